@@ -20,7 +20,8 @@ TEST(MainWindowTest, OpensTitledQuilloryAndClosesCleanly)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillory"));
 
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(destroyed.wait(1000) || destroyed.count() == 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(destroyed.count(), 1);
 }
 
 } // namespace
