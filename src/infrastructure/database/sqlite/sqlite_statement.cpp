@@ -1,0 +1,127 @@
+#include "infrastructure/database/sqlite/sqlite_statement.h"
+
+#include "infrastructure/database/sqlite/sqlite_error.h"
+
+#include <sqlite3.h>
+
+namespace quillory {
+
+SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql) : handle_(handle), sql_(sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int result = sqlite3_prepare_v2(handle_, utf8.constData(), static_cast<int>(utf8.size()), &statement_, nullptr);
+    if (result != SQLITE_OK) {
+        fail(result);
+    }
+    QStringList names;
+    const int count = sqlite3_column_count(statement_);
+    for (int index = 0; index < count; ++index) {
+        names.append(QString::fromUtf8(sqlite3_column_name(statement_, index)));
+    }
+    columnNames_ = std::make_shared<const QStringList>(std::move(names));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : handle_(other.handle_)
+    , statement_(std::exchange(other.statement_, nullptr))
+    , sql_(std::move(other.sql_))
+    , columnNames_(std::move(other.columnNames_))
+{
+}
+
+void SqliteStatement::fail(int resultCode) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+    throw SqliteError(message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(resultCode)) : message, resultCode & 0xFF,
+                      sqlite3_extended_errcode(handle_));
+}
+
+void SqliteStatement::bind(int index, const SqlValue& value)
+{
+    int result = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(value)) {
+        result = sqlite3_bind_null(statement_, index);
+    } else if (const auto* number = std::get_if<qint64>(&value)) {
+        result = sqlite3_bind_int64(statement_, index, *number);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+        result = sqlite3_bind_double(statement_, index, *real);
+    } else if (const auto* text = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = text->toUtf8();
+        result = sqlite3_bind_text64(statement_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        result = sqlite3_bind_blob64(statement_, index, bytes->constData(), static_cast<sqlite3_uint64>(bytes->size()),
+                                     SQLITE_TRANSIENT);
+    }
+    if (result != SQLITE_OK) {
+        fail(result);
+    }
+}
+
+void SqliteStatement::bindAll(const std::vector<SqlValue>& values)
+{
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        bind(static_cast<int>(index) + 1, values[index]);
+    }
+}
+
+bool SqliteStatement::step()
+{
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) {
+        return true;
+    }
+    if (result == SQLITE_DONE) {
+        return false;
+    }
+    fail(result);
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(statement_);
+}
+
+SqlValue SqliteStatement::column(int index) const
+{
+    switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(statement_, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, index);
+    case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+        return QString::fromUtf8(data, sqlite3_column_bytes(statement_, index));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+        return QByteArray(data, sqlite3_column_bytes(statement_, index));
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+SqlRow SqliteStatement::currentRow() const
+{
+    std::vector<SqlValue> values;
+    const int count = columnCount();
+    values.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        values.push_back(column(index));
+    }
+    return SqlRow(columnNames_, std::move(values));
+}
+
+} // namespace quillory
