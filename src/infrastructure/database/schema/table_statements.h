@@ -1,0 +1,54 @@
+#pragma once
+
+#include "infrastructure/database/schema/column_map.h"
+#include "infrastructure/database/schema/insert_mode.h"
+#include "infrastructure/database/schema/table_spec.h"
+#include "infrastructure/database/sqlite/sql_row.h"
+
+#include <functional>
+#include <optional>
+
+namespace quillory {
+
+class SqliteConnection;
+
+// Builds and runs the statements of one table from its description and column maps. Every value
+// is bound with "?"; identifiers come only from the description; `where` and `orderBy` are SQL
+// fragments written by the calling repository, their values bound through `parameters`.
+class TableStatements {
+public:
+    using TextForm = std::function<QString()>;
+
+    TableStatements(SqliteConnection& connection, const TableSpec& spec)
+        : connection_(connection)
+        , spec_(spec)
+    {
+    }
+
+    // Validates as an insert, then inserts; answers the number of rows written.
+    int insert(const ColumnMap& values, InsertMode mode, const TextForm& textForm);
+    // INSERT ... ON CONFLICT(target) DO UPDATE SET ...: the update part writes `updateValues`, or
+    // the inserted values again when none are given (then they are validated only as an insert).
+    int upsert(const ColumnMap& insertValues, const TextForm& insertText, const std::optional<ColumnMap>& updateValues,
+               const TextForm& updateText, const QStringList& conflictTarget);
+    // Validates as an update; with no value to write, runs nothing and answers 0.
+    int update(const ColumnMap& values, const TextForm& textForm, const QString& where,
+               const std::vector<SqlValue>& parameters);
+    SqlRows select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
+                   std::optional<qint64> limit);
+    int remove(const QString& where, const std::vector<SqlValue>& parameters);
+
+    // "key1" = ? AND "key2" = ?, over the primary key.
+    QString primaryKeyCondition() const;
+    const TableSpec& spec() const { return spec_; }
+
+private:
+    QString insertSql(const ColumnMap& values, InsertMode mode) const;
+    QString assignments(const ColumnMap& values) const;
+    static void appendValues(std::vector<SqlValue>& target, const ColumnMap& values);
+
+    SqliteConnection& connection_;
+    const TableSpec& spec_;
+};
+
+} // namespace quillory
