@@ -1,0 +1,27 @@
+#pragma once
+
+#include "application/services/wallpaper/app_background_image_id.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+// Identity of the wallpapers. Every text derives from the id's camel-case words: the storage key
+// "blue-hour-peaks", the label "Blue Hour Peaks", the picture
+// "assets/images/theme_backgrounds/blue_hour_peaks_wallpaper.jpg".
+class AppBackgroundImageCatalog {
+public:
+    AppBackgroundImageCatalog() = delete;
+
+    static const std::vector<AppBackgroundImageId>& ids();
+    static QString storageKeyOf(AppBackgroundImageId id);
+    static QString labelOf(AppBackgroundImageId id);
+    static QString assetPathOf(AppBackgroundImageId id);
+    // The first id in declaration order whose storage key equals the text exactly, or none.
+    static std::optional<AppBackgroundImageId> parse(const QString& storageKey);
+};
+
+} // namespace quillory

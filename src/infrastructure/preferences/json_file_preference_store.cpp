@@ -1,0 +1,204 @@
+#include "infrastructure/preferences/json_file_preference_store.h"
+
+#include "infrastructure/preferences/preference_store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quillory {
+namespace {
+
+nlohmann::ordered_json loadValues(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nlohmann::ordered_json::object();
+    }
+    const QByteArray bytes = file.readAll();
+    auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    return parsed.is_object() ? parsed : nlohmann::ordered_json::object();
+}
+
+std::string keyOf(const QString& key)
+{
+    return key.toStdString();
+}
+
+} // namespace
+
+QString JsonFilePreferenceStore::defaultFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("preferences.json"));
+}
+
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath)
+    : filePath_(std::move(filePath)), values_(loadValues(filePath_))
+{
+}
+
+const nlohmann::ordered_json* JsonFilePreferenceStore::find(const QString& key) const
+{
+    const auto it = values_.find(keyOf(key));
+    return it == values_.end() ? nullptr : &*it;
+}
+
+bool JsonFilePreferenceStore::containsKey(const QString& key) const
+{
+    return find(key) != nullptr;
+}
+
+QStringList JsonFilePreferenceStore::keys() const
+{
+    QStringList result;
+    for (const auto& [key, value] : values_.items()) {
+        result.append(QString::fromStdString(key));
+    }
+    return result;
+}
+
+std::optional<bool> JsonFilePreferenceStore::getBool(const QString& key) const
+{
+    const auto* value = find(key);
+    if (value == nullptr || !value->is_boolean()) {
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<qint64> JsonFilePreferenceStore::getInt(const QString& key) const
+{
+    const auto* value = find(key);
+    if (value == nullptr || !value->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        const auto unsignedValue = value->get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(unsignedValue);
+    }
+    return value->get<qint64>();
+}
+
+std::optional<double> JsonFilePreferenceStore::getDouble(const QString& key) const
+{
+    const auto* value = find(key);
+    if (value == nullptr || !value->is_number()) {
+        return std::nullopt;
+    }
+    const double number = value->get<double>();
+    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+std::optional<QString> JsonFilePreferenceStore::getString(const QString& key) const
+{
+    const auto* value = find(key);
+    if (value == nullptr || !value->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(value->get<std::string>());
+}
+
+std::optional<QStringList> JsonFilePreferenceStore::getStringList(const QString& key) const
+{
+    const auto* value = find(key);
+    if (value == nullptr || !value->is_array()) {
+        return std::nullopt;
+    }
+    QStringList result;
+    for (const auto& item : *value) {
+        if (!item.is_string()) {
+            return std::nullopt;
+        }
+        result.append(QString::fromStdString(item.get<std::string>()));
+    }
+    return result;
+}
+
+void JsonFilePreferenceStore::setBool(const QString& key, bool value)
+{
+    put(key, value);
+}
+
+void JsonFilePreferenceStore::setInt(const QString& key, qint64 value)
+{
+    put(key, value);
+}
+
+void JsonFilePreferenceStore::setDouble(const QString& key, double value)
+{
+    // JSON has no spelling for NaN or infinities; such a value would come back as null.
+    if (!std::isfinite(value)) {
+        throw PreferenceStoreError(QStringLiteral("The preference \"%1\" cannot store a non-finite number.").arg(key));
+    }
+    put(key, value);
+}
+
+void JsonFilePreferenceStore::setString(const QString& key, const QString& value)
+{
+    put(key, value.toStdString());
+}
+
+void JsonFilePreferenceStore::setStringList(const QString& key, const QStringList& value)
+{
+    auto array = nlohmann::ordered_json::array();
+    for (const auto& item : value) {
+        array.push_back(item.toStdString());
+    }
+    put(key, std::move(array));
+}
+
+void JsonFilePreferenceStore::remove(const QString& key)
+{
+    if (!containsKey(key)) {
+        return;
+    }
+    auto next = values_;
+    next.erase(keyOf(key));
+    commit(std::move(next));
+}
+
+void JsonFilePreferenceStore::clear()
+{
+    commit(nlohmann::ordered_json::object());
+}
+
+void JsonFilePreferenceStore::put(const QString& key, nlohmann::ordered_json value)
+{
+    auto next = values_;
+    next[keyOf(key)] = std::move(value);
+    commit(std::move(next));
+}
+
+void JsonFilePreferenceStore::commit(nlohmann::ordered_json next)
+{
+    const auto fail = [this](const QString& reason) {
+        return PreferenceStoreError(
+            QStringLiteral("The preferences could not be saved to %1: %2").arg(QDir::toNativeSeparators(filePath_), reason));
+    };
+    if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
+        throw fail(QStringLiteral("its directory cannot be created."));
+    }
+    // Replacing the file through QSaveFile means a crash mid-write never leaves half a file behind.
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw fail(file.errorString());
+    }
+    const std::string text = next.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size || !file.commit()) {
+        throw fail(file.errorString());
+    }
+    values_ = std::move(next);
+}
+
+} // namespace quillory

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "infrastructure/preferences/preference_store.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quillory {
+
+// The preference store of the program: one JSON object file, read once when the store is made and
+// rewritten whole and atomically (QSaveFile) on every change. Values keep their JSON types: bool,
+// integer, floating-point number, string, array of strings.
+//
+// A file that is missing, unreadable or not a JSON object counts as an empty store; it is replaced
+// by the first write. A failed write leaves both the file and the values held in memory as they were.
+class JsonFilePreferenceStore final : public PreferenceStore {
+public:
+    // "preferences.json" in the application-support directory (QStandardPaths::AppDataLocation).
+    static QString defaultFilePath();
+
+    explicit JsonFilePreferenceStore(QString filePath = defaultFilePath());
+
+    const QString& filePath() const { return filePath_; }
+
+    bool containsKey(const QString& key) const override;
+    QStringList keys() const override;
+
+    std::optional<bool> getBool(const QString& key) const override;
+    std::optional<qint64> getInt(const QString& key) const override;
+    std::optional<double> getDouble(const QString& key) const override;
+    std::optional<QString> getString(const QString& key) const override;
+    std::optional<QStringList> getStringList(const QString& key) const override;
+
+    void setBool(const QString& key, bool value) override;
+    void setInt(const QString& key, qint64 value) override;
+    void setDouble(const QString& key, double value) override;
+    void setString(const QString& key, const QString& value) override;
+    void setStringList(const QString& key, const QStringList& value) override;
+
+    void remove(const QString& key) override;
+    void clear() override;
+
+private:
+    const nlohmann::ordered_json* find(const QString& key) const;
+    void put(const QString& key, nlohmann::ordered_json value);
+    void commit(nlohmann::ordered_json next);
+
+    QString filePath_;
+    nlohmann::ordered_json values_;
+};
+
+} // namespace quillory

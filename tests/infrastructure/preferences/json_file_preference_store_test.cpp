@@ -1,0 +1,113 @@
+#include "infrastructure/preferences/json_file_preference_store.h"
+
+#include "infrastructure/preferences/preference_store_error.h"
+#include "support/temporary_storage_root.h"
+
+#include <QStandardPaths>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace quillory {
+namespace {
+
+class JsonFilePreferenceStoreTest : public ::testing::Test {
+protected:
+    QString path() const { return root.filePath(QStringLiteral("support/preferences.json")); }
+    QByteArray fileBytes() const { return root.readFile(QStringLiteral("support/preferences.json")); }
+
+    testing::TemporaryStorageRoot root;
+};
+
+TEST_F(JsonFilePreferenceStoreTest, TypedValuesSurviveReopeningAndKeepTheirJsonTypes)
+{
+    {
+        JsonFilePreferenceStore store(path());
+        store.setBool("flag", true);
+        store.setInt("count", 9007199254740993LL);
+        store.setDouble("ratio", 2.0);
+        store.setString("name", QString::fromUtf8("Grüße \"quoted\""));
+        store.setStringList("tabs", {"a", "", "ç"});
+    }
+    JsonFilePreferenceStore reopened(path());
+    EXPECT_EQ(reopened.getBool("flag"), true);
+    EXPECT_EQ(reopened.getInt("count"), 9007199254740993LL);
+    EXPECT_EQ(reopened.getDouble("ratio"), 2.0);
+    EXPECT_EQ(reopened.getString("name"), QString::fromUtf8("Grüße \"quoted\""));
+    EXPECT_EQ(reopened.getStringList("tabs"), QStringList({"a", "", "ç"}));
+    EXPECT_EQ(reopened.keys(), QStringList({"flag", "count", "ratio", "name", "tabs"}));
+
+    const auto json = nlohmann::ordered_json::parse(fileBytes().toStdString());
+    EXPECT_TRUE(json.at("ratio").is_number_float());
+    EXPECT_TRUE(json.at("count").is_number_integer());
+}
+
+TEST_F(JsonFilePreferenceStoreTest, ValuesOfAnotherTypeReadAsAbsent)
+{
+    root.writeFile("support/preferences.json",
+                   R"({"text":"true","number":1,"real":1.5,"list":["a",2],"flag":false,"nothing":null})");
+    JsonFilePreferenceStore store(path());
+
+    EXPECT_EQ(store.getBool("text"), std::nullopt);
+    EXPECT_EQ(store.getString("number"), std::nullopt);
+    EXPECT_EQ(store.getInt("real"), std::nullopt);
+    EXPECT_EQ(store.getDouble("number"), 1.0);
+    EXPECT_EQ(store.getStringList("list"), std::nullopt);
+    EXPECT_EQ(store.getInt("flag"), std::nullopt);
+    EXPECT_EQ(store.getString("nothing"), std::nullopt);
+    EXPECT_TRUE(store.containsKey("nothing"));
+    EXPECT_EQ(store.getString("missing"), std::nullopt);
+}
+
+TEST_F(JsonFilePreferenceStoreTest, UnreadableFileCountsAsEmptyAndIsReplacedByTheFirstWrite)
+{
+    for (const QByteArray& content : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("\xff\xfe"), QByteArray()}) {
+        root.writeFile("support/preferences.json", content);
+        JsonFilePreferenceStore store(path());
+        EXPECT_TRUE(store.keys().isEmpty()) << content.toStdString();
+
+        store.setString("key", "value");
+        EXPECT_EQ(nlohmann::ordered_json::parse(fileBytes().toStdString()), nlohmann::ordered_json({{"key", "value"}}));
+    }
+}
+
+TEST_F(JsonFilePreferenceStoreTest, RemoveAndClearRewriteTheFile)
+{
+    JsonFilePreferenceStore store(path());
+    store.setInt("a", 1);
+    store.setInt("b", 2);
+    store.remove("a");
+    EXPECT_EQ(JsonFilePreferenceStore(path()).keys(), QStringList({"b"}));
+
+    store.clear();
+    EXPECT_TRUE(JsonFilePreferenceStore(path()).keys().isEmpty());
+}
+
+TEST_F(JsonFilePreferenceStoreTest, FailedWriteThrowsAndLeavesTheValuesAsTheyWere)
+{
+    // A plain file where the directory should be makes every write fail.
+    root.writeFile("blocked", "file");
+    JsonFilePreferenceStore store(root.filePath("blocked/preferences.json"));
+
+    EXPECT_THROW(store.setString("key", "value"), PreferenceStoreError);
+    EXPECT_FALSE(store.containsKey("key"));
+}
+
+TEST_F(JsonFilePreferenceStoreTest, NonFiniteNumbersAreRefused)
+{
+    JsonFilePreferenceStore store(path());
+    EXPECT_THROW(store.setDouble("ratio", std::numeric_limits<double>::infinity()), PreferenceStoreError);
+    EXPECT_FALSE(store.containsKey("ratio"));
+}
+
+TEST(JsonFilePreferenceStoreLocationTest, LivesInTheApplicationSupportDirectory)
+{
+    EXPECT_EQ(JsonFilePreferenceStore::defaultFilePath(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/preferences.json");
+}
+
+} // namespace
+} // namespace quillory
