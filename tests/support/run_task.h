@@ -1,0 +1,48 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace quillory::testing {
+
+// QCoro::waitFor never returns when the task throws (and needs a default-constructible result),
+// so the outcome is carried out of the nested event loop and rethrown here.
+template <typename T> T runTask(QCoro::Task<T> task)
+{
+    if constexpr (std::is_void_v<T>) {
+        auto capture = [](QCoro::Task<T> inner) -> QCoro::Task<std::exception_ptr> {
+            try {
+                co_await std::move(inner);
+                co_return nullptr;
+            } catch (...) {
+                co_return std::current_exception();
+            }
+        };
+        if (const std::exception_ptr error = QCoro::waitFor(capture(std::move(task)))) {
+            std::rethrow_exception(error);
+        }
+    } else {
+        struct Outcome {
+            std::optional<T> value;
+            std::exception_ptr error;
+        };
+        auto capture = [](QCoro::Task<T> inner) -> QCoro::Task<Outcome> {
+            try {
+                T value = co_await std::move(inner);
+                co_return Outcome{std::move(value), nullptr};
+            } catch (...) {
+                co_return Outcome{std::nullopt, std::current_exception()};
+            }
+        };
+        Outcome outcome = QCoro::waitFor(capture(std::move(task)));
+        if (outcome.error) {
+            std::rethrow_exception(outcome.error);
+        }
+        return std::move(*outcome.value);
+    }
+}
+
+} // namespace quillory::testing
