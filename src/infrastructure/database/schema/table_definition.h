@@ -121,9 +121,8 @@ template <typename Row> std::size_t rowHash(const Row& row, std::size_t seed)
 
 template <typename Companion> std::size_t companionHash(const Companion& companion, std::size_t seed)
 {
-    const QtPrivate::QHashCombine combine;
     for (const BoundColumn& entry : companionColumnMap(companion)) {
-        seed = hashSqlValue(entry.value, combine(seed, entry.column));
+        seed = hashSqlValue(entry.value, qHashMulti(seed, entry.column));
     }
     return seed;
 }
