@@ -13,16 +13,20 @@ namespace quillory::testing {
 template <typename T> T runTask(QCoro::Task<T> task)
 {
     if constexpr (std::is_void_v<T>) {
-        auto capture = [](QCoro::Task<T> inner) -> QCoro::Task<std::exception_ptr> {
+        // Wrapped because QCoro's promise cannot hold an exception_ptr as its value.
+        struct Outcome {
+            std::exception_ptr error;
+        };
+        auto capture = [](QCoro::Task<T> inner) -> QCoro::Task<Outcome> {
             try {
                 co_await std::move(inner);
-                co_return nullptr;
+                co_return Outcome{nullptr};
             } catch (...) {
-                co_return std::current_exception();
+                co_return Outcome{std::current_exception()};
             }
         };
-        if (const std::exception_ptr error = QCoro::waitFor(capture(std::move(task)))) {
-            std::rethrow_exception(error);
+        if (const Outcome outcome = QCoro::waitFor(capture(std::move(task))); outcome.error) {
+            std::rethrow_exception(outcome.error);
         }
     } else {
         struct Outcome {

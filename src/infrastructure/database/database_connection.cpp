@@ -1,0 +1,113 @@
+#include "infrastructure/database/database_connection.h"
+
+#include "core/quillory_error.h"
+#include "infrastructure/database/database_worker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace quillory {
+namespace {
+
+// Completions go to the application object rather than to the connection, so that a coroutine
+// awaiting a job still resumes when the connection was destroyed in the meantime.
+void complete(DatabaseConnection::JobCompletion done, std::exception_ptr failure)
+{
+    if (!done) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done = std::move(done), failure] { done(failure); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+DatabaseConnection::DatabaseConnection(const QString& path, DatabaseConnectionSetup setup, QObject* parent)
+    : QObject(parent)
+    , path_(path)
+    , widener_(setup.deletePropagation)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        throw StateError(QStringLiteral("The database needs a running application object."));
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    worker_ = std::make_unique<DatabaseWorker>(path, std::move(setup));
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    closed_ = true;
+    worker_.reset();
+}
+
+void DatabaseConnection::enqueue(WorkerJob work, JobCompletion done)
+{
+    if (closed_) {
+        complete(std::move(done), std::make_exception_ptr(StateError(QStringLiteral("The database is closed."))));
+        return;
+    }
+    worker_->post([worker = worker_.get(), work = std::move(work), done = std::move(done)]() mutable {
+        std::exception_ptr failure;
+        try {
+            work(worker->connection());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        complete(std::move(done), failure);
+    });
+}
+
+void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
+{
+    // The worker runs its jobs before this object finishes destruction, so `this` is alive there.
+    enqueue(
+        [this, work = std::move(work)](SqliteConnection& connection) {
+            WriteContext context(connection);
+            connection.inTransaction([&] { work(context); });
+            const QSet<QString> changed = widener_.widen(context.changes());
+            if (!changed.isEmpty()) {
+                announce(changed);
+            }
+        },
+        std::move(done));
+}
+
+void DatabaseConnection::announce(const QSet<QString>& tables)
+{
+    // Posted before the write's completion, so watchers hear of the change before its writer resumes.
+    QMetaObject::invokeMethod(
+        this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> DatabaseConnection::checkpoint()
+{
+    return read<void>([](SqliteConnection& connection) {
+        connection.executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    });
+}
+
+QCoro::Task<> DatabaseConnection::close()
+{
+    if (!worker_) {
+        co_return;
+    }
+    closed_ = true;
+    QPointer<DatabaseConnection> self(this);
+    DatabaseWorker* worker = worker_.get();
+    DatabaseJobAwaiter closed([worker](JobCompletion done) {
+        worker->post([worker, done = std::move(done)]() mutable {
+            worker->closeConnection();
+            complete(std::move(done), nullptr);
+        });
+    });
+    co_await closed;
+    // A second close() issued meanwhile may have stopped the worker already.
+    if (self && self->worker_) {
+        self->worker_.reset();
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "infrastructure/database/database_connection_setup.h"
+#include "infrastructure/database/database_job_awaiter.h"
+#include "infrastructure/database/database_job_result.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/table_change_widener.h"
+#include "infrastructure/database/write_context.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace quillory {
+
+class DatabaseWorker;
+
+// The main thread's handle on one SQLite file. Every statement goes to the connection's single
+// worker thread, which owns the SQLite handle and serves jobs one at a time in the order they were
+// issued; nothing here blocks the calling thread. Results, failures and change announcements come
+// back through the application's event loop.
+//
+// The worker prepares and opens the file when the first job arrives (setup.prepare, then the open,
+// then setup.onOpen). If any of these fails, that job and every later one fail with the same
+// exception, rethrown on the main thread with its own type.
+//
+// After a write commits, the tables it declared (widened along setup.deletePropagation) are
+// announced with tablesChanged(). A write that fails is rolled back and announces nothing.
+//
+// Use from the thread of the QCoreApplication only.
+class DatabaseConnection : public QObject {
+    Q_OBJECT
+
+public:
+    using WorkerJob = std::function<void(SqliteConnection&)>;
+    using WriteJob = std::function<void(WriteContext&)>;
+    // Called on the main thread with the job's failure, or null when it succeeded.
+    using JobCompletion = std::function<void(std::exception_ptr)>;
+
+    // Creates the parent directory of `path` and starts the worker; the file is opened by the first job.
+    DatabaseConnection(const QString& path, DatabaseConnectionSetup setup, QObject* parent = nullptr);
+    // Lets the jobs already issued run (their awaiting coroutines still resume, on the event loop)
+    // and stops the worker.
+    ~DatabaseConnection() override;
+
+    const QString& path() const { return path_; }
+    bool isClosed() const { return closed_; }
+
+    // Runs `work` on the worker; the awaiting coroutine resumes on the main thread.
+    template <class T> QCoro::Task<T> read(std::function<T(SqliteConnection&)> work);
+
+    // Runs `work` as one transaction on the worker (rolled back when it throws), then announces
+    // the tables it declared through its WriteContext.
+    template <class T> QCoro::Task<T> write(std::function<T(WriteContext&)> work);
+
+    // Folds the write-ahead log into the main file and truncates it.
+    QCoro::Task<> checkpoint();
+
+    // Lets the jobs already issued finish, closes the handle on the worker and stops the thread.
+    // Jobs issued afterwards fail with a StateError. Closing again does nothing more.
+    QCoro::Task<> close();
+
+    // The callback forms under read() and write(), for callers that are not coroutines (watches).
+    void enqueue(WorkerJob work, JobCompletion done);
+    void enqueueWrite(WriteJob work, JobCompletion done);
+
+signals:
+    // The tables a committed write changed, widened along the delete-propagation rules.
+    void tablesChanged(const QSet<QString>& tables);
+
+private:
+    // Worker thread: hands the announcement to the main thread.
+    void announce(const QSet<QString>& tables);
+
+    const QString path_;
+    const TableChangeWidener widener_;
+    bool closed_ = false;
+    std::unique_ptr<DatabaseWorker> worker_;
+};
+
+// The awaiter is a named local and the branches for void are in DatabaseJobResult: GCC 12
+// mishandles temporaries and `if constexpr` blocks around co_await.
+template <class T> QCoro::Task<T> DatabaseConnection::read(std::function<T(SqliteConnection&)> work)
+{
+    auto result = std::make_shared<DatabaseJobResult<T>>();
+    DatabaseJobAwaiter finished([this, result, work = std::move(work)](JobCompletion done) mutable {
+        enqueue([result, work = std::move(work)](SqliteConnection& connection) { result->produce(work, connection); },
+                std::move(done));
+    });
+    co_await finished;
+    // `this` is not touched from here on: the connection may be gone by the time the job completes.
+    co_return result->take();
+}
+
+template <class T> QCoro::Task<T> DatabaseConnection::write(std::function<T(WriteContext&)> work)
+{
+    auto result = std::make_shared<DatabaseJobResult<T>>();
+    DatabaseJobAwaiter finished([this, result, work = std::move(work)](JobCompletion done) mutable {
+        enqueueWrite([result, work = std::move(work)](WriteContext& context) { result->produce(work, context); },
+                     std::move(done));
+    });
+    co_await finished;
+    co_return result->take();
+}
+
+} // namespace quillory

@@ -1,0 +1,99 @@
+#include "infrastructure/database/legacy_database_converter.h"
+
+#include "core/quillory_error.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+
+#include <QFileInfo>
+
+namespace quillory {
+namespace {
+
+const QString probeSql = QStringLiteral("SELECT count(*) FROM sqlite_master;");
+
+// Key pragmas cannot bind their value, so only a validated key is ever placed into the text.
+QString hexKeyPragma(const QString& hexKey)
+{
+    if (!LegacyDatabaseKey::isWellFormed(hexKey)) {
+        throw ArgumentError(QStringLiteral("The legacy database key is not 64 lower-case hexadecimal digits."));
+    }
+    return QStringLiteral("PRAGMA hexkey = '%1';").arg(hexKey);
+}
+
+std::unique_ptr<SqliteConnection> openDirect(const QString& path)
+{
+    return std::make_unique<SqliteConnection>(path, SqliteConnection::OpenMode::ReadWrite);
+}
+
+} // namespace
+
+LegacyDatabaseConverter::LegacyDatabaseConverter(LegacyDatabaseKey key)
+    : key_(std::move(key))
+{
+}
+
+void LegacyDatabaseConverter::preparePlaintextDatabaseFile(const QString& path) const
+{
+    const QFileInfo file(path);
+    if (!file.exists() || file.size() == 0) {
+        return;
+    }
+    if (canOpenPlaintext(path)) {
+        return;
+    }
+    const auto& hexKey = key_.currentHexKey();
+    if (!hexKey || !decryptWithHexKey(path, *hexKey)) {
+        throw StateError(QStringLiteral(
+            "The local database could not be opened as plaintext or decrypted with the legacy compatibility keys."));
+    }
+}
+
+bool LegacyDatabaseConverter::canOpenPlaintext(const QString& path)
+{
+    const auto connection = openDirect(path);
+    try {
+        connection->query(probeSql);
+        return true;
+    } catch (const QuilloryError&) {
+        return false;
+    }
+}
+
+bool LegacyDatabaseConverter::canOpenWithHexKey(const QString& path, const QString& hexKey)
+{
+    try {
+        const QString keyPragma = hexKeyPragma(hexKey);
+        const auto connection = openDirect(path);
+        connection->executeScript(keyPragma);
+        connection->query(probeSql);
+        return true;
+    } catch (const QuilloryError&) {
+        return false;
+    }
+}
+
+bool LegacyDatabaseConverter::decryptWithHexKey(const QString& path, const QString& hexKey)
+{
+    if (!canOpenWithHexKey(path, hexKey)) {
+        return false;
+    }
+    decryptDatabase(path, hexKey);
+    return true;
+}
+
+void LegacyDatabaseConverter::decryptDatabase(const QString& path, const QString& hexKey)
+{
+    {
+        // The handle closes when this scope ends, also when a step throws.
+        const auto connection = openDirect(path);
+        connection->executeScript(hexKeyPragma(hexKey));
+        connection->query(probeSql);
+        connection->executeScript(QStringLiteral("PRAGMA wal_checkpoint(FULL);"));
+        connection->query(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        connection->executeScript(QStringLiteral("PRAGMA rekey = '';"));
+    }
+    if (!canOpenPlaintext(path)) {
+        throw StateError(QStringLiteral("The local database could not be decrypted to plaintext."));
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,189 @@
+#include "infrastructure/database/query_watch.h"
+
+#include "core/quillory_error.h"
+#include "infrastructure/database/family_schema.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
+#include "support/run_task.h"
+#include "support/temporary_storage_root.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace quillory {
+namespace {
+
+using testing::countRows;
+using testing::familySchemaSetup;
+using testing::runTask;
+
+// A watch on the row count of one table that records every result it is given and how often its
+// query ran.
+class CountWatch {
+public:
+    CountWatch(DatabaseConnection& database, const QString& table, const QString& condition = QStringLiteral("1"))
+        : runs_(std::make_shared<std::atomic<int>>(0))
+        , watch_(std::make_unique<QueryWatch<qint64>>(
+              database, QSet<QString>{table},
+              [runs = runs_, table, condition](SqliteConnection& connection) {
+                  ++*runs;
+                  return std::get<qint64>(*connection.queryScalar(
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(table, condition)));
+              },
+              [this](const qint64& count) { results.push_back(count); },
+              [this](std::exception_ptr failure) { failures.push_back(failure); }))
+    {
+    }
+
+    int runs() const { return *runs_; }
+    void stop() { watch_.reset(); }
+
+    std::vector<qint64> results;
+    std::vector<std::exception_ptr> failures;
+
+private:
+    std::shared_ptr<std::atomic<int>> runs_;
+    std::unique_ptr<QueryWatch<qint64>> watch_;
+};
+
+class QueryWatchTest : public ::testing::Test {
+protected:
+    // Every job issued before has finished and every result it sent has been delivered.
+    void settle()
+    {
+        runTask(database_->read<void>([](SqliteConnection&) {}));
+    }
+
+    QCoro::Task<> insert(const QString& sql, const QString& table)
+    {
+        return database_->write<void>([sql, table](WriteContext& context) {
+            context.connection().executeScript(sql);
+            context.noteChange(table, TableChangeKind::insert);
+        });
+    }
+
+    testing::TemporaryStorageRoot root_;
+    std::unique_ptr<DatabaseConnection> database_ =
+        std::make_unique<DatabaseConnection>(root_.filePath(QStringLiteral("data.sqlite")), familySchemaSetup());
+};
+
+TEST_F(QueryWatchTest, EmitsTheFirstResultAndThenOnlyChangedResults)
+{
+    CountWatch watch(*database_, QStringLiteral("others"), QStringLiteral("id > 10"));
+    settle();
+    EXPECT_EQ(watch.results, std::vector<qint64>{0});
+
+    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
+    settle();
+    EXPECT_EQ(watch.runs(), 2) << "a change to the table runs the query again";
+    EXPECT_EQ(watch.results, std::vector<qint64>{0}) << "an equal result is not emitted";
+
+    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (20);"), QStringLiteral("others")));
+    settle();
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
+    EXPECT_TRUE(watch.failures.empty());
+}
+
+TEST_F(QueryWatchTest, ADeletedParentNotifiesTheWatchersOfItsCascadesOnly)
+{
+    runTask(database_->write<void>([](WriteContext& context) {
+        context.connection().executeScript(QStringLiteral("INSERT INTO parents (id) VALUES (1);"
+                                                          "INSERT INTO children (id, parent_id) VALUES (10, 1);"
+                                                          "INSERT INTO grandchildren (id, child_id) VALUES (100, 10);"
+                                                          "INSERT INTO others (id) VALUES (5);"));
+    }));
+    CountWatch children(*database_, QStringLiteral("children"));
+    CountWatch grandchildren(*database_, QStringLiteral("grandchildren"));
+    CountWatch others(*database_, QStringLiteral("others"));
+    settle();
+
+    runTask(database_->write<void>([](WriteContext& context) {
+        context.connection().execute(QStringLiteral("DELETE FROM parents WHERE id = 1;"));
+        context.noteChange(QStringLiteral("parents"), TableChangeKind::deleted);
+    }));
+    settle();
+
+    EXPECT_EQ(children.results, (std::vector<qint64>{1, 0}));
+    EXPECT_EQ(grandchildren.results, (std::vector<qint64>{1, 0}));
+    EXPECT_EQ(others.results, std::vector<qint64>{1});
+    EXPECT_EQ(others.runs(), 1) << "an unrelated table's query is not run again";
+}
+
+TEST_F(QueryWatchTest, NotificationsWhileARunIsQueuedShareThatRun)
+{
+    CountWatch watch(*database_, QStringLiteral("others"));
+    settle();
+
+    // Three writes, then a job that holds the worker, so that the watch's next run must queue behind it.
+    QSemaphore release;
+    std::vector<QCoro::Task<>> writes;
+    for (int id = 1; id <= 3; ++id) {
+        writes.push_back(
+            insert(QStringLiteral("INSERT INTO others (id) VALUES (%1);").arg(id), QStringLiteral("others")));
+    }
+    auto holder = database_->read<bool>([&release](SqliteConnection&) { return release.tryAcquire(1, 10000); });
+    for (auto& write : writes) {
+        runTask(std::move(write)); // all three announcements have reached the watch
+    }
+    release.release();
+    EXPECT_TRUE(runTask(std::move(holder)));
+    settle();
+
+    EXPECT_EQ(watch.runs(), 2);
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 3}));
+}
+
+TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
+{
+    CountWatch watch(*database_, QStringLiteral("others"));
+    settle();
+
+    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
+    watch.stop(); // its next run is already queued
+    settle();
+
+    EXPECT_EQ(watch.runs(), 1);
+    EXPECT_EQ(watch.results, std::vector<qint64>{0});
+}
+
+TEST_F(QueryWatchTest, AFailingRunGoesToTheErrorCallbackAndTheWatchCarriesOn)
+{
+    CountWatch watch(*database_, QStringLiteral("children"), QStringLiteral("parent_id = 1"));
+    settle();
+
+    // Renaming the watched table away makes the next run fail; renaming it back lets it recover.
+    const auto renameAndNote = [this](const char* sql) {
+        runTask(database_->write<void>([sql](WriteContext& context) {
+            context.connection().executeScript(QString::fromUtf8(sql));
+            context.noteChange(QStringLiteral("children"), TableChangeKind::unknown);
+        }));
+        settle();
+    };
+    renameAndNote("ALTER TABLE children RENAME TO children_away;");
+    ASSERT_EQ(watch.failures.size(), 1u);
+    EXPECT_THROW(std::rethrow_exception(watch.failures.front()), SqliteError);
+
+    renameAndNote("ALTER TABLE children_away RENAME TO children;"
+                  "INSERT INTO parents (id) VALUES (1);"
+                  "INSERT INTO children (id, parent_id) VALUES (10, 1);");
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
+}
+
+TEST_F(QueryWatchTest, AWatchOnAClosedDatabaseReportsTheClosure)
+{
+    runTask(database_->close());
+    CountWatch watch(*database_, QStringLiteral("others"));
+    QCoreApplication::processEvents(); // the refusal is delivered through the event loop
+
+    ASSERT_EQ(watch.failures.size(), 1u);
+    EXPECT_THROW(std::rethrow_exception(watch.failures.front()), StateError);
+    EXPECT_TRUE(watch.results.empty());
+}
+
+} // namespace
+} // namespace quillory
