@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/database_connection.h"
+#include "infrastructure/database/query_watch.h"
+
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace quillory {
+
+class TableSpec;
+
+// The library database: one SQLite file (normally "data.sqlite" in the storage root) behind one
+// worker connection. Constructing it starts the connection at once; the file is converted from a
+// legacy encrypted library if needed, opened, and brought to the current schema by the first
+// statement, which every later statement waits behind. A failed opening fails every statement.
+//
+// Use from the main thread. `clock` gives the time of opening to the default project's seed and
+// must outlive the database.
+class AppDatabase {
+public:
+    struct Options {
+        SchemaUpgrade upgrade = unavailableSchemaUpgrade;
+        // For a file that came from outside the program (a backup being imported).
+        bool defensive = false;
+    };
+
+    explicit AppDatabase(const QString& path, const Clock& clock = SystemClock::shared());
+    AppDatabase(const QString& path, const Clock& clock, Options options);
+    ~AppDatabase();
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    static constexpr int schemaVersion = AppSchema::schemaVersion;
+
+    const QString& path() const { return connection_->path(); }
+    DatabaseConnection& connection() { return *connection_; }
+
+    template <class T> QCoro::Task<T> read(std::function<T(SqliteConnection&)> work)
+    {
+        return connection_->read<T>(std::move(work));
+    }
+
+    // One transaction; the tables declared through the WriteContext are announced after the commit.
+    template <class T> QCoro::Task<T> write(std::function<T(WriteContext&)> work)
+    {
+        return connection_->write<T>(std::move(work));
+    }
+
+    // Runs `query` now and again after each committed write to one of `tables`, reporting only
+    // changed results. The watch stops when the returned object is destroyed.
+    template <class T>
+    std::unique_ptr<QueryWatch<T>> watch(QSet<QString> tables, std::function<T(SqliteConnection&)> query,
+                                         std::function<void(const T&)> onResult,
+                                         std::function<void(std::exception_ptr)> onError = {})
+    {
+        return std::make_unique<QueryWatch<T>>(*connection_, std::move(tables), std::move(query), std::move(onResult),
+                                               std::move(onError));
+    }
+
+    // "PRAGMA wal_checkpoint(TRUNCATE);": afterwards the main file alone holds the library.
+    QCoro::Task<> checkpoint();
+    // Statements issued afterwards fail.
+    QCoro::Task<> close();
+
+    // The table descriptions, in creation order and one by one.
+    static const std::vector<const TableSpec*>& allSchemaEntities() { return AppSchema::allSchemaEntities(); }
+    static const TableSpec& projects();
+    static const TableSpec& conversations();
+    static const TableSpec& dialogs();
+    static const TableSpec& dialogVersions();
+    static const TableSpec& tags();
+    static const TableSpec& dialogTags();
+    static const TableSpec& snippets();
+    static const TableSpec& attachments();
+    static const TableSpec& pendingMutations();
+    static const TableSpec& syncStates();
+    static const TableSpec& entitySyncMetas();
+    static const TableSpec& acknowledgedDeleteBarriers();
+    static const TableSpec& librarySyncBindings();
+    static const TableSpec& attachmentLocalCaches();
+    static const TableSpec& attachmentTransferJobs();
+    static const TableSpec& conflictStagingEntries();
+    static const TableSpec& syncLocalCounters();
+    static const TableSpec& conflictForkJobs();
+    static const TableSpec& localLibraryOperationLocks();
+    static const TableSpec& attachmentCleanupJobs();
+
+private:
+    std::unique_ptr<DatabaseConnection> connection_;
+};
+
+} // namespace quillory
