@@ -1,0 +1,22 @@
+#pragma once
+
+#include "infrastructure/database/tables/dialogs_table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillory {
+
+// One prompt as the timeline, the notepad editor and the reorder menus show it: the row with its
+// tag names (case-insensitive name order), the text of its newest saved version (empty when it has
+// none) and how many attachments it has.
+struct DialogListItem {
+    Dialog dialog;
+    QStringList tagNames;
+    QString latestSavedText;
+    qint64 attachmentCount = 0;
+
+    bool operator==(const DialogListItem&) const = default;
+};
+
+} // namespace quillory

@@ -1,0 +1,315 @@
+#include "infrastructure/repositories/dialog_repository.h"
+
+#include "core/utils/text_normalizer.h"
+#include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/sql_text.h"
+#include "infrastructure/repositories/visible_dialog_filter.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quillory {
+namespace {
+
+const QString kDialogsTable = QStringLiteral("dialogs");
+const QString kListOrder = QStringLiteral("ORDER BY d.sort_order ASC, d.created_at ASC");
+
+const QSet<QString>& listItemTables()
+{
+    static const QSet<QString> tables = {kDialogsTable,
+                                         QStringLiteral("dialog_tags"),
+                                         QStringLiteral("tags"),
+                                         QStringLiteral("dialog_versions"),
+                                         QStringLiteral("attachments"),
+                                         QStringLiteral("conversations"),
+                                         QStringLiteral("entity_sync_meta")};
+    return tables;
+}
+
+const QSet<QString>& quickSearchTables()
+{
+    static const QSet<QString> tables = {kDialogsTable, QStringLiteral("dialog_versions"),
+                                         QStringLiteral("conversations"), QStringLiteral("entity_sync_meta")};
+    return tables;
+}
+
+QString visibleDialogsSql()
+{
+    QStringList lines = {QStringLiteral("SELECT d.*"), QStringLiteral("FROM dialogs d"),
+                         QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
+                         QStringLiteral("WHERE d.conversation_id = ?")};
+    VisibleDialogFilter::appendTo(lines);
+    lines << kListOrder;
+    return joinSqlLines(lines);
+}
+
+// Tag names travel as a JSON array: a separator inside a name could never split it.
+QString listItemSql(const QString& selector, bool ordered)
+{
+    QStringList lines = {
+        QStringLiteral("SELECT d.*,"),
+        QStringLiteral("COALESCE((SELECT json_group_array(ordered_tags.name) FROM (   SELECT t.name AS name   "
+                       "FROM dialog_tags dt   JOIN tags t ON t.id = dt.tag_id   WHERE dt.dialog_id = d.id   "
+                       "ORDER BY t.name COLLATE NOCASE ASC ) AS ordered_tags), '[]') AS tag_names_json,"),
+        QStringLiteral("COALESCE((SELECT v.text FROM dialog_versions v WHERE v.dialog_id = d.id ORDER BY "
+                       "v.version_number DESC LIMIT 1), '') AS latest_saved_text,"),
+        QStringLiteral("COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
+        QStringLiteral("FROM dialogs d"),
+        QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
+        selector,
+    };
+    VisibleDialogFilter::appendTo(lines);
+    if (ordered) {
+        lines << kListOrder;
+    }
+    return joinSqlLines(lines);
+}
+
+QString quickSearchSql()
+{
+    QStringList lines = {
+        QStringLiteral("SELECT d.id,"),
+        QStringLiteral("CASE"),
+        QStringLiteral("WHEN d.draft_text <> '' THEN d.draft_text"),
+        QStringLiteral("ELSE COALESCE(("),
+        QStringLiteral("SELECT v.text"),
+        QStringLiteral("FROM dialog_versions v"),
+        QStringLiteral("WHERE v.dialog_id = d.id"),
+        QStringLiteral("ORDER BY v.version_number DESC"),
+        QStringLiteral("LIMIT 1"),
+        QStringLiteral("), '')"),
+        QStringLiteral("END AS source_text"),
+        QStringLiteral("FROM dialogs d"),
+        QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
+        QStringLiteral("WHERE d.conversation_id = ?"),
+    };
+    VisibleDialogFilter::appendTo(lines);
+    lines << kListOrder;
+    return joinSqlLines(lines);
+}
+
+QStringList tagNamesFromJson(const QString& json)
+{
+    QStringList names;
+    const nlohmann::json parsed = nlohmann::json::parse(json.toStdString());
+    for (const nlohmann::json& entry : parsed) {
+        const QString name = QString::fromStdString(entry.get<std::string>());
+        // Blank names were never meant to be tags; they are not shown.
+        if (!TextNormalizer::trim(name).isEmpty()) {
+            names << name;
+        }
+    }
+    return names;
+}
+
+DialogListItem mapListItem(const SqlRow& row)
+{
+    DialogListItem item;
+    item.dialog = readRow<Dialog>(row);
+    item.tagNames = tagNamesFromJson(row.text(QStringLiteral("tag_names_json")));
+    item.latestSavedText = row.text(QStringLiteral("latest_saved_text"));
+    item.attachmentCount = row.integer(QStringLiteral("attachment_count"));
+    return item;
+}
+
+std::vector<Dialog> mapDialogs(const SqlRows& rows)
+{
+    std::vector<Dialog> dialogs;
+    dialogs.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        dialogs.push_back(readRow<Dialog>(row));
+    }
+    return dialogs;
+}
+
+} // namespace
+
+DialogRepository::DialogRepository(AppDatabase& database)
+    : database_(database)
+{
+}
+
+std::optional<Dialog> DialogRepository::getById(SqliteConnection& connection, const QString& dialogId)
+{
+    return TableOperations<DialogsTable>(connection).selectByKey({dialogId});
+}
+
+std::vector<Dialog> DialogRepository::listDialogsForConversation(SqliteConnection& connection,
+                                                                 const QString& conversationId)
+{
+    return TableOperations<DialogsTable>(connection)
+        .select(QStringLiteral("conversation_id = ?"), {conversationId},
+                QStringLiteral("sort_order ASC, created_at ASC"));
+}
+
+std::vector<Dialog> DialogRepository::listVisibleDialogsForConversation(SqliteConnection& connection,
+                                                                        const QString& conversationId)
+{
+    static const QString sql = visibleDialogsSql();
+    return mapDialogs(connection.query(sql, {conversationId}));
+}
+
+std::optional<Dialog> DialogRepository::latestOpenDialog(SqliteConnection& connection, const QString& conversationId)
+{
+    std::vector<Dialog> rows = TableOperations<DialogsTable>(connection)
+                                   .select(QStringLiteral("conversation_id = ? AND status = ?"),
+                                           {conversationId, QStringLiteral("OPEN")},
+                                           QStringLiteral("updated_at DESC, created_at DESC"), 1);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+qint64 DialogRepository::nextSortOrder(SqliteConnection& connection, const QString& conversationId)
+{
+    static const QString sql = joinSqlLines({QStringLiteral("SELECT COALESCE(MAX(sort_order), 0) AS max_sort_order"),
+                                             QStringLiteral("FROM dialogs"),
+                                             QStringLiteral("WHERE conversation_id = ?")});
+    return std::get<qint64>(*connection.queryScalar(sql, {conversationId})) + 1;
+}
+
+std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(SqliteConnection& connection,
+                                                                             const QString& conversationId)
+{
+    static const QString sql = listItemSql(QStringLiteral("WHERE d.conversation_id = ?"), true);
+    std::vector<DialogListItem> items;
+    for (const SqlRow& row : connection.query(sql, {conversationId})) {
+        items.push_back(mapListItem(row));
+    }
+    return items;
+}
+
+std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,
+                                                                   const QString& dialogId)
+{
+    static const QString sql = listItemSql(QStringLiteral("WHERE d.id = ?"), false);
+    const SqlRows rows = connection.query(sql, {dialogId});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return mapListItem(rows.front());
+}
+
+std::vector<DialogQuickSearchScopeItem> DialogRepository::dialogQuickSearchScope(SqliteConnection& connection,
+                                                                                 const QString& conversationId)
+{
+    static const QString sql = quickSearchSql();
+    std::vector<DialogQuickSearchScopeItem> items;
+    for (const SqlRow& row : connection.query(sql, {conversationId})) {
+        items.push_back({row.text(QStringLiteral("id")), row.text(QStringLiteral("source_text"))});
+    }
+    return items;
+}
+
+void DialogRepository::upsert(WriteContext& context, const DialogsCompanion& values)
+{
+    TableOperations<DialogsTable>(context.connection()).upsert(values);
+    context.noteChange(kDialogsTable, TableChangeKind::insert);
+}
+
+int DialogRepository::updateById(WriteContext& context, const QString& dialogId, const DialogsCompanion& values)
+{
+    const int changed = TableOperations<DialogsTable>(context.connection()).updateByKey({dialogId}, values);
+    if (changed > 0) {
+        context.noteChange(kDialogsTable, TableChangeKind::update);
+    }
+    return changed;
+}
+
+int DialogRepository::deleteById(WriteContext& context, const QString& dialogId)
+{
+    const int deleted = TableOperations<DialogsTable>(context.connection()).deleteByKey({dialogId});
+    if (deleted > 0) {
+        context.noteChange(kDialogsTable, TableChangeKind::deleted);
+    }
+    return deleted;
+}
+
+QCoro::Task<std::optional<Dialog>> DialogRepository::getById(const QString& dialogId)
+{
+    return database_.read<std::optional<Dialog>>(
+        [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); });
+}
+
+QCoro::Task<std::vector<Dialog>> DialogRepository::listDialogsForConversation(const QString& conversationId)
+{
+    return database_.read<std::vector<Dialog>>(
+        [conversationId](SqliteConnection& connection) { return listDialogsForConversation(connection, conversationId); });
+}
+
+QCoro::Task<std::vector<Dialog>> DialogRepository::listVisibleDialogsForConversation(const QString& conversationId)
+{
+    return database_.read<std::vector<Dialog>>([conversationId](SqliteConnection& connection) {
+        return listVisibleDialogsForConversation(connection, conversationId);
+    });
+}
+
+QCoro::Task<std::optional<Dialog>> DialogRepository::latestOpenDialog(const QString& conversationId)
+{
+    return database_.read<std::optional<Dialog>>(
+        [conversationId](SqliteConnection& connection) { return latestOpenDialog(connection, conversationId); });
+}
+
+QCoro::Task<qint64> DialogRepository::nextSortOrder(const QString& conversationId)
+{
+    return database_.read<qint64>(
+        [conversationId](SqliteConnection& connection) { return nextSortOrder(connection, conversationId); });
+}
+
+QCoro::Task<void> DialogRepository::upsert(const DialogsCompanion& values)
+{
+    return database_.write<void>([values](WriteContext& context) { upsert(context, values); });
+}
+
+QCoro::Task<int> DialogRepository::updateById(const QString& dialogId, const DialogsCompanion& values)
+{
+    return database_.write<int>(
+        [dialogId, values](WriteContext& context) { return updateById(context, dialogId, values); });
+}
+
+QCoro::Task<int> DialogRepository::deleteById(const QString& dialogId)
+{
+    return database_.write<int>([dialogId](WriteContext& context) { return deleteById(context, dialogId); });
+}
+
+DialogRepository::Watch<std::optional<Dialog>> DialogRepository::watchById(
+    const QString& dialogId, std::function<void(const std::optional<Dialog>&)> onResult, ErrorCallback onError)
+{
+    return database_.watch<std::optional<Dialog>>(
+        {kDialogsTable}, [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); },
+        std::move(onResult), std::move(onError));
+}
+
+DialogRepository::Watch<std::vector<DialogListItem>> DialogRepository::watchDialogsForConversation(
+    const QString& conversationId, std::function<void(const std::vector<DialogListItem>&)> onResult,
+    ErrorCallback onError)
+{
+    return database_.watch<std::vector<DialogListItem>>(
+        listItemTables(),
+        [conversationId](SqliteConnection& connection) {
+            return dialogListItemsForConversation(connection, conversationId);
+        },
+        std::move(onResult), std::move(onError));
+}
+
+DialogRepository::Watch<std::optional<DialogListItem>> DialogRepository::watchDialogListItemById(
+    const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
+    ErrorCallback onError)
+{
+    return database_.watch<std::optional<DialogListItem>>(
+        listItemTables(), [dialogId](SqliteConnection& connection) { return dialogListItemById(connection, dialogId); },
+        std::move(onResult), std::move(onError));
+}
+
+DialogRepository::Watch<std::vector<DialogQuickSearchScopeItem>> DialogRepository::watchDialogQuickSearchScope(
+    const QString& conversationId, std::function<void(const std::vector<DialogQuickSearchScopeItem>&)> onResult,
+    ErrorCallback onError)
+{
+    return database_.watch<std::vector<DialogQuickSearchScopeItem>>(
+        quickSearchTables(),
+        [conversationId](SqliteConnection& connection) { return dialogQuickSearchScope(connection, conversationId); },
+        std::move(onResult), std::move(onError));
+}
+
+} // namespace quillory

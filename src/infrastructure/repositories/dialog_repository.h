@@ -1,0 +1,89 @@
+#pragma once
+
+#include "domain/models/dialog_list_item.h"
+#include "domain/models/dialog_quick_search_scope_item.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/tables/dialogs_table.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class SqliteConnection;
+class WriteContext;
+
+// Reads and plain writes of prompts (`dialogs` rows). It records no sync mutation and opens no
+// transaction of its own: the editor wraps the writes together with their mutations, tags,
+// versions, derived task state and index upkeep.
+//
+// The forms that take a connection or a WriteContext run inside the caller's job; the others run
+// one job on the database. "Visible" means the visible-prompt rule (VisibleDialogFilter); reads by
+// id and the plain per-task reads apply no rule.
+class DialogRepository {
+public:
+    using ErrorCallback = std::function<void(std::exception_ptr)>;
+    template <class T> using Watch = std::unique_ptr<QueryWatch<T>>;
+
+    explicit DialogRepository(AppDatabase& database);
+
+    static std::optional<Dialog> getById(SqliteConnection& connection, const QString& dialogId);
+    // Every row of the task, in list order (sort order, then creation time).
+    static std::vector<Dialog> listDialogsForConversation(SqliteConnection& connection, const QString& conversationId);
+    static std::vector<Dialog> listVisibleDialogsForConversation(SqliteConnection& connection,
+                                                                 const QString& conversationId);
+    // The task's most recently updated open prompt (the later created on a tie).
+    static std::optional<Dialog> latestOpenDialog(SqliteConnection& connection, const QString& conversationId);
+    // One past the largest sort order of any of the task's rows; 1 for a task without rows.
+    static qint64 nextSortOrder(SqliteConnection& connection, const QString& conversationId);
+    static std::vector<DialogListItem> dialogListItemsForConversation(SqliteConnection& connection,
+                                                                      const QString& conversationId);
+    // The prompt's item while it is visible.
+    static std::optional<DialogListItem> dialogListItemById(SqliteConnection& connection, const QString& dialogId);
+    static std::vector<DialogQuickSearchScopeItem> dialogQuickSearchScope(SqliteConnection& connection,
+                                                                          const QString& conversationId);
+
+    // Inserts the row, or sets the change set's present columns on the row with the same id.
+    static void upsert(WriteContext& context, const DialogsCompanion& values);
+    // Answers the number of rows changed (0 for a missing prompt).
+    static int updateById(WriteContext& context, const QString& dialogId, const DialogsCompanion& values);
+    // Answers the number of rows deleted; the prompt's versions, tag links and attachment rows go
+    // with it through the schema's cascades.
+    static int deleteById(WriteContext& context, const QString& dialogId);
+
+    QCoro::Task<std::optional<Dialog>> getById(const QString& dialogId);
+    QCoro::Task<std::vector<Dialog>> listDialogsForConversation(const QString& conversationId);
+    QCoro::Task<std::vector<Dialog>> listVisibleDialogsForConversation(const QString& conversationId);
+    QCoro::Task<std::optional<Dialog>> latestOpenDialog(const QString& conversationId);
+    QCoro::Task<qint64> nextSortOrder(const QString& conversationId);
+    QCoro::Task<void> upsert(const DialogsCompanion& values);
+    QCoro::Task<int> updateById(const QString& dialogId, const DialogsCompanion& values);
+    QCoro::Task<int> deleteById(const QString& dialogId);
+
+    // Change streams: the current result at once, then each changed result after a committed
+    // write to a table the statement reads. The stream ends when the returned watch is destroyed.
+    Watch<std::optional<Dialog>> watchById(const QString& dialogId,
+                                           std::function<void(const std::optional<Dialog>&)> onResult,
+                                           ErrorCallback onError = {});
+    Watch<std::vector<DialogListItem>> watchDialogsForConversation(
+        const QString& conversationId, std::function<void(const std::vector<DialogListItem>&)> onResult,
+        ErrorCallback onError = {});
+    Watch<std::optional<DialogListItem>> watchDialogListItemById(
+        const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
+        ErrorCallback onError = {});
+    Watch<std::vector<DialogQuickSearchScopeItem>> watchDialogQuickSearchScope(
+        const QString& conversationId, std::function<void(const std::vector<DialogQuickSearchScopeItem>&)> onResult,
+        ErrorCallback onError = {});
+
+private:
+    AppDatabase& database_;
+};
+
+} // namespace quillory

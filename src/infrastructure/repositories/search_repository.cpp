@@ -1,0 +1,155 @@
+#include "infrastructure/repositories/search_repository.h"
+
+#include "core/utils/text_normalizer.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/sql_text.h"
+#include "infrastructure/repositories/visible_dialog_filter.h"
+
+namespace quillory {
+namespace {
+
+// The prompt's index row when it is searchable. Tag names are joined in name order so that the
+// same library always gives the same row.
+QString dialogIndexSourceSql()
+{
+    QStringList lines = {
+        QStringLiteral("SELECT d.id AS dialog_id,"),
+        QStringLiteral("d.conversation_id AS conversation_id,"),
+        QStringLiteral("d.draft_text AS body,"),
+        QStringLiteral("COALESCE((SELECT GROUP_CONCAT(ordered_tags.name, ' ') FROM ("),
+        QStringLiteral("SELECT t.name AS name FROM dialog_tags dt JOIN tags t ON t.id = dt.tag_id"),
+        QStringLiteral("WHERE dt.dialog_id = d.id ORDER BY t.name COLLATE NOCASE ASC, t.name ASC"),
+        QStringLiteral(") AS ordered_tags), '') AS tags,"),
+        QStringLiteral("COALESCE(c.title, '') AS conversation_title,"),
+        QStringLiteral("p.name AS project_name"),
+        QStringLiteral("FROM dialogs d"),
+        QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
+        QStringLiteral("JOIN projects p ON p.id = c.project_id"),
+        QStringLiteral("WHERE d.id = ?"),
+    };
+    VisibleDialogFilter::appendTo(lines);
+    lines << QStringLiteral("LIMIT 1");
+    return joinSqlLines(lines);
+}
+
+const QString kDeleteDialogRow = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?");
+const QString kInsertDialogRow =
+    QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
+                   "VALUES (?, ?, ?, ?, ?, ?)");
+const QString kDeleteSnippetRow = QStringLiteral("DELETE FROM snippet_fts WHERE snippet_id = ?");
+const QString kSnippetSource = QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
+const QString kInsertSnippetRow = QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
+
+void reindexDialog(SqliteConnection& connection, const QString& dialogId)
+{
+    static const QString sourceSql = dialogIndexSourceSql();
+    connection.execute(kDeleteDialogRow, {dialogId});
+    const SqlRows rows = connection.query(sourceSql, {dialogId});
+    if (rows.empty()) {
+        return;
+    }
+    const SqlRow& row = rows.front();
+    connection.execute(kInsertDialogRow, {row.text(QStringLiteral("dialog_id")),
+                                          row.text(QStringLiteral("conversation_id")),
+                                          TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
+                                          row.text(QStringLiteral("tags")),
+                                          row.text(QStringLiteral("conversation_title")),
+                                          row.text(QStringLiteral("project_name"))});
+}
+
+void reindexDialogs(SqliteConnection& connection, const QString& idsSql, const QString& ownerId)
+{
+    QStringList dialogIds;
+    for (const SqlRow& row : connection.query(idsSql, {ownerId})) {
+        dialogIds << row.text(QStringLiteral("id"));
+    }
+    connection.inTransaction([&] {
+        for (const QString& dialogId : dialogIds) {
+            reindexDialog(connection, dialogId);
+        }
+    });
+}
+
+} // namespace
+
+SearchRepository::SearchRepository(AppDatabase& database)
+    : database_(database)
+{
+}
+
+void SearchRepository::syncDialogIndex(WriteContext& context, const QString& dialogId)
+{
+    SqliteConnection& connection = context.connection();
+    connection.inTransaction([&] { reindexDialog(connection, dialogId); });
+}
+
+int SearchRepository::removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId)
+{
+    return context.connection().execute(QStringLiteral("DELETE FROM dialog_fts WHERE conversation_id = ?"),
+                                        {conversationId});
+}
+
+void SearchRepository::syncSnippetIndex(WriteContext& context, const QString& snippetId)
+{
+    SqliteConnection& connection = context.connection();
+    connection.inTransaction([&] {
+        connection.execute(kDeleteSnippetRow, {snippetId});
+        const SqlRows rows = connection.query(kSnippetSource, {snippetId});
+        if (rows.empty()) {
+            return;
+        }
+        const SqlRow& row = rows.front();
+        connection.execute(kInsertSnippetRow,
+                           {row.text(QStringLiteral("id")), row.text(QStringLiteral("title")),
+                            TextNormalizer::normalizeSearchText(row.text(QStringLiteral("content")))});
+    });
+}
+
+void SearchRepository::syncConversationDialogsIndex(WriteContext& context, const QString& conversationId)
+{
+    // Rows of prompts that are gone are dropped too, so the task's rows end exactly as upkeep of
+    // each of its prompts would leave them.
+    SqliteConnection& connection = context.connection();
+    connection.inTransaction([&] {
+        removeConversationDialogsFromIndex(context, conversationId);
+        reindexDialogs(connection, QStringLiteral("SELECT id FROM dialogs WHERE conversation_id = ?"), conversationId);
+    });
+}
+
+void SearchRepository::syncProjectDialogsIndex(WriteContext& context, const QString& projectId)
+{
+    reindexDialogs(context.connection(),
+                   QStringLiteral("SELECT d.id AS id FROM dialogs d JOIN conversations c ON c.id = d.conversation_id "
+                                  "WHERE c.project_id = ?"),
+                   projectId);
+}
+
+QCoro::Task<void> SearchRepository::syncDialogIndex(const QString& dialogId)
+{
+    return database_.write<void>([dialogId](WriteContext& context) { syncDialogIndex(context, dialogId); });
+}
+
+QCoro::Task<int> SearchRepository::removeConversationDialogsFromIndex(const QString& conversationId)
+{
+    return database_.write<int>([conversationId](WriteContext& context) {
+        return removeConversationDialogsFromIndex(context, conversationId);
+    });
+}
+
+QCoro::Task<void> SearchRepository::syncSnippetIndex(const QString& snippetId)
+{
+    return database_.write<void>([snippetId](WriteContext& context) { syncSnippetIndex(context, snippetId); });
+}
+
+QCoro::Task<void> SearchRepository::syncConversationDialogsIndex(const QString& conversationId)
+{
+    return database_.write<void>(
+        [conversationId](WriteContext& context) { syncConversationDialogsIndex(context, conversationId); });
+}
+
+QCoro::Task<void> SearchRepository::syncProjectDialogsIndex(const QString& projectId)
+{
+    return database_.write<void>([projectId](WriteContext& context) { syncProjectDialogsIndex(context, projectId); });
+}
+
+} // namespace quillory

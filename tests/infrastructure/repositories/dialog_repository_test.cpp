@@ -1,0 +1,272 @@
+#include "infrastructure/repositories/dialog_repository.h"
+
+#include "infrastructure/repositories/tag_repository.h"
+#include "core/id_generator.h"
+#include "support/test_library_database.h"
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::TestLibraryDatabase;
+
+class DialogRepositoryTest : public ::testing::Test {
+protected:
+    DialogRepositoryTest()
+    {
+        library.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+        library.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"), QStringLiteral("Task"));
+    }
+
+    void addDialog(const QString& id, qint64 sortOrder, const QString& draft = QString(),
+                   const QString& status = QStringLiteral("OPEN"))
+    {
+        library.insertDialog({.id = id,
+                              .conversationId = QStringLiteral("c1"),
+                              .status = status,
+                              .draftText = draft,
+                              .sortOrder = sortOrder});
+    }
+
+    QStringList ids(const std::vector<Dialog>& dialogs)
+    {
+        QStringList result;
+        for (const Dialog& dialog : dialogs) {
+            result << dialog.id;
+        }
+        return result;
+    }
+
+    template <class T> T read(std::function<T(SqliteConnection&)> work) { return library.read<T>(std::move(work)); }
+
+    TestLibraryDatabase library;
+    DialogRepository repository{library.database()};
+    IdGenerator ids_;
+    TagRepository tags{library.database(), ids_, library.clock()};
+};
+
+TEST_F(DialogRepositoryTest, AHiddenPromptLeavesTheVisibleReadsButNotThePlainOnes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestLibraryDatabase&)> hide;
+        QStringList stillVisible;
+    };
+    const std::vector<Case> cases = {
+        {"archived task", [](TestLibraryDatabase& db) { db.archiveConversation(QStringLiteral("c1")); }, {}},
+        {"prompt awaiting delete",
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("dialog"), QStringLiteral("d2")); },
+         {QStringLiteral("d1")}},
+        {"task awaiting delete",
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("c1")); },
+         {}},
+        {"project awaiting delete",
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p1")); }, {}},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        TestLibraryDatabase db;
+        db.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+        db.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
+        db.insertDialog({.id = QStringLiteral("d1"), .conversationId = QStringLiteral("c1"), .sortOrder = 1});
+        db.insertDialog({.id = QStringLiteral("d2"), .conversationId = QStringLiteral("c1"), .sortOrder = 7});
+        scenario.hide(db);
+
+        const auto visible = db.read<std::vector<Dialog>>([](SqliteConnection& c) {
+            return DialogRepository::listVisibleDialogsForConversation(c, QStringLiteral("c1"));
+        });
+        const auto items = db.read<std::vector<DialogListItem>>([](SqliteConnection& c) {
+            return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1"));
+        });
+        const auto item = db.read<std::optional<DialogListItem>>(
+            [](SqliteConnection& c) { return DialogRepository::dialogListItemById(c, QStringLiteral("d2")); });
+        const auto scope = db.read<std::vector<DialogQuickSearchScopeItem>>(
+            [](SqliteConnection& c) { return DialogRepository::dialogQuickSearchScope(c, QStringLiteral("c1")); });
+        QStringList listed;
+        for (const DialogListItem& entry : items) {
+            listed << entry.dialog.id;
+        }
+        QStringList scoped;
+        for (const DialogQuickSearchScopeItem& entry : scope) {
+            scoped << entry.dialogId;
+        }
+        EXPECT_EQ(ids(visible), scenario.stillVisible);
+        EXPECT_EQ(listed, scenario.stillVisible);
+        EXPECT_EQ(scoped, scenario.stillVisible);
+        EXPECT_FALSE(item);
+
+        EXPECT_TRUE(db.read<std::optional<Dialog>>(
+            [](SqliteConnection& c) { return DialogRepository::getById(c, QStringLiteral("d2")); }));
+        EXPECT_EQ(db.read<std::vector<Dialog>>([](SqliteConnection& c) {
+                      return DialogRepository::listDialogsForConversation(c, QStringLiteral("c1"));
+                  }).size(),
+                  2u);
+        EXPECT_EQ(db.read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }),
+                  8);
+        EXPECT_TRUE(db.read<std::optional<Dialog>>(
+            [](SqliteConnection& c) { return DialogRepository::latestOpenDialog(c, QStringLiteral("c1")); }));
+    }
+}
+
+TEST_F(DialogRepositoryTest, ListItemsCarryTagsInNameOrderTheNewestVersionAndTheAttachmentCount)
+{
+    addDialog(QStringLiteral("d2"), 2);
+    library.clock().advance(5);
+    addDialog(QStringLiteral("d1"), 1, QStringLiteral("draft"));
+    library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("first"));
+    library.insertVersion(QStringLiteral("d1"), 2, QStringLiteral("second"));
+    library.insertAttachment(QStringLiteral("a1"), QStringLiteral("d1"), QStringLiteral("x.png"));
+    library.insertAttachment(QStringLiteral("a2"), QStringLiteral("d1"), QStringLiteral("y.png"));
+    // A separator that a joined text would split on stays inside one name.
+    library.write<void>([this](WriteContext& context) {
+        tags.replaceDialogTags(context, QStringLiteral("d1"),
+                               {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("c||d")});
+    });
+
+    const auto items = read<std::vector<DialogListItem>>([](SqliteConnection& c) {
+        return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1"));
+    });
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].dialog.id, QStringLiteral("d1"));
+    EXPECT_EQ(items[0].tagNames, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c||d")}));
+    EXPECT_EQ(items[0].latestSavedText, QStringLiteral("second"));
+    EXPECT_EQ(items[0].attachmentCount, 2);
+    EXPECT_EQ(items[0].dialog.draftText, QStringLiteral("draft"));
+    EXPECT_EQ(items[1].dialog.id, QStringLiteral("d2"));
+    EXPECT_TRUE(items[1].tagNames.isEmpty());
+    EXPECT_EQ(items[1].latestSavedText, QString());
+    EXPECT_EQ(items[1].attachmentCount, 0);
+}
+
+TEST_F(DialogRepositoryTest, QuickSearchTakesTheDraftThenTheNewestVersionThenNothing)
+{
+    addDialog(QStringLiteral("draft-and-version"), 1, QStringLiteral("working"));
+    library.insertVersion(QStringLiteral("draft-and-version"), 1, QStringLiteral("saved"));
+    addDialog(QStringLiteral("spaces-and-version"), 2, QStringLiteral("   "));
+    library.insertVersion(QStringLiteral("spaces-and-version"), 1, QStringLiteral("saved"));
+    addDialog(QStringLiteral("version-only"), 3);
+    library.insertVersion(QStringLiteral("version-only"), 1, QStringLiteral("old"));
+    library.insertVersion(QStringLiteral("version-only"), 2, QStringLiteral("new"));
+    addDialog(QStringLiteral("nothing"), 4);
+
+    const auto scope = read<std::vector<DialogQuickSearchScopeItem>>(
+        [](SqliteConnection& c) { return DialogRepository::dialogQuickSearchScope(c, QStringLiteral("c1")); });
+    const std::vector<DialogQuickSearchScopeItem> expected = {
+        {QStringLiteral("draft-and-version"), QStringLiteral("working")},
+        {QStringLiteral("spaces-and-version"), QStringLiteral("   ")},
+        {QStringLiteral("version-only"), QStringLiteral("new")},
+        {QStringLiteral("nothing"), QString()},
+    };
+    EXPECT_EQ(scope, expected);
+}
+
+TEST_F(DialogRepositoryTest, OrderAndSortPositions)
+{
+    EXPECT_EQ(read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 1);
+
+    addDialog(QStringLiteral("late"), 3);
+    addDialog(QStringLiteral("early-b"), 1);
+    library.clock().advance(1);
+    addDialog(QStringLiteral("early-a"), 1, QString(), QStringLiteral("DONE"));
+    EXPECT_EQ(ids(read<std::vector<Dialog>>([](SqliteConnection& c) {
+                  return DialogRepository::listDialogsForConversation(c, QStringLiteral("c1"));
+              })),
+              (QStringList{QStringLiteral("early-b"), QStringLiteral("early-a"), QStringLiteral("late")}));
+    EXPECT_EQ(read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 4);
+
+    // Two open prompts updated at the same time: the one created later is the newest.
+    library.clock().advance(1);
+    addDialog(QStringLiteral("open-later"), 5);
+    library.write<void>([this](WriteContext& context) {
+        const qint64 now = library.clock().nowMs() + 10;
+        DialogRepository::updateById(context, QStringLiteral("late"), {.updatedAt = now});
+        DialogRepository::updateById(context, QStringLiteral("open-later"), {.updatedAt = now});
+    });
+    const auto latest = read<std::optional<Dialog>>(
+        [](SqliteConnection& c) { return DialogRepository::latestOpenDialog(c, QStringLiteral("c1")); });
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->id, QStringLiteral("open-later"));
+}
+
+TEST_F(DialogRepositoryTest, WritesUpsertUpdateAndDeleteByIdAndAnswerWhatTheyChanged)
+{
+    testing::runTask(repository.upsert({.id = QStringLiteral("d1"),
+                                        .conversationId = QStringLiteral("c1"),
+                                        .draftText = QStringLiteral("one"),
+                                        .sortOrder = 4,
+                                        .createdAt = 10,
+                                        .updatedAt = 10}));
+    // The second upsert sets only its present columns on the existing row.
+    testing::runTask(repository.upsert({.id = QStringLiteral("d1"),
+                                        .conversationId = QStringLiteral("c1"),
+                                        .draftText = QStringLiteral("two"),
+                                        .createdAt = 20,
+                                        .updatedAt = 20}));
+    auto stored = testing::runTask(repository.getById(QStringLiteral("d1")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->draftText, QStringLiteral("two"));
+    EXPECT_EQ(stored->sortOrder, 4);
+
+    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("d1"), {.status = QStringLiteral("DONE")})), 1);
+    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("missing"), {.status = QStringLiteral("DONE")})), 0);
+    library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("v"));
+    EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 1);
+    EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 0);
+    EXPECT_FALSE(testing::runTask(repository.getById(QStringLiteral("d1"))));
+    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions")), 0);
+}
+
+TEST_F(DialogRepositoryTest, TheItemStreamEmitsOnlyRealChangesAndOneAbsenceWhenThePromptGoes)
+{
+    addDialog(QStringLiteral("d1"), 1, QStringLiteral("text"));
+    addDialog(QStringLiteral("d2"), 2);
+    std::vector<std::optional<DialogListItem>> items;
+    std::vector<std::vector<DialogQuickSearchScopeItem>> scopes;
+    auto itemWatch = repository.watchDialogListItemById(
+        QStringLiteral("d1"), [&](const std::optional<DialogListItem>& item) { items.push_back(item); });
+    auto scopeWatch = repository.watchDialogQuickSearchScope(
+        QStringLiteral("c1"), [&](const std::vector<DialogQuickSearchScopeItem>& scope) { scopes.push_back(scope); });
+    library.settle();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items[0]);
+    ASSERT_EQ(scopes.size(), 1u);
+
+    // Another prompt's status changes: neither d1's item nor any source text changed.
+    testing::runTask(repository.updateById(QStringLiteral("d2"), {.status = QStringLiteral("DONE")}));
+    library.settle();
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_EQ(scopes.size(), 1u);
+
+    testing::runTask(repository.updateById(QStringLiteral("d1"), {.draftText = QStringLiteral("edited")}));
+    library.settle();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->dialog.draftText, QStringLiteral("edited"));
+    EXPECT_EQ(scopes.size(), 2u);
+
+    library.markPendingDelete(QStringLiteral("dialog"), QStringLiteral("d1"));
+    library.settle();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_FALSE(items[2]);
+    testing::runTask(repository.deleteById(QStringLiteral("d1")));
+    library.settle();
+    EXPECT_EQ(items.size(), 3u);
+}
+
+TEST_F(DialogRepositoryTest, AnEmptyTaskStreamsEmptyLists)
+{
+    std::vector<std::vector<DialogListItem>> lists;
+    auto watch = repository.watchDialogsForConversation(
+        QStringLiteral("c1"), [&](const std::vector<DialogListItem>& list) { lists.push_back(list); });
+    library.settle();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].empty());
+
+    addDialog(QStringLiteral("d1"), 1);
+    library.settle();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1].size(), 1u);
+}
+
+} // namespace
+} // namespace quillory

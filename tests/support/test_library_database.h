@@ -1,0 +1,52 @@
+#pragma once
+
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/tables/conversations_table.h"
+#include "infrastructure/database/tables/dialogs_table.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/temporary_storage_root.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillory::testing {
+
+// A fresh library database ("data.sqlite" at the current schema) in its own temporary root, with
+// a manual clock, driven synchronously: each read or write runs one job and waits for it. The
+// seeding helpers write rows directly, so tests of one repository do not depend on another.
+class TestLibraryDatabase {
+public:
+    TestLibraryDatabase();
+
+    AppDatabase& database() { return database_; }
+    ManualClock& clock() { return clock_; }
+
+    template <class T> T read(std::function<T(SqliteConnection&)> work) { return runTask(database_.read<T>(std::move(work))); }
+    template <class T> T write(std::function<T(WriteContext&)> work) { return runTask(database_.write<T>(std::move(work))); }
+    // Every job issued before has run and every watch result it produced has been delivered.
+    void settle();
+
+    qint64 scalar(const QString& sql, const std::vector<SqlValue>& parameters = {});
+    QString text(const QString& sql, const std::vector<SqlValue>& parameters = {});
+
+    void insertProject(const QString& id, const QString& name);
+    void insertConversation(const QString& id, const QString& projectId = QStringLiteral("project_no_project"),
+                            const std::optional<QString>& title = std::nullopt);
+    // A prompt at the clock's time unless the row says otherwise.
+    void insertDialog(const DialogsCompanion& values);
+    void insertVersion(const QString& dialogId, qint64 versionNumber, const QString& text);
+    void insertAttachment(const QString& id, const QString& dialogId, const QString& originalFilename);
+    // An entity_sync_meta row with pending_delete = 1 ("dialog", "conversation" or "project").
+    void markPendingDelete(const QString& entityType, const QString& entityId);
+    void archiveConversation(const QString& conversationId);
+
+private:
+    TemporaryStorageRoot root_;
+    ManualClock clock_;
+    AppDatabase database_;
+};
+
+} // namespace quillory::testing
