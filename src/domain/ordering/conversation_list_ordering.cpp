@@ -1,0 +1,75 @@
+#include "domain/ordering/conversation_list_ordering.h"
+
+#include "domain/ordering/conversation_packs.h"
+
+#include <algorithm>
+
+namespace quillory {
+namespace {
+
+struct PackOrder {
+    QString packKey;
+    std::vector<ConversationListOrderRecord> members;
+    bool pinned = false;
+    qint64 latestActivityAt = 0;
+    // The smallest lower-cased title of the members: the tie-breaker a reader can follow.
+    QString sortTitle;
+};
+
+PackOrder describePack(std::vector<ConversationListOrderRecord> members)
+{
+    PackOrder pack;
+    pack.packKey = ConversationPacks::packKey(members.front());
+    bool hasTitle = false;
+    for (const ConversationListOrderRecord& member : members) {
+        pack.pinned = pack.pinned || member.pinned;
+        pack.latestActivityAt = std::max(pack.latestActivityAt, member.effectiveLastActivityAt());
+        const QString title = member.derivedTitle.toLower();
+        if (!hasTitle || title < pack.sortTitle) {
+            pack.sortTitle = title;
+            hasTitle = true;
+        }
+    }
+    pack.members = std::move(members);
+    return pack;
+}
+
+bool classicPackBefore(const PackOrder& left, const PackOrder& right)
+{
+    if (left.pinned != right.pinned) {
+        return left.pinned;
+    }
+    if (left.latestActivityAt != right.latestActivityAt) {
+        return left.latestActivityAt > right.latestActivityAt;
+    }
+    if (left.sortTitle != right.sortTitle) {
+        return left.sortTitle < right.sortTitle;
+    }
+    return left.packKey < right.packKey;
+}
+
+} // namespace
+
+std::vector<ConversationListOrderRecord> ConversationListOrdering::order(
+    const std::vector<ConversationListOrderRecord>& records, ConversationListOrderingMode mode)
+{
+    // The grouping yields the packs in the order of their first record, which is already the
+    // repository mode's order.
+    std::vector<PackOrder> packs;
+    for (std::vector<ConversationListOrderRecord>& members : ConversationPacks::groupInOrderMet(records)) {
+        packs.push_back(describePack(std::move(members)));
+    }
+    if (mode == ConversationListOrderingMode::classic) {
+        std::sort(packs.begin(), packs.end(), classicPackBefore);
+    }
+
+    std::vector<ConversationListOrderRecord> ordered;
+    ordered.reserve(records.size());
+    for (PackOrder& pack : packs) {
+        ConversationPacks::sortMembers(pack.members);
+        std::move(pack.members.begin(), pack.members.end(), std::back_inserter(ordered));
+    }
+    return ordered;
+}
+
+} // namespace quillory

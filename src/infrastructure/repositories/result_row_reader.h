@@ -1,0 +1,36 @@
+#pragma once
+
+#include "infrastructure/database/sqlite/sqlite_statement.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace quillory {
+
+// Typed reads of the current row of a stepping statement by result column name, for queries
+// whose rows are not a table's row (joins, computed columns). Where a name occurs twice, as when
+// "c.*" is followed by a computed column of the same name, the later column is read.
+class ResultRowReader {
+public:
+    // Column positions are taken once; the reader then follows the statement from row to row.
+    explicit ResultRowReader(const SqliteStatement& statement);
+
+    QString text(const QString& column) const;
+    std::optional<QString> optionalText(const QString& column) const;
+    qint64 integer(const QString& column) const;
+    std::optional<qint64> optionalInteger(const QString& column) const;
+    bool boolean(const QString& column) const;
+
+private:
+    // Fails with a StateError when the result has no such column.
+    SqlValue value(const QString& column) const;
+    // A NULL in a column that must hold a value is a broken row, not an empty one.
+    SqlValue requiredValue(const QString& column) const;
+
+    const SqliteStatement& statement_;
+    QHash<QString, int> positions_;
+};
+
+} // namespace quillory
