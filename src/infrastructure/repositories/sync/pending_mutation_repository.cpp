@@ -27,10 +27,10 @@ const QString bySequence = QStringLiteral("\"local_enqueue_seq\" ASC");
 
 // Rows that wait for no other mutation and may be pushed now: due retries and queued rows, and
 // claims whose lease lies at or before the stale bound.
-const QString readyCondition = QStringLiteral(
-    "\"dependency_mutation_id\" IS NULL AND ("
-    "(\"status\" IN (?, ?) AND (? OR \"retry_after_at\" IS NULL OR \"retry_after_at\" <= ?)) "
-    "OR (\"status\" = ? AND \"updated_at\" <= ?))");
+const QString readyCondition =
+    QStringLiteral("\"dependency_mutation_id\" IS NULL AND ("
+                   "(\"status\" IN (?, ?) AND (? OR \"retry_after_at\" IS NULL OR \"retry_after_at\" <= ?)) "
+                   "OR (\"status\" = ? AND \"updated_at\" <= ?))");
 
 std::vector<SqlValue> readyParameters(qint64 now, bool ignoreRetryAfter, qint64 staleProcessingBound)
 {
@@ -109,17 +109,17 @@ std::vector<PendingMutation> PendingMutationRepository::listForEntity(SqliteConn
                                                                       SyncEntityType entityType,
                                                                       const QString& entityId) const
 {
-    return Mutations(connection).select(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ?"),
-                                        {enumName(entityType), entityId}, bySequence);
+    return Mutations(connection)
+        .select(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ?"), {enumName(entityType), entityId},
+                bySequence);
 }
 
 QCoro::Task<std::vector<PendingMutation>> PendingMutationRepository::listForEntity(SyncEntityType entityType,
                                                                                    const QString& entityId) const
 {
-    return database_.read<std::vector<PendingMutation>>(
-        [this, entityType, entityId](SqliteConnection& connection) {
-            return listForEntity(connection, entityType, entityId);
-        });
+    return database_.read<std::vector<PendingMutation>>([this, entityType, entityId](SqliteConnection& connection) {
+        return listForEntity(connection, entityType, entityId);
+    });
 }
 
 std::optional<PendingMutation> PendingMutationRepository::getById(SqliteConnection& connection,
@@ -139,15 +139,15 @@ QCoro::Task<std::optional<PendingMutation>> PendingMutationRepository::getById(c
 }
 
 int PendingMutationRepository::deleteMutationsForEntityInCurrentTransaction(WriteContext& context,
-                                                                           SyncEntityType entityType,
-                                                                           const QString& entityId) const
+                                                                            SyncEntityType entityType,
+                                                                            const QString& entityId) const
 {
     // Rows blocked behind the deleted ones are left as they are: the entity that deletes a create
     // usually deletes its dependents' entities right after. Those still stranded when a push reads
     // the outbox fail there.
-    const int deleted = Mutations(context.connection())
-                            .deleteWhere(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ?"),
-                                         {enumName(entityType), entityId});
+    const int deleted =
+        Mutations(context.connection())
+            .deleteWhere(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ?"), {enumName(entityType), entityId});
     context.noteChange(tableName(), TableChangeKind::deleted);
     return deleted;
 }
@@ -191,17 +191,17 @@ void PendingMutationRepository::updateMutationPayloadInCurrentTransaction(WriteC
     }
 }
 
-std::vector<PendingMutation> PendingMutationRepository::listReadyForProcessing(SqliteConnection& connection,
-                                                                               qint64 now, bool ignoreRetryAfter,
-                                                                               qint64 limit,
+std::vector<PendingMutation> PendingMutationRepository::listReadyForProcessing(SqliteConnection& connection, qint64 now,
+                                                                               bool ignoreRetryAfter, qint64 limit,
                                                                                qint64 staleProcessingBound) const
 {
-    return Mutations(connection).select(readyCondition, readyParameters(now, ignoreRetryAfter, staleProcessingBound),
-                                        bySequence, limit);
+    return Mutations(connection)
+        .select(readyCondition, readyParameters(now, ignoreRetryAfter, staleProcessingBound), bySequence, limit);
 }
 
-QCoro::Task<std::vector<PendingMutation>> PendingMutationRepository::listReadyForProcessing(
-    qint64 now, bool ignoreRetryAfter, qint64 limit, qint64 staleProcessingBound) const
+QCoro::Task<std::vector<PendingMutation>>
+PendingMutationRepository::listReadyForProcessing(qint64 now, bool ignoreRetryAfter, qint64 limit,
+                                                  qint64 staleProcessingBound) const
 {
     return database_.read<std::vector<PendingMutation>>(
         [this, now, ignoreRetryAfter, limit, staleProcessingBound](SqliteConnection& connection) {
@@ -253,14 +253,13 @@ std::vector<PendingMutation> PendingMutationRepository::claimReadyForProcessing(
             return std::vector<PendingMutation>();
         }
         context.noteChange(tableName(), TableChangeKind::update);
-        return mutations.select(
-            QStringLiteral("\"client_mutation_id\" IN (%1)").arg(placeholders(claimedIds.size())), claimedIds,
-            bySequence);
+        return mutations.select(QStringLiteral("\"client_mutation_id\" IN (%1)").arg(placeholders(claimedIds.size())),
+                                claimedIds, bySequence);
     });
 }
 
-QCoro::Task<std::vector<PendingMutation>> PendingMutationRepository::claimReadyForProcessing(
-    qint64 now, bool ignoreRetryAfter, qint64 staleProcessingBound) const
+QCoro::Task<std::vector<PendingMutation>>
+PendingMutationRepository::claimReadyForProcessing(qint64 now, bool ignoreRetryAfter, qint64 staleProcessingBound) const
 {
     return database_.write<std::vector<PendingMutation>>(
         [this, now, ignoreRetryAfter, staleProcessingBound](WriteContext& context) {
@@ -280,12 +279,12 @@ int PendingMutationRepository::releaseProcessingClaimInCurrentTransaction(WriteC
     values.updatedAt = time;
     values.lastErrorCode = errorCode;
     values.lastErrorMessage = errorMessage;
-    const int changed = Mutations(context.connection())
-                            .update(values,
-                                    QStringLiteral("\"client_mutation_id\" = ? AND \"status\" = ? AND "
-                                                   "\"attempt_count\" = ?"),
-                                    {claimed.clientMutationId, statusValue(PendingMutationStatus::processing),
-                                     claimed.attemptCount});
+    const int changed =
+        Mutations(context.connection())
+            .update(values,
+                    QStringLiteral("\"client_mutation_id\" = ? AND \"status\" = ? AND "
+                                   "\"attempt_count\" = ?"),
+                    {claimed.clientMutationId, statusValue(PendingMutationStatus::processing), claimed.attemptCount});
     context.noteChange(tableName(), TableChangeKind::update);
     return changed;
 }
@@ -332,8 +331,9 @@ int PendingMutationRepository::unblockDependentMutations(WriteContext& context, 
 std::vector<PendingMutation> PendingMutationRepository::listDependents(SqliteConnection& connection,
                                                                        const QString& clientMutationId) const
 {
-    return Mutations(connection).select(QStringLiteral("\"status\" = ? AND \"dependency_mutation_id\" = ?"),
-                                        {statusValue(PendingMutationStatus::blocked), clientMutationId}, bySequence);
+    return Mutations(connection)
+        .select(QStringLiteral("\"status\" = ? AND \"dependency_mutation_id\" = ?"),
+                {statusValue(PendingMutationStatus::blocked), clientMutationId}, bySequence);
 }
 
 int PendingMutationRepository::scheduleRetry(WriteContext& context, const QString& clientMutationId,
@@ -413,15 +413,14 @@ int PendingMutationRepository::rebaseUnattemptedGuardedMutationsForEntityInCurre
     PendingMutationsCompanion values;
     values.baseRowVersion = newBaseRowVersion;
     values.updatedAt = clock_.nowMs();
-    const int changed =
-        Mutations(context.connection())
-            .update(values,
-                    QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ? AND \"status\" = ? AND "
-                                   "\"attempt_count\" = 0 AND \"dependency_mutation_id\" IS NULL AND "
-                                   "(\"base_row_version\" IS NULL OR \"base_row_version\" < ?) AND "
-                                   "\"operation\" IN (%1)")
-                        .arg(guarded.join(QStringLiteral(", "))),
-                    parameters);
+    const int changed = Mutations(context.connection())
+                            .update(values,
+                                    QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ? AND \"status\" = ? AND "
+                                                   "\"attempt_count\" = 0 AND \"dependency_mutation_id\" IS NULL AND "
+                                                   "(\"base_row_version\" IS NULL OR \"base_row_version\" < ?) AND "
+                                                   "\"operation\" IN (%1)")
+                                        .arg(guarded.join(QStringLiteral(", "))),
+                                    parameters);
     context.noteChange(tableName(), TableChangeKind::update);
     return changed;
 }
@@ -450,12 +449,10 @@ qint64 PendingMutationRepository::countPendingOutboxMutations(SqliteConnection& 
 
 PendingOutboxActivitySignal PendingMutationRepository::readPendingOutboxActivity(SqliteConnection& connection) const
 {
-    std::vector<SqlValue> parameters = {statusValue(PendingMutationStatus::queued),
-                                        statusValue(PendingMutationStatus::retryScheduled),
-                                        statusValue(PendingMutationStatus::retryScheduled),
-                                        statusValue(PendingMutationStatus::retryScheduled),
-                                        statusValue(PendingMutationStatus::processing),
-                                        statusValue(PendingMutationStatus::processing)};
+    std::vector<SqlValue> parameters = {
+        statusValue(PendingMutationStatus::queued),         statusValue(PendingMutationStatus::retryScheduled),
+        statusValue(PendingMutationStatus::retryScheduled), statusValue(PendingMutationStatus::retryScheduled),
+        statusValue(PendingMutationStatus::processing),     statusValue(PendingMutationStatus::processing)};
     for (SqlValue& status : activeStatusValues()) {
         parameters.push_back(std::move(status));
     }
@@ -495,16 +492,16 @@ PendingOutboxActivitySignal PendingMutationRepository::readPendingOutboxActivity
     return signal;
 }
 
-std::unique_ptr<QueryWatch<qint64>> PendingMutationRepository::watchPendingOutboxMutationCount(
-    CountCallback onResult, ErrorCallback onError) const
+std::unique_ptr<QueryWatch<qint64>>
+PendingMutationRepository::watchPendingOutboxMutationCount(CountCallback onResult, ErrorCallback onError) const
 {
     return database_.watch<qint64>(
         {tableName()}, [this](SqliteConnection& connection) { return countPendingOutboxMutations(connection); },
         std::move(onResult), std::move(onError));
 }
 
-std::unique_ptr<QueryWatch<PendingOutboxActivitySignal>> PendingMutationRepository::watchPendingOutboxActivity(
-    ActivityCallback onResult, ErrorCallback onError) const
+std::unique_ptr<QueryWatch<PendingOutboxActivitySignal>>
+PendingMutationRepository::watchPendingOutboxActivity(ActivityCallback onResult, ErrorCallback onError) const
 {
     return database_.watch<PendingOutboxActivitySignal>(
         {tableName()}, [this](SqliteConnection& connection) { return readPendingOutboxActivity(connection); },

@@ -96,9 +96,8 @@ public:
 
     // Rows without dependency that are "queued" or "retryScheduled" and due (or any such row with
     // ignoreRetryAfter), or "processing" with updated_at <= staleProcessingBound; by sequence.
-    std::vector<PendingMutation> listReadyForProcessing(SqliteConnection& connection, qint64 now,
-                                                        bool ignoreRetryAfter, qint64 limit,
-                                                        qint64 staleProcessingBound) const;
+    std::vector<PendingMutation> listReadyForProcessing(SqliteConnection& connection, qint64 now, bool ignoreRetryAfter,
+                                                        qint64 limit, qint64 staleProcessingBound) const;
     QCoro::Task<std::vector<PendingMutation>> listReadyForProcessing(qint64 now, bool ignoreRetryAfter, qint64 limit,
                                                                      qint64 staleProcessingBound) const;
 
@@ -167,8 +166,8 @@ public:
     std::unique_ptr<QueryWatch<qint64>> watchPendingOutboxMutationCount(CountCallback onResult,
                                                                         ErrorCallback onError = {}) const;
     // The activity signal; emitted first at once, then whenever one of its fields changes.
-    std::unique_ptr<QueryWatch<PendingOutboxActivitySignal>> watchPendingOutboxActivity(
-        ActivityCallback onResult, ErrorCallback onError = {}) const;
+    std::unique_ptr<QueryWatch<PendingOutboxActivitySignal>>
+    watchPendingOutboxActivity(ActivityCallback onResult, ErrorCallback onError = {}) const;
 
     // The earliest time a row becomes ready on its own: a due retry (now when it has no time) or
     // the lapse of a claim's lease. None when no such row exists.

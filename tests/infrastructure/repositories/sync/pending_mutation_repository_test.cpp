@@ -105,9 +105,8 @@ TEST_F(PendingMutationRepositoryTest, AcceptingAMutationFreesItsBlockedDependent
         EXPECT_EQ(enqueue(dependent, c.dependentOperation, c.dependentBase, first).status, Status::blocked);
         EXPECT_TRUE(readyIds().size() == 1 && readyIds().front() == first) << "a blocked row is never ready";
 
-        library.write<void>([&](WriteContext& context) {
-            outbox.completeMutationInCurrentTransaction(context, first, c.resolved);
-        });
+        library.write<void>(
+            [&](WriteContext& context) { outbox.completeMutationInCurrentTransaction(context, first, c.resolved); });
 
         EXPECT_FALSE(row(first));
         const PendingMutation freed = *row(dependent);
@@ -183,7 +182,8 @@ TEST_F(PendingMutationRepositoryTest, RetriesAreReadyWhenDueOrWhenRetryTimesAreI
     setColumns(QStringLiteral("untimed"), {.status = Status::retryScheduled});
 
     EXPECT_THAT(readyIds(), ElementsAre(QStringLiteral("due"), QStringLiteral("untimed")));
-    EXPECT_THAT(readyIds(true), ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
+    EXPECT_THAT(readyIds(true),
+                ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
     EXPECT_TRUE(testing::runTask(outbox.hasReadyForProcessing(now, now - lease)));
     EXPECT_EQ(testing::runTask(outbox.countFailedMutations()), 1);
 
@@ -231,8 +231,8 @@ TEST_F(PendingMutationRepositoryTest, RewritingAPayloadSetsTheStatusFromTheDepen
     };
     const QString other = QStringLiteral("other");
     const std::vector<Case> cases = {
-        {"absent keeps the status and dependency", Value<QString>(), Operation::update, std::nullopt,
-         Status::blocked, other, std::nullopt},
+        {"absent keeps the status and dependency", Value<QString>(), Operation::update, std::nullopt, Status::blocked,
+         other, std::nullopt},
         {"an id blocks", Value<QString>(QStringLiteral("third")), Operation::update, 4, Status::blocked,
          QStringLiteral("third"), std::nullopt},
         {"null queues", Value<QString>::null(), Operation::update, 4, Status::queued, std::nullopt, std::nullopt},
@@ -365,9 +365,10 @@ TEST_F(PendingMutationRepositoryTest, WatchesEmitTheFirstResultAndThenOnlyChange
 {
     std::vector<PendingOutboxActivitySignal> activity;
     std::vector<qint64> counts;
-    const auto activityWatch =
-        outbox.watchPendingOutboxActivity([&](const PendingOutboxActivitySignal& signal) { activity.push_back(signal); });
-    const auto countWatch = outbox.watchPendingOutboxMutationCount([&](const qint64& count) { counts.push_back(count); });
+    const auto activityWatch = outbox.watchPendingOutboxActivity(
+        [&](const PendingOutboxActivitySignal& signal) { activity.push_back(signal); });
+    const auto countWatch =
+        outbox.watchPendingOutboxMutationCount([&](const qint64& count) { counts.push_back(count); });
     library.settle();
     ASSERT_EQ(activity.size(), 1u);
     EXPECT_EQ(activity.front(), PendingOutboxActivitySignal{});
@@ -396,13 +397,13 @@ TEST_F(PendingMutationRepositoryTest, WatchesEmitTheFirstResultAndThenOnlyChange
     library.settle();
 
     EXPECT_EQ(activity.back(), (PendingOutboxActivitySignal{.pendingOutboxCount = 4,
-                                                           .highestLocalEnqueueSeq = 5,
-                                                           .unblockedQueuedCount = 1,
-                                                           .unblockedRetryScheduledCount = 1,
-                                                           .unblockedRetryWithoutRetryAfterCount = 0,
-                                                           .earliestRetryAfterAt = now + 50,
-                                                           .unblockedProcessingCount = 1,
-                                                           .earliestProcessingUpdatedAt = now - 7}));
+                                                            .highestLocalEnqueueSeq = 5,
+                                                            .unblockedQueuedCount = 1,
+                                                            .unblockedRetryScheduledCount = 1,
+                                                            .unblockedRetryWithoutRetryAfterCount = 0,
+                                                            .earliestRetryAfterAt = now + 50,
+                                                            .unblockedProcessingCount = 1,
+                                                            .earliestProcessingUpdatedAt = now - 7}));
     EXPECT_EQ(counts.back(), 4);
 }
 

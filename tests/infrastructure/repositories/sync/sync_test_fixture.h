@@ -23,8 +23,7 @@ protected:
 
     // Queues a row the way the recorder does; with a dependency it is "blocked".
     PendingMutation enqueue(const QString& id, Operation operation = Operation::update,
-                            std::optional<qint64> baseRowVersion = 1,
-                            std::optional<QString> dependency = std::nullopt,
+                            std::optional<qint64> baseRowVersion = 1, std::optional<QString> dependency = std::nullopt,
                             const QString& entityId = QStringLiteral("entity-1"),
                             SyncEntityType entityType = SyncEntityType::dialog)
     {
@@ -48,7 +47,8 @@ protected:
     std::vector<PendingMutation> allRows()
     {
         return library.read<std::vector<PendingMutation>>([](SqliteConnection& connection) {
-            return TableOperations<PendingMutationsTable>(connection).select({}, {}, QStringLiteral("local_enqueue_seq"));
+            return TableOperations<PendingMutationsTable>(connection)
+                .select({}, {}, QStringLiteral("local_enqueue_seq"));
         });
     }
 
