@@ -1,0 +1,61 @@
+#include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
+
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/write_context.h"
+
+namespace quillory {
+
+EntitySyncMetaRepository::EntitySyncMetaRepository(AppDatabase& database, const Clock& clock)
+    : database_(database)
+    , clock_(clock)
+{
+}
+
+std::optional<EntitySyncMeta> EntitySyncMetaRepository::getByEntity(SqliteConnection& connection,
+                                                                    SyncEntityType entityType,
+                                                                    const QString& entityId) const
+{
+    return TableOperations<EntitySyncMetasTable>(connection).selectByKey({enumName(entityType), entityId});
+}
+
+QCoro::Task<std::optional<EntitySyncMeta>> EntitySyncMetaRepository::getByEntity(SyncEntityType entityType,
+                                                                                 const QString& entityId) const
+{
+    return database_.read<std::optional<EntitySyncMeta>>([this, entityType, entityId](SqliteConnection& connection) {
+        return getByEntity(connection, entityType, entityId);
+    });
+}
+
+void EntitySyncMetaRepository::upsertMetadata(WriteContext& context, SyncEntityType entityType, const QString& entityId,
+                                              const std::optional<QString>& accountId,
+                                              std::optional<qint64> lastKnownServerRowVersion, bool dirty,
+                                              bool pendingDelete, const std::optional<QString>& lastQueuedMutationId,
+                                              const std::optional<QString>& lastConflictCode) const
+{
+    EntitySyncMetasCompanion row;
+    row.entityType = entityType;
+    row.entityId = entityId;
+    row.accountId = accountId;
+    row.lastKnownServerRowVersion = lastKnownServerRowVersion;
+    row.dirty = dirty;
+    row.pendingDelete = pendingDelete;
+    row.lastQueuedMutationId = lastQueuedMutationId;
+    row.lastConflictCode = lastConflictCode;
+    row.updatedAt = clock_.nowMs();
+    TableOperations<EntitySyncMetasTable>(context.connection()).upsert(row);
+    context.noteChange(EntitySyncMetasTable::spec().sqlName(), TableChangeKind::update);
+}
+
+void EntitySyncMetaRepository::clearConflictCode(WriteContext& context, SyncEntityType entityType,
+                                                 const QString& entityId) const
+{
+    const std::optional<EntitySyncMeta> stored = getByEntity(context.connection(), entityType, entityId);
+    if (!stored) {
+        return;
+    }
+    upsertMetadata(context, entityType, entityId, stored->accountId, stored->lastKnownServerRowVersion, stored->dirty,
+                   stored->pendingDelete, stored->lastQueuedMutationId, std::nullopt);
+}
+
+} // namespace quillory
