@@ -57,11 +57,6 @@ QString placeholders(std::size_t count)
     return marks.join(QStringLiteral(", "));
 }
 
-std::optional<qint64> optionalIntegerAt(const SqlRow& row, const QString& column)
-{
-    return row.optionalInteger(column);
-}
-
 } // namespace
 
 PendingMutationRepository::PendingMutationRepository(AppDatabase& database, const Clock& clock)
@@ -479,16 +474,16 @@ PendingOutboxActivitySignal PendingMutationRepository::readPendingOutboxActivity
         return signal;
     }
     const SqlRow& row = rows.front();
-    signal.pendingOutboxCount = optionalIntegerAt(row, QStringLiteral("pending_count")).value_or(0);
-    signal.highestLocalEnqueueSeq = optionalIntegerAt(row, QStringLiteral("highest_local_enqueue_seq"));
-    signal.unblockedQueuedCount = optionalIntegerAt(row, QStringLiteral("unblocked_queued_count")).value_or(0);
+    signal.pendingOutboxCount = row.optionalInteger(QStringLiteral("pending_count")).value_or(0);
+    signal.highestLocalEnqueueSeq = row.optionalInteger(QStringLiteral("highest_local_enqueue_seq"));
+    signal.unblockedQueuedCount = row.optionalInteger(QStringLiteral("unblocked_queued_count")).value_or(0);
     signal.unblockedRetryScheduledCount =
-        optionalIntegerAt(row, QStringLiteral("unblocked_retry_scheduled_count")).value_or(0);
+        row.optionalInteger(QStringLiteral("unblocked_retry_scheduled_count")).value_or(0);
     signal.unblockedRetryWithoutRetryAfterCount =
-        optionalIntegerAt(row, QStringLiteral("unblocked_retry_without_retry_after_count")).value_or(0);
-    signal.earliestRetryAfterAt = optionalIntegerAt(row, QStringLiteral("earliest_retry_after_at"));
-    signal.unblockedProcessingCount = optionalIntegerAt(row, QStringLiteral("unblocked_processing_count")).value_or(0);
-    signal.earliestProcessingUpdatedAt = optionalIntegerAt(row, QStringLiteral("earliest_processing_updated_at"));
+        row.optionalInteger(QStringLiteral("unblocked_retry_without_retry_after_count")).value_or(0);
+    signal.earliestRetryAfterAt = row.optionalInteger(QStringLiteral("earliest_retry_after_at"));
+    signal.unblockedProcessingCount = row.optionalInteger(QStringLiteral("unblocked_processing_count")).value_or(0);
+    signal.earliestProcessingUpdatedAt = row.optionalInteger(QStringLiteral("earliest_processing_updated_at"));
     return signal;
 }
 
