@@ -5,6 +5,7 @@
 #include "infrastructure/database/tables/attachments_table.h"
 #include "infrastructure/database/tables/dialog_versions_table.h"
 #include "infrastructure/database/tables/projects_table.h"
+#include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 
 namespace quillory::testing {
 
@@ -127,6 +128,42 @@ void TestLibraryDatabase::archiveConversation(const QString& conversationId)
         TableOperations<ConversationsTable>(context.connection()).updateByKey({conversationId}, {.archivedAt = now});
         context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
     });
+}
+
+void TestLibraryDatabase::markSynced(const QString& entityType, const QString& entityId, qint64 serverRowVersion)
+{
+    const qint64 now = clock_.nowMs();
+    write<void>([=](WriteContext& context) {
+        context.connection().execute(QStringLiteral("DELETE FROM pending_mutations WHERE entity_id = ?"), {entityId});
+        context.connection().execute(
+            QStringLiteral("INSERT OR REPLACE INTO entity_sync_meta (entity_type, entity_id, "
+                           "last_known_server_row_version, dirty, pending_delete, updated_at) VALUES (?, ?, ?, 0, 0, ?)"),
+            {entityType, entityId, serverRowVersion, now});
+        context.noteChange(QStringLiteral("pending_mutations"), TableChangeKind::deleted);
+        context.noteChange(QStringLiteral("entity_sync_meta"), TableChangeKind::update);
+    });
+}
+
+void TestLibraryDatabase::lockLibrary()
+{
+    const qint64 now = clock_.nowMs();
+    write<void>([this, now](WriteContext& context) {
+        LocalLibraryOperationLockRepository(database_).acquireRestoreResetLockInCurrentTransaction(
+            context, QStringLiteral("account-1"), now, QStringLiteral("restore-1"));
+    });
+}
+
+std::vector<PendingMutation> TestLibraryDatabase::mutationsFor(const QString& entityId)
+{
+    return read<std::vector<PendingMutation>>([entityId](SqliteConnection& connection) {
+        return TableOperations<PendingMutationsTable>(connection)
+            .select(QStringLiteral("entity_id = ?"), {entityId}, QStringLiteral("local_enqueue_seq ASC"));
+    });
+}
+
+qint64 TestLibraryDatabase::totalChanges()
+{
+    return scalar(QStringLiteral("SELECT total_changes()"));
 }
 
 } // namespace quillory::testing

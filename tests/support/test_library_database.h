@@ -3,6 +3,7 @@
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/tables/conversations_table.h"
 #include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/database/tables/pending_mutations_table.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/temporary_storage_root.h"
@@ -42,6 +43,15 @@ public:
     // An entity_sync_meta row with pending_delete = 1 ("dialog", "conversation" or "project").
     void markPendingDelete(const QString& entityType, const QString& entityId);
     void archiveConversation(const QString& conversationId);
+    // The entity as the server knows it: its outbox emptied and its row version known, so that
+    // later changes are recorded as updates and deletes of their own.
+    void markSynced(const QString& entityType, const QString& entityId, qint64 serverRowVersion = 1);
+    // Takes the restore/reset lock: every recording of a local change is refused from now on.
+    void lockLibrary();
+    // The entity's outbox rows in queue order.
+    std::vector<PendingMutation> mutationsFor(const QString& entityId);
+    // Rows changed by every statement on the connection so far ("SELECT total_changes()").
+    qint64 totalChanges();
 
 private:
     TemporaryStorageRoot root_;
