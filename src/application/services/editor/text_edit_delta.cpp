@@ -1,0 +1,74 @@
+#include "application/services/editor/text_edit_delta.h"
+
+#include <algorithm>
+
+namespace quillory {
+
+namespace {
+
+TextEditingValue replaceClamped(const TextEditingValue& current, int start, const QString& replaced,
+                                const QString& replacement, const TextSelection& selection, const TextRange& composing)
+{
+    const int length = static_cast<int>(current.text.size());
+    const int from = std::clamp(start, 0, length);
+    const int to = std::clamp(from + static_cast<int>(replaced.size()), from, length);
+    QString text = current.text;
+    text.replace(from, to - from, replacement);
+    const int newLength = static_cast<int>(text.size());
+    return {std::move(text), selection.clampedTo(newLength), composing.clampedTo(newLength)};
+}
+
+} // namespace
+
+std::optional<TextEditDelta> TextEditDelta::between(const TextEditingValue& oldValue, const TextEditingValue& newValue)
+{
+    if (oldValue == newValue) {
+        return std::nullopt;
+    }
+    const QString& oldText = oldValue.text;
+    const QString& newText = newValue.text;
+    const qsizetype oldLength = oldText.size();
+    const qsizetype newLength = newText.size();
+
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(oldLength, newLength);
+    while (prefix < shorter && oldText[prefix] == newText[prefix]) {
+        ++prefix;
+    }
+    // The suffix never reaches into the prefix of either text, so the changed middle is exact.
+    qsizetype suffix = 0;
+    while (suffix < oldLength - prefix && suffix < newLength - prefix
+           && oldText[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) {
+        ++suffix;
+    }
+
+    TextEditDelta delta;
+    delta.start = static_cast<int>(prefix);
+    delta.removedText = oldText.mid(prefix, oldLength - suffix - prefix);
+    delta.insertedText = newText.mid(prefix, newLength - suffix - prefix);
+    delta.selectionBefore = oldValue.selection;
+    delta.selectionAfter = newValue.selection;
+    delta.composingBefore = oldValue.composing;
+    delta.composingAfter = newValue.composing;
+    return delta;
+}
+
+TextEditingValue TextEditDelta::applyForward(const TextEditingValue& current) const
+{
+    return replaceClamped(current, start, removedText, insertedText, selectionAfter, composingAfter);
+}
+
+TextEditingValue TextEditDelta::applyBackward(const TextEditingValue& current) const
+{
+    return replaceClamped(current, start, insertedText, removedText, selectionBefore, composingBefore);
+}
+
+TextEditDelta TextEditDelta::copyWithTrailingState(const TextEditingValue& value) const
+{
+    TextEditDelta copy = *this;
+    copy.selectionAfter = value.selection;
+    copy.composingAfter = value.composing;
+    return copy;
+}
+
+} // namespace quillory
