@@ -1,0 +1,92 @@
+#include "presentation/toast/app_toast_card.h"
+
+#include "presentation/toast/app_toast_icon.h"
+#include "presentation/widgets/line_limited_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillory {
+namespace {
+
+constexpr int kHorizontalPadding = 16;
+constexpr int kVerticalPadding = 14;
+constexpr int kIconGap = 12;
+constexpr int kIconSize = 18;
+constexpr qreal kCornerRadius = 18;
+
+} // namespace
+
+AppToastCard::AppToastCard(const AppToastEntry& entry, QWidget* parent)
+    : QWidget(parent), entry_(entry), message_(new LineLimitedLabel(maxLines, this))
+{
+    setObjectName(QStringLiteral("appToast"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* icon = new AppToastIcon(entry.tone, this);
+    icon->setObjectName(QStringLiteral("appToastIcon"));
+    message_->setObjectName(QStringLiteral("appToastMessage"));
+    message_->setText(entry.message);
+
+    auto* iconColumn = new QVBoxLayout;
+    iconColumn->setContentsMargins(0, 1, 0, 0);
+    iconColumn->addWidget(icon);
+    iconColumn->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding);
+    row->setSpacing(kIconGap);
+    row->addLayout(iconColumn);
+    row->addWidget(message_, 1, Qt::AlignTop);
+    applyColors();
+}
+
+QSize AppToastCard::sizeHint() const
+{
+    const QSize message = message_->sizeHint();
+    return {2 * kHorizontalPadding + kIconSize + kIconGap + message.width(),
+            2 * kVerticalPadding + std::max(kIconSize + 1, message.height())};
+}
+
+int AppToastCard::heightForWidth(int width) const
+{
+    const int messageWidth = std::max(0, width - 2 * kHorizontalPadding - kIconSize - kIconGap);
+    return 2 * kVerticalPadding + std::max(kIconSize + 1, message_->heightForWidth(messageWidth));
+}
+
+void AppToastCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        applyColors();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AppToastCard::applyColors()
+{
+    // Without a notification colour of its own the card takes the inverse of the window: the text
+    // colour as its background and the window colour for its text.
+    QPalette foreground = palette();
+    foreground.setColor(QPalette::WindowText, palette().color(QPalette::Window));
+    for (auto* child : findChildren<QWidget*>()) {
+        child->setPalette(foreground);
+    }
+}
+
+void AppToastCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    QColor background = palette().color(QPalette::WindowText);
+    QColor outline = palette().color(QPalette::Mid);
+    outline.setAlphaF(0.2F);
+    QPainterPath path;
+    path.addRoundedRect(panel, kCornerRadius, kCornerRadius);
+    painter.fillPath(path, background);
+    painter.setPen(QPen(outline, 1));
+    painter.drawPath(path);
+}
+
+} // namespace quillory

@@ -1,0 +1,102 @@
+#include "presentation/shared/app_split_button_surface.h"
+#include "presentation/shared/app_themed_background.h"
+#include "presentation/shared/dismissible_selection_area.h"
+#include "presentation/shared/quillory_header_icon.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+QColor pixelAt(QWidget& widget, qreal xShare, qreal yShare)
+{
+    const QImage image = widget.grab().toImage();
+    return image.pixelColor(static_cast<int>(xShare * image.width()), static_cast<int>(yShare * image.height()));
+}
+
+TEST(QuilloryHeaderIconTest, KeepsItsProportionsAtEverySizeAndFollowsTheAccent)
+{
+    for (const qreal size : {28.0, 46.0}) {
+        QuilloryHeaderIcon icon(size);
+        EXPECT_EQ(icon.size(), QSize(static_cast<int>(size), static_cast<int>(size)));
+        // The rounded corner is outside the tile; the cursor bar is drawn in near-white.
+        EXPECT_LT(pixelAt(icon, 0.0, 0.0).alpha(), 40) << size;
+        const QColor cursor = pixelAt(icon, 0.585, 0.61);
+        EXPECT_GT(cursor.lightness(), 200) << size;
+    }
+
+    QuilloryHeaderIcon icon(46);
+    const QColor before = pixelAt(icon, 0.5, 0.9);
+    icon.setAccentGlow(QColor::fromRgba(0xFFC68E31u), QColor::fromRgba(0xFFE0BD67u), QColor::fromRgba(0x28C68E31u));
+    EXPECT_NE(pixelAt(icon, 0.5, 0.9), before);
+}
+
+TEST(AppSplitButtonSurfaceTest, OneHoverStateAndANarrowFrameWhenAskedFor)
+{
+    auto* main = new QPushButton("Project");
+    auto* menu = new QPushButton("v");
+    AppSplitButtonSurface surface(main, menu, false, false);
+    EXPECT_EQ(surface.sizeHint().width(), main->sizeHint().width() + 1 + menu->sizeHint().width());
+    EXPECT_EQ(surface.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+
+    const QColor resting = surface.borderColor();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&surface, &enter);
+    EXPECT_TRUE(surface.isHovered());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface.borderColor() != resting; }, 2000));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&surface, &leave);
+    EXPECT_FALSE(surface.isHovered());
+}
+
+TEST(DismissibleSelectionAreaTest, AClickOutsideEndsTheSelectionAndTakesTheFocus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel("Select this prompt text");
+    auto* area = new DismissibleSelectionArea(label);
+    auto* outside = new QPushButton("Elsewhere");
+    layout->addWidget(area);
+    layout->addWidget(outside);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    label->setSelection(0, 6);
+    label->setFocus();
+    ASSERT_TRUE(label->hasSelectedText());
+    ASSERT_TRUE(label->hasFocus());
+    QTest::mousePress(outside, Qt::LeftButton);
+    QTest::mouseRelease(outside, Qt::LeftButton);
+    EXPECT_FALSE(label->hasSelectedText());
+    EXPECT_FALSE(label->hasFocus());
+}
+
+TEST(AppThemedBackgroundTest, PlainWindowColourWithoutWallpaper)
+{
+    AppThemedBackground background(new QWidget);
+    background.resize(120, 80);
+    QPalette palette = background.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF0D1016u));
+    background.setPalette(palette);
+
+    background.setOverlay(QColor::fromRgba(0x8A0D1016u), QColor::fromRgba(0x991C2B44u));
+    EXPECT_FALSE(background.hasOverlay());
+    EXPECT_EQ(pixelAt(background, 0.5, 0.5), QColor::fromRgba(0xFF0D1016u));
+
+    background.setWallpaper(QString("   "));
+    EXPECT_FALSE(background.hasWallpaper());
+    background.setWallpaper(QString("assets/images/theme_backgrounds/coral_flow_wallpaper.jpg"));
+    EXPECT_TRUE(background.hasOverlay());
+    background.setOverlay(Qt::transparent, QColor::fromRgba(0x00FFFFFFu));
+    EXPECT_FALSE(background.hasOverlay());
+}
+
+} // namespace
+} // namespace quillory
