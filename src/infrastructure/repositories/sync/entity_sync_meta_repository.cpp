@@ -58,4 +58,15 @@ void EntitySyncMetaRepository::clearConflictCode(WriteContext& context, SyncEnti
                    stored->pendingDelete, stored->lastQueuedMutationId, std::nullopt);
 }
 
+int EntitySyncMetaRepository::deleteForEntity(WriteContext& context, SyncEntityType entityType,
+                                              const QString& entityId) const
+{
+    const int deleted =
+        TableOperations<EntitySyncMetasTable>(context.connection()).deleteByKey({enumName(entityType), entityId});
+    if (deleted > 0) {
+        context.noteChange(EntitySyncMetasTable::spec().sqlName(), TableChangeKind::deleted);
+    }
+    return deleted;
+}
+
 } // namespace quillory

@@ -35,6 +35,10 @@ public:
     // Drops the conflict code and keeps every other field; nothing happens without a row.
     void clearConflictCode(WriteContext& context, SyncEntityType entityType, const QString& entityId) const;
 
+    // Removes the entity's row (an entity removed locally before the server ever saw it).
+    // Answers the number of rows deleted.
+    int deleteForEntity(WriteContext& context, SyncEntityType entityType, const QString& entityId) const;
+
 private:
     AppDatabase& database_;
     const Clock& clock_;
