@@ -1,0 +1,259 @@
+#pragma once
+
+#include "application/services/editor/autosave_activity_bump_session.h"
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_reveal_signal.h"
+#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/dialog_edit_history.h"
+#include "application/services/editor/editor_context.h"
+#include "application/services/editor/editor_flush_options.h"
+#include "application/services/editor/initial_snippet_composition.h"
+#include "application/services/editor/persisted_dialog_state.h"
+#include "application/services/lifecycle/app_lifecycle_state.h"
+#include "infrastructure/database/tables/dialogs_table.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class AppDatabase;
+class AppLifecycleObserver;
+class AttachmentRepository;
+class Clock;
+class ConversationRepository;
+class ConversationSyncRun;
+class DialogRepository;
+class DialogSyncMutationRecorder;
+class DialogSyncScheduler;
+class DialogVersionRepository;
+class EntityHardDeleteRule;
+class ForegroundAutoSyncDispatcher;
+class IdGenerator;
+class ProjectRepository;
+class SearchRepository;
+class SingleShotTimer;
+class SnippetRepository;
+class TagRepository;
+class TimerFactory;
+
+// What the editor is built from; all owned by the workspace scope and outliving the editor.
+struct ConversationEditorCollaborators {
+    AppDatabase& database;
+    ProjectRepository& projects;
+    ConversationRepository& conversations;
+    DialogRepository& dialogs;
+    DialogVersionRepository& versions;
+    TagRepository& tags;
+    SnippetRepository& snippets;
+    AttachmentRepository& attachments;
+    SearchRepository& search;
+    IdGenerator& ids;
+    // Woken when the application returns to the foreground or has written its state at a
+    // lifecycle boundary.
+    ForegroundAutoSyncDispatcher& autoSyncDispatcher;
+    AppLifecycleObserver& lifecycle;
+    TimerFactory& timers;
+    const Clock& clock;
+    // The build's sync push address (QUILLORY_SYNC_PUSH_URL). Empty, or with the disabled
+    // dispatcher, autosaves record no prompt mutations for sync; the search index is kept all
+    // the same.
+    QString syncPushAddress;
+};
+
+// The one editing interface of the library: which task is selected, which prompt is open in the
+// composer, and the writes that follow typing. Typing is written 400 ms after the last
+// keystroke; 2 s after a write the prompt's change is recorded for sync and its full-text row
+// replaced. Every change of task or prompt first writes what the composer holds. Undo and redo
+// keep one history per prompt for the service's life.
+//
+// One per workspace scope, used from the GUI thread; views listen to changed() and rebuild.
+// Before the scope goes (and at application quit) the owner awaits shutdown(), which writes what
+// is pending and waits for the editor's own running work; the editor must not be destroyed while
+// any of its operations is still running.
+class ConversationEditorService final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kAutosaveDelayMs = 400;
+
+    explicit ConversationEditorService(const ConversationEditorCollaborators& collaborators, QObject* parent = nullptr);
+    ~ConversationEditorService() override;
+
+    // --- State ---
+
+    ComposerTextController& composer() { return *composer_; }
+    const std::optional<EditorContext>& editorContext() const { return editorContext_; }
+    const std::optional<QString>& selectedConversationId() const { return selectedConversationId_; }
+    // The project whose tasks are shown; none for all projects.
+    const std::optional<QString>& projectFilter() const { return projectFilter_; }
+    // The prompt asked for at the last selection (existing or not) or opened for editing.
+    const std::optional<QString>& selectedDialogId() const { return selectedDialogId_; }
+    const QStringList& currentTagNames() const { return currentTagNames_; }
+    qint64 currentAttachmentCount() const { return currentAttachmentCount_; }
+    const std::optional<ConversationRevealSignal>& revealSignal() const { return revealSignal_; }
+    bool isInitialized() const { return isInitialized_; }
+    bool isInitializing() const { return isInitializing_; }
+    bool isDisposed() const { return isDisposed_; }
+    bool dialogSyncCheckpointsEnabled() const;
+
+    // --- Selection ---
+
+    // Selects the latest task (of the project filter when it still exists). Once only.
+    QCoro::Task<> initialize();
+    void setProjectFilter(const std::optional<QString>& projectId);
+    // Opens the given prompt (of any task) when it exists, else the task's latest open prompt,
+    // else a new draft (seeded with the snippets marked for new prompts when asked).
+    QCoro::Task<> selectConversation(QString conversationId, std::optional<QString> dialogId = std::nullopt,
+                                     bool seedIncludedSnippets = false);
+    QCoro::Task<> openDialogForEditing(QString dialogId);
+    QCoro::Task<> resetSelectedConversationView();
+    QCoro::Task<InitialSnippetComposition> loadInitialSnippetComposition();
+
+    // --- Composer ---
+
+    void undoComposer();
+    void redoComposer();
+    void moveComposerCaretTo(int offset);
+    // Both ends clamped into the text; an end before the start selects backwards.
+    void selectComposerTextRange(const TextRange& range);
+
+    // Writes what the composer holds now. A call while a flush runs waits for that flush, which
+    // then makes one more pass (with its own options) so that the latest text is written.
+    QCoro::Task<> flush(EditorFlushOptions options = {});
+    // The workspace preference "workspace.bumpAutosaveActivity".
+    void setBumpAutosaveActivity(bool enabled);
+
+    // --- Lifecycle ---
+
+    // Foreground: wakes the sync dispatcher. Any other state: writes the composer, the pending
+    // checkpoint and index row, then wakes the dispatcher. Runs in the background; ignored after
+    // dispose().
+    void didChangeAppLifecycleState(AppLifecycleState state);
+    // Writes the composer, then the pending checkpoint and index row, and waits for the editor's
+    // own background work; then disposes. Skips the writes when the database has been closed
+    // (a backup import replaced it). Never fails: a failed write is logged. At application quit
+    // the event loop has stopped, so the caller runs this one to completion (QCoro::waitFor).
+    QCoro::Task<> shutdown();
+    // Completes once the work the editor started by itself (autosaves, checkpoints, index
+    // upkeep, lifecycle flushes) has finished.
+    QCoro::Task<> waitForBackgroundWork();
+    // Stops timers and listeners. What was not written yet is dropped: use shutdown() first.
+    void dispose();
+
+signals:
+    void changed();
+
+private:
+    struct FlushRun;
+    struct NewDialogRow;
+    enum class EmptiedDialogOutcome { dropped, kept };
+
+    // --- Selection and loading ---
+    QCoro::Task<std::optional<QString>> resolvedInitialProjectId();
+    QCoro::Task<bool> selectLatestConversation(std::optional<QString> projectId);
+    QCoro::Task<> loadDialog(Dialog row);
+    QCoro::Task<> flushPendingEditorStateBeforeNavigation();
+    void discardPendingEditorState(bool clearSelectedConversation, bool removeActiveUndoSession);
+    void setEditorContext(std::optional<EditorContext> context);
+    bool isCurrentGeneration(quint64 generation) const { return contextGeneration_ == generation; }
+
+    // --- Composer sessions ---
+    void activateComposerSession(const QString& dialogId, bool freshDraft, const TextEditingValue& value);
+    void setComposerValue(const TextEditingValue& value);
+    void applyComposerHistoryValue(const TextEditingValue& value);
+    void resetComposerPersistenceTracking(const QString& text);
+    DialogEditHistory* currentComposerEditHistory();
+    bool consumeForcedComposerUndoBoundary();
+    void onComposerChanged();
+
+    // --- Autosave ---
+    QCoro::Task<bool> persistComposerState(EditorFlushOptions options);
+    // An emptied prompt that was never versioned: removed with its sync records while nothing of
+    // it reached the server, else kept with its empty text (the checkpoint then sends that).
+    QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PersistedDialogState stored, QString text,
+                                                               EditorMode mode, qint64 now, std::optional<qint64> bump);
+    QCoro::Task<> updateExistingDialog(PersistedDialogState stored, QString text, EditorMode mode, qint64 now,
+                                       std::optional<qint64> bump, EditorFlushOptions options);
+    // The open prompt's row, created from the composer when allowed (meaningful text, or
+    // `forceCreate`); none without a context or when creating is not allowed.
+    QCoro::Task<std::optional<Dialog>> ensureDialogExists(bool forceCreate, bool useActivityTimestamp,
+                                                          std::optional<qint64> activityTimestampOverride,
+                                                          bool syncActivityMutation);
+    QCoro::Task<NewDialogRow> ensureDialogRow(bool forceCreate, bool useActivityTimestamp,
+                                              std::optional<qint64> activityTimestampOverride,
+                                              bool syncActivityMutation);
+    std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text, EditorMode mode,
+                                             qint64 now) const;
+    std::optional<qint64> prepareAutosaveActivityBump(const QString& conversationId,
+                                                      std::optional<qint64> timestamp = std::nullopt);
+    void finishPass(quint64 generation, qint64 revision, bool persisted);
+    bool visiblyChangedSince(const EditorContext& before) const;
+    QCoro::Task<> flushEditorStateForLifecycleBoundary();
+    QCoro::Task<> flushEditorStateForShutdown();
+    void runBestEffortLifecycleTask(const QString& name, std::function<QCoro::Task<>()> work);
+    void logLifecycleTaskFailure(const QString& name, std::exception_ptr error) const;
+
+    AppDatabase& database_;
+    ProjectRepository& projects_;
+    ConversationRepository& conversations_;
+    DialogRepository& dialogs_;
+    DialogVersionRepository& versions_;
+    TagRepository& tags_;
+    SnippetRepository& snippets_;
+    AttachmentRepository& attachments_;
+    IdGenerator& ids_;
+    ForegroundAutoSyncDispatcher& autoSyncDispatcher_;
+    AppLifecycleObserver& lifecycle_;
+    const Clock& clock_;
+
+    // Shared with the jobs they run on the database worker.
+    std::shared_ptr<const DialogSyncMutationRecorder> dialogMutations_;
+    std::shared_ptr<const EntityHardDeleteRule> hardDeleteRule_;
+    std::shared_ptr<ConversationSyncRun> conversationSync_;
+
+    DetachedTaskTracker backgroundTasks_;
+    std::unique_ptr<DialogSyncScheduler> syncScheduler_;
+    std::unique_ptr<SingleShotTimer> autosaveTimer_;
+    std::unique_ptr<ComposerTextController> composer_;
+
+    std::optional<EditorContext> editorContext_;
+    // Moves whenever the context is replaced by another prompt (or none), so that work started
+    // for one prompt never writes its outcome into the context of the next.
+    quint64 contextGeneration_ = 0;
+    std::optional<QString> selectedConversationId_;
+    std::optional<QString> projectFilter_;
+    std::optional<QString> selectedDialogId_;
+    QStringList currentTagNames_;
+    qint64 currentAttachmentCount_ = 0;
+    std::optional<PersistedDialogState> persistedDialogState_;
+    QString baselineText_;
+    std::map<QString, DialogEditHistory> editHistories_;
+    std::optional<ConversationRevealSignal> revealSignal_;
+    qint64 revealSequence_ = 0;
+    AutosaveActivityBumpSession autosaveActivityBump_;
+
+    bool isInitialized_ = false;
+    bool isInitializing_ = false;
+    bool isDisposed_ = false;
+    bool suppressComposerListener_ = false;
+    bool isApplyingHistoryValue_ = false;
+    bool forceNextUndoBoundary_ = false;
+
+    QString lastObservedComposerText_;
+    qint64 composerRevision_ = 0;
+    qint64 persistedComposerRevision_ = 0;
+
+    bool isFlushing_ = false;
+    bool flushRequestedAgain_ = false;
+    std::shared_ptr<FlushRun> runningFlush_;
+};
+
+} // namespace quillory

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/utils/async_gate.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace quillory {
+
+// Starts work that nobody awaits (a timer's autosave, a lifecycle flush) and keeps count of it,
+// so that its owner can wait for all of it before it goes away. A failure never leaves the
+// started task: it is handed to the task's failure handler, which logs it.
+class DetachedTaskTracker {
+public:
+    using FailureHandler = std::function<void(std::exception_ptr)>;
+
+    DetachedTaskTracker();
+
+    // Starts `work` at once; a throw from `work` itself counts as the task's failure.
+    void start(std::function<QCoro::Task<>()> work, FailureHandler onFailure);
+
+    int runningCount() const { return state_->running; }
+    // Completes once no started task is running (at once when none is).
+    QCoro::Task<> waitUntilIdle();
+
+private:
+    struct State {
+        int running = 0;
+        // Opens when the count drops to zero; replaced when the next task starts.
+        std::shared_ptr<AsyncGate> idle = AsyncGate::createOpen();
+    };
+
+    static QCoro::Task<> run(std::shared_ptr<State> state, std::function<QCoro::Task<>()> work,
+                             FailureHandler onFailure);
+
+    std::shared_ptr<State> state_;
+};
+
+} // namespace quillory

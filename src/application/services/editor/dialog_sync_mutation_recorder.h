@@ -1,0 +1,50 @@
+#pragma once
+
+#include "application/services/editor/pending_dialog_mutation_state.h"
+#include "core/id_generator.h"
+#include "core/utils/clock.h"
+#include "infrastructure/database/schema/value.h"
+#include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
+#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
+#include "infrastructure/repositories/sync/pending_mutation_repository.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillory {
+
+class AppDatabase;
+class SqliteConnection;
+class WriteContext;
+
+// Records a prompt's change for sync from its stored row: a create of the whole prompt while sync
+// does not know it yet (behind its task's own pending create), else an update of the fields asked
+// for, leaving out the values a still-pending mutation already carries. Runs inside the caller's
+// transaction on the database worker; it keeps no state of its own.
+class DialogSyncMutationRecorder {
+public:
+    DialogSyncMutationRecorder(AppDatabase& database, IdGenerator& ids, const Clock& clock);
+
+    // Answers the mutation that carries the change, or none when nothing needed recording (a
+    // pending delete, or nothing new to send).
+    std::optional<QString> recordIfNeeded(WriteContext& context, const Dialog& row, bool includeDraftText,
+                                          bool includeStatus) const;
+
+    PendingDialogMutationState pendingState(SqliteConnection& connection, const QString& dialogId) const;
+    // The task's pending create a new prompt's create must wait for: absent when the server knows
+    // the task or no such create is pending (the recorder's default then applies).
+    Value<QString> pendingConversationCreateDependency(SqliteConnection& connection,
+                                                       const QString& conversationId) const;
+
+    const PendingMutationRepository& outbox() const { return outbox_; }
+    const EntitySyncMetaRepository& metadata() const { return metadata_; }
+
+private:
+    LocalSyncMutationRecorder recorder_;
+    PendingMutationRepository outbox_;
+    EntitySyncMetaRepository metadata_;
+};
+
+} // namespace quillory

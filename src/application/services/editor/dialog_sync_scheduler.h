@@ -1,0 +1,68 @@
+#pragma once
+
+#include "application/services/editor/detached_task_tracker.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class AppDatabase;
+class DialogSyncMutationRecorder;
+class SingleShotTimer;
+class TimerFactory;
+
+// The heavier work that follows an autosave write, held back until typing pauses: 2 s after the
+// last write the prompt's change is recorded for sync (the sync checkpoint) and its full-text row
+// is replaced. At most one prompt is pending for each; scheduling another replaces it.
+class DialogSyncScheduler {
+public:
+    static constexpr int kDelayMs = 2000;
+
+    // Without `checkpointsEnabled` (a build without a sync push address) no checkpoint is ever
+    // scheduled; the index upkeep runs all the same. Work fired by a timer runs on `tracker`, and
+    // its failure goes to `onTimerFailure` (it is not retried: the next write schedules it again).
+    DialogSyncScheduler(AppDatabase& database, std::shared_ptr<const DialogSyncMutationRecorder> mutations,
+                        TimerFactory& timers, DetachedTaskTracker& tracker, bool checkpointsEnabled,
+                        DetachedTaskTracker::FailureHandler onTimerFailure);
+    ~DialogSyncScheduler();
+
+    bool checkpointsEnabled() const { return checkpointsEnabled_; }
+
+    const std::optional<QString>& pendingCheckpointDialogId() const { return pendingCheckpointDialogId_; }
+    void scheduleCheckpoint(const QString& dialogId);
+    // Records the pending checkpoint now: the prompt's draft text as its row holds it. A prompt
+    // whose row is gone records nothing.
+    QCoro::Task<> flushPendingCheckpoint();
+    // Drops the prompt's pending checkpoint unrecorded.
+    void clearPendingCheckpointFor(const QString& dialogId);
+    // The checkpoint waits for the next flush instead of its timer.
+    void cancelCheckpointTimer();
+
+    const std::optional<QString>& pendingIndexSyncDialogId() const { return pendingIndexSyncDialogId_; }
+    void scheduleIndexSync(const QString& dialogId);
+    QCoro::Task<> flushPendingIndexSync();
+    void clearPendingIndexSyncFor(const QString& dialogId);
+    // Replaces the prompt's row at once (removes it when the prompt is gone or hidden).
+    QCoro::Task<> syncIndexNow(QString dialogId);
+
+    // Both timers stop; pending work is dropped unwritten.
+    void cancelTimers();
+
+private:
+    AppDatabase& database_;
+    std::shared_ptr<const DialogSyncMutationRecorder> mutations_;
+    DetachedTaskTracker& tracker_;
+    const bool checkpointsEnabled_;
+    DetachedTaskTracker::FailureHandler onTimerFailure_;
+    std::unique_ptr<SingleShotTimer> checkpointTimer_;
+    std::unique_ptr<SingleShotTimer> indexSyncTimer_;
+    std::optional<QString> pendingCheckpointDialogId_;
+    std::optional<QString> pendingIndexSyncDialogId_;
+};
+
+} // namespace quillory

@@ -1,0 +1,273 @@
+#include "editor_service_fixture.h"
+
+#include <QSignalSpy>
+
+namespace quillory::testing {
+namespace {
+
+using SessionTest = EditorServiceTest;
+
+// Whatever takes the composer away from a prompt writes its pending text at once, with the
+// checkpoint and the index row, without waiting for the timers.
+TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
+{
+    enum class Leave { switchTask, resetView, goInactive, getHidden };
+    struct Case {
+        const char* name;
+        Leave leave;
+        int expectedWakeUps;
+    };
+    const std::vector<Case> cases = {
+        {"switching tasks", Leave::switchTask, 0},
+        {"resetting the view", Leave::resetView, 0},
+        {"going inactive", Leave::goInactive, 1},
+        {"being hidden", Leave::getHidden, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatcher_.wakeUps = 0;
+        const QString task = createTask();
+        const QString other = createTask();
+        const QString stored = insertPrompt(task, QStringLiteral("before"));
+        runTask(editor().selectConversation(task));
+        type(QStringLiteral("before and after"));
+        advance(400);
+        type(QStringLiteral("before and after, then more"));
+        advance(100);
+
+        switch (c.leave) {
+        case Leave::switchTask:
+            runTask(editor().selectConversation(other));
+            break;
+        case Leave::resetView:
+            runTask(editor().resetSelectedConversationView());
+            break;
+        case Leave::goInactive:
+            lifecycle_.moveTo(AppLifecycleState::inactive);
+            settle();
+            break;
+        case Leave::getHidden:
+            lifecycle_.moveTo(AppLifecycleState::hidden);
+            settle();
+            break;
+        }
+
+        EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("before and after, then more"));
+        EXPECT_EQ(indexedBody(stored), QStringLiteral("before and after, then more"));
+        EXPECT_EQ(library_.mutationsFor(stored).size(), 1u);
+        EXPECT_EQ(dispatcher_.wakeUps, c.expectedWakeUps);
+        EXPECT_EQ(timers_.activeCount(), 0);
+    }
+}
+
+TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    type(QStringLiteral("typed"));
+
+    lifecycle_.moveTo(AppLifecycleState::resumed);
+    settle();
+
+    EXPECT_EQ(dispatcher_.wakeUps, 1);
+    EXPECT_FALSE(prompt(openDialogId()).has_value());
+    EXPECT_TRUE(editor().editorContext()->hasUnsavedChanges);
+}
+
+TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    type(QStringLiteral("typed"));
+    editor().dispose();
+
+    lifecycle_.moveTo(AppLifecycleState::inactive);
+    lifecycle_.moveTo(AppLifecycleState::resumed);
+    advance(3000);
+
+    EXPECT_EQ(dispatcher_.wakeUps, 0);
+    EXPECT_FALSE(prompt(openDialogId()).has_value());
+}
+
+// Quitting right after a keystroke must lose nothing: the scope shuts the editor down before the
+// database closes, and the next start finds the text, its outbox record and its index row.
+TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    const QString draftId = openDialogId();
+    type(QStringLiteral("written just before quitting"));
+    advance(100);
+
+    runTask(editor().shutdown());
+    EXPECT_TRUE(editor().isDisposed());
+    const QString path = library_.database().path();
+    runTask(library_.database().close());
+
+    AppDatabase reopened(path, clock());
+    const std::optional<Dialog> row = runTask(reopened.read<std::optional<Dialog>>(
+        [draftId](SqliteConnection& connection) { return DialogRepository::getById(connection, draftId); }));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->draftText, QStringLiteral("written just before quitting"));
+    const auto count = [&](const QString& sql) {
+        return runTask(reopened.read<qint64>([sql, draftId](SqliteConnection& connection) {
+            return std::get<qint64>(*connection.queryScalar(sql, {draftId}));
+        }));
+    };
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending_mutations WHERE entity_id = ?")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = ?")), 1);
+    runTask(reopened.close());
+}
+
+TEST_F(SessionTest, ShutdownAfterTheDatabaseWasClosedOnlyDisposes)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    type(QStringLiteral("typed after the library was replaced"));
+    runTask(library_.database().close());
+
+    runTask(editor().shutdown());
+
+    EXPECT_TRUE(editor().isDisposed());
+    EXPECT_EQ(timers_.activeCount(), 0);
+}
+
+// A pass started for one prompt must not write its outcome into the context of the prompt that
+// was opened while it ran.
+TEST_F(SessionTest, APassThatFinishesAfterTheSelectionMovedLeavesTheNewContextAlone)
+{
+    const QString first = createTask();
+    const QString second = createTask();
+    const QString stored = insertPrompt(first, QStringLiteral("one"));
+    runTask(editor().selectConversation(first));
+
+    // The selection starts (nothing is pending, so it goes straight to its reads), then the
+    // user types into the prompt still shown and a flush writes it behind those reads.
+    QCoro::Task<> select = editor().selectConversation(second);
+    type(QStringLiteral("one more"));
+    QCoro::Task<> flush = editor().flush();
+    runTask(std::move(select));
+    runTask(std::move(flush));
+
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one more"));
+    const EditorContext& context = editor().editorContext().value();
+    EXPECT_EQ(context.conversationId, second);
+    EXPECT_NE(context.dialogId, stored);
+    EXPECT_FALSE(context.isPersisted);
+    EXPECT_FALSE(context.hasUnsavedChanges);
+    EXPECT_EQ(editor().composer().text(), QString());
+}
+
+TEST_F(SessionTest, FlushCalledWhileAPassRunsWaitsForTheLatestText)
+{
+    const QString task = createTask();
+    const QString stored = insertPrompt(task, QStringLiteral("one"));
+    runTask(editor().selectConversation(task));
+
+    type(QStringLiteral("one two"));
+    QCoro::Task<> running = editor().flush();
+    type(QStringLiteral("one two three"));
+    runTask(editor().flush());
+
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one two three"));
+    runTask(std::move(running));
+}
+
+TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
+{
+    const QString first = createTask();
+    const QString second = createTask();
+    const QString stored = insertPrompt(first, QStringLiteral("base"));
+    insertPrompt(second, QStringLiteral("other"));
+    runTask(editor().selectConversation(first));
+
+    type(QStringLiteral("base one"));
+    advance(600);
+    editor().composer().setValue(TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
+    advance(400);
+    runTask(editor().selectConversation(second));
+    type(QStringLiteral("other edit"));
+    runTask(editor().selectConversation(first));
+
+    // The composer shows what was last held for the prompt, caret included.
+    EXPECT_EQ(editor().composer().value(), TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
+    editor().undoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("base one"));
+    editor().undoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("base"));
+    editor().redoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("base one"));
+    advance(400);
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("base one"));
+}
+
+TEST_F(SessionTest, TheFirstBurstIntoAFreshDraftCannotBeUndone)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+
+    type(QStringLiteral("abc"));
+    editor().undoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
+
+    advance(600);
+    type(QStringLiteral("abc def"));
+    editor().undoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
+    editor().undoComposer();
+    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
+}
+
+TEST_F(SessionTest, SelectingFallsBackToTheLatestOpenPromptOrANewDraft)
+{
+    const QString task = createTask();
+    const QString done = insertPrompt(task, QStringLiteral("done"), QStringLiteral("DONE"), 1);
+    QSignalSpy notified(&editor(), &ConversationEditorService::changed);
+
+    const QString missing = QStringLiteral("no-such-prompt");
+    runTask(editor().selectConversation(task, missing));
+    EXPECT_EQ(editor().selectedDialogId(), missing);
+    EXPECT_NE(openDialogId(), done);
+    EXPECT_FALSE(editor().editorContext()->isPersisted);
+    EXPECT_EQ(notified.count(), 1);
+
+    const QString open = insertPrompt(task, QStringLiteral("open"), QStringLiteral("OPEN"), 2);
+    runTask(editor().selectConversation(task));
+    EXPECT_EQ(openDialogId(), open);
+    EXPECT_EQ(editor().editorContext()->mode, EditorMode::newDraft);
+    EXPECT_EQ(editor().composer().value(), TextEditingValue::withCaret(QStringLiteral("open"), 4));
+
+    runTask(editor().selectConversation(task, done));
+    EXPECT_EQ(editor().editorContext()->mode, EditorMode::editExistingDialog);
+    EXPECT_EQ(editor().editorContext()->originalVersionNumber, std::nullopt);
+}
+
+TEST_F(SessionTest, InitializeSelectsTheLatestTaskAndForgetsAVanishedProjectFilter)
+{
+    runTask(editor().initialize());
+    EXPECT_TRUE(editor().isInitialized());
+    EXPECT_FALSE(editor().selectedConversationId().has_value());
+
+    const QString task = createTask();
+    startEditor(kPushAddress);
+    editor().setProjectFilter(QStringLiteral("deleted-project"));
+    runTask(editor().initialize());
+    EXPECT_FALSE(editor().projectFilter().has_value());
+    EXPECT_EQ(editor().selectedConversationId(), task);
+    EXPECT_FALSE(editor().isInitializing());
+}
+
+TEST_F(SessionTest, SelectingARangeClampsBothEnds)
+{
+    const QString task = createTask();
+    insertPrompt(task, QStringLiteral("0123456789"));
+    runTask(editor().selectConversation(task));
+
+    editor().selectComposerTextRange({50, -3});
+
+    EXPECT_EQ(editor().composer().selection().baseOffset, 10);
+    EXPECT_EQ(editor().composer().selection().extentOffset, 0);
+}
+
+} // namespace
+} // namespace quillory::testing

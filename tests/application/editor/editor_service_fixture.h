@@ -1,0 +1,153 @@
+#pragma once
+
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/sync/foreground_auto_sync_dispatcher.h"
+#include "core/id_generator.h"
+#include "infrastructure/repositories/attachment_repository.h"
+#include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/dialog_version_repository.h"
+#include "infrastructure/repositories/project_repository.h"
+#include "infrastructure/repositories/search_repository.h"
+#include "infrastructure/repositories/snippet_repository.h"
+#include "infrastructure/repositories/tag_repository.h"
+#include "support/fake_app_lifecycle_observer.h"
+#include "support/manual_timer_factory.h"
+#include "support/run_task.h"
+#include "support/test_library_database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillory::testing {
+
+// Counts the wake-ups the editor gives the sync engine.
+class RecordingAutoSyncDispatcher final : public ForegroundAutoSyncDispatcher {
+public:
+    QCoro::Task<void> flushNowIfNeeded() override
+    {
+        ++wakeUps;
+        co_return;
+    }
+    void dispose() override {}
+
+    int wakeUps = 0;
+};
+
+// The repositories of one open library, as the workspace scope builds them.
+struct EditorRepositories {
+    EditorRepositories(AppDatabase& database, IdGenerator& ids, const Clock& clock)
+        : projects(database, ids, clock)
+        , conversations(database, ids, clock)
+        , dialogs(database)
+        , versions(database)
+        , tags(database, ids, clock)
+        , search(database)
+        , snippets(database, ids, clock, search)
+        , attachments(database)
+    {
+    }
+
+    ProjectRepository projects;
+    ConversationRepository conversations;
+    DialogRepository dialogs;
+    DialogVersionRepository versions;
+    TagRepository tags;
+    SearchRepository search;
+    SnippetRepository snippets;
+    AttachmentRepository attachments;
+};
+
+// An editor on a fresh library with a manual clock and manual timers: time moves only when a test
+// advances it, and each advance lets the work it started finish before the test looks.
+class EditorServiceTest : public ::testing::Test {
+protected:
+    static inline const QString kPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push");
+
+    EditorServiceTest() { startEditor(kPushAddress); }
+
+    void startEditor(const QString& syncPushAddress)
+    {
+        editor_.reset();
+        editor_ = std::make_unique<ConversationEditorService>(ConversationEditorCollaborators{
+            .database = library_.database(),
+            .projects = repositories_.projects,
+            .conversations = repositories_.conversations,
+            .dialogs = repositories_.dialogs,
+            .versions = repositories_.versions,
+            .tags = repositories_.tags,
+            .snippets = repositories_.snippets,
+            .attachments = repositories_.attachments,
+            .search = repositories_.search,
+            .ids = ids_,
+            .autoSyncDispatcher = dispatcher_,
+            .lifecycle = lifecycle_,
+            .timers = timers_,
+            .clock = library_.clock(),
+            .syncPushAddress = syncPushAddress,
+        });
+    }
+
+    ConversationEditorService& editor() { return *editor_; }
+    ManualClock& clock() { return library_.clock(); }
+
+    // Replaces the composer text as a keystroke would, caret at the end.
+    void type(const QString& text)
+    {
+        editor_->composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+    }
+
+    void advance(qint64 ms)
+    {
+        timers_.advance(ms);
+        settle();
+    }
+
+    void settle()
+    {
+        runTask(editor_->waitForBackgroundWork());
+        library_.settle();
+    }
+
+    // A task made the way the editor's task operations make it: its create waits in the outbox.
+    QString createTask()
+    {
+        return runTask(repositories_.conversations.createConversation(3, QStringLiteral("project_no_project")));
+    }
+
+    QString insertPrompt(const QString& conversationId, const QString& text, const QString& status = "OPEN",
+                         qint64 sortOrder = 1)
+    {
+        const QString id = ids_.newId();
+        library_.insertDialog(
+            {.id = id, .conversationId = conversationId, .status = status, .draftText = text, .sortOrder = sortOrder});
+        return id;
+    }
+
+    std::optional<Dialog> prompt(const QString& id)
+    {
+        return library_.read<std::optional<Dialog>>(
+            [id](SqliteConnection& connection) { return DialogRepository::getById(connection, id); });
+    }
+
+    QString openDialogId() const { return editor_->editorContext().value().dialogId; }
+
+    std::optional<QString> indexedBody(const QString& dialogId)
+    {
+        if (library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = ?"), {dialogId}) == 0) {
+            return std::nullopt;
+        }
+        return library_.text(QStringLiteral("SELECT body FROM dialog_fts WHERE dialog_id = ?"), {dialogId});
+    }
+
+    TestLibraryDatabase library_;
+    ManualTimerFactory timers_{library_.clock()};
+    FakeAppLifecycleObserver lifecycle_;
+    RecordingAutoSyncDispatcher dispatcher_;
+    IdGenerator ids_;
+    EditorRepositories repositories_{library_.database(), ids_, library_.clock()};
+    std::unique_ptr<ConversationEditorService> editor_;
+};
+
+} // namespace quillory::testing
