@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/id_generator.h"
+#include "core/utils/clock.h"
+#include "domain/models/conversation_list_order_record.h"
+#include "domain/models/conversation_sidebar_scope_card.h"
+#include "domain/models/conversation_summary.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/schema/value.h"
+#include "infrastructure/database/tables/conversations_table.h"
+#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
+#include "infrastructure/repositories/unsuppressed_result.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class SqliteConnection;
+class WriteContext;
+
+// The tasks (`conversations` rows): the edits of a task's own fields, each recorded for sync in
+// the same transaction as the row change, and the task lists the views read.
+//
+// Writes that find no task end quietly, writing and recording nothing. A write that stores the
+// value already there still moves `updated_at` but records nothing. While a restore/reset holds
+// the library lock the recorder refuses with LocalLibraryWriteBlockedException and the row change
+// rolls back with it.
+//
+// The forms that take a WriteContext or a connection run inside the caller's job (writes inside
+// its transaction); the others run one job, writes as one transaction. Lists show only visible
+// tasks (ConversationListQueries); reads by id and per project apply no rule.
+class ConversationRepository {
+public:
+    using ErrorCallback = std::function<void(std::exception_ptr)>;
+    template <class T> using Watch = std::unique_ptr<QueryWatch<T>>;
+    // What a mutation waits for: absent (the recorder's default), a mutation id, or present with
+    // none (explicitly nothing).
+    using MutationDependency = Value<QString>;
+
+    // A repository built with a NonGeneratingIdGenerator reads only: creating fails.
+    ConversationRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock = SystemClock::shared());
+
+    // --- Writes ---
+
+    // A new, untitled, open task in `projectId` (which must exist); an out-of-range priority
+    // becomes the default. Answers the new id.
+    QString createConversation(WriteContext& context, qint64 priority, const QString& projectId,
+                               const MutationDependency& dependency = {});
+    QCoro::Task<QString> createConversation(qint64 priority, const QString& projectId,
+                                            const MutationDependency& dependency = {});
+
+    // Title and notes are trimmed; nothing left stores NULL.
+    void renameConversation(WriteContext& context, const QString& conversationId, const QString& title);
+    QCoro::Task<> renameConversation(const QString& conversationId, const QString& title);
+    void setTaskNotes(WriteContext& context, const QString& conversationId, const QString& notes);
+    QCoro::Task<> setTaskNotes(const QString& conversationId, const QString& notes);
+    // A priority outside 1 to 5 is ignored.
+    void setPriority(WriteContext& context, const QString& conversationId, qint64 priority);
+    QCoro::Task<> setPriority(const QString& conversationId, qint64 priority);
+
+    // Moving into the project the task is in changes nothing, not even `updated_at`.
+    void moveToProject(WriteContext& context, const QString& conversationId, const QString& projectId,
+                       const MutationDependency& dependency = {});
+    QCoro::Task<> moveToProject(const QString& conversationId, const QString& projectId,
+                                const MutationDependency& dependency = {});
+
+    // The pin belongs to the task's whole pack (the task and its conflict copies): pins every
+    // member when none is pinned, else unpins them all. Archived members and members on their
+    // way to deletion are left alone.
+    void togglePinnedForConversation(WriteContext& context, const QString& conversationId);
+    QCoro::Task<> togglePinnedForConversation(const QString& conversationId);
+    void setPinned(WriteContext& context, const QString& conversationId, bool pinned);
+    QCoro::Task<> setPinned(const QString& conversationId, bool pinned);
+
+    // Sets the task's update and activity times; with `recordMutation`, records the activity for
+    // sync when the task exists.
+    void touchConversation(WriteContext& context, const QString& conversationId, bool recordMutation,
+                           qint64 activityAt);
+    QCoro::Task<> touchConversation(const QString& conversationId, bool recordMutation, qint64 activityAt);
+
+    // Records the activity time already written to the task. Answers the id of the mutation that
+    // carries it, or none when there is no such task (a mutation for a missing task could only fail).
+    std::optional<QString> recordActivitySyncMutation(WriteContext& context, const QString& conversationId,
+                                                      qint64 activityAt);
+    QCoro::Task<std::optional<QString>> recordActivitySyncMutation(const QString& conversationId, qint64 activityAt);
+
+    // --- Reads ---
+
+    static std::optional<Conversation> getById(SqliteConnection& connection, const QString& conversationId);
+    QCoro::Task<std::optional<Conversation>> getById(const QString& conversationId);
+    Watch<std::optional<Conversation>> watchById(const QString& conversationId,
+                                                 std::function<void(const std::optional<Conversation>&)> onResult,
+                                                 ErrorCallback onError = {});
+
+    // The visible task with the latest activity, within `projectId` when given.
+    static std::optional<Conversation> latestConversation(SqliteConnection& connection,
+                                                          const std::optional<QString>& projectId = std::nullopt);
+    QCoro::Task<std::optional<Conversation>> latestConversation(const std::optional<QString>& projectId = std::nullopt);
+
+    // Every task of the project, hidden ones included, the latest activity first.
+    static std::vector<QString> listConversationIdsForProject(SqliteConnection& connection, const QString& projectId);
+    QCoro::Task<std::vector<QString>> listConversationIdsForProject(const QString& projectId);
+
+    // Change streams: the current result at once, then again after committed writes to the
+    // tables the query reads. They end when the returned watch is destroyed.
+
+    // In repository pack order; an equal result is not handed on again.
+    Watch<std::vector<ConversationListOrderRecord>> watchConversationListOrder(
+        std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult, ErrorCallback onError = {});
+    // In repository pack order; handed on after every run, equal or not.
+    Watch<UnsuppressedResult<std::vector<ConversationSummary>>> watchConversationSummaries(
+        std::function<void(const std::vector<ConversationSummary>&)> onResult, ErrorCallback onError = {});
+    // An equal result is not handed on again.
+    Watch<std::optional<ConversationSummary>> watchConversationSummaryById(
+        const QString& conversationId, std::function<void(const std::optional<ConversationSummary>&)> onResult,
+        ErrorCallback onError = {});
+    // In the order SQLite returns them; an equal result is not handed on again.
+    Watch<std::vector<ConversationSidebarScopeCard>> watchConversationSidebarScopeCards(
+        std::function<void(const std::vector<ConversationSidebarScopeCard>&)> onResult, ErrorCallback onError = {});
+
+private:
+    // What a new task is made of, fixed before its transaction starts.
+    struct NewConversation {
+        QString id;
+        QString projectId;
+        qint64 priority = 0;
+        qint64 now = 0;
+    };
+
+    NewConversation prepareNewConversation(qint64 priority, const QString& projectId);
+    void insertConversation(WriteContext& context, const NewConversation& conversation,
+                            const MutationDependency& dependency);
+    // Writes one column and `updated_at`, and records `field` with the new value when it changed.
+    template <class Field>
+    void updateOwnField(WriteContext& context, const QString& conversationId, Field Conversation::*column,
+                        Value<ColumnBaseType<Field>> ConversationsCompanion::*slot, const Field& newValue,
+                        const char* field);
+    void writePackPinState(WriteContext& context, const QString& conversationId, std::optional<bool> target);
+    void recordUpdate(WriteContext& context, const QString& conversationId, const nlohmann::ordered_json& fields,
+                      const MutationDependency& dependency = {});
+    // The activity mutation of a task known to exist.
+    QString recordActivity(WriteContext& context, const QString& conversationId, qint64 activityAt);
+
+    AppDatabase& database_;
+    IdGenerator& ids_;
+    const Clock& clock_;
+    LocalSyncMutationRecorder recorder_;
+};
+
+} // namespace quillory

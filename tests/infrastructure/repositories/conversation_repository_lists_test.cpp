@@ -1,0 +1,258 @@
+#include "infrastructure/repositories/conversation_repository.h"
+
+#include "infrastructure/repositories/content_test_support.h"
+#include "infrastructure/repositories/conversation_list_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quillory {
+namespace {
+
+using testing::CountingIdGenerator;
+using testing::insertTask;
+using testing::runTask;
+using testing::TestLibraryDatabase;
+
+template <class Record> QStringList idsOf(const std::vector<Record>& records)
+{
+    QStringList ids;
+    for (const Record& record : records) {
+        ids << record.id;
+    }
+    return ids;
+}
+
+class ConversationRepositoryListsTest : public ::testing::Test {
+protected:
+    ConversationRepositoryListsTest() { library.insertProject(QStringLiteral("p1"), QStringLiteral("Work")); }
+
+    std::vector<ConversationListOrderRecord> listOrder()
+    {
+        return library.read<std::vector<ConversationListOrderRecord>>(&ConversationListQueries::listOrderRecords);
+    }
+    std::vector<ConversationSummary> summaries()
+    {
+        return library.read<std::vector<ConversationSummary>>(&ConversationListQueries::summaries);
+    }
+    std::vector<ConversationSidebarScopeCard> scopeCards()
+    {
+        return library.read<std::vector<ConversationSidebarScopeCard>>(&ConversationListQueries::scopeCards);
+    }
+
+    TestLibraryDatabase library;
+    CountingIdGenerator ids;
+    ConversationRepository repository{library.database(), ids, library.clock()};
+};
+
+TEST_F(ConversationRepositoryListsTest, ListsComeInPackOrderWithCopiesAfterTheirTask)
+{
+    // Times count from 1000 so that the order below follows from the rows alone.
+    const auto task = [](const char* id, qint64 priority, qint64 activity, bool pinned = false) {
+        return ConversationsCompanion{.id = QString::fromLatin1(id),
+                                      .projectId = QStringLiteral("p1"),
+                                      .pinned = pinned,
+                                      .priority = priority,
+                                      .createdAt = 1000,
+                                      .updatedAt = 1000,
+                                      .lastActivityAt = activity};
+    };
+    const auto copyOf = [&task](const char* id, const char* of, qint64 madeAt) {
+        ConversationsCompanion row = task(id, 1, 1000);
+        row.conflictGroupId = QString::fromLatin1(of);
+        row.conflictOriginConversationId = QString::fromLatin1(of);
+        row.conflictCreatedAt = madeAt;
+        return row;
+    };
+    ConversationsCompanion idle = task("idle", 3, 0);
+    idle.updatedAt = 9000;  // no activity time: the update time stands in
+    for (const ConversationsCompanion& row : {
+             copyOf("high-copy-late", "high", 3000),
+             task("low-recent", 3, 8000),
+             task("pinned-low", 1, 1000, true),
+             task("high", 5, 2000),
+             copyOf("high-copy-early", "high", 2500),
+             idle,
+             copyOf("orphan-copy", "gone", 1000),
+             task("gone", 5, 9999),
+             task("tie-b", 3, 4000),
+             task("tie-a", 3, 4000),
+         }) {
+        insertTask(library, row);
+    }
+    library.archiveConversation(QStringLiteral("gone"));
+
+    const QStringList expected = {
+        QStringLiteral("pinned-low"),     QStringLiteral("high"),  QStringLiteral("high-copy-early"),
+        QStringLiteral("high-copy-late"), QStringLiteral("idle"),  QStringLiteral("low-recent"),
+        QStringLiteral("tie-a"),          QStringLiteral("tie-b"), QStringLiteral("orphan-copy"),
+    };
+    EXPECT_EQ(idsOf(listOrder()), expected);
+    EXPECT_EQ(idsOf(summaries()), expected);
+}
+
+TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestLibraryDatabase&)> hide;
+    };
+    const std::vector<Case> cases = {
+        {"archived", [](TestLibraryDatabase& db) { db.archiveConversation(QStringLiteral("hidden")); }},
+        {"task awaiting delete",
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("hidden")); }},
+        {"project awaiting delete",
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p2")); }},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        TestLibraryDatabase db;
+        db.insertProject(QStringLiteral("p2"), QStringLiteral("Doomed"));
+        insertTask(db, {.id = QStringLiteral("shown"), .lastActivityAt = 1});
+        insertTask(db, {.id = QStringLiteral("hidden"), .projectId = QStringLiteral("p2")});
+        scenario.hide(db);
+
+        EXPECT_EQ(idsOf(db.read<std::vector<ConversationListOrderRecord>>(&ConversationListQueries::listOrderRecords)),
+                  QStringList{QStringLiteral("shown")});
+        EXPECT_EQ(idsOf(db.read<std::vector<ConversationSummary>>(&ConversationListQueries::summaries)),
+                  QStringList{QStringLiteral("shown")});
+        EXPECT_EQ(idsOf(db.read<std::vector<ConversationSidebarScopeCard>>(&ConversationListQueries::scopeCards)),
+                  QStringList{QStringLiteral("shown")});
+        const auto latest = db.read<std::optional<Conversation>>(
+            [](SqliteConnection& c) { return ConversationRepository::latestConversation(c); });
+        EXPECT_EQ(latest ? latest->id : QString(), QStringLiteral("shown"));
+        EXPECT_EQ(db.read<std::optional<Conversation>>([](SqliteConnection& c) {
+            return ConversationRepository::latestConversation(c, QStringLiteral("p2"));
+        }),
+                  std::nullopt);
+        EXPECT_EQ(db.read<std::optional<ConversationSummary>>(
+                      [](SqliteConnection& c) { return ConversationListQueries::summaryById(c, QStringLiteral("hidden")); }),
+                  std::nullopt);
+
+        EXPECT_TRUE(db.read<std::optional<Conversation>>(
+            [](SqliteConnection& c) { return ConversationRepository::getById(c, QStringLiteral("hidden")); }));
+        EXPECT_EQ(db.read<std::vector<QString>>([](SqliteConnection& c) {
+            return ConversationRepository::listConversationIdsForProject(c, QStringLiteral("p2"));
+        }),
+                  std::vector<QString>{QStringLiteral("hidden")});
+    }
+}
+
+TEST_F(ConversationRepositoryListsTest, RecordsShowComputedTitlesAndTexts)
+{
+    insertTask(library, {.id = QStringLiteral("null-title"), .title = Value<QString>::null(),
+                         .derivedTitle = QStringLiteral("Stored derived title")});
+    insertTask(library, {.id = QStringLiteral("empty-title"), .title = QString()});
+    insertTask(library, {.id = QStringLiteral("blank-title"), .title = QStringLiteral("  ")});
+    insertTask(library, {.id = QStringLiteral("titled"),
+                         .projectId = QStringLiteral("p1"),
+                         .title = QStringLiteral(" Plan "),
+                         .taskNotes = QStringLiteral("notes"),
+                         .status = QStringLiteral("DONE"),
+                         .previewText = QStringLiteral("preview"),
+                         .dialogCount = 4,
+                         .openDialogCount = 1,
+                         .completedAt = 77});
+
+    struct Expected {
+        QString derivedTitle;
+        QString explicitTitle;
+    };
+    const std::map<QString, Expected> titles = {
+        {QStringLiteral("null-title"), {QStringLiteral("Untitled task"), QStringLiteral("Untitled task")}},
+        {QStringLiteral("empty-title"), {QStringLiteral("Untitled task"), QStringLiteral("Untitled task")}},
+        {QStringLiteral("blank-title"), {QStringLiteral("  "), QStringLiteral("Untitled task")}},
+        {QStringLiteral("titled"), {QStringLiteral(" Plan "), QStringLiteral("Plan")}},
+    };
+    for (const ConversationListOrderRecord& record : listOrder()) {
+        SCOPED_TRACE(record.id.toStdString());
+        EXPECT_EQ(record.derivedTitle, titles.at(record.id).derivedTitle);
+    }
+    for (const ConversationSidebarScopeCard& card : scopeCards()) {
+        EXPECT_EQ(card.derivedTitle, titles.at(card.id).derivedTitle);
+    }
+    for (const ConversationSummary& summary : summaries()) {
+        SCOPED_TRACE(summary.id.toStdString());
+        EXPECT_EQ(summary.derivedTitle, titles.at(summary.id).derivedTitle);
+        EXPECT_EQ(summary.explicitTitleOrFallback(), titles.at(summary.id).explicitTitle);
+    }
+
+    const ConversationSummary titled = *library.read<std::optional<ConversationSummary>>(
+        [](SqliteConnection& c) { return ConversationListQueries::summaryById(c, QStringLiteral("titled")); });
+    EXPECT_EQ(titled.projectName, QStringLiteral("Work"));
+    EXPECT_EQ(titled.rawTitle, QStringLiteral(" Plan "));
+    EXPECT_EQ(titled.status, QStringLiteral("DONE"));
+    EXPECT_EQ(titled.taskNotes, QStringLiteral("notes"));
+    EXPECT_EQ(titled.previewText, QStringLiteral("preview"));
+    EXPECT_EQ(titled.dialogCount, 4);
+    EXPECT_EQ(titled.openDialogCount, 1);
+    EXPECT_EQ(titled.completedAt, 77);
+    EXPECT_EQ(titled.effectiveCompletedAt(), 77);
+    const ConversationSummary untitled = *library.read<std::optional<ConversationSummary>>(
+        [](SqliteConnection& c) { return ConversationListQueries::summaryById(c, QStringLiteral("null-title")); });
+    EXPECT_EQ(untitled.rawTitle, std::nullopt);
+    EXPECT_EQ(untitled.taskNotes, QString());
+    EXPECT_EQ(untitled.projectName, QStringLiteral("[No project]"));
+}
+
+TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRepeatEqualResults)
+{
+    insertTask(library, {.id = QStringLiteral("a"), .lastActivityAt = 1});
+    std::vector<QStringList> orders;
+    std::vector<QStringList> summaryRuns;
+    std::vector<QStringList> cardRuns;
+    std::vector<std::optional<QString>> byId;
+    const auto orderWatch = repository.watchConversationListOrder(
+        [&](const std::vector<ConversationListOrderRecord>& records) { orders.push_back(idsOf(records)); });
+    const auto summaryWatch = repository.watchConversationSummaries(
+        [&](const std::vector<ConversationSummary>& records) { summaryRuns.push_back(idsOf(records)); });
+    const auto cardWatch = repository.watchConversationSidebarScopeCards(
+        [&](const std::vector<ConversationSidebarScopeCard>& cards) { cardRuns.push_back(idsOf(cards)); });
+    const auto oneWatch = repository.watchConversationSummaryById(
+        QStringLiteral("b"), [&](const std::optional<ConversationSummary>& summary) {
+            byId.push_back(summary ? std::optional<QString>(summary->derivedTitle) : std::nullopt);
+        });
+    library.settle();
+    EXPECT_EQ(orders, std::vector<QStringList>{{QStringLiteral("a")}});
+    EXPECT_EQ(byId, std::vector<std::optional<QString>>{std::nullopt});
+
+    // The stored derived title is read by none of the lists.
+    library.write<void>([](WriteContext& context) {
+        context.connection().execute(QStringLiteral("UPDATE conversations SET derived_title = 'x'"));
+        context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
+    });
+    library.settle();
+    EXPECT_EQ(orders.size(), 1u);
+    EXPECT_EQ(cardRuns.size(), 1u);
+    EXPECT_EQ(byId.size(), 1u);
+    EXPECT_EQ(summaryRuns.size(), 2u) << "the summaries stream hands on every run";
+
+    insertTask(library, {.id = QStringLiteral("b"), .title = QStringLiteral("B"), .lastActivityAt = 2});
+    library.settle();
+    EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(summaryRuns.back(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(cardRuns.back().size(), 2);
+    EXPECT_EQ(byId.back(), QStringLiteral("B"));
+
+    runTask(repository.setPriority(QStringLiteral("a"), 5));
+    library.settle();
+    EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_F(ConversationRepositoryListsTest, LatestConversationFollowsActivityThenUpdates)
+{
+    insertTask(library, {.id = QStringLiteral("old"), .projectId = QStringLiteral("p1"), .updatedAt = 50,
+                         .lastActivityAt = 10});
+    insertTask(library, {.id = QStringLiteral("new"), .updatedAt = 40, .lastActivityAt = 10});
+    insertTask(library, {.id = QStringLiteral("newest-archived"), .lastActivityAt = 99});
+    library.archiveConversation(QStringLiteral("newest-archived"));
+
+    EXPECT_EQ(runTask(repository.latestConversation())->id, QStringLiteral("old"));
+    EXPECT_EQ(runTask(repository.latestConversation(QStringLiteral("project_no_project")))->id, QStringLiteral("new"));
+    EXPECT_EQ(runTask(repository.listConversationIdsForProject(QStringLiteral("project_no_project"))),
+              (std::vector<QString>{QStringLiteral("newest-archived"), QStringLiteral("new")}));
+}
+
+} // namespace
+} // namespace quillory
