@@ -50,13 +50,14 @@ void generateLibrary(SqliteConnection& connection)
         "INSERT INTO conversations (id, project_id, title, task_notes, status, derived_title, preview_text, "
         "dialog_count, open_dialog_count, pinned, priority, created_at, updated_at, last_activity_at, completed_at, "
         "archived_at, conflict_group_id, conflict_origin_conversation_id, conflict_source_device_name, "
-        "conflict_created_at) VALUES (?, ?, ?, ?, ?, 'Untitled conversation', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "conflict_created_at) VALUES (?, ?, ?, ?, ?, 'Untitled conversation', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)");
     const QString insertPrompt = QStringLiteral(
         "INSERT INTO dialogs (id, conversation_id, status, draft_text, plain_text_search_body, sort_order, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString markDeleted = QStringLiteral(
-        "INSERT INTO entity_sync_meta (entity_type, entity_id, dirty, pending_delete, updated_at) "
-        "VALUES ('project', ?, 1, 1, ?)");
+    const QString markDeleted =
+        QStringLiteral("INSERT INTO entity_sync_meta (entity_type, entity_id, dirty, pending_delete, updated_at) "
+                       "VALUES ('project', ?, 1, 1, ?)");
     const QString body = QStringLiteral("Summarise the attached meeting notes in five bullet points, keep the action "
                                         "items with their owners and dates, and flag anything left undecided.");
     const QStringList statuses = {QStringLiteral("OPEN"), QStringLiteral("EXECUTING"), QStringLiteral("DONE")};
@@ -78,18 +79,17 @@ void generateLibrary(SqliteConnection& connection)
                 insertTask,
                 {taskId(task), projectId(task % kProjects),
                  task % 7 == 0 ? none : SqlValue(QStringLiteral("Quarterly planning notes %1").arg(task)),
-                 task % 3 == 0 ? SqlValue(QStringLiteral("Follow up with the team")) : none, status,
-                 body.left(160), qint64{kPromptsPerTask}, qint64{task % kPromptsPerTask}, qint64{task % 25 == 0 ? 1 : 0},
+                 task % 3 == 0 ? SqlValue(QStringLiteral("Follow up with the team")) : none, status, body.left(160),
+                 qint64{kPromptsPerTask}, qint64{task % kPromptsPerTask}, qint64{task % 25 == 0 ? 1 : 0},
                  qint64{1 + task % 5}, time, time, task % 11 == 0 ? 0 : time,
-                 status == QStringLiteral("DONE") ? SqlValue(time) : none,
-                 task % 50 == 0 ? SqlValue(time) : none, copy ? SqlValue(taskId(task - 1)) : none,
-                 copy ? SqlValue(taskId(task - 1)) : none, copy ? SqlValue(QStringLiteral("Laptop")) : none,
-                 copy ? SqlValue(time) : none});
+                 status == QStringLiteral("DONE") ? SqlValue(time) : none, task % 50 == 0 ? SqlValue(time) : none,
+                 copy ? SqlValue(taskId(task - 1)) : none, copy ? SqlValue(taskId(task - 1)) : none,
+                 copy ? SqlValue(QStringLiteral("Laptop")) : none, copy ? SqlValue(time) : none});
             for (int prompt = 0; prompt < kPromptsPerTask; ++prompt) {
                 const QString text = QStringLiteral("%1 (%2.%3)").arg(body).arg(task).arg(prompt);
-                connection.execute(insertPrompt, {QStringLiteral("dialog_%1_%2").arg(task).arg(prompt), taskId(task),
-                                                  statuses.at(prompt % statuses.size()), text, text, qint64{prompt},
-                                                  time, time});
+                connection.execute(insertPrompt,
+                                   {QStringLiteral("dialog_%1_%2").arg(task).arg(prompt), taskId(task),
+                                    statuses.at(prompt % statuses.size()), text, text, qint64{prompt}, time, time});
             }
         }
     });

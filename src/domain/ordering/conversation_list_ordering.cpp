@@ -50,8 +50,9 @@ bool classicPackBefore(const PackOrder& left, const PackOrder& right)
 
 } // namespace
 
-std::vector<ConversationListOrderRecord> ConversationListOrdering::order(
-    const std::vector<ConversationListOrderRecord>& records, ConversationListOrderingMode mode)
+std::vector<ConversationListOrderRecord>
+ConversationListOrdering::order(const std::vector<ConversationListOrderRecord>& records,
+                                ConversationListOrderingMode mode)
 {
     // The grouping yields the packs in the order of their first record, which is already the
     // repository mode's order.

@@ -121,32 +121,32 @@ const QStringList& ConversationListQueries::visibilityConditionLines()
 
 const QString& ConversationListQueries::listOrderSql()
 {
-    static const QString sql = joinSqlLines(
-        QStringList{
-            QStringLiteral("SELECT"),
-            QStringLiteral("c.id,"),
-            QStringLiteral("c.project_id,"),
-            QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') AS derived_title,"),
-            QStringLiteral("COALESCE(c.status, 'OPEN') AS conversation_status,"),
-            QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
-            QStringLiteral("COALESCE(c.preview_text, '') AS preview_text,"),
-            QStringLiteral("c.created_at,"),
-            QStringLiteral("c.updated_at,"),
-            QStringLiteral("c.last_activity_at,"),
-            QStringLiteral("c.completed_at,"),
-            QStringLiteral("c.pinned,"),
-            QStringLiteral("c.priority,"),
-            QStringLiteral("COALESCE(c.open_dialog_count, 0) AS open_dialog_count,"),
-            QStringLiteral("COALESCE(c.dialog_count, 0) AS dialog_count,"),
-            QStringLiteral("c.conflict_group_id,"),
-            QStringLiteral("c.conflict_origin_conversation_id,"),
-            QStringLiteral("c.conflict_source_device_id,"),
-            QStringLiteral("c.conflict_source_device_name,"),
-            QStringLiteral("c.conflict_created_at,"),
-            QStringLiteral("c.conflict_reason"),
-            QStringLiteral("FROM conversations c"),
-        } +
-        visibleTasksLines());
+    static const QString sql =
+        joinSqlLines(QStringList{
+                         QStringLiteral("SELECT"),
+                         QStringLiteral("c.id,"),
+                         QStringLiteral("c.project_id,"),
+                         QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') AS derived_title,"),
+                         QStringLiteral("COALESCE(c.status, 'OPEN') AS conversation_status,"),
+                         QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
+                         QStringLiteral("COALESCE(c.preview_text, '') AS preview_text,"),
+                         QStringLiteral("c.created_at,"),
+                         QStringLiteral("c.updated_at,"),
+                         QStringLiteral("c.last_activity_at,"),
+                         QStringLiteral("c.completed_at,"),
+                         QStringLiteral("c.pinned,"),
+                         QStringLiteral("c.priority,"),
+                         QStringLiteral("COALESCE(c.open_dialog_count, 0) AS open_dialog_count,"),
+                         QStringLiteral("COALESCE(c.dialog_count, 0) AS dialog_count,"),
+                         QStringLiteral("c.conflict_group_id,"),
+                         QStringLiteral("c.conflict_origin_conversation_id,"),
+                         QStringLiteral("c.conflict_source_device_id,"),
+                         QStringLiteral("c.conflict_source_device_name,"),
+                         QStringLiteral("c.conflict_created_at,"),
+                         QStringLiteral("c.conflict_reason"),
+                         QStringLiteral("FROM conversations c"),
+                     } +
+                     visibleTasksLines());
     return sql;
 }
 
@@ -165,15 +165,15 @@ const QString& ConversationListQueries::summaryByIdSql()
 const QString& ConversationListQueries::scopeCardsSql()
 {
     static const QString sql = joinSqlLines(QStringList{
-                                                  QStringLiteral("SELECT"),
-                                                  QStringLiteral("c.id,"),
-                                                  QStringLiteral("c.project_id,"),
-                                                  QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') "
-                                                                 "AS derived_title,"),
-                                                  QStringLiteral("COALESCE(c.preview_text, '') AS preview_text"),
-                                                  QStringLiteral("FROM conversations c"),
-                                              } +
-                                              visibleTasksLines());
+                                                QStringLiteral("SELECT"),
+                                                QStringLiteral("c.id,"),
+                                                QStringLiteral("c.project_id,"),
+                                                QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') "
+                                                               "AS derived_title,"),
+                                                QStringLiteral("COALESCE(c.preview_text, '') AS preview_text"),
+                                                QStringLiteral("FROM conversations c"),
+                                            } +
+                                            visibleTasksLines());
     return sql;
 }
 
@@ -203,13 +203,14 @@ std::vector<ConversationListOrderRecord> ConversationListQueries::listOrderRecor
 
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
-    return ConversationRepositoryPackOrder::order(readAll<ConversationSummary>(connection, summariesSql(), {}, readSummary));
+    return ConversationRepositoryPackOrder::order(
+        readAll<ConversationSummary>(connection, summariesSql(), {}, readSummary));
 }
 
-std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteConnection& connection,
-                                                                        const QString& id)
+std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteConnection& connection, const QString& id)
 {
-    std::vector<ConversationSummary> found = readAll<ConversationSummary>(connection, summaryByIdSql(), {id}, readSummary);
+    std::vector<ConversationSummary> found =
+        readAll<ConversationSummary>(connection, summaryByIdSql(), {id}, readSummary);
     if (found.empty()) {
         return std::nullopt;
     }
@@ -231,8 +232,8 @@ std::vector<ConversationSidebarScopeCard> ConversationListQueries::scopeCards(Sq
 std::optional<Conversation> ConversationListQueries::latestConversation(SqliteConnection& connection,
                                                                         const std::optional<QString>& projectId)
 {
-    QStringList lines = QStringList{QStringLiteral("SELECT c.*"), QStringLiteral("FROM conversations c")} +
-                        visibleTasksLines();
+    QStringList lines =
+        QStringList{QStringLiteral("SELECT c.*"), QStringLiteral("FROM conversations c")} + visibleTasksLines();
     std::vector<SqlValue> parameters;
     if (projectId) {
         lines << QStringLiteral("AND c.project_id = ?");

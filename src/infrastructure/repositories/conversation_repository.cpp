@@ -376,9 +376,10 @@ QCoro::Task<std::optional<Conversation>> ConversationRepository::getById(const Q
         [conversationId](SqliteConnection& connection) { return getById(connection, conversationId); });
 }
 
-ConversationRepository::Watch<std::optional<Conversation>> ConversationRepository::watchById(
-    const QString& conversationId, std::function<void(const std::optional<Conversation>&)> onResult,
-    ErrorCallback onError)
+ConversationRepository::Watch<std::optional<Conversation>>
+ConversationRepository::watchById(const QString& conversationId,
+                                  std::function<void(const std::optional<Conversation>&)> onResult,
+                                  ErrorCallback onError)
 {
     return database_.watch<std::optional<Conversation>>(
         {conversationsTable()},
@@ -392,8 +393,8 @@ std::optional<Conversation> ConversationRepository::latestConversation(SqliteCon
     return ConversationListQueries::latestConversation(connection, projectId);
 }
 
-QCoro::Task<std::optional<Conversation>> ConversationRepository::latestConversation(
-    const std::optional<QString>& projectId)
+QCoro::Task<std::optional<Conversation>>
+ConversationRepository::latestConversation(const std::optional<QString>& projectId)
 {
     return database_.read<std::optional<Conversation>>(
         [projectId](SqliteConnection& connection) { return latestConversation(connection, projectId); });
@@ -420,18 +421,18 @@ QCoro::Task<std::vector<QString>> ConversationRepository::listConversationIdsFor
         [projectId](SqliteConnection& connection) { return listConversationIdsForProject(connection, projectId); });
 }
 
-ConversationRepository::Watch<std::vector<ConversationListOrderRecord>> ConversationRepository::
-    watchConversationListOrder(std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
-                               ErrorCallback onError)
+ConversationRepository::Watch<std::vector<ConversationListOrderRecord>>
+ConversationRepository::watchConversationListOrder(
+    std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult, ErrorCallback onError)
 {
-    return database_.watch<std::vector<ConversationListOrderRecord>>(
-        ConversationListQueries::listOrderTables(), &ConversationListQueries::listOrderRecords, std::move(onResult),
-        std::move(onError));
+    return database_.watch<std::vector<ConversationListOrderRecord>>(ConversationListQueries::listOrderTables(),
+                                                                     &ConversationListQueries::listOrderRecords,
+                                                                     std::move(onResult), std::move(onError));
 }
 
-ConversationRepository::Watch<UnsuppressedResult<std::vector<ConversationSummary>>> ConversationRepository::
-    watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,
-                               ErrorCallback onError)
+ConversationRepository::Watch<UnsuppressedResult<std::vector<ConversationSummary>>>
+ConversationRepository::watchConversationSummaries(
+    std::function<void(const std::vector<ConversationSummary>&)> onResult, ErrorCallback onError)
 {
     using Result = UnsuppressedResult<std::vector<ConversationSummary>>;
     return database_.watch<Result>(
@@ -452,13 +453,13 @@ ConversationRepository::Watch<std::optional<ConversationSummary>> ConversationRe
         std::move(onResult), std::move(onError));
 }
 
-ConversationRepository::Watch<std::vector<ConversationSidebarScopeCard>> ConversationRepository::
-    watchConversationSidebarScopeCards(std::function<void(const std::vector<ConversationSidebarScopeCard>&)> onResult,
-                                       ErrorCallback onError)
+ConversationRepository::Watch<std::vector<ConversationSidebarScopeCard>>
+ConversationRepository::watchConversationSidebarScopeCards(
+    std::function<void(const std::vector<ConversationSidebarScopeCard>&)> onResult, ErrorCallback onError)
 {
-    return database_.watch<std::vector<ConversationSidebarScopeCard>>(
-        ConversationListQueries::scopeCardTables(), &ConversationListQueries::scopeCards, std::move(onResult),
-        std::move(onError));
+    return database_.watch<std::vector<ConversationSidebarScopeCard>>(ConversationListQueries::scopeCardTables(),
+                                                                      &ConversationListQueries::scopeCards,
+                                                                      std::move(onResult), std::move(onError));
 }
 
 } // namespace quillory

@@ -36,7 +36,8 @@ class WriteContext;
 //
 // The forms that take a WriteContext or a connection run inside the caller's job (writes inside
 // its transaction); the others run one job, writes as one transaction. Lists show only visible
-// tasks (ConversationListQueries); reads by id and per project apply no rule.
+// tasks (ConversationListQueries); reads by id and per project apply no rule. The async forms and
+// the watches must not outlive the repository.
 class ConversationRepository {
 public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;
@@ -113,18 +114,22 @@ public:
     // tables the query reads. They end when the returned watch is destroyed.
 
     // In repository pack order; an equal result is not handed on again.
-    Watch<std::vector<ConversationListOrderRecord>> watchConversationListOrder(
-        std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult, ErrorCallback onError = {});
+    Watch<std::vector<ConversationListOrderRecord>>
+    watchConversationListOrder(std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
+                               ErrorCallback onError = {});
     // In repository pack order; handed on after every run, equal or not.
-    Watch<UnsuppressedResult<std::vector<ConversationSummary>>> watchConversationSummaries(
-        std::function<void(const std::vector<ConversationSummary>&)> onResult, ErrorCallback onError = {});
+    Watch<UnsuppressedResult<std::vector<ConversationSummary>>>
+    watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,
+                               ErrorCallback onError = {});
     // An equal result is not handed on again.
-    Watch<std::optional<ConversationSummary>> watchConversationSummaryById(
-        const QString& conversationId, std::function<void(const std::optional<ConversationSummary>&)> onResult,
-        ErrorCallback onError = {});
+    Watch<std::optional<ConversationSummary>>
+    watchConversationSummaryById(const QString& conversationId,
+                                 std::function<void(const std::optional<ConversationSummary>&)> onResult,
+                                 ErrorCallback onError = {});
     // In the order SQLite returns them; an equal result is not handed on again.
-    Watch<std::vector<ConversationSidebarScopeCard>> watchConversationSidebarScopeCards(
-        std::function<void(const std::vector<ConversationSidebarScopeCard>&)> onResult, ErrorCallback onError = {});
+    Watch<std::vector<ConversationSidebarScopeCard>>
+    watchConversationSidebarScopeCards(std::function<void(const std::vector<ConversationSidebarScopeCard>&)> onResult,
+                                       ErrorCallback onError = {});
 
 private:
     // What a new task is made of, fixed before its transaction starts.

@@ -91,12 +91,11 @@ std::vector<Project> ProjectRepository::listProjects(SqliteConnection& connectio
 
 QCoro::Task<std::vector<Project>> ProjectRepository::listProjects()
 {
-    return database_.read<std::vector<Project>>(
-        [](SqliteConnection& connection) { return listProjects(connection); });
+    return database_.read<std::vector<Project>>([](SqliteConnection& connection) { return listProjects(connection); });
 }
 
-ProjectRepository::Watch<std::vector<Project>> ProjectRepository::watchProjects(
-    std::function<void(const std::vector<Project>&)> onResult, ErrorCallback onError)
+ProjectRepository::Watch<std::vector<Project>>
+ProjectRepository::watchProjects(std::function<void(const std::vector<Project>&)> onResult, ErrorCallback onError)
 {
     return database_.watch<std::vector<Project>>(
         listTables(), [](SqliteConnection& connection) { return listProjects(connection); }, std::move(onResult),
@@ -178,9 +177,9 @@ QCoro::Task<> ProjectRepository::renameProject(const QString& projectId, const Q
 void ProjectRepository::markProjectPendingDeleteInCurrentTransaction(WriteContext& context, const QString& projectId,
                                                                      qint64 deletedAt)
 {
-    const std::vector<Project> found = TableOperations<ProjectsTable>(context.connection())
-                                           .select(QStringLiteral("id = ? AND is_default_no_project = 0"),
-                                                   {projectId}, {}, 1);
+    const std::vector<Project> found =
+        TableOperations<ProjectsTable>(context.connection())
+            .select(QStringLiteral("id = ? AND is_default_no_project = 0"), {projectId}, {}, 1);
     if (found.empty()) {
         return;
     }

@@ -27,7 +27,7 @@ class WriteContext;
 // while a restore/reset holds the library lock the recorder refuses and the change rolls back.
 //
 // The forms that take a WriteContext or a connection run inside the caller's job; the others run
-// one job, writes as one transaction.
+// one job, writes as one transaction. The async forms and the watch must not outlive the repository.
 class ProjectRepository {
 public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;

@@ -44,7 +44,7 @@ TEST(ConversationListOrderingTest, OrdersPacksByModeAndMembersAlike)
     ConversationListOrderRecord pinned = task("P", 1);
     pinned.pinned = true;
     ConversationListOrderRecord idle = task("I", 0);
-    idle.updatedAt = 700;  // no activity time: the update time counts
+    idle.updatedAt = 700; // no activity time: the update time counts
 
     struct Case {
         const char* name;
@@ -54,24 +54,34 @@ TEST(ConversationListOrderingTest, OrdersPacksByModeAndMembersAlike)
     };
     const std::vector<Case> cases = {
         {"empty", {}, Mode::repository, {}},
-        {"copy joins its pack", {task("A", 5), task("B", 9), copyOf("A2", "A", 1), task("C", 1)}, Mode::repository,
+        {"copy joins its pack",
+         {task("A", 5), task("B", 9), copyOf("A2", "A", 1), task("C", 1)},
+         Mode::repository,
          {"A", "A2", "B", "C"}},
-        {"copy before its task in the input", {copyOf("A2", "A", 1), task("B", 9), task("A", 5)}, Mode::repository,
+        {"copy before its task in the input",
+         {copyOf("A2", "A", 1), task("B", 9), task("A", 5)},
+         Mode::repository,
          {"A", "A2", "B"}},
         {"copies by time made, then creation, then id",
          {copyOf("A3", "A", 50), copyOf("A2b", "A", 20, 7), copyOf("A2a", "A", 20, 7), copyOf("A1", "A", 20, 3),
           copyOf("A0", "A", std::nullopt, 10), task("A", 5)},
-         Mode::repository, {"A", "A0", "A1", "A2a", "A2b", "A3"}},
+         Mode::repository,
+         {"A", "A0", "A1", "A2a", "A2b", "A3"}},
         {"classic: newest activity first", {task("A", 5), task("B", 9), idle}, Mode::classic, {"I", "B", "A"}},
-        {"classic: a pinned copy lifts its pack", {task("B", 9), task("A", 5), [] {
-                                                         ConversationListOrderRecord copy = copyOf("A2", "A", 1);
-                                                         copy.pinned = true;
-                                                         return copy;
-                                                     }()},
-         Mode::classic, {"A", "A2", "B"}},
+        {"classic: a pinned copy lifts its pack",
+         {task("B", 9), task("A", 5),
+          [] {
+              ConversationListOrderRecord copy = copyOf("A2", "A", 1);
+              copy.pinned = true;
+              return copy;
+          }()},
+         Mode::classic,
+         {"A", "A2", "B"}},
         {"classic: pinned beats activity", {task("B", 9), pinned}, Mode::classic, {"P", "B"}},
         {"classic: equal activity by lower-cased title, then key",
-         {task("k3", 5, "Beta"), task("k2", 5, "alpha"), task("k1", 5, "ALPHA")}, Mode::classic, {"k1", "k2", "k3"}},
+         {task("k3", 5, "Beta"), task("k2", 5, "alpha"), task("k1", 5, "ALPHA")},
+         Mode::classic,
+         {"k1", "k2", "k3"}},
         {"orphan copy forms its own pack", {task("B", 9), copyOf("X2", "X", 1)}, Mode::classic, {"B", "X2"}},
     };
     for (const Case& scenario : cases) {

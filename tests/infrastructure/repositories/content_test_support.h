@@ -41,8 +41,9 @@ inline void insertTask(TestLibraryDatabase& library, ConversationsCompanion row)
 
 inline std::optional<Conversation> taskRow(TestLibraryDatabase& library, const QString& id)
 {
-    return library.read<std::optional<Conversation>>(
-        [id](SqliteConnection& connection) { return TableOperations<ConversationsTable>(connection).selectByKey({id}); });
+    return library.read<std::optional<Conversation>>([id](SqliteConnection& connection) {
+        return TableOperations<ConversationsTable>(connection).selectByKey({id});
+    });
 }
 
 // The whole outbox in enqueue order.

@@ -66,7 +66,7 @@ TEST_F(ConversationRepositoryListsTest, ListsComeInPackOrderWithCopiesAfterTheir
         return row;
     };
     ConversationsCompanion idle = task("idle", 3, 0);
-    idle.updatedAt = 9000;  // no activity time: the update time stands in
+    idle.updatedAt = 9000; // no activity time: the update time stands in
     for (const ConversationsCompanion& row : {
              copyOf("high-copy-late", "high", 3000),
              task("low-recent", 3, 8000),
@@ -101,7 +101,9 @@ TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
     const std::vector<Case> cases = {
         {"archived", [](TestLibraryDatabase& db) { db.archiveConversation(QStringLiteral("hidden")); }},
         {"task awaiting delete",
-         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("hidden")); }},
+         [](TestLibraryDatabase& db) {
+             db.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("hidden"));
+         }},
         {"project awaiting delete",
          [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p2")); }},
     };
@@ -126,8 +128,9 @@ TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
             return ConversationRepository::latestConversation(c, QStringLiteral("p2"));
         }),
                   std::nullopt);
-        EXPECT_EQ(db.read<std::optional<ConversationSummary>>(
-                      [](SqliteConnection& c) { return ConversationListQueries::summaryById(c, QStringLiteral("hidden")); }),
+        EXPECT_EQ(db.read<std::optional<ConversationSummary>>([](SqliteConnection& c) {
+            return ConversationListQueries::summaryById(c, QStringLiteral("hidden"));
+        }),
                   std::nullopt);
 
         EXPECT_TRUE(db.read<std::optional<Conversation>>(
@@ -141,7 +144,8 @@ TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
 
 TEST_F(ConversationRepositoryListsTest, RecordsShowComputedTitlesAndTexts)
 {
-    insertTask(library, {.id = QStringLiteral("null-title"), .title = Value<QString>::null(),
+    insertTask(library, {.id = QStringLiteral("null-title"),
+                         .title = Value<QString>::null(),
                          .derivedTitle = QStringLiteral("Stored derived title")});
     insertTask(library, {.id = QStringLiteral("empty-title"), .title = QString()});
     insertTask(library, {.id = QStringLiteral("blank-title"), .title = QStringLiteral("  ")});
@@ -242,8 +246,8 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
 
 TEST_F(ConversationRepositoryListsTest, LatestConversationFollowsActivityThenUpdates)
 {
-    insertTask(library, {.id = QStringLiteral("old"), .projectId = QStringLiteral("p1"), .updatedAt = 50,
-                         .lastActivityAt = 10});
+    insertTask(library,
+               {.id = QStringLiteral("old"), .projectId = QStringLiteral("p1"), .updatedAt = 50, .lastActivityAt = 10});
     insertTask(library, {.id = QStringLiteral("new"), .updatedAt = 40, .lastActivityAt = 10});
     insertTask(library, {.id = QStringLiteral("newest-archived"), .lastActivityAt = 99});
     library.archiveConversation(QStringLiteral("newest-archived"));

@@ -125,38 +125,58 @@ struct FieldEditCase {
 TEST_F(ConversationRepositoryWritesTest, OwnFieldEditsWriteTheRowAndRecordOnlyRealChanges)
 {
     const std::vector<FieldEditCase> cases = {
-        {"rename trims", {.title = QStringLiteral("Old")},
+        {"rename trims",
+         {.title = QStringLiteral("Old")},
          [](ConversationRepository& r) { return r.renameConversation(kTask, QStringLiteral("  New name \n")); },
          [](const Conversation& c) { EXPECT_EQ(c.title, QStringLiteral("New name")); },
          QStringLiteral("{\"title\":\"New name\",")},
-        {"rename to blanks clears a title", {.title = QStringLiteral("Old")},
+        {"rename to blanks clears a title",
+         {.title = QStringLiteral("Old")},
          [](ConversationRepository& r) { return r.renameConversation(kTask, QStringLiteral("   ")); },
-         [](const Conversation& c) { EXPECT_EQ(c.title, std::nullopt); }, QStringLiteral("{\"title\":null,")},
-        {"rename to blanks without a title", {.title = Value<QString>::null()},
+         [](const Conversation& c) { EXPECT_EQ(c.title, std::nullopt); },
+         QStringLiteral("{\"title\":null,")},
+        {"rename to blanks without a title",
+         {.title = Value<QString>::null()},
          [](ConversationRepository& r) { return r.renameConversation(kTask, QStringLiteral(" \t ")); },
-         [](const Conversation& c) { EXPECT_EQ(c.title, std::nullopt); }, QString()},
-        {"same title again", {.title = QStringLiteral("Same")},
+         [](const Conversation& c) { EXPECT_EQ(c.title, std::nullopt); },
+         QString()},
+        {"same title again",
+         {.title = QStringLiteral("Same")},
          [](ConversationRepository& r) { return r.renameConversation(kTask, QStringLiteral(" Same ")); },
-         [](const Conversation& c) { EXPECT_EQ(c.title, QStringLiteral("Same")); }, QString()},
-        {"notes", {.taskNotes = Value<QString>::null()},
+         [](const Conversation& c) { EXPECT_EQ(c.title, QStringLiteral("Same")); },
+         QString()},
+        {"notes",
+         {.taskNotes = Value<QString>::null()},
          [](ConversationRepository& r) { return r.setTaskNotes(kTask, QStringLiteral(" remember\nthis ")); },
          [](const Conversation& c) { EXPECT_EQ(c.taskNotes, QStringLiteral("remember\nthis")); },
          QStringLiteral("{\"taskNotes\":\"remember\\nthis\",")},
-        {"same notes again", {.taskNotes = QStringLiteral("n")},
+        {"same notes again",
+         {.taskNotes = QStringLiteral("n")},
          [](ConversationRepository& r) { return r.setTaskNotes(kTask, QStringLiteral("n")); },
-         [](const Conversation& c) { EXPECT_EQ(c.taskNotes, QStringLiteral("n")); }, QString()},
-        {"priority", {.priority = 3},
+         [](const Conversation& c) { EXPECT_EQ(c.taskNotes, QStringLiteral("n")); },
+         QString()},
+        {"priority",
+         {.priority = 3},
          [](ConversationRepository& r) { return r.setPriority(kTask, 5); },
-         [](const Conversation& c) { EXPECT_EQ(c.priority, 5); }, QStringLiteral("{\"priority\":5,")},
-        {"same priority again", {.priority = 2},
+         [](const Conversation& c) { EXPECT_EQ(c.priority, 5); },
+         QStringLiteral("{\"priority\":5,")},
+        {"same priority again",
+         {.priority = 2},
          [](ConversationRepository& r) { return r.setPriority(kTask, 2); },
-         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); }, QString()},
-        {"priority out of range", {.priority = 2},
+         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); },
+         QString()},
+        {"priority out of range",
+         {.priority = 2},
          [](ConversationRepository& r) { return r.setPriority(kTask, 6); },
-         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); }, QString(), false},
-        {"priority zero", {.priority = 2},
+         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); },
+         QString(),
+         false},
+        {"priority zero",
+         {.priority = 2},
          [](ConversationRepository& r) { return r.setPriority(kTask, 0); },
-         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); }, QString(), false},
+         [](const Conversation& c) { EXPECT_EQ(c.priority, 2); },
+         QString(),
+         false},
     };
     for (const FieldEditCase& scenario : cases) {
         SCOPED_TRACE(scenario.name);
@@ -245,9 +265,8 @@ protected:
                                           .conflictOriginConversationId = kTask};
         };
         seedKnownTask({.pinned = false});
-        for (const ConversationsCompanion& row :
-             {copy("copy-a", true), copy("copy-b", false), copy("archived", false), copy("deleting", false),
-              copy("delete-queued", false)}) {
+        for (const ConversationsCompanion& row : {copy("copy-a", true), copy("copy-b", false), copy("archived", false),
+                                                  copy("deleting", false), copy("delete-queued", false)}) {
             seedKnownTask(row);
         }
         insertTask(library, {.id = QStringLiteral("other"), .pinned = false});
@@ -267,8 +286,9 @@ protected:
     std::map<QString, bool> pinStates()
     {
         std::map<QString, bool> states;
-        for (const QString& id : {kTask, QStringLiteral("copy-a"), QStringLiteral("copy-b"), QStringLiteral("archived"),
-                                  QStringLiteral("deleting"), QStringLiteral("delete-queued"), QStringLiteral("other")}) {
+        for (const QString& id :
+             {kTask, QStringLiteral("copy-a"), QStringLiteral("copy-b"), QStringLiteral("archived"),
+              QStringLiteral("deleting"), QStringLiteral("delete-queued"), QStringLiteral("other")}) {
             states[id] = taskRow(library, id)->pinned;
         }
         return states;
@@ -280,10 +300,9 @@ protected:
         QStringList tasks;
         for (const PendingMutation& row : outbox(library)) {
             if (row.operation == PendingMutationOperation::update &&
-                row.changedFieldsJson ==
-                    QStringLiteral("{\"pinned\":%1,\"updatedAt\":%2}")
-                        .arg(pinned ? QStringLiteral("true") : QStringLiteral("false"))
-                        .arg(later())) {
+                row.changedFieldsJson == QStringLiteral("{\"pinned\":%1,\"updatedAt\":%2}")
+                                             .arg(pinned ? QStringLiteral("true") : QStringLiteral("false"))
+                                             .arg(later())) {
                 tasks << row.entityId;
             }
         }
@@ -295,13 +314,17 @@ protected:
 TEST_F(ConversationPinTest, ToggleUnpinsAPackWithAPinnedMemberAndPinsItOtherwise)
 {
     runTask(repository.togglePinnedForConversation(QStringLiteral("copy-b")));
-    std::map<QString, bool> expected = {{kTask, false},           {QStringLiteral("copy-a"), false},
-                                        {QStringLiteral("copy-b"), false}, {QStringLiteral("archived"), false},
-                                        {QStringLiteral("deleting"), false}, {QStringLiteral("delete-queued"), false},
+    std::map<QString, bool> expected = {{kTask, false},
+                                        {QStringLiteral("copy-a"), false},
+                                        {QStringLiteral("copy-b"), false},
+                                        {QStringLiteral("archived"), false},
+                                        {QStringLiteral("deleting"), false},
+                                        {QStringLiteral("delete-queued"), false},
                                         {QStringLiteral("other"), false}};
     EXPECT_EQ(pinStates(), expected);
     EXPECT_EQ(pinnedMutationTasks(false), QStringList{QStringLiteral("copy-a")}) << "only a changed member records";
-    EXPECT_EQ(taskRow(library, kTask)->updatedAt, library.clock().nowMs() - 500) << "an unchanged member is not written";
+    EXPECT_EQ(taskRow(library, kTask)->updatedAt, library.clock().nowMs() - 500)
+        << "an unchanged member is not written";
 
     runTask(repository.togglePinnedForConversation(kTask));
     expected[kTask] = expected[QStringLiteral("copy-a")] = expected[QStringLiteral("copy-b")] = true;

@@ -109,9 +109,8 @@ TEST_F(ProjectRepositoryTest, MarkingForDeletionHidesAProjectButNeverTheDefaultO
     library.settle();
 
     const auto mark = [&](const QString& id) {
-        library.write<void>([&](WriteContext& context) {
-            repository.markProjectPendingDeleteInCurrentTransaction(context, id, 1234);
-        });
+        library.write<void>(
+            [&](WriteContext& context) { repository.markProjectPendingDeleteInCurrentTransaction(context, id, 1234); });
     };
     mark(QStringLiteral("project_no_project"));
     mark(QStringLiteral("missing"));
@@ -131,7 +130,8 @@ TEST_F(ProjectRepositoryTest, MarkingForDeletionHidesAProjectButNeverTheDefaultO
 TEST_F(ProjectRepositoryTest, TheDefaultProjectLeadsAndCapitalsSortFirst)
 {
     for (const char* name : {"beta", "Zeta", "alpha", "Alpha"}) {
-        library.insertProject(QString::fromLatin1(name).toLower() + QString::fromLatin1(name), QString::fromLatin1(name));
+        library.insertProject(QString::fromLatin1(name).toLower() + QString::fromLatin1(name),
+                              QString::fromLatin1(name));
     }
     library.insertProject(QStringLiteral("old"), QStringLiteral("Archived"));
     library.write<void>([](WriteContext& context) {
