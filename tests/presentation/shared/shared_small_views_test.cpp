@@ -67,6 +67,8 @@ TEST(DismissibleSelectionAreaTest, AClickOutsideEndsTheSelectionAndTakesTheFocus
     layout->addWidget(outside);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Without a window manager (Xvfb) nothing activates the window by itself.
+    QApplication::setActiveWindow(&window);
 
     label->setSelection(0, 6);
     label->setFocus();

@@ -1,0 +1,52 @@
+#include "app/app_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace quillory {
+
+AppWindow::AppWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("quilloryMainWindow"));
+    setWindowTitle(QStringLiteral("Quillory"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Without a saved placement the window opens centred on the main display, no larger than it.
+    QRect area(QPoint(0, 0), defaultSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        area.setSize(defaultSize.boundedTo(available.size()));
+        area.moveCenter(available.center());
+    }
+    setGeometry(area);
+}
+
+QWindow* AppWindow::nativeWindow()
+{
+    winId();
+    return windowHandle();
+}
+
+void AppWindow::setRootView(QWidget* rootView)
+{
+    delete rootView_;
+    rootView_ = rootView;
+    layout()->addWidget(rootView);
+}
+
+void AppWindow::showPlaced()
+{
+    // QWidget::show() gives its window the widget's own size; a placement set on the native window
+    // before the first show must reach the widget first.
+    if (!isVisible() && windowHandle() != nullptr) {
+        const auto states = windowHandle()->windowStates();
+        setGeometry(windowHandle()->geometry());
+        windowHandle()->setWindowStates(states);
+    }
+    show();
+}
+
+} // namespace quillory

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QWindow;
+
+namespace quillory {
+
+// The program's one window, titled "Quillory". It exists (unshown) before the root view, so that
+// start-up can put it back where the user left it before anything is drawn.
+class AppWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1200, 800};
+
+    explicit AppWindow(QWidget* parent = nullptr);
+
+    // The native window, created on first use; the window host works on it.
+    QWindow* nativeWindow();
+    void setRootView(QWidget* rootView);
+    QWidget* rootView() const { return rootView_; }
+
+    // Shows the window where start-up placed it.
+    void showPlaced();
+
+private:
+    QPointer<QWidget> rootView_;
+};
+
+} // namespace quillory

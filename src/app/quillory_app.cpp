@@ -1,0 +1,32 @@
+#include "app/quillory_app.h"
+
+#include "app/application_scope.h"
+#include "application/services/window_placement/window_mode_geometry_coordinator.h"
+#include "core/utils/app_logger.h"
+#include "infrastructure/preferences/preference_store.h"
+
+#include <QVBoxLayout>
+
+namespace quillory {
+
+QuilloryApp::QuilloryApp(Options options, QWidget* parent)
+    : QWidget(parent),
+      scope_(std::make_unique<ApplicationScope>(std::move(options.preferences),
+                                                std::move(options.windowModeGeometryCoordinator),
+                                                std::move(options.brightness),
+                                                options.logger != nullptr ? *options.logger : AppLogger::instance())),
+      shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
+{
+    setObjectName(QStringLiteral("quilloryApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+}
+
+QuilloryApp::~QuilloryApp()
+{
+    // The views go before the services they use.
+    delete shell_;
+}
+
+} // namespace quillory

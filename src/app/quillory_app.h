@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/quillory_app_shell.h"
+#include "application/services/theme/app_theme_controller.h"
+#include "application/services/window_placement/window_mode_geometry_coordinator.h"
+#include "infrastructure/preferences/preference_store.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class AppLogger;
+class ApplicationScope;
+
+// The root view: opens the application scope, the outermost of the dependency scopes, and puts the
+// app shell under it. Both live as long as the process.
+class QuilloryApp final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        std::unique_ptr<PreferenceStore> preferences;
+        // The coordinator that restored the window at start-up; none gives a coordinator that only
+        // records the presentation mode.
+        std::unique_ptr<WindowModeGeometryCoordinator> windowModeGeometryCoordinator;
+        QuilloryAppShell::StorageLayoutLoader loadStorageLayout;
+        // Start-up failed before the library could be opened; the storage error screen shows this.
+        std::optional<QString> bootstrapError;
+        AppThemeController::BrightnessSource brightness;
+        AppLogger* logger = nullptr;
+    };
+
+    explicit QuilloryApp(Options options, QWidget* parent = nullptr);
+    ~QuilloryApp() override;
+
+    ApplicationScope& scope() { return *scope_; }
+    QuilloryAppShell& shell() { return *shell_; }
+
+private:
+    std::unique_ptr<ApplicationScope> scope_;
+    QuilloryAppShell* shell_;
+};
+
+} // namespace quillory

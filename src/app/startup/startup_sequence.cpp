@@ -1,0 +1,120 @@
+#include "app/startup/startup_sequence.h"
+
+#include "app/app_window.h"
+#include "app/quillory_app.h"
+#include "app/startup/qt_error_routing.h"
+#include "app/theme/current_platform_brightness.h"
+#include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
+#include "application/services/window_placement/window_mode_geometry_coordinator.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/timer_factory.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
+#include "infrastructure/storage/app_storage_root_loader.h"
+#include "presentation/app_shell/app_bootstrap_error_screen.h"
+
+namespace quillory {
+namespace {
+
+// The start-as-new-install reset joins start-up here; until it exists no marker is ever honoured.
+QCoro::Task<bool> noPendingNewInstallReset()
+{
+    co_return false;
+}
+
+} // namespace
+
+StartupSequence::Dependencies StartupSequence::platform()
+{
+    Dependencies dependencies;
+    dependencies.logger = &AppLogger::instance();
+    dependencies.applyPendingNewInstallReset = noPendingNewInstallReset;
+    dependencies.installToolkitErrorRouting = QtErrorRouting::install;
+    dependencies.openPreferences = [] { return std::make_unique<JsonFilePreferenceStore>(); };
+    dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
+    dependencies.loadStorageLayout = loadConfiguredAppStorageLayout;
+    dependencies.brightness = currentPlatformBrightness;
+    dependencies.timers = &QtTimerFactory::shared();
+    return dependencies;
+}
+
+StartupSequence::StartupSequence(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+StartupSequence::~StartupSequence() = default;
+
+QCoro::Task<> StartupSequence::run()
+{
+    AppLogger& logger = *dependencies_.logger;
+    try {
+        co_await runSteps();
+    } catch (...) {
+        const auto failure = std::current_exception();
+        UnhandledErrorZone::report(failure, logger);
+        if (app_ == nullptr) {
+            showFallbackWindow(exceptionText(failure));
+        }
+    }
+}
+
+QCoro::Task<> StartupSequence::runSteps()
+{
+    AppLogger& logger = *dependencies_.logger;
+
+    // The reset runs before anything opens the preferences, the log file or the library. When it
+    // fails the library may be half reset, so it is not opened: the error screen shows why.
+    std::optional<QString> resetError;
+    std::exception_ptr resetFailure;
+    try {
+        co_await dependencies_.applyPendingNewInstallReset();
+    } catch (...) {
+        resetFailure = std::current_exception();
+        resetError = exceptionText(resetFailure);
+    }
+
+    try {
+        co_await logger.initialize();
+    } catch (...) {
+        UnhandledErrorZone::report(std::current_exception(), logger);
+    }
+    if (resetFailure) {
+        UnhandledErrorZone::report(resetFailure, logger);
+    }
+    if (dependencies_.installToolkitErrorRouting) {
+        dependencies_.installToolkitErrorRouting(logger);
+    }
+
+    window_ = std::make_unique<AppWindow>();
+    auto preferences = dependencies_.openPreferences();
+    auto coordinator =
+        dependencies_.createWindowModeGeometryCoordinator(window_->nativeWindow(), *preferences, *dependencies_.timers);
+    try {
+        coordinator->restoreStartup();
+    } catch (...) {
+        logger.error(QStringLiteral("desktop window geometry restore failed"), QStringLiteral("window"),
+                     LogDetails::object(), exceptionText(std::current_exception()));
+    }
+
+    QuilloryApp::Options options;
+    options.preferences = std::move(preferences);
+    options.windowModeGeometryCoordinator = std::move(coordinator);
+    options.loadStorageLayout = dependencies_.loadStorageLayout;
+    options.bootstrapError = resetError;
+    options.brightness = dependencies_.brightness;
+    options.logger = &logger;
+    app_ = new QuilloryApp(std::move(options));
+    window_->setRootView(app_);
+    window_->showPlaced();
+}
+
+void StartupSequence::showFallbackWindow(const QString& errorText)
+{
+    // Whatever failed, the process never runs on without a window.
+    if (!window_) {
+        window_ = std::make_unique<AppWindow>();
+    }
+    window_->setRootView(new AppBootstrapErrorScreen(errorText));
+    window_->show();
+}
+
+} // namespace quillory

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/quillory_app_shell.h"
+#include "application/services/theme/app_theme_controller.h"
+
+#include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class QWindow;
+
+namespace quillory {
+
+class AppLogger;
+class AppWindow;
+class PreferenceStore;
+class QuilloryApp;
+class TimerFactory;
+class WindowModeGeometryCoordinator;
+
+// The program's start: carries out a pending start-as-new-install reset, starts the logger, routes
+// the toolkit's errors into it, puts the window back where the user left it and shows the root view.
+// Everything runs inside the guarded zone: a failure that escapes a step is logged, and the window
+// is shown in any case, with the storage error screen when the library must not be opened.
+class StartupSequence {
+public:
+    struct Dependencies {
+        AppLogger* logger = nullptr;
+        // Carries out an armed start-as-new-install reset; its result is not used.
+        std::function<QCoro::Task<bool>()> applyPendingNewInstallReset;
+        // Replaces the toolkit's error handlers with ones that log; empty leaves them alone.
+        std::function<void(AppLogger&)> installToolkitErrorRouting;
+        std::function<std::unique_ptr<PreferenceStore>()> openPreferences;
+        std::function<std::unique_ptr<WindowModeGeometryCoordinator>(QWindow*, PreferenceStore&, TimerFactory&)>
+            createWindowModeGeometryCoordinator;
+        QuilloryAppShell::StorageLayoutLoader loadStorageLayout;
+        AppThemeController::BrightnessSource brightness;
+        TimerFactory* timers = nullptr;
+    };
+
+    // The program's own: the process logger, the preference file in the application-support
+    // directory, the Qt window host and the configured storage root.
+    static Dependencies platform();
+
+    explicit StartupSequence(Dependencies dependencies);
+    ~StartupSequence();
+    StartupSequence(const StartupSequence&) = delete;
+    StartupSequence& operator=(const StartupSequence&) = delete;
+
+    // Completes once the window is shown.
+    QCoro::Task<> run();
+
+    // The window, once start-up has made it.
+    AppWindow* window() const { return window_.get(); }
+    // The root view, once shown.
+    QuilloryApp* app() const { return app_; }
+
+private:
+    QCoro::Task<> runSteps();
+    void showFallbackWindow(const QString& errorText);
+
+    Dependencies dependencies_;
+    std::unique_ptr<AppWindow> window_;
+    QuilloryApp* app_ = nullptr;
+};
+
+} // namespace quillory

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace quillory {
+
+// A small spinning arc in the accent colour, for work of unknown length.
+class CircularProgressIndicator final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CircularProgressIndicator(int diameter = 28, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {diameter_, diameter_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int diameter_;
+    qreal turn_ = 0;
+    QVariantAnimation* spin_;
+};
+
+} // namespace quillory

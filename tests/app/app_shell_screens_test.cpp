@@ -1,0 +1,86 @@
+#include "app/app_home.h"
+#include "app/app_window.h"
+#include "app/quillory_app.h"
+#include "app/storage_scoped_app.h"
+#include "app/workspace_placeholder.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
+#include "presentation/app_shell/app_loading_screen.h"
+#include "support/temporary_storage_root.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+// Share of the pixels in the middle third of the picture that differ from the window colour.
+double markedShareOfCentre(const QImage& image, const QColor& background)
+{
+    int marked = 0;
+    int total = 0;
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
+        for (int x = image.width() / 3; x < 2 * image.width() / 3; ++x) {
+            ++total;
+            if (image.pixelColor(x, y) != background) {
+                ++marked;
+            }
+        }
+    }
+    return static_cast<double>(marked) / total;
+}
+
+TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWorkspace)
+{
+    testing::TemporaryStorageRoot root;
+    QTimer rootResolved;
+    rootResolved.setSingleShot(true);
+
+    QuilloryApp::Options options;
+    options.preferences = std::make_unique<JsonFilePreferenceStore>(root.filePath("preferences.json"));
+    options.loadStorageLayout = [&]() -> QCoro::Task<AppStorageLayout> {
+        co_await qCoro(&rootResolved, &QTimer::timeout);
+        QDir().mkpath(root.filePath("library"));
+        co_return AppStorageLayout(root.filePath("library"));
+    };
+    options.brightness = [] { return PlatformBrightness::dark; };
+    AppWindow window;
+    auto* app = new QuilloryApp(std::move(options));
+    window.setRootView(app);
+    window.resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor background = app->shell().palette().color(QPalette::Window);
+
+    // Let the indicator turn a little so that its arc is drawn.
+    QTest::qWait(50);
+    ASSERT_NE(qobject_cast<AppLoadingScreen*>(app->shell().home().currentScreen()), nullptr);
+    const QImage loading = window.grab().toImage();
+    loading.save(root.filePath("loading.png"));
+    const double loadingInk = markedShareOfCentre(loading, background);
+    EXPECT_GT(loadingInk, 0.0);
+    EXPECT_LT(loadingInk, 0.05);
+    EXPECT_EQ(loading.pixelColor(10, 10), background);
+
+    rootResolved.start(0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* storage = app->shell().home().storageScopedApp();
+            return storage != nullptr && storage->isSettled();
+        },
+        10000));
+    auto* placeholder = app->findChild<WorkspacePlaceholder*>("workspacePlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    QTest::qWait(20);
+    const QImage workspace = window.grab().toImage();
+    workspace.save(root.filePath("workspace.png"));
+    EXPECT_GT(markedShareOfCentre(workspace, background), loadingInk);
+    EXPECT_EQ(workspace.pixelColor(10, 10), background);
+}
+
+} // namespace
+} // namespace quillory
