@@ -1,5 +1,7 @@
 #include "editor_service_fixture.h"
 
+#include "core/utils/app_logger.h"
+
 #include <QSignalSpy>
 
 namespace quillory::testing {
@@ -72,6 +74,30 @@ TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
     EXPECT_EQ(dispatcher_.wakeUps, 1);
     EXPECT_FALSE(prompt(openDialogId()).has_value());
     EXPECT_TRUE(editor().editorContext()->hasUnsavedChanges);
+}
+
+TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
+{
+    QStringList logged;
+    AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    const QString draftId = openDialogId();
+    type(QStringLiteral("before the failure"));
+    dispatcher_.failing = true;
+
+    lifecycle_.moveTo(AppLifecycleState::paused);
+    settle();
+    AppLogger::instance().setConsolePrinter({});
+
+    EXPECT_EQ(prompt(draftId)->draftText, QStringLiteral("before the failure"));
+    const QStringList warnings = logged.filter(QStringLiteral("conversation editor lifecycle task failed"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("flush_editor_state_for_lifecycle_boundary")));
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("sync engine unavailable")));
+    type(QStringLiteral("after the failure"));
+    advance(400);
+    EXPECT_EQ(prompt(draftId)->draftText, QStringLiteral("after the failure"));
 }
 
 TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)

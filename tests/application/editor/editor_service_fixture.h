@@ -3,6 +3,7 @@
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
+#include "core/quillory_error.h"
 #include "infrastructure/repositories/attachment_repository.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -28,11 +29,15 @@ public:
     QCoro::Task<void> flushNowIfNeeded() override
     {
         ++wakeUps;
+        if (failing) {
+            throw StateError(QStringLiteral("sync engine unavailable"));
+        }
         co_return;
     }
     void dispose() override {}
 
     int wakeUps = 0;
+    bool failing = false;
 };
 
 // The repositories of one open library, as the workspace scope builds them.

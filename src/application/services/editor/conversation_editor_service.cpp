@@ -526,12 +526,11 @@ QCoro::Task<bool> ConversationEditorService::persistComposerState(EditorFlushOpt
         } else {
             QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(before.dialogId);
             const std::optional<Dialog> row = co_await std::move(read);
-            if (!isCurrentGeneration(generation)) {
-                co_return false;
-            }
             if (row) {
                 stored = PersistedDialogState::fromDialog(*row);
-                persistedDialogState_ = stored;
+                if (isCurrentGeneration(generation)) {
+                    persistedDialogState_ = stored;
+                }
             }
         }
     }
@@ -570,8 +569,8 @@ QCoro::Task<bool> ConversationEditorService::persistComposerState(EditorFlushOpt
 
     if (!stored) {
         const std::optional<qint64> bump = prepareAutosaveActivityBump(before.conversationId);
-        QCoro::Task<NewDialogRow> create =
-            ensureDialogRow(hasAttachments || hasTags, bump.has_value(), bump, options.syncActivityMutation);
+        QCoro::Task<NewDialogRow> create = ensureDialogRow(before, generation, text, hasAttachments || hasTags,
+                                                           bump.has_value(), bump, options.syncActivityMutation);
         const NewDialogRow created = co_await std::move(create);
         if (!created.row) {
             co_return false;
@@ -697,23 +696,22 @@ ConversationEditorService::ensureDialogExists(bool forceCreate, bool useActivity
                                               std::optional<qint64> activityTimestampOverride,
                                               bool syncActivityMutation)
 {
+    if (!editorContext_) {
+        co_return std::nullopt;
+    }
     QCoro::Task<NewDialogRow> ensure =
-        ensureDialogRow(forceCreate, useActivityTimestamp, activityTimestampOverride, syncActivityMutation);
+        ensureDialogRow(*editorContext_, contextGeneration_, composer_->text(), forceCreate, useActivityTimestamp,
+                        activityTimestampOverride, syncActivityMutation);
     NewDialogRow result = co_await std::move(ensure);
     co_return std::move(result.row);
 }
 
 // The row of a new draft is created with its task's upkeep and its index row in one transaction.
 QCoro::Task<ConversationEditorService::NewDialogRow>
-ConversationEditorService::ensureDialogRow(bool forceCreate, bool useActivityTimestamp,
-                                           std::optional<qint64> activityTimestampOverride, bool syncActivityMutation)
+ConversationEditorService::ensureDialogRow(EditorContext context, quint64 generation, QString text, bool forceCreate,
+                                           bool useActivityTimestamp, std::optional<qint64> activityTimestampOverride,
+                                           bool syncActivityMutation)
 {
-    if (!editorContext_) {
-        co_return NewDialogRow{};
-    }
-    const EditorContext context = *editorContext_;
-    const quint64 generation = contextGeneration_;
-    const QString text = composer_->text();
     const bool mayCreate = forceCreate || TextNormalizer::hasMeaningfulText(text);
     const qint64 timestamp = activityTimestampOverride.value_or(clock_.nowMs());
     const QString status = context.mode == EditorMode::editExistingDialog ? DialogStatus::done : DialogStatus::open;
@@ -726,8 +724,8 @@ ConversationEditorService::ensureDialogRow(bool forceCreate, bool useActivityTim
     syncScheduler_->clearPendingIndexSyncFor(context.dialogId);
 
     std::function<NewDialogRow(WriteContext&)> write = [sync = conversationSync_, context, text, mayCreate, timestamp,
-                                                        status, upkeep](WriteContext& write) -> NewDialogRow {
-        if (std::optional<Dialog> existing = DialogRepository::getById(write.connection(), context.dialogId)) {
+                                                        status, upkeep](WriteContext& transaction) -> NewDialogRow {
+        if (std::optional<Dialog> existing = DialogRepository::getById(transaction.connection(), context.dialogId)) {
             return {std::move(existing), false};
         }
         if (!mayCreate) {
@@ -738,13 +736,13 @@ ConversationEditorService::ensureDialogRow(bool forceCreate, bool useActivityTim
         values.conversationId = context.conversationId;
         values.status = status;
         values.draftText = text;
-        values.sortOrder = DialogRepository::nextSortOrder(write.connection(), context.conversationId);
+        values.sortOrder = DialogRepository::nextSortOrder(transaction.connection(), context.conversationId);
         values.createdAt = timestamp;
         values.updatedAt = timestamp;
-        DialogRepository::upsert(write, values);
-        sync->postActionSync(write, context.conversationId, upkeep);
-        SearchRepository::syncDialogIndex(write, context.dialogId);
-        return {DialogRepository::getById(write.connection(), context.dialogId), true};
+        DialogRepository::upsert(transaction, values);
+        sync->postActionSync(transaction, context.conversationId, upkeep);
+        SearchRepository::syncDialogIndex(transaction, context.dialogId);
+        return {DialogRepository::getById(transaction.connection(), context.dialogId), true};
     };
     QCoro::Task<NewDialogRow> job = database_.write<NewDialogRow>(std::move(write));
     NewDialogRow result = co_await std::move(job);

@@ -187,7 +187,9 @@ private:
     QCoro::Task<std::optional<Dialog>> ensureDialogExists(bool forceCreate, bool useActivityTimestamp,
                                                           std::optional<qint64> activityTimestampOverride,
                                                           bool syncActivityMutation);
-    QCoro::Task<NewDialogRow> ensureDialogRow(bool forceCreate, bool useActivityTimestamp,
+    // The same for `context` and `text` as they were when the work for them started.
+    QCoro::Task<NewDialogRow> ensureDialogRow(EditorContext context, quint64 generation, QString text, bool forceCreate,
+                                              bool useActivityTimestamp,
                                               std::optional<qint64> activityTimestampOverride,
                                               bool syncActivityMutation);
     std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text, EditorMode mode,
