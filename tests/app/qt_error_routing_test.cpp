@@ -5,7 +5,11 @@
 #include "infrastructure/storage/app_storage_exception.h"
 #include "support/recording_app_log_sink.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace quillory {
 namespace {
@@ -39,6 +43,19 @@ TEST_F(QtErrorRoutingTest, CriticalReportsAreLoggedWithTheirLibraryAndContextWhe
     EXPECT_EQ(entries[0].details.dump(),
               R"json({"library":"qt.widgets","context":"qwidget.cpp:120 (void QWidget::show())"})json");
     EXPECT_EQ(entries[1].details.dump(), R"({"library":"default"})");
+}
+
+TEST_F(QtErrorRoutingTest, ReportsFromOtherThreadsAreLoggedOnTheGuiThread)
+{
+    std::thread worker([this] {
+        QMessageLogContext bare;
+        QtErrorRouting::logFrameworkMessage(logger, QtCriticalMsg, bare, "from a worker");
+    });
+    worker.join();
+    EXPECT_TRUE(logged().empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(logged().size(), 1u);
+    EXPECT_EQ(logged().front().error, "from a worker");
 }
 
 TEST_F(QtErrorRoutingTest, UnhandledErrorsKeepTheirText)

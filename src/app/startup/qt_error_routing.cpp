@@ -3,7 +3,9 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 
+#include <QCoreApplication>
 #include <QMessageLogContext>
+#include <QThread>
 
 namespace quillory {
 namespace {
@@ -54,7 +56,16 @@ void QtErrorRouting::logFrameworkMessage(AppLogger& logger, QtMsgType type, cons
                                            : QString());
         details["context"] = where.toStdString();
     }
-    logger.error(kToolkitName + QStringLiteral(" framework error"), kToolkitName, details, message);
+    const auto log = [&logger, details, message] {
+        logger.error(kToolkitName + QStringLiteral(" framework error"), kToolkitName, details, message);
+    };
+    // Qt reports from every thread, but the logger is used on the GUI thread only.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(application, log, Qt::QueuedConnection);
+    } else {
+        log();
+    }
 }
 
 void QtErrorRouting::logUnhandledPlatformError(AppLogger& logger, const std::exception_ptr& error)
