@@ -84,9 +84,9 @@ void AppToastHost::animate(Slot* slot, double from, double to, bool removeWhenDo
     if (card == nullptr) {
         return;
     }
+    // A stopped animation deletes itself; stopped half-way it does not count as finished.
     for (auto* running : card->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
         running->stop();
-        running->deleteLater();
     }
     auto* animation = new QVariantAnimation(card);
     animation->setDuration(transitionMs);
