@@ -101,16 +101,18 @@ ComposerTextSpan ComposerTextController::buildTextSpan(const QTextCharFormat& st
     if (length == 0) {
         return span;
     }
-    const std::optional<TextRange> composing =
-        withComposing && value_.isComposingRangeValid() ? std::optional(value_.composing) : std::nullopt;
+    // An empty range stands for "no composing region"; it also keeps GCC's optimiser from
+    // mistaking a disengaged optional for an uninitialised range.
+    const TextRange composing =
+        withComposing && value_.isComposingRangeValid() ? value_.composing : TextRange::empty();
     const QList<TextRange> highlights = normalizedSearchHighlightRanges(highlightRanges_, length);
     const bool hasTab = text.contains(QLatin1Char('\t'));
     const ComposerTabMetrics* metrics = hasTab ? &tabMetricsFor(style, textScale) : nullptr;
 
     std::vector<int> boundaries{0, length};
-    if (composing && !composing->isCollapsed()) {
-        boundaries.push_back(composing->start);
-        boundaries.push_back(composing->end);
+    if (composing.isValid() && !composing.isCollapsed()) {
+        boundaries.push_back(composing.start);
+        boundaries.push_back(composing.end);
     }
     for (const TextRange& range : highlights) {
         boundaries.push_back(range.start);
@@ -142,7 +144,7 @@ ComposerTextSpan ComposerTextController::buildTextSpan(const QTextCharFormat& st
             const bool active = activeHighlightIndex_ == position;
             piece.format.setBackground(QColor::fromRgba(highlightColor(modified, active)));
         }
-        if (composing && composing->contains(start)) {
+        if (composing.isValid() && composing.contains(start)) {
             piece.format.setFontUnderline(true);
         }
 
