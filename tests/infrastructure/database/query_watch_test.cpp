@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -143,9 +144,25 @@ TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
     CountWatch watch(*database_, QStringLiteral("others"));
     settle();
 
-    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
-    watch.stop(); // its next run is already queued
+    // Hold the worker right after the insert, so the re-run that the insert triggers is still
+    // queued (behind the held job) when the watch stops.
+    QSemaphore releaseWorker;
+    QSignalSpy announced(database_.get(), &DatabaseConnection::tablesChanged);
+    database_->enqueueWrite(
+        [](WriteContext& context) {
+            context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+        },
+        [](std::exception_ptr) {});
+    bool heldJobDone = false;
+    database_->enqueue([&releaseWorker](SqliteConnection&) { releaseWorker.acquire(); },
+                       [&heldJobDone](std::exception_ptr) { heldJobDone = true; });
+    // The announcement queues the watch's re-run behind the held job.
+    ASSERT_TRUE(announced.wait(5000));
+    watch.stop();
+    releaseWorker.release();
     settle();
+    EXPECT_TRUE(heldJobDone);
 
     EXPECT_EQ(watch.runs(), 1);
     EXPECT_EQ(watch.results, std::vector<qint64>{0});
