@@ -1,0 +1,72 @@
+#include "infrastructure/repositories/sync/sync_bookkeeping_purge_repository.h"
+
+#include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/tables/conflict_fork_jobs_table.h"
+#include "infrastructure/database/tables/conflict_staging_table.h"
+#include "infrastructure/database/tables/entity_sync_meta_table.h"
+#include "infrastructure/database/tables/pending_mutations_table.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/sql_id_pieces.h"
+#include "infrastructure/repositories/sql_text.h"
+
+namespace quillory {
+namespace {
+
+template <typename Table>
+void deleteRows(WriteContext& context, const QString& where, const std::vector<SqlValue>& parameters)
+{
+    if (TableOperations<Table>(context.connection()).deleteWhere(where, parameters) > 0) {
+        context.noteChange(Table::spec().sqlName(), TableChangeKind::deleted);
+    }
+}
+
+// The three tables keyed by entity, with the type bound before the ids.
+void deleteEntityRows(WriteContext& context, const QString& where, const std::vector<SqlValue>& parameters)
+{
+    deleteRows<PendingMutationsTable>(context, where, parameters);
+    deleteRows<EntitySyncMetasTable>(context, where, parameters);
+    deleteRows<ConflictStagingEntriesTable>(context, where, parameters);
+}
+
+std::vector<SqlValue> boundIds(const QStringList& ids)
+{
+    return std::vector<SqlValue>(ids.cbegin(), ids.cend());
+}
+
+} // namespace
+
+void SyncBookkeepingPurgeRepository::deleteForEntity(WriteContext& context, SyncEntityType entityType,
+                                                     const QString& entityId)
+{
+    deleteEntityRows(context, QStringLiteral("entity_type = ? AND entity_id = ?"), {enumName(entityType), entityId});
+}
+
+void SyncBookkeepingPurgeRepository::deleteForEntities(WriteContext& context, SyncEntityType entityType,
+                                                       const QStringList& entityIds)
+{
+    for (const QStringList& piece : sqlIdPieces(entityIds)) {
+        std::vector<SqlValue> parameters{enumName(entityType)};
+        parameters.insert(parameters.end(), piece.cbegin(), piece.cend());
+        deleteEntityRows(context,
+                         QStringLiteral("entity_type = ? AND entity_id IN (") + sqlPlaceholders(piece.size()) +
+                             QLatin1Char(')'),
+                         parameters);
+    }
+}
+
+void SyncBookkeepingPurgeRepository::deleteForkJobsForConversations(WriteContext& context,
+                                                                    const QStringList& conversationIds)
+{
+    for (const QStringList& piece : sqlIdPieces(conversationIds)) {
+        const QString list = sqlPlaceholders(piece.size());
+        std::vector<SqlValue> parameters = boundIds(piece);
+        parameters.insert(parameters.end(), piece.cbegin(), piece.cend());
+        deleteRows<ConflictForkJobsTable>(context,
+                                          QStringLiteral("original_conversation_id IN (") + list +
+                                              QStringLiteral(") OR forked_conversation_id IN (") + list +
+                                              QLatin1Char(')'),
+                                          parameters);
+    }
+}
+
+} // namespace quillory
