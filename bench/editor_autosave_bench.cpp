@@ -1,0 +1,305 @@
+// The editor's writes after typing, on a generated library (QUILLORY_BENCH_DIALOGS prompts,
+// 100,000 by default, in a temporary directory: 25 prompts per task, 40 tasks per project, each
+// prompt with its full-text row), each next to the bare SQL it comes down to, run as one job on
+// the same database worker:
+//
+//   BM_AutosavePass          One keystroke's autosave through ConversationEditorService: the
+//                            composer change (undo history), then flush(): the prompt's draft and
+//                            its task's preview written in one transaction, awaited on the main
+//                            thread. BareSql: the draft update, the preview read and update.
+//   BM_SyncCheckpoint        The work 2 s after a write: the prompt's change recorded in the outbox
+//                            (merged into its pending mutation) and its full-text row replaced,
+//                            fired by the editor's timers. BareSql: the reads the recording makes,
+//                            the payload and metadata updates, and the index row's delete and insert.
+//
+// The main thread only issues jobs and resumes when they are done; the figures are wall time
+// per operation, worker included. Run by hand on a Release build: ./bench/editor_autosave_bench
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/sync/foreground_auto_sync_dispatcher.h"
+#include "core/id_generator.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/attachment_repository.h"
+#include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/dialog_version_repository.h"
+#include "infrastructure/repositories/project_repository.h"
+#include "infrastructure/repositories/search_repository.h"
+#include "infrastructure/repositories/snippet_repository.h"
+#include "infrastructure/repositories/tag_repository.h"
+#include "support/fake_app_lifecycle_observer.h"
+#include "support/manual_timer_factory.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace quillory {
+namespace {
+
+using testing::runTask;
+
+// Sync is configured but never runs: only the editor's own work is measured.
+class IdleAutoSyncDispatcher final : public ForegroundAutoSyncDispatcher {
+public:
+    QCoro::Task<void> flushNowIfNeeded() override { co_return; }
+    void dispose() override {}
+};
+
+constexpr int kDialogsPerTask = 25;
+constexpr int kTasksPerProject = 40;
+
+int requestedDialogs()
+{
+    bool ok = false;
+    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
+    return ok && requested > 0 ? requested : 100'000;
+}
+
+// Writes the library straight into the file, in one transaction, before the editor opens it.
+// Answers the id of a prompt in the middle of the library.
+QString generateLibrary(const QString& path, qint64 now)
+{
+    SqliteConnection connection(path);
+    AppSchema::openingSequence(connection, now);
+    const QString insertProject = QStringLiteral(
+        "INSERT INTO projects (id, name, normalized_name, created_at, updated_at) VALUES (?, ?, ?, ?, ?)");
+    const QString insertTask = QStringLiteral(
+        "INSERT INTO conversations (id, project_id, title, status, derived_title, preview_text, dialog_count, "
+        "open_dialog_count, priority, created_at, updated_at, last_activity_at) "
+        "VALUES (?, ?, ?, 'OPEN', 'Untitled conversation', ?, ?, ?, 3, ?, ?, ?)");
+    const QString insertPrompt = QStringLiteral(
+        "INSERT INTO dialogs (id, conversation_id, status, draft_text, plain_text_search_body, sort_order, "
+        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString insertIndexRow = QStringLiteral(
+        "INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
+        "VALUES (?, ?, ?, '', ?, ?)");
+    const QString body = QStringLiteral(
+        "Refactor the settings screen so that every preference is read through one store, keep the "
+        "migration of the old keys, and add tests for the fallback when a stored value cannot be read.\n\n"
+        "List the files you change and explain each change in one sentence.");
+    const QStringList statuses = {QStringLiteral("OPEN"), QStringLiteral("EXECUTING"), QStringLiteral("DONE")};
+    const int tasks = std::max(1, requestedDialogs() / kDialogsPerTask);
+    QString middle;
+    connection.inTransaction([&] {
+        for (int task = 0; task < tasks; ++task) {
+            const QString projectId = QStringLiteral("project_%1").arg(task / kTasksPerProject);
+            const QString projectName = QStringLiteral("Client project %1").arg(task / kTasksPerProject);
+            if (task % kTasksPerProject == 0) {
+                connection.execute(insertProject, {projectId, projectName, projectName.toLower(), now, now});
+            }
+            const QString taskId = QStringLiteral("conversation_%1").arg(task);
+            const QString title = QStringLiteral("Settings store rework %1").arg(task);
+            const qint64 time = now - qint64{task} * 60'000;
+            connection.execute(insertTask, {taskId, projectId, title, body.left(160), qint64{kDialogsPerTask},
+                                            qint64{kDialogsPerTask / 3}, time, time, time});
+            for (int prompt = 0; prompt < kDialogsPerTask; ++prompt) {
+                const QString id = QStringLiteral("dialog_%1_%2").arg(task).arg(prompt);
+                const QString text = QStringLiteral("%1 (%2.%3)").arg(body).arg(task).arg(prompt);
+                connection.execute(insertPrompt, {id, taskId, statuses.at(prompt % statuses.size()), text, text,
+                                                  qint64{prompt + 1}, time, time});
+                connection.execute(insertIndexRow, {id, taskId, text, title, projectName});
+            }
+        }
+        middle = QStringLiteral("dialog_%1_0").arg(tasks / 2);
+    });
+    return middle;
+}
+
+// The library, the repositories of a workspace and an editor with a prompt in the middle open.
+struct Bench {
+    Bench()
+        : dialogId(generateTimed(directory.filePath(QStringLiteral("data.sqlite")), clock.nowMs()))
+        , database(directory.filePath(QStringLiteral("data.sqlite")))
+        , projects(database, ids, clock)
+        , conversations(database, ids, clock)
+        , dialogs(database)
+        , versions(database)
+        , tags(database, ids, clock)
+        , search(database)
+        , snippets(database, ids, clock, search)
+        , attachments(database)
+    {
+        editor = std::make_unique<ConversationEditorService>(ConversationEditorCollaborators{
+            .database = database,
+            .projects = projects,
+            .conversations = conversations,
+            .dialogs = dialogs,
+            .versions = versions,
+            .tags = tags,
+            .snippets = snippets,
+            .attachments = attachments,
+            .search = search,
+            .ids = ids,
+            .autoSyncDispatcher = dispatcher,
+            .lifecycle = lifecycle,
+            .timers = timers,
+            .clock = clock,
+            .syncPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push"),
+        });
+        runTask(editor->openDialogForEditing(dialogId));
+        conversationId = editor->editorContext()->conversationId;
+        baseText = editor->composer().text();
+    }
+
+    static QString generateTimed(const QString& path, qint64 now)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString middle = generateLibrary(path, now);
+        std::fprintf(stderr, "generated %d prompts in %.1f s\n", requestedDialogs(), timer.elapsed() / 1000.0);
+        return middle;
+    }
+
+    // A new text each time, so every pass has something to write.
+    void typeNext()
+    {
+        const QString text = QStringLiteral("%1 edit %2").arg(baseText).arg(++edits);
+        editor->composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+    }
+
+    QTemporaryDir directory;
+    testing::ManualClock clock{QDateTime::currentMSecsSinceEpoch()};
+    testing::ManualTimerFactory timers{clock};
+    testing::FakeAppLifecycleObserver lifecycle;
+    IdleAutoSyncDispatcher dispatcher;
+    IdGenerator ids;
+    QString dialogId;
+    AppDatabase database;
+    ProjectRepository projects;
+    ConversationRepository conversations;
+    DialogRepository dialogs;
+    DialogVersionRepository versions;
+    TagRepository tags;
+    SearchRepository search;
+    SnippetRepository snippets;
+    AttachmentRepository attachments;
+    std::unique_ptr<ConversationEditorService> editor;
+    QString conversationId;
+    QString baseText;
+    int edits = 0;
+};
+
+Bench& bench()
+{
+    static Bench* instance = new Bench;
+    return *instance;
+}
+
+void BM_AutosavePass(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        b.typeNext();
+        runTask(b.editor->flush());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AutosavePass)->Unit(benchmark::kMicrosecond);
+
+void BM_AutosavePassBareSql(benchmark::State& state)
+{
+    Bench& b = bench();
+    const QString dialogId = b.dialogId;
+    const QString conversationId = b.conversationId;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("%1 bare %2").arg(b.baseText).arg(++b.edits);
+        const qint64 now = b.clock.nowMs();
+        runTask(b.database.write<int>([&](WriteContext& context) {
+            SqliteConnection& connection = context.connection();
+            connection.execute(QStringLiteral("UPDATE dialogs SET draft_text = ?, updated_at = ? WHERE id = ?"),
+                               {text, now, dialogId});
+            benchmark::DoNotOptimize(connection.queryScalar(
+                QStringLiteral("SELECT c.preview_text FROM conversations c WHERE c.id = ? LIMIT 1"), {conversationId}));
+            connection.execute(QStringLiteral("UPDATE conversations SET preview_text = ? WHERE id = ?"),
+                               {text.left(160), conversationId});
+            return 0;
+        }));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AutosavePassBareSql)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncCheckpoint(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.typeNext();
+        runTask(b.editor->flush());
+        state.ResumeTiming();
+        b.timers.advance(2000);
+        runTask(b.editor->waitForBackgroundWork());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SyncCheckpoint)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncCheckpointBareSql(benchmark::State& state)
+{
+    Bench& b = bench();
+    const QString dialogId = b.dialogId;
+    const QString payload = QStringLiteral("{\"draftText\":\"%1\",\"updatedAt\":%2,\"completedAt\":null,"
+                                           "\"reopenedAt\":null}")
+                                .arg(b.baseText.left(200).toHtmlEscaped())
+                                .arg(b.clock.nowMs());
+    for (auto _ : state) {
+        const qint64 now = b.clock.nowMs();
+        runTask(b.database.write<int>([&](WriteContext& context) {
+            SqliteConnection& connection = context.connection();
+            benchmark::DoNotOptimize(
+                connection.query(QStringLiteral("SELECT * FROM dialogs WHERE id = ?"), {dialogId}));
+            const SqlRows pending = connection.query(
+                QStringLiteral("SELECT client_mutation_id FROM pending_mutations WHERE entity_type = 'dialog' AND "
+                               "entity_id = ? ORDER BY local_enqueue_seq"),
+                {dialogId});
+            benchmark::DoNotOptimize(connection.query(
+                QStringLiteral(
+                    "SELECT * FROM dialog_versions WHERE dialog_id = ? ORDER BY version_number DESC LIMIT 1"),
+                {dialogId}));
+            benchmark::DoNotOptimize(connection.query(
+                QStringLiteral("SELECT * FROM entity_sync_meta WHERE entity_type = 'dialog' AND entity_id = ?"),
+                {dialogId}));
+            connection.execute(QStringLiteral("UPDATE pending_mutations SET changed_fields_json = ?, updated_at = ? "
+                                              "WHERE entity_type = 'dialog' AND entity_id = ?"),
+                               {payload, now, dialogId});
+            connection.execute(QStringLiteral("UPDATE entity_sync_meta SET dirty = 1, updated_at = ? "
+                                              "WHERE entity_type = 'dialog' AND entity_id = ?"),
+                               {now, dialogId});
+            connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?"), {dialogId});
+            connection.execute(
+                QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, "
+                               "project_name) SELECT d.id, d.conversation_id, d.draft_text, '', "
+                               "COALESCE(c.title, ''), p.name FROM dialogs d JOIN conversations c ON c.id = "
+                               "d.conversation_id JOIN projects p ON p.id = c.project_id WHERE d.id = ?"),
+                {dialogId});
+            return static_cast<int>(pending.size());
+        }));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SyncCheckpointBareSql)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace quillory
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
