@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Everything a table needs comes from one column list. A table header writes
 //
@@ -127,29 +128,59 @@ template <typename Companion> std::size_t companionHash(const Companion& compani
     return seed;
 }
 
-// Reads one result row. Each column is looked up under tablePrefix + "." + its SQL name (or its
-// bare name without a prefix). A column that takes no NULL and is NULL or missing fails the read.
-template <typename Row> Row readRow(const SqlRow& data, const QString& tablePrefix = QString())
+// Where each column of the table sits among a result's column names: under tablePrefix + "." +
+// its SQL name (or its bare name without a prefix), the first such column; -1 where there is none.
+template <typename Table>
+std::vector<int> resultColumnPositions(const QStringList& names, const QString& tablePrefix = QString())
+{
+    const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
+    std::vector<int> positions;
+    positions.reserve(Table::spec().columns().size());
+    for (const ColumnSpec& column : Table::spec().columns()) {
+        positions.push_back(static_cast<int>(names.indexOf(prefix + column.sqlName)));
+    }
+    return positions;
+}
+
+// Reads one row whose column values `valueAt(position)` gives, at the positions that
+// resultColumnPositions found. A column that takes no NULL and is NULL or missing fails the read.
+template <typename Row, typename ValueAt>
+Row readRowAt(const std::vector<int>& positions, ValueAt&& valueAt, const QString& tablePrefix = QString())
 {
     const TableSpec& spec = Row::Table::spec();
-    const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
     Row row;
     Row::visitFields(row, [&](int column, auto& field) {
         using Field = std::remove_reference_t<decltype(field)>;
-        const ColumnSpec& columnSpec = spec.column(column);
-        const std::optional<SqlValue> raw = data.value(prefix + columnSpec.sqlName);
-        if (!raw || isNull(*raw)) {
+        const auto readNull = [&] {
             if constexpr (FieldTraits<Field>::nullable) {
                 field = std::nullopt;
             } else {
+                const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
                 throw StateError(QStringLiteral("Could not read %1: the column %2 is missing or NULL.")
-                                     .arg(spec.rowClassName(), prefix + columnSpec.sqlName));
+                                     .arg(spec.rowClassName(), prefix + spec.column(column).sqlName));
             }
+        };
+        const int position = positions[static_cast<std::size_t>(column)];
+        if (position < 0) {
+            readNull();
+            return;
+        }
+        decltype(auto) raw = valueAt(position);
+        if (isNull(raw)) {
+            readNull();
         } else {
-            field = ColumnCodec<ColumnBaseType<Field>>::fromSql(*raw);
+            field = ColumnCodec<ColumnBaseType<Field>>::fromSql(raw);
         }
     });
     return row;
+}
+
+// Reads one result row, each column looked up by name as resultColumnPositions does.
+template <typename Row> Row readRow(const SqlRow& data, const QString& tablePrefix = QString())
+{
+    return readRowAt<Row>(
+        resultColumnPositions<typename Row::Table>(data.columnNames(), tablePrefix),
+        [&data](int position) -> const SqlValue& { return data.at(position); }, tablePrefix);
 }
 
 } // namespace quillory

@@ -2,6 +2,7 @@
 
 #include "infrastructure/database/schema/table_definition.h"
 #include "infrastructure/database/schema/table_statements.h"
+#include "infrastructure/database/sqlite/sqlite_statement.h"
 
 #include <optional>
 #include <type_traits>
@@ -64,10 +65,16 @@ public:
     std::vector<Row> select(const QString& where = QString(), const std::vector<SqlValue>& parameters = {},
                             const QString& orderBy = QString(), std::optional<qint64> limit = std::nullopt)
     {
+        // Read straight from the statement: the rows of one statement share their column positions.
         std::vector<Row> rows;
-        for (const SqlRow& data : statements_.select(where, parameters, orderBy, limit)) {
-            rows.push_back(readRow<Row>(data));
-        }
+        std::vector<int> positions;
+        statements_.select(where, parameters, orderBy, limit, [&rows, &positions](const SqliteStatement& statement) {
+            if (positions.empty()) {
+                positions = resultColumnPositions<Table>(*statement.columnNames());
+            }
+            rows.push_back(
+                readRowAt<Row>(positions, [&statement](int position) { return statement.column(position); }));
+        });
         return rows;
     }
 

@@ -3,8 +3,17 @@
 #include "core/quillory_error.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
+
+void appendQuoted(QString& sql, const QString& name)
+{
+    sql += QLatin1Char('"');
+    sql += name;
+    sql += QLatin1Char('"');
+}
 
 QString whereClause(const QString& where)
 {
@@ -13,40 +22,72 @@ QString whereClause(const QString& where)
 
 } // namespace
 
-QString TableStatements::insertSql(const ColumnMap& values, InsertMode mode) const
+const QString& TableStatements::insertSql(const ColumnMap& values, InsertMode mode)
 {
-    QString verb;
+    const auto sameColumns = [&values](const std::vector<int>& columns) {
+        return std::equal(values.begin(), values.end(), columns.begin(), columns.end(),
+                          [](const BoundColumn& entry, int column) { return entry.column == column; });
+    };
+    if (!lastInsert_ || lastInsert_->mode != mode || !sameColumns(lastInsert_->columns)) {
+        std::vector<int> columns;
+        columns.reserve(values.size());
+        for (const BoundColumn& entry : values) {
+            columns.push_back(entry.column);
+        }
+        lastInsert_ = InsertText{mode, std::move(columns), buildInsertSql(values, mode)};
+    }
+    return lastInsert_->sql;
+}
+
+QString TableStatements::buildInsertSql(const ColumnMap& values, InsertMode mode) const
+{
+    // One buffer rather than lists joined: a TableOperations made for a single write builds this
+    // text once per row.
+    QString sql;
+    sql.reserve(64 + 40 * static_cast<qsizetype>(values.size()));
     switch (mode) {
     case InsertMode::insert:
-        verb = QStringLiteral("INSERT INTO ");
+        sql += QLatin1String("INSERT INTO ");
         break;
     case InsertMode::insertOrReplace:
-        verb = QStringLiteral("INSERT OR REPLACE INTO ");
+        sql += QLatin1String("INSERT OR REPLACE INTO ");
         break;
     case InsertMode::insertOrIgnore:
-        verb = QStringLiteral("INSERT OR IGNORE INTO ");
+        sql += QLatin1String("INSERT OR IGNORE INTO ");
         break;
     }
+    appendQuoted(sql, spec_.sqlName());
     if (values.empty()) {
-        return verb + spec_.quotedName() + QStringLiteral(" DEFAULT VALUES");
+        sql += QLatin1String(" DEFAULT VALUES");
+        return sql;
     }
-    QStringList names;
-    QStringList placeholders;
-    for (const BoundColumn& entry : values) {
-        names << spec_.column(entry.column).quotedName();
-        placeholders << QStringLiteral("?");
+    sql += QLatin1String(" (");
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index > 0) {
+            sql += QLatin1String(", ");
+        }
+        appendQuoted(sql, spec_.column(values[index].column).sqlName);
     }
-    return verb + spec_.quotedName() + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
+    sql += QLatin1String(") VALUES (?");
+    for (std::size_t index = 1; index < values.size(); ++index) {
+        sql += QLatin1String(", ?");
+    }
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 QString TableStatements::assignments(const ColumnMap& values) const
 {
-    QStringList parts;
-    for (const BoundColumn& entry : values) {
-        parts << spec_.column(entry.column).quotedName() + QStringLiteral(" = ?");
+    QString sql;
+    sql.reserve(40 * static_cast<qsizetype>(values.size()));
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index > 0) {
+            sql += QLatin1String(", ");
+        }
+        appendQuoted(sql, spec_.column(values[index].column).sqlName);
+        sql += QLatin1String(" = ?");
     }
-    return parts.join(QStringLiteral(", "));
+    return sql;
 }
 
 void TableStatements::appendValues(std::vector<SqlValue>& target, const ColumnMap& values)
@@ -116,8 +157,8 @@ int TableStatements::update(const ColumnMap& values, const TextForm& textForm, c
     return connection_.execute(sql, bound);
 }
 
-SqlRows TableStatements::select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
-                                std::optional<qint64> limit)
+void TableStatements::select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
+                             std::optional<qint64> limit, const RowVisitor& visit)
 {
     QString sql = QStringLiteral("SELECT * FROM ") + spec_.quotedName() + whereClause(where);
     if (!orderBy.isEmpty()) {
@@ -128,7 +169,7 @@ SqlRows TableStatements::select(const QString& where, const std::vector<SqlValue
         sql += QStringLiteral(" LIMIT ?");
         bound.emplace_back(*limit);
     }
-    return connection_.query(sql, bound);
+    connection_.forEachRow(sql, bound, visit);
 }
 
 int TableStatements::remove(const QString& where, const std::vector<SqlValue>& parameters)

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
 class SqliteConnection;
+class SqliteStatement;
 
 // Builds and runs the statements of one table from its description and column maps. Every value
 // is bound with "?"; identifiers come only from the description; `where` and `orderBy` are SQL
@@ -18,6 +20,7 @@ class SqliteConnection;
 class TableStatements {
 public:
     using TextForm = std::function<QString()>;
+    using RowVisitor = std::function<void(const SqliteStatement&)>;
 
     TableStatements(SqliteConnection& connection, const TableSpec& spec)
         : connection_(connection)
@@ -34,8 +37,9 @@ public:
     // Validates as an update; with no value to write, runs nothing and answers 0.
     int update(const ColumnMap& values, const TextForm& textForm, const QString& where,
                const std::vector<SqlValue>& parameters);
-    SqlRows select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
-                   std::optional<qint64> limit);
+    // Hands each result row ("SELECT *", so in column order) to `visit` as the statement reaches it.
+    void select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
+                std::optional<qint64> limit, const RowVisitor& visit);
     int remove(const QString& where, const std::vector<SqlValue>& parameters);
 
     // "key1" = ? AND "key2" = ?, over the primary key.
@@ -43,12 +47,22 @@ public:
     const TableSpec& spec() const { return spec_; }
 
 private:
-    QString insertSql(const ColumnMap& values, InsertMode mode) const;
+    // The INSERT text for these columns. The last one is kept, so that a loop writing rows with
+    // the same columns through one instance builds it once.
+    const QString& insertSql(const ColumnMap& values, InsertMode mode);
+    QString buildInsertSql(const ColumnMap& values, InsertMode mode) const;
     QString assignments(const ColumnMap& values) const;
     static void appendValues(std::vector<SqlValue>& target, const ColumnMap& values);
 
+    struct InsertText {
+        InsertMode mode = InsertMode::insert;
+        std::vector<int> columns;
+        QString sql;
+    };
+
     SqliteConnection& connection_;
     const TableSpec& spec_;
+    std::optional<InsertText> lastInsert_;
 };
 
 } // namespace quillory

@@ -31,6 +31,7 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     , statement_(std::exchange(other.statement_, nullptr))
     , sql_(std::move(other.sql_))
     , columnNames_(std::move(other.columnNames_))
+    , boundText_(std::move(other.boundText_))
 {
 }
 
@@ -51,9 +52,10 @@ void SqliteStatement::bind(int index, const SqlValue& value)
     } else if (const auto* real = std::get_if<double>(&value)) {
         result = sqlite3_bind_double(statement_, index, *real);
     } else if (const auto* text = std::get_if<QString>(&value)) {
-        const QByteArray utf8 = text->toUtf8();
+        // SQLITE_STATIC spares SQLite a copy of the converted text; reset() unbinds it before it is freed.
+        const QByteArray& utf8 = boundText_.emplace_back(text->toUtf8());
         result = sqlite3_bind_text64(statement_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+                                     SQLITE_STATIC, SQLITE_UTF8);
     } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
         result = sqlite3_bind_blob64(statement_, index, bytes->constData(), static_cast<sqlite3_uint64>(bytes->size()),
                                      SQLITE_TRANSIENT);
@@ -86,6 +88,7 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
+    boundText_.clear();
 }
 
 int SqliteStatement::columnCount() const

@@ -3,6 +3,7 @@
 #include "infrastructure/database/sqlite/sql_row.h"
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +25,7 @@ public:
     void bindAll(const std::vector<SqlValue>& values);
     // Advances; true while a row is available.
     bool step();
+    // Rewinds and clears every binding.
     void reset();
 
     int columnCount() const;
@@ -38,6 +40,8 @@ private:
     sqlite3_stmt* statement_ = nullptr;
     QString sql_;
     std::shared_ptr<const QStringList> columnNames_;
+    // The UTF-8 of the bound texts, kept until reset so that SQLite reads them in place.
+    std::vector<QByteArray> boundText_;
 };
 
 } // namespace quillory

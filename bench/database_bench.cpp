@@ -1,0 +1,487 @@
+// The typed data layer against the sqlite3 C API, each pair doing the same work in the same run
+// on the same schema:
+//
+//   BM_InsertPrompts*  100,000 prompts written in transactions of 1,000, into a fresh library.
+//                      Typed: AppDatabase writes with TableOperations<DialogsTable>::insert of a
+//                      companion. Raw: one prepared INSERT with the same eight columns, bound and
+//                      stepped per row between BEGIN IMMEDIATE and COMMIT.
+//   BM_WatchRerun*     In a library of 10,000 prompts (100 tasks of 100), one committed edit of a
+//                      prompt, then the prompts of its task ordered by sort_order read again and
+//                      compared with the last result. Typed: an AppDatabase write, and a QueryWatch
+//                      delivering the changed rows on the main thread. Raw: the same UPDATE in a
+//                      transaction and the same SELECT decoded into the same row structs.
+//
+// Both sides start from the same QString data, so the raw side pays for the UTF-8 conversion too.
+// Times are wall-clock: the typed side works on the database thread, and a watched re-run crosses
+// between the threads four times (write to the worker, announcement back, re-run to the worker,
+// result back), which the single-threaded raw side never does. After the runs the program prints,
+// for each pair, typed time / raw time per iteration: 1.0 means no cost over raw SQLite, the aim is
+// at most 1.5.
+//
+// Run by hand on a Release build: ./bench/database_bench (add --benchmark_filter=Watch etc.). On a
+// loaded machine add --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true: the
+// ratios then use each side's fastest repetition.
+#include "core/quillory_error.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/tables/conversations_table.h"
+#include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/database/tables/projects_table.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/temporary_storage_root.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillory {
+namespace {
+
+constexpr qint64 kNowMs = 1'700'000'000'000;
+constexpr int kInsertedPrompts = 100'000;
+constexpr int kInsertBatch = 1'000;
+constexpr int kWatchTasks = 100;
+constexpr int kWatchPromptsPerTask = 100;
+
+const QString kProjectId = QStringLiteral("project_bench");
+
+QString taskId(int task)
+{
+    return QStringLiteral("conversation_%1").arg(task);
+}
+
+// What the program holds before it writes a prompt.
+struct PromptInput {
+    QString id;
+    QString conversationId;
+    QString text;
+    qint64 sortOrder = 0;
+};
+
+std::vector<PromptInput> promptInputs(int count, int perTask)
+{
+    const QString body = QStringLiteral("Summarise the attached meeting notes in five bullet points, keep the action "
+                                        "items with their owners and dates, and flag anything left undecided.");
+    std::vector<PromptInput> inputs;
+    inputs.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        inputs.push_back({QStringLiteral("dialog_%1").arg(index), taskId(index / perTask),
+                          QStringLiteral("%1 (%2)").arg(body).arg(index), index % perTask});
+    }
+    return inputs;
+}
+
+DialogsCompanion promptCompanion(const PromptInput& input)
+{
+    return {
+        .id = input.id,
+        .conversationId = input.conversationId,
+        .status = QStringLiteral("OPEN"),
+        .draftText = input.text,
+        .plainTextSearchBody = input.text,
+        .sortOrder = input.sortOrder,
+        .createdAt = kNowMs,
+        .updatedAt = kNowMs,
+    };
+}
+
+// A library file at the current schema with one project and `taskCount` tasks in it, plus the
+// prompts in `prompts`. Set up through the typed layer; it is never timed.
+void createLibrary(const QString& path, int taskCount, const std::vector<PromptInput>& prompts = {})
+{
+    SqliteConnection connection(path);
+    AppSchema::openingSequence(connection, kNowMs);
+    connection.inTransaction([&] {
+        TableOperations<ProjectsTable>(connection)
+            .insert({
+                .id = kProjectId,
+                .name = QStringLiteral("Benchmark"),
+                .normalizedName = QStringLiteral("benchmark"),
+                .createdAt = kNowMs,
+                .updatedAt = kNowMs,
+            });
+        TableOperations<ConversationsTable> tasks(connection);
+        for (int task = 0; task < taskCount; ++task) {
+            tasks.insert({
+                .id = taskId(task),
+                .projectId = kProjectId,
+                .createdAt = kNowMs,
+                .updatedAt = kNowMs,
+                .lastActivityAt = kNowMs,
+            });
+        }
+        TableOperations<DialogsTable> dialogs(connection);
+        for (const PromptInput& prompt : prompts) {
+            dialogs.insert(promptCompanion(prompt));
+        }
+    });
+}
+
+// ---- raw sqlite3 side ----
+
+void check(sqlite3* handle, int result, int expected = SQLITE_OK)
+{
+    if (result != expected) {
+        throw QuilloryError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+class RawStatement {
+public:
+    RawStatement(sqlite3* handle, const char* sql)
+        : handle_(handle)
+    {
+        check(handle_, sqlite3_prepare_v2(handle_, sql, -1, &statement_, nullptr));
+    }
+    ~RawStatement() { sqlite3_finalize(statement_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    sqlite3_stmt* get() const { return statement_; }
+    void runToEnd()
+    {
+        check(handle_, sqlite3_step(statement_), SQLITE_DONE);
+        sqlite3_reset(statement_);
+    }
+
+private:
+    sqlite3* handle_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// The handle the program would open itself: same file, same pragmas as the typed connection.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& path)
+    {
+        check(handle_, sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr));
+        exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    }
+    ~RawDatabase() { sqlite3_close_v2(handle_); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    sqlite3* handle() const { return handle_; }
+    void exec(const char* sql) { check(handle_, sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr)); }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+void bindText(sqlite3* handle, sqlite3_stmt* statement, int index, const QByteArray& utf8)
+{
+    check(handle, sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC));
+}
+
+QString columnText(sqlite3_stmt* statement, int index)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                             sqlite3_column_bytes(statement, index));
+}
+
+std::optional<qint64> columnOptionalInteger(sqlite3_stmt* statement, int index)
+{
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(statement, index);
+}
+
+// ---- inserting prompts ----
+
+void BM_InsertPromptsTyped(benchmark::State& state)
+{
+    const std::vector<PromptInput> inputs = promptInputs(kInsertedPrompts, kInsertBatch);
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::TemporaryStorageRoot root;
+        const QString path = root.filePath(QStringLiteral("data.sqlite"));
+        createLibrary(path, kInsertedPrompts / kInsertBatch);
+        testing::ManualClock clock(kNowMs);
+        auto database = std::make_unique<AppDatabase>(path, clock);
+        testing::runTask(database->read<void>([](SqliteConnection&) {}));
+        state.ResumeTiming();
+
+        for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
+            testing::runTask(database->write<void>([&inputs, start](WriteContext& context) {
+                TableOperations<DialogsTable> dialogs(context.connection());
+                for (int index = start; index < start + kInsertBatch; ++index) {
+                    dialogs.insert(promptCompanion(inputs[static_cast<std::size_t>(index)]));
+                }
+                context.noteChange(DialogsTable::spec().sqlName(), TableChangeKind::insert);
+            }));
+        }
+
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kInsertedPrompts);
+}
+
+void BM_InsertPromptsRaw(benchmark::State& state)
+{
+    const std::vector<PromptInput> inputs = promptInputs(kInsertedPrompts, kInsertBatch);
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::TemporaryStorageRoot root;
+        const QString path = root.filePath(QStringLiteral("data.sqlite"));
+        createLibrary(path, kInsertedPrompts / kInsertBatch);
+        auto database = std::make_unique<RawDatabase>(path);
+        state.ResumeTiming();
+
+        sqlite3* handle = database->handle();
+        RawStatement insert(handle, "INSERT INTO \"dialogs\" (\"id\", \"conversation_id\", \"status\", \"draft_text\", "
+                                    "\"plain_text_search_body\", \"sort_order\", \"created_at\", \"updated_at\") "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt* statement = insert.get();
+        const QByteArray open = QByteArrayLiteral("OPEN");
+        for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
+            database->exec("BEGIN IMMEDIATE;");
+            for (int index = start; index < start + kInsertBatch; ++index) {
+                const PromptInput& input = inputs[static_cast<std::size_t>(index)];
+                const QByteArray id = input.id.toUtf8();
+                const QByteArray conversationId = input.conversationId.toUtf8();
+                const QByteArray text = input.text.toUtf8();
+                bindText(handle, statement, 1, id);
+                bindText(handle, statement, 2, conversationId);
+                bindText(handle, statement, 3, open);
+                bindText(handle, statement, 4, text);
+                bindText(handle, statement, 5, text);
+                check(handle, sqlite3_bind_int64(statement, 6, input.sortOrder));
+                check(handle, sqlite3_bind_int64(statement, 7, kNowMs));
+                check(handle, sqlite3_bind_int64(statement, 8, kNowMs));
+                insert.runToEnd();
+            }
+            database->exec("COMMIT;");
+        }
+
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kInsertedPrompts);
+}
+
+// ---- a watched list after a write ----
+
+const int kWatchedTask = 0;
+
+QString editedText(qint64 edit)
+{
+    return QStringLiteral("Edited draft number %1, long enough to look like a real prompt being typed.").arg(edit);
+}
+
+QString editedPromptId(qint64 edit)
+{
+    return QStringLiteral("dialog_%1").arg(kWatchedTask * kWatchPromptsPerTask + edit % kWatchPromptsPerTask);
+}
+
+QCoro::Task<> editPrompt(AppDatabase& database, qint64 edit, std::exception_ptr& failure)
+{
+    try {
+        co_await database.write<void>([edit](WriteContext& context) {
+            TableOperations<DialogsTable>(context.connection())
+                .updateByKey({editedPromptId(edit)}, {
+                                                         .draftText = editedText(edit),
+                                                         .plainTextSearchBody = editedText(edit),
+                                                         .updatedAt = kNowMs + edit,
+                                                     });
+            context.noteChange(DialogsTable::spec().sqlName(), TableChangeKind::update);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+void waitForDeliveries(const qint64& delivered, qint64 count)
+{
+    while (delivered < count) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void BM_WatchRerunTyped(benchmark::State& state)
+{
+    testing::TemporaryStorageRoot root;
+    const QString path = root.filePath(QStringLiteral("data.sqlite"));
+    createLibrary(path, kWatchTasks, promptInputs(kWatchTasks * kWatchPromptsPerTask, kWatchPromptsPerTask));
+    testing::ManualClock clock(kNowMs);
+    AppDatabase database(path, clock);
+
+    qint64 delivered = 0;
+    std::size_t lastSize = 0;
+    auto watch = database.watch<std::vector<Dialog>>(
+        {DialogsTable::spec().sqlName()},
+        [](SqliteConnection& connection) {
+            return TableOperations<DialogsTable>(connection)
+                .select(QStringLiteral("\"conversation_id\" = ?"), {taskId(kWatchedTask)},
+                        QStringLiteral("\"sort_order\""));
+        },
+        [&](const std::vector<Dialog>& prompts) {
+            lastSize = prompts.size();
+            ++delivered;
+        });
+    waitForDeliveries(delivered, 1);
+
+    qint64 edit = 0;
+    for (auto _ : state) {
+        ++edit;
+        // Awaited the way a view model awaits it, with the event loop running; not through a
+        // nested loop per write.
+        std::exception_ptr failure;
+        const QCoro::Task<> write = editPrompt(database, edit, failure);
+        while ((delivered <= edit || !write.isReady()) && !failure) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        if (failure) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+    if (lastSize != static_cast<std::size_t>(kWatchPromptsPerTask)) {
+        state.SkipWithError("the watched list has the wrong size");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_WatchRerunRaw(benchmark::State& state)
+{
+    testing::TemporaryStorageRoot root;
+    const QString path = root.filePath(QStringLiteral("data.sqlite"));
+    createLibrary(path, kWatchTasks, promptInputs(kWatchTasks * kWatchPromptsPerTask, kWatchPromptsPerTask));
+    RawDatabase database(path);
+    sqlite3* handle = database.handle();
+    RawStatement update(handle, "UPDATE \"dialogs\" SET \"draft_text\" = ?, \"plain_text_search_body\" = ?, "
+                                "\"updated_at\" = ? WHERE \"id\" = ?");
+    RawStatement select(handle, "SELECT \"id\", \"conversation_id\", \"status\", \"current_version_number\", "
+                                "\"draft_text\", \"plain_text_search_body\", \"sort_order\", \"created_at\", "
+                                "\"updated_at\", \"completed_at\", \"reopened_at\" FROM \"dialogs\" "
+                                "WHERE \"conversation_id\" = ? ORDER BY \"sort_order\"");
+    const QByteArray watchedTask = taskId(kWatchedTask).toUtf8();
+
+    const auto rerun = [&] {
+        std::vector<Dialog> prompts;
+        sqlite3_stmt* statement = select.get();
+        bindText(handle, statement, 1, watchedTask);
+        int result = SQLITE_OK;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            prompts.push_back({
+                .id = columnText(statement, 0),
+                .conversationId = columnText(statement, 1),
+                .status = columnText(statement, 2),
+                .currentVersionNumber = sqlite3_column_int64(statement, 3),
+                .draftText = columnText(statement, 4),
+                .plainTextSearchBody = columnText(statement, 5),
+                .sortOrder = sqlite3_column_int64(statement, 6),
+                .createdAt = sqlite3_column_int64(statement, 7),
+                .updatedAt = sqlite3_column_int64(statement, 8),
+                .completedAt = columnOptionalInteger(statement, 9),
+                .reopenedAt = columnOptionalInteger(statement, 10),
+            });
+        }
+        check(handle, result, SQLITE_DONE);
+        sqlite3_reset(statement);
+        return prompts;
+    };
+
+    std::vector<Dialog> last = rerun();
+    qint64 delivered = 0;
+    qint64 edit = 0;
+    for (auto _ : state) {
+        ++edit;
+        const QByteArray text = editedText(edit).toUtf8();
+        const QByteArray id = editedPromptId(edit).toUtf8();
+        database.exec("BEGIN IMMEDIATE;");
+        bindText(handle, update.get(), 1, text);
+        bindText(handle, update.get(), 2, text);
+        check(handle, sqlite3_bind_int64(update.get(), 3, kNowMs + edit));
+        bindText(handle, update.get(), 4, id);
+        update.runToEnd();
+        database.exec("COMMIT;");
+
+        std::vector<Dialog> prompts = rerun();
+        if (prompts != last) {
+            last = std::move(prompts);
+            ++delivered;
+        }
+    }
+    if (delivered != edit || last.size() != static_cast<std::size_t>(kWatchPromptsPerTask)) {
+        state.SkipWithError("the re-run did not see every edit");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_InsertPromptsTyped)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertPromptsRaw)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchRerunTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchRerunRaw)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Shows the usual console table and keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // With --benchmark_repetitions the fastest repetition counts: on a busy machine the
+                // others mostly measure the other load.
+                const std::string name = run.benchmark_name();
+                const auto [entry, added] =
+                    timePerIteration_.try_emplace(name.substr(0, name.find('/')), run.GetAdjustedRealTime());
+                if (!added) {
+                    entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+                }
+            }
+        }
+    }
+
+    void printRatios() const
+    {
+        for (const char* pair : {"BM_InsertPrompts", "BM_WatchRerun"}) {
+            const auto typed = timePerIteration_.find(std::string(pair) + "Typed");
+            const auto raw = timePerIteration_.find(std::string(pair) + "Raw");
+            if (typed == timePerIteration_.end() || raw == timePerIteration_.end() || raw->second <= 0) {
+                continue;
+            }
+            const double ratio = typed->second / raw->second;
+            std::printf("%s: typed / raw = %.2f (%s the 1.5 target)\n", pair, ratio, ratio <= 1.5 ? "within" : "above");
+        }
+    }
+
+private:
+    std::map<std::string, double> timePerIteration_;
+};
+
+} // namespace
+} // namespace quillory
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The database connection hands its results to the main thread through the application's event loop.
+    QCoreApplication app(argc, argv);
+    quillory::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
