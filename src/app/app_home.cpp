@@ -8,8 +8,9 @@
 
 namespace quillory {
 
-AppHome::AppHome(std::function<void()> onReloadLocalData, QWidget* parent)
-    : QWidget(parent), onReloadLocalData_(std::move(onReloadLocalData)), stack_(new QStackedLayout(this))
+AppHome::AppHome(IdGenerator& idGenerator, std::function<void()> onReloadLocalData, QWidget* parent)
+    : QWidget(parent), idGenerator_(idGenerator), onReloadLocalData_(std::move(onReloadLocalData)),
+      stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appHome"));
 }
@@ -20,7 +21,8 @@ void AppHome::update(const StorageLayoutState& state, int storageScopeGeneration
         if (showing_ != Showing::storage || shownGeneration_ != storageScopeGeneration) {
             // The old scope goes first, so its database is closed before the new one opens.
             show(nullptr, Showing::nothing);
-            show(new StorageScopedApp(*state.layout, storageScopeGeneration, localDataGeneration, onReloadLocalData_),
+            show(new StorageScopedApp(idGenerator_, *state.layout, storageScopeGeneration, localDataGeneration,
+                                      onReloadLocalData_),
                  Showing::storage);
             shownGeneration_ = storageScopeGeneration;
         }

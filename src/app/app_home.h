@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
+class IdGenerator;
 class StorageScopedApp;
 
 // The home of the window: the loading screen while the storage root is resolved, the storage
@@ -19,7 +20,7 @@ class AppHome final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit AppHome(std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
+    AppHome(IdGenerator& idGenerator, std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
 
     void update(const StorageLayoutState& state, int storageScopeGeneration, int localDataGeneration);
 
@@ -31,6 +32,7 @@ private:
 
     void show(QWidget* screen, Showing showing);
 
+    IdGenerator& idGenerator_;
     std::function<void()> onReloadLocalData_;
     QStackedLayout* stack_;
     Showing showing_ = Showing::nothing;

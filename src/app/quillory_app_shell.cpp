@@ -15,7 +15,7 @@ namespace quillory {
 
 QuilloryAppShell::QuilloryAppShell(ApplicationScope& scope, StorageLayoutLoader loadStorageLayout,
                                    std::optional<QString> bootstrapError, QWidget* parent)
-    : QWidget(parent), scope_(scope), home_(new AppHome([this] { reloadLocalData(); })),
+    : QWidget(parent), scope_(scope), home_(new AppHome(scope.idGenerator(), [this] { reloadLocalData(); })),
       toastHost_(new AppToastHost(home_, this))
 {
     setObjectName(QStringLiteral("quilloryAppShell"));

@@ -23,9 +23,9 @@ QCoro::Task<> awaitOpened(AppDatabase& database)
 
 } // namespace
 
-StorageScopedApp::StorageScopedApp(const AppStorageLayout& layout, int storageScopeGeneration, int localDataGeneration,
-                                   std::function<void()> onReloadLocalData, QWidget* parent)
-    : QWidget(parent), scope_(std::make_unique<StorageScope>(layout, storageScopeGeneration)),
+StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const AppStorageLayout& layout, int storageScopeGeneration,
+                                   int localDataGeneration, std::function<void()> onReloadLocalData, QWidget* parent)
+    : QWidget(parent), scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration)),
       localDataGeneration_(localDataGeneration), onReloadLocalData_(std::move(onReloadLocalData)),
       stack_(new QStackedLayout(this))
 {

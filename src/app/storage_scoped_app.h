@@ -11,6 +11,8 @@ class QStackedLayout;
 
 namespace quillory {
 
+class IdGenerator;
+
 class StorageScope;
 
 // Everything that belongs to one storage root and one generation of local data. It owns the
@@ -20,8 +22,8 @@ class StorageScopedApp final : public QWidget {
     Q_OBJECT
 
 public:
-    StorageScopedApp(const AppStorageLayout& layout, int storageScopeGeneration, int localDataGeneration,
-                     std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
+    StorageScopedApp(IdGenerator& idGenerator, const AppStorageLayout& layout, int storageScopeGeneration,
+                     int localDataGeneration, std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
     ~StorageScopedApp() override;
 
     StorageScope& scope() { return *scope_; }
