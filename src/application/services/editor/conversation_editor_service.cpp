@@ -4,6 +4,7 @@
 #include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/new_prompt_seed_builder.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
@@ -101,6 +102,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
                                                               collaborators.dialogs, collaborators.ids,
                                                               collaborators.clock))
     , composer_(std::make_unique<ComposerTextController>())
+    , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
                                     !DisabledForegroundAutoSyncDispatcher::isDisabled(autoSyncDispatcher_);
@@ -120,6 +122,16 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     connect(composer_.get(), &ComposerTextController::changed, this, &ConversationEditorService::onComposerChanged);
     connect(&lifecycle_, &AppLifecycleObserver::stateChanged, this,
             &ConversationEditorService::didChangeAppLifecycleState);
+}
+
+QCoro::Task<> ConversationEditorService::setDialogStatus(QString dialogId, QString status)
+{
+    return promptOperations_->setDialogStatus(std::move(dialogId), std::move(status));
+}
+
+QCoro::Task<> ConversationEditorService::setAllDialogsStatus(QString conversationId, QString status)
+{
+    return promptOperations_->setAllDialogsStatus(std::move(conversationId), std::move(status));
 }
 
 ConversationEditorService::~ConversationEditorService()

@@ -34,6 +34,7 @@ class DialogRepository;
 class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
+class EditorPromptOperations;
 class EntityHardDeleteRule;
 class ForegroundAutoSyncDispatcher;
 class IdGenerator;
@@ -131,6 +132,12 @@ public:
     // The workspace preference "workspace.bumpAutosaveActivity".
     void setBumpAutosaveActivity(bool enabled);
 
+    // --- Prompt operations ---
+
+    // A status outside the five codes, a missing prompt or its current status change nothing.
+    QCoro::Task<> setDialogStatus(QString dialogId, QString status);
+    QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
+
     // --- Lifecycle ---
 
     // Foreground: wakes the sync dispatcher. Any other state: writes the composer, the pending
@@ -152,6 +159,8 @@ signals:
     void changed();
 
 private:
+    friend class EditorPromptOperations;
+
     struct FlushRun;
     struct NewDialogRow;
     enum class EmptiedDialogOutcome { dropped, kept };
@@ -225,6 +234,7 @@ private:
     std::unique_ptr<DialogSyncScheduler> syncScheduler_;
     std::unique_ptr<SingleShotTimer> autosaveTimer_;
     std::unique_ptr<ComposerTextController> composer_;
+    std::unique_ptr<EditorPromptOperations> promptOperations_;
 
     std::optional<EditorContext> editorContext_;
     // Moves whenever the context is replaced by another prompt (or none), so that work started

@@ -1,0 +1,167 @@
+#include "application/services/editor/editor_prompt_operations.h"
+
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/dialog_sync_mutation_recorder.h"
+#include "application/services/editor/dialog_sync_scheduler.h"
+#include "core/dialog_status.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+
+#include <set>
+
+namespace quillory {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<QString> conversationStatus(const std::optional<Conversation>& conversation)
+{
+    return conversation ? std::optional<QString>(conversation->status) : std::nullopt;
+}
+
+} // namespace
+
+EditorPromptOperations::EditorPromptOperations(ConversationEditorService& editor)
+    : editor_(editor)
+    , recorder_(std::make_shared<LocalSyncMutationRecorder>(editor.database_, editor.ids_, editor.clock_))
+{
+}
+
+Json EditorPromptOperations::applyDialogStatusTransition(WriteContext& context, const Dialog& row,
+                                                         const QString& status, qint64 now)
+{
+    const bool done = status == DialogStatus::done;
+    const std::optional<qint64> completedAt = done ? std::optional<qint64>(row.completedAt.value_or(now)) : row.completedAt;
+    const std::optional<qint64> reopenedAt = done ? row.reopenedAt : std::optional<qint64>(row.reopenedAt.value_or(now));
+
+    Json changed = Json::object();
+    changed["status"] = status.toStdString();
+    changed["updatedAt"] = now;
+    DialogsCompanion values;
+    values.status = status;
+    values.updatedAt = now;
+    if (completedAt != row.completedAt) {
+        changed["completedAt"] = *completedAt;
+        values.completedAt = completedAt;
+    }
+    if (reopenedAt != row.reopenedAt) {
+        changed["reopenedAt"] = *reopenedAt;
+        values.reopenedAt = reopenedAt;
+    }
+    DialogRepository::updateById(context, row.id, values);
+    return changed;
+}
+
+QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString status)
+{
+    if (!DialogStatus::isKnown(status)) {
+        co_return;
+    }
+    QCoro::Task<std::optional<Dialog>> read = editor_.dialogs_.getById(dialogId);
+    const std::optional<Dialog> row = co_await std::move(read);
+    if (!row || row->status == status) {
+        co_return;
+    }
+    QCoro::Task<std::optional<Conversation>> conversationRead = editor_.conversations_.getById(row->conversationId);
+    const std::optional<Conversation> conversation = co_await std::move(conversationRead);
+    const qint64 now = editor_.clock_.nowMs();
+
+    ConversationSyncOptions options;
+    options.syncStatusFromDialogs = true;
+    options.moveConversationToTopOnStatusTransitionFrom = conversationStatus(conversation);
+    std::function<void(WriteContext&)> action = [mutations = editor_.dialogMutations_, dialogId, status,
+                                                  now](WriteContext& context) {
+        const std::optional<Dialog> current = DialogRepository::getById(context.connection(), dialogId);
+        if (!current) {
+            return;
+        }
+        applyDialogStatusTransition(context, *current, status, now);
+        if (const std::optional<Dialog> written = DialogRepository::getById(context.connection(), dialogId)) {
+            mutations->recordIfNeeded(context, *written, false, true);
+        }
+    };
+    QCoro::Task<> write = editor_.conversationSync_->run<void>(row->conversationId, std::move(action), options);
+    co_await std::move(write);
+    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
+    co_await std::move(index);
+
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+        QCoro::Task<std::optional<Dialog>> reread = editor_.dialogs_.getById(dialogId);
+        std::optional<Dialog> written = co_await std::move(reread);
+        if (written && editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+            QCoro::Task<> load = editor_.loadDialog(std::move(*written));
+            co_await std::move(load);
+        }
+        co_return;
+    }
+    emit editor_.changed();
+}
+
+QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId, QString status)
+{
+    if (!DialogStatus::isKnown(status)) {
+        co_return;
+    }
+    QCoro::Task<std::vector<Dialog>> list = editor_.dialogs_.listDialogsForConversation(conversationId);
+    const std::vector<Dialog> rows = co_await std::move(list);
+    if (rows.empty()) {
+        co_return;
+    }
+    QCoro::Task<std::optional<Conversation>> before = editor_.conversations_.getById(conversationId);
+    const std::optional<QString> statusBefore = conversationStatus(co_await std::move(before));
+    std::vector<Dialog> toChange;
+    std::set<QString> changingIds;
+    for (const Dialog& row : rows) {
+        if (row.status != status) {
+            toChange.push_back(row);
+            changingIds.insert(row.id);
+        }
+    }
+    const qint64 now = editor_.clock_.nowMs();
+
+    ConversationSyncOptions options;
+    options.syncStatusFromDialogs = true;
+    options.moveConversationToTopOnStatusTransitionFrom = statusBefore;
+    std::function<std::vector<QString>(WriteContext&)> action =
+        [recorder = recorder_, toChange, status, now](WriteContext& context) {
+            std::vector<QString> changed;
+            for (const Dialog& row : toChange) {
+                const Json fields = applyDialogStatusTransition(context, row, status, now);
+                if (fields.empty()) {
+                    continue;
+                }
+                recorder->recordMutation(context, fields, row.id, SyncEntityType::dialog,
+                                         PendingMutationOperation::update);
+                changed.push_back(row.id);
+            }
+            return changed;
+        };
+    QCoro::Task<std::vector<QString>> write =
+        editor_.conversationSync_->run<std::vector<QString>>(conversationId, std::move(action), options);
+    const std::vector<QString> changed = co_await std::move(write);
+    for (const QString& id : changed) {
+        QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(id);
+        co_await std::move(index);
+    }
+
+    QCoro::Task<std::optional<Conversation>> after = editor_.conversations_.getById(conversationId);
+    const std::optional<QString> statusAfter = conversationStatus(co_await std::move(after));
+    if (editor_.editorContext_ && changingIds.contains(editor_.editorContext_->dialogId)) {
+        const QString openId = editor_.editorContext_->dialogId;
+        QCoro::Task<std::optional<Dialog>> reread = editor_.dialogs_.getById(openId);
+        std::optional<Dialog> written = co_await std::move(reread);
+        if (written && editor_.editorContext_ && editor_.editorContext_->dialogId == openId) {
+            QCoro::Task<> load = editor_.loadDialog(std::move(*written));
+            co_await std::move(load);
+            co_return;
+        }
+    }
+    if (!changed.empty() || statusBefore != statusAfter) {
+        emit editor_.changed();
+    }
+}
+
+} // namespace quillory

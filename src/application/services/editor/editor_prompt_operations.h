@@ -1,0 +1,38 @@
+#pragma once
+
+#include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <qcoro/qcorotask.h>
+
+namespace quillory {
+
+class ConversationEditorService;
+class WriteContext;
+
+// The editor's operations on prompts besides typing, starting with statuses. They live
+// apart from the service so that its typing and selection paths stay readable; they work on the
+// service's own state and are reached only through its public operations.
+class EditorPromptOperations {
+public:
+    explicit EditorPromptOperations(ConversationEditorService& editor);
+
+    QCoro::Task<> setDialogStatus(QString dialogId, QString status);
+    QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
+
+    // Writes the status with its times (a completion or reopening time is stamped once and never
+    // cleared) and answers the changed fields, keyed as sync sends them.
+    static nlohmann::ordered_json applyDialogStatusTransition(WriteContext& context, const Dialog& row,
+                                                              const QString& status, qint64 now);
+
+private:
+    ConversationEditorService& editor_;
+    // Shared with the jobs on the database worker.
+    std::shared_ptr<const LocalSyncMutationRecorder> recorder_;
+};
+
+} // namespace quillory
