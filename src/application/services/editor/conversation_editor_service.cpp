@@ -134,6 +134,16 @@ QCoro::Task<> ConversationEditorService::setAllDialogsStatus(QString conversatio
     return promptOperations_->setAllDialogsStatus(std::move(conversationId), std::move(status));
 }
 
+QCoro::Task<> ConversationEditorService::replaceCurrentTags(QStringList tagNames)
+{
+    return promptOperations_->replaceCurrentTags(std::move(tagNames));
+}
+
+QCoro::Task<> ConversationEditorService::removeTagFromDialog(QString dialogId, QString tagName)
+{
+    return promptOperations_->removeTagFromDialog(std::move(dialogId), std::move(tagName));
+}
+
 ConversationEditorService::~ConversationEditorService()
 {
     dispose();

@@ -137,6 +137,9 @@ public:
     // A status outside the five codes, a missing prompt or its current status change nothing.
     QCoro::Task<> setDialogStatus(QString dialogId, QString status);
     QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
+    // Blank names are dropped; a prompt given a tag gets its row even while the composer is empty.
+    QCoro::Task<> replaceCurrentTags(QStringList tagNames);
+    QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
 
     // --- Lifecycle ---
 

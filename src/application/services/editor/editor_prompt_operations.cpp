@@ -5,9 +5,11 @@
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
 #include "core/dialog_status.h"
+#include "core/utils/text_normalizer.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/tag_repository.h"
 
 #include <set>
 
@@ -162,6 +164,80 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
     if (!changed.empty() || statusBefore != statusAfter) {
         emit editor_.changed();
     }
+}
+
+QCoro::Task<> EditorPromptOperations::replaceDialogTags(QString dialogId, QStringList tagNames)
+{
+    std::function<void(WriteContext&)> write = [&tags = editor_.tags_, dialogId, tagNames](WriteContext& context) {
+        const QSet<QString> previous = TagRepository::tagIdsForDialogIds(context.connection(), {dialogId});
+        tags.replaceDialogTags(context, dialogId, tagNames);
+        TagRepository::pruneOrphanedTags(context, QStringList(previous.begin(), previous.end()));
+    };
+    QCoro::Task<> replace = editor_.database_.write<void>(std::move(write));
+    co_await std::move(replace);
+    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
+    co_await std::move(index);
+}
+
+QCoro::Task<> EditorPromptOperations::replaceCurrentTags(QStringList tagNames)
+{
+    if (!editor_.editorContext_) {
+        co_return;
+    }
+    QStringList kept;
+    for (const QString& name : tagNames) {
+        const QString comparable = TextNormalizer::normalizeComparableText(name);
+        if (!comparable.isEmpty()) {
+            kept << comparable;
+        }
+    }
+    if (kept.isEmpty() && !editor_.editorContext_->isPersisted) {
+        editor_.currentTagNames_.clear();
+        emit editor_.changed();
+        co_return;
+    }
+    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    const std::optional<Dialog> row = co_await std::move(ensure);
+    if (!row) {
+        co_return;
+    }
+    QCoro::Task<> replace = replaceDialogTags(row->id, kept);
+    co_await std::move(replace);
+    QCoro::Task<std::vector<Tag>> read = editor_.tags_.dialogTagsForDialog(row->id);
+    const std::vector<Tag> stored = co_await std::move(read);
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == row->id) {
+        editor_.currentTagNames_.clear();
+        for (const Tag& tag : stored) {
+            editor_.currentTagNames_ << tag.name;
+        }
+        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(true);
+    }
+    emit editor_.changed();
+}
+
+QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QString tagName)
+{
+    const QString removed = TextNormalizer::normalizeComparableText(tagName);
+    if (removed.isEmpty()) {
+        co_return;
+    }
+    QCoro::Task<std::vector<Tag>> read = editor_.tags_.dialogTagsForDialog(dialogId);
+    const std::vector<Tag> stored = co_await std::move(read);
+    QStringList kept;
+    for (const Tag& tag : stored) {
+        if (TextNormalizer::normalizeComparableText(tag.name) != removed) {
+            kept << tag.name;
+        }
+    }
+    if (stored.empty() || qsizetype(stored.size()) == kept.size()) {
+        co_return;
+    }
+    QCoro::Task<> replace = replaceDialogTags(dialogId, kept);
+    co_await std::move(replace);
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+        editor_.currentTagNames_ = kept;
+    }
+    emit editor_.changed();
 }
 
 } // namespace quillory

@@ -4,6 +4,7 @@
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,8 @@ public:
 
     QCoro::Task<> setDialogStatus(QString dialogId, QString status);
     QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
+    QCoro::Task<> replaceCurrentTags(QStringList tagNames);
+    QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
 
     // Writes the status with its times (a completion or reopening time is stamped once and never
     // cleared) and answers the changed fields, keyed as sync sends them.
@@ -30,6 +33,9 @@ public:
                                                               const QString& status, qint64 now);
 
 private:
+    // Gives the prompt these tags and drops its former tags that no prompt uses any more.
+    QCoro::Task<> replaceDialogTags(QString dialogId, QStringList tagNames);
+
     ConversationEditorService& editor_;
     // Shared with the jobs on the database worker.
     std::shared_ptr<const LocalSyncMutationRecorder> recorder_;

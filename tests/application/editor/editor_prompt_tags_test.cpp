@@ -1,0 +1,60 @@
+#include "editor_service_fixture.h"
+
+#include <QSignalSpy>
+
+namespace quillory::testing {
+namespace {
+
+using PromptTagsTest = EditorServiceTest;
+
+TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
+{
+    struct Case {
+        const char* name;
+        QStringList names;
+        bool createsRow;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"blank names", {QStringLiteral("  "), QString()}, false, {}},
+        {"one name", {QStringLiteral("  Needs   review "), QStringLiteral(" ")}, true, {QStringLiteral("Needs review")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString task = createTask();
+        runTask(editor().selectConversation(task));
+        QSignalSpy notified(&editor(), &ConversationEditorService::changed);
+
+        runTask(editor().replaceCurrentTags(c.names));
+
+        EXPECT_EQ(prompt(openDialogId()).has_value(), c.createsRow);
+        EXPECT_EQ(editor().currentTagNames(), c.expected);
+        EXPECT_EQ(editor().editorContext()->isPersisted, c.createsRow);
+        EXPECT_EQ(notified.count(), 1);
+    }
+}
+
+// A tag no prompt uses any more is removed with the last link to it; tags record nothing for sync.
+TEST_F(PromptTagsTest, RemovingATagPrunesItOnceNoPromptUsesIt)
+{
+    const QString task = createTask();
+    const QString stored = insertPrompt(task, QStringLiteral("text"));
+    runTask(editor().selectConversation(task, stored));
+    runTask(editor().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
+    library_.markSynced(QStringLiteral("dialog"), stored);
+    QSignalSpy notified(&editor(), &ConversationEditorService::changed);
+
+    runTask(editor().removeTagFromDialog(stored, QStringLiteral("  missing ")));
+    runTask(editor().removeTagFromDialog(stored, QStringLiteral(" ")));
+    EXPECT_EQ(notified.count(), 0);
+
+    runTask(editor().removeTagFromDialog(stored, QStringLiteral(" alpha  ")));
+
+    EXPECT_EQ(editor().currentTagNames(), QStringList{QStringLiteral("beta")});
+    EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM tags")), 1);
+    EXPECT_TRUE(library_.mutationsFor(stored).empty());
+    EXPECT_EQ(notified.count(), 1);
+}
+
+} // namespace
+} // namespace quillory::testing
