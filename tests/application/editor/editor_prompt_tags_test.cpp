@@ -17,7 +17,10 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
     };
     const std::vector<Case> cases = {
         {"blank names", {QStringLiteral("  "), QString()}, false, {}},
-        {"one name", {QStringLiteral("  Needs   review "), QStringLiteral(" ")}, true, {QStringLiteral("Needs review")}},
+        {"one name",
+         {QStringLiteral("  Needs   review "), QStringLiteral(" ")},
+         true,
+         {QStringLiteral("Needs review")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

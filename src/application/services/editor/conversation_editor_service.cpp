@@ -144,6 +144,16 @@ QCoro::Task<> ConversationEditorService::removeTagFromDialog(QString dialogId, Q
     return promptOperations_->removeTagFromDialog(std::move(dialogId), std::move(tagName));
 }
 
+QCoro::Task<> ConversationEditorService::moveDialogUp(QString dialogId)
+{
+    return promptOperations_->moveDialogByOffset(std::move(dialogId), -1);
+}
+
+QCoro::Task<> ConversationEditorService::moveDialogDown(QString dialogId)
+{
+    return promptOperations_->moveDialogByOffset(std::move(dialogId), 1);
+}
+
 ConversationEditorService::~ConversationEditorService()
 {
     dispose();

@@ -140,6 +140,8 @@ public:
     // Blank names are dropped; a prompt given a tag gets its row even while the composer is empty.
     QCoro::Task<> replaceCurrentTags(QStringList tagNames);
     QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
+    QCoro::Task<> moveDialogUp(QString dialogId);
+    QCoro::Task<> moveDialogDown(QString dialogId);
 
     // --- Lifecycle ---
 

@@ -11,6 +11,7 @@
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quillory {
@@ -36,8 +37,10 @@ Json EditorPromptOperations::applyDialogStatusTransition(WriteContext& context, 
                                                          const QString& status, qint64 now)
 {
     const bool done = status == DialogStatus::done;
-    const std::optional<qint64> completedAt = done ? std::optional<qint64>(row.completedAt.value_or(now)) : row.completedAt;
-    const std::optional<qint64> reopenedAt = done ? row.reopenedAt : std::optional<qint64>(row.reopenedAt.value_or(now));
+    const std::optional<qint64> completedAt =
+        done ? std::optional<qint64>(row.completedAt.value_or(now)) : row.completedAt;
+    const std::optional<qint64> reopenedAt =
+        done ? row.reopenedAt : std::optional<qint64>(row.reopenedAt.value_or(now));
 
     Json changed = Json::object();
     changed["status"] = status.toStdString();
@@ -75,7 +78,7 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
     options.syncStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = conversationStatus(conversation);
     std::function<void(WriteContext&)> action = [mutations = editor_.dialogMutations_, dialogId, status,
-                                                  now](WriteContext& context) {
+                                                 now](WriteContext& context) {
         const std::optional<Dialog> current = DialogRepository::getById(context.connection(), dialogId);
         if (!current) {
             return;
@@ -127,20 +130,19 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
     ConversationSyncOptions options;
     options.syncStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = statusBefore;
-    std::function<std::vector<QString>(WriteContext&)> action =
-        [recorder = recorder_, toChange, status, now](WriteContext& context) {
-            std::vector<QString> changed;
-            for (const Dialog& row : toChange) {
-                const Json fields = applyDialogStatusTransition(context, row, status, now);
-                if (fields.empty()) {
-                    continue;
-                }
-                recorder->recordMutation(context, fields, row.id, SyncEntityType::dialog,
-                                         PendingMutationOperation::update);
-                changed.push_back(row.id);
+    std::function<std::vector<QString>(WriteContext&)> action = [recorder = recorder_, toChange, status,
+                                                                 now](WriteContext& context) {
+        std::vector<QString> changed;
+        for (const Dialog& row : toChange) {
+            const Json fields = applyDialogStatusTransition(context, row, status, now);
+            if (fields.empty()) {
+                continue;
             }
-            return changed;
-        };
+            recorder->recordMutation(context, fields, row.id, SyncEntityType::dialog, PendingMutationOperation::update);
+            changed.push_back(row.id);
+        }
+        return changed;
+    };
     QCoro::Task<std::vector<QString>> write =
         editor_.conversationSync_->run<std::vector<QString>>(conversationId, std::move(action), options);
     const std::vector<QString> changed = co_await std::move(write);
@@ -238,6 +240,55 @@ QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QStr
         editor_.currentTagNames_ = kept;
     }
     emit editor_.changed();
+}
+
+QCoro::Task<> EditorPromptOperations::moveDialogByOffset(QString dialogId, int offset)
+{
+    if (offset == 0) {
+        co_return;
+    }
+    std::function<void(WriteContext&)> write = [dialogId, offset](WriteContext& context) {
+        const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId);
+        if (!row) {
+            return;
+        }
+        std::vector<Dialog> all =
+            DialogRepository::listDialogsForConversation(context.connection(), row->conversationId);
+        const std::vector<Dialog> visible =
+            DialogRepository::listVisibleDialogsForConversation(context.connection(), row->conversationId);
+        const auto isDialog = [&dialogId](const Dialog& dialog) { return dialog.id == dialogId; };
+        const auto visiblePosition = std::find_if(visible.begin(), visible.end(), isDialog);
+        if (visiblePosition == visible.end()) {
+            return;
+        }
+        const std::ptrdiff_t target = std::distance(visible.begin(), visiblePosition) + offset;
+        if (target < 0 || target >= std::ptrdiff_t(visible.size())) {
+            return;
+        }
+        const QString neighbourId = visible[std::size_t(target)].id;
+        const auto moving = std::find_if(all.begin(), all.end(), isDialog);
+        if (moving == all.end()) {
+            return;
+        }
+        Dialog moved = *moving;
+        all.erase(moving);
+        auto neighbour =
+            std::find_if(all.begin(), all.end(), [&neighbourId](const Dialog& d) { return d.id == neighbourId; });
+        if (offset > 0) {
+            ++neighbour;
+        }
+        all.insert(neighbour, moved);
+        for (std::size_t index = 0; index < all.size(); ++index) {
+            const qint64 sortOrder = qint64(index) + 1;
+            if (all[index].sortOrder != sortOrder) {
+                DialogsCompanion values;
+                values.sortOrder = sortOrder;
+                DialogRepository::updateById(context, all[index].id, values);
+            }
+        }
+    };
+    QCoro::Task<> reorder = editor_.database_.write<void>(std::move(write));
+    co_await std::move(reorder);
 }
 
 } // namespace quillory

@@ -26,6 +26,9 @@ public:
     QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
     QCoro::Task<> replaceCurrentTags(QStringList tagNames);
     QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
+    // Moves the prompt past its visible neighbour (prompts hidden while their delete waits for the
+    // server are stepped over) and numbers every prompt of the task from 1.
+    QCoro::Task<> moveDialogByOffset(QString dialogId, int offset);
 
     // Writes the status with its times (a completion or reopening time is stamped once and never
     // cleared) and answers the changed fields, keyed as sync sends them.
