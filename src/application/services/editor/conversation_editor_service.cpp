@@ -4,6 +4,7 @@
 #include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/new_prompt_seed_builder.h"
@@ -103,6 +104,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
                                                               collaborators.clock))
     , composer_(std::make_unique<ComposerTextController>())
     , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
+    , projectOperations_(std::make_unique<EditorProjectOperations>(collaborators.projects))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
                                     !DisabledForegroundAutoSyncDispatcher::isDisabled(autoSyncDispatcher_);
@@ -152,6 +154,12 @@ QCoro::Task<> ConversationEditorService::moveDialogUp(QString dialogId)
 QCoro::Task<> ConversationEditorService::moveDialogDown(QString dialogId)
 {
     return promptOperations_->moveDialogByOffset(std::move(dialogId), 1);
+}
+
+QCoro::Task<std::optional<ProjectRenameResult>> ConversationEditorService::renameProject(QString projectId,
+                                                                                       QString name)
+{
+    return projectOperations_->renameProject(std::move(projectId), std::move(name));
 }
 
 ConversationEditorService::~ConversationEditorService()

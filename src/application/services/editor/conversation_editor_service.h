@@ -10,6 +10,7 @@
 #include "application/services/editor/initial_snippet_composition.h"
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
+#include "domain/models/project_rename_result.h"
 #include "infrastructure/database/tables/dialogs_table.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ class DialogRepository;
 class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
+class EditorProjectOperations;
 class EditorPromptOperations;
 class EntityHardDeleteRule;
 class ForegroundAutoSyncDispatcher;
@@ -143,6 +145,10 @@ public:
     QCoro::Task<> moveDialogUp(QString dialogId);
     QCoro::Task<> moveDialogDown(QString dialogId);
 
+    // --- Project operations ---
+
+    QCoro::Task<std::optional<ProjectRenameResult>> renameProject(QString projectId, QString name);
+
     // --- Lifecycle ---
 
     // Foreground: wakes the sync dispatcher. Any other state: writes the composer, the pending
@@ -240,6 +246,7 @@ private:
     std::unique_ptr<SingleShotTimer> autosaveTimer_;
     std::unique_ptr<ComposerTextController> composer_;
     std::unique_ptr<EditorPromptOperations> promptOperations_;
+    std::unique_ptr<EditorProjectOperations> projectOperations_;
 
     std::optional<EditorContext> editorContext_;
     // Moves whenever the context is replaced by another prompt (or none), so that work started
