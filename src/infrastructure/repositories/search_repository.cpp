@@ -1,6 +1,7 @@
 #include "infrastructure/repositories/search_repository.h"
 
 #include "core/utils/text_normalizer.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
@@ -8,9 +9,9 @@
 namespace quillory {
 namespace {
 
-// The prompt's index row when it is searchable. Tag names are joined in name order so that the
-// same library always gives the same row.
-QString dialogIndexSourceSql()
+// The index rows of the prompts that `selector` picks, for those that are searchable. Tag names
+// are joined in name order so that the same library always gives the same rows.
+QString dialogIndexSourceSql(const QString& selector)
 {
     QStringList lines = {
         QStringLiteral("SELECT d.id AS dialog_id,"),
@@ -25,12 +26,15 @@ QString dialogIndexSourceSql()
         QStringLiteral("FROM dialogs d"),
         QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
         QStringLiteral("JOIN projects p ON p.id = c.project_id"),
-        QStringLiteral("WHERE d.id = ?"),
+        selector,
     };
     VisibleDialogFilter::appendTo(lines);
-    lines << QStringLiteral("LIMIT 1");
     return joinSqlLines(lines);
 }
+
+const QString kConversationDialogIds = QStringLiteral("SELECT id FROM dialogs WHERE conversation_id = ?");
+const QString kProjectDialogIds = QStringLiteral(
+    "SELECT d.id FROM dialogs d JOIN conversations c ON c.id = d.conversation_id WHERE c.project_id = ?");
 
 const QString kDeleteDialogRow = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?");
 const QString kInsertDialogRow =
@@ -40,33 +44,34 @@ const QString kDeleteSnippetRow = QStringLiteral("DELETE FROM snippet_fts WHERE 
 const QString kSnippetSource = QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
 const QString kInsertSnippetRow = QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
 
-void reindexDialog(SqliteConnection& connection, const QString& dialogId)
+void insertDialogRows(SqliteConnection& connection, const QString& sourceSql, const QString& parameter)
 {
-    static const QString sourceSql = dialogIndexSourceSql();
-    connection.execute(kDeleteDialogRow, {dialogId});
-    const SqlRows rows = connection.query(sourceSql, {dialogId});
-    if (rows.empty()) {
-        return;
+    for (const SqlRow& row : connection.query(sourceSql, {parameter})) {
+        connection.execute(kInsertDialogRow, {row.text(QStringLiteral("dialog_id")),
+                                              row.text(QStringLiteral("conversation_id")),
+                                              TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
+                                              row.text(QStringLiteral("tags")),
+                                              row.text(QStringLiteral("conversation_title")),
+                                              row.text(QStringLiteral("project_name"))});
     }
-    const SqlRow& row = rows.front();
-    connection.execute(kInsertDialogRow, {row.text(QStringLiteral("dialog_id")),
-                                          row.text(QStringLiteral("conversation_id")),
-                                          TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
-                                          row.text(QStringLiteral("tags")),
-                                          row.text(QStringLiteral("conversation_title")),
-                                          row.text(QStringLiteral("project_name"))});
 }
 
-void reindexDialogs(SqliteConnection& connection, const QString& idsSql, const QString& ownerId)
+void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 {
-    QStringList dialogIds;
-    for (const SqlRow& row : connection.query(idsSql, {ownerId})) {
-        dialogIds << row.text(QStringLiteral("id"));
-    }
+    static const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
+    connection.execute(kDeleteDialogRow, {dialogId});
+    insertDialogRows(connection, sourceSql, dialogId);
+}
+
+// The upkeep of every prompt that `dialogIdsSql` selects, as one delete and one read: the
+// full-text table has no index on the prompt id, so each delete reads the whole table once.
+void reindexDialogs(SqliteConnection& connection, const QString& dialogIdsSql, const QString& ownerId)
+{
+    const QString deleteSql = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id IN (%1)").arg(dialogIdsSql);
+    const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id IN (%1)").arg(dialogIdsSql));
     connection.inTransaction([&] {
-        for (const QString& dialogId : dialogIds) {
-            reindexDialog(connection, dialogId);
-        }
+        connection.execute(deleteSql, {ownerId});
+        insertDialogRows(connection, sourceSql, ownerId);
     });
 }
 
@@ -107,21 +112,12 @@ void SearchRepository::syncSnippetIndex(WriteContext& context, const QString& sn
 
 void SearchRepository::syncConversationDialogsIndex(WriteContext& context, const QString& conversationId)
 {
-    // Rows of prompts that are gone are dropped too, so the task's rows end exactly as upkeep of
-    // each of its prompts would leave them.
-    SqliteConnection& connection = context.connection();
-    connection.inTransaction([&] {
-        removeConversationDialogsFromIndex(context, conversationId);
-        reindexDialogs(connection, QStringLiteral("SELECT id FROM dialogs WHERE conversation_id = ?"), conversationId);
-    });
+    reindexDialogs(context.connection(), kConversationDialogIds, conversationId);
 }
 
 void SearchRepository::syncProjectDialogsIndex(WriteContext& context, const QString& projectId)
 {
-    reindexDialogs(context.connection(),
-                   QStringLiteral("SELECT d.id AS id FROM dialogs d JOIN conversations c ON c.id = d.conversation_id "
-                                  "WHERE c.project_id = ?"),
-                   projectId);
+    reindexDialogs(context.connection(), kProjectDialogIds, projectId);
 }
 
 QCoro::Task<void> SearchRepository::syncDialogIndex(const QString& dialogId)

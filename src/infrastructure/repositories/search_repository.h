@@ -22,15 +22,18 @@ public:
     explicit SearchRepository(AppDatabase& database);
 
     // The prompt's row, written when the prompt exists, its task is not archived and no
-    // pending-delete mark exists for the prompt, its task or the task's project.
+    // pending-delete mark exists for the prompt, its task or the task's project. The table has no
+    // index on the prompt id, so the delete reads every row: for many prompts at once use the
+    // task or project forms, which read the table once.
     static void syncDialogIndex(WriteContext& context, const QString& dialogId);
     // Every row of the task's prompts, existing or not; answers how many went.
     static int removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId);
     // The snippet's row, written when the snippet exists and is not archived.
     static void syncSnippetIndex(WriteContext& context, const QString& snippetId);
 
-    // The rows of every prompt of a task, or of every task of a project, written again: the rows
-    // carry the task's title and the project's name, so renaming either must call these.
+    // The upkeep of every existing prompt of a task, or of every task of a project, with the same
+    // result as syncDialogIndex for each: the rows carry the task's title and the project's name,
+    // so renaming either must call these.
     static void syncConversationDialogsIndex(WriteContext& context, const QString& conversationId);
     static void syncProjectDialogsIndex(WriteContext& context, const QString& projectId);
 

@@ -1,0 +1,213 @@
+// Index upkeep and the prompt list of one large task over a generated library, each next to the
+// bare SQL it is built on. The library is generated once per run (QUILLORY_BENCH_DIALOGS prompts,
+// 100,000 by default) in a temporary directory.
+
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/search_repository.h"
+#include "support/library_generator.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using quillory::AppDatabase;
+using quillory::DialogListItem;
+using quillory::DialogRepository;
+using quillory::SearchRepository;
+using quillory::SqliteConnection;
+using quillory::WriteContext;
+using quillory::testing::runTask;
+
+constexpr int kLargeConversationDialogs = 2'000;
+constexpr int kUpkeepBatch = 500;
+
+struct BenchLibrary {
+    QTemporaryDir directory;
+    std::unique_ptr<AppDatabase> database;
+    quillory::testing::GeneratedLibrary generated;
+};
+
+int requestedDialogs()
+{
+    bool ok = false;
+    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
+    return ok && requested > 0 ? requested : 100'000;
+}
+
+BenchLibrary& library()
+{
+    static BenchLibrary* instance = [] {
+        auto* bench = new BenchLibrary;
+        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")));
+        const int dialogs = requestedDialogs();
+        constexpr int dialogsPerConversation = 25;
+        constexpr int conversationsPerProject = 40;
+        const int conversations = std::max(1, (dialogs - kLargeConversationDialogs) / dialogsPerConversation);
+        quillory::testing::LibraryShape shape;
+        shape.seed = 2024;
+        shape.projects = std::max(1, conversations / conversationsPerProject);
+        shape.conversationsPerProject = conversationsPerProject;
+        shape.dialogsPerConversation = dialogsPerConversation;
+        shape.largeConversationDialogs = kLargeConversationDialogs;
+        shape.snippets = 200;
+        QElapsedTimer timer;
+        timer.start();
+        bench->generated = quillory::testing::LibraryGenerator(*bench->database).generate(shape);
+        std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
+                     static_cast<long long>(bench->generated.dialogIds.size()),
+                     static_cast<long long>(bench->generated.conversationIds.size()), timer.elapsed() / 1000.0);
+        return bench;
+    }();
+    return *instance;
+}
+
+// One prompt's upkeep per iteration, each its own database job and transaction, as the editor
+// runs it after an edit.
+void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    SearchRepository search(*bench.database);
+    qsizetype next = 0;
+    for (auto _ : state) {
+        runTask(search.syncDialogIndex(bench.generated.dialogIds[next]));
+        next = (next + 1) % bench.generated.dialogIds.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMicrosecond);
+
+// Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
+void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
+        runTask(bench.database->write<int>([&ids](WriteContext& context) {
+            for (const QString& id : ids) {
+                SearchRepository::syncDialogIndex(context, id);
+            }
+            return 0;
+        }));
+        next = (next + kUpkeepBatch) % (bench.generated.dialogIds.size() - kUpkeepBatch);
+    }
+    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
+}
+BENCHMARK(BM_DialogIndexUpkeepInOneTransaction)->Unit(benchmark::kMillisecond);
+
+// The floor under the upkeep: the same delete and insert with values already at hand.
+void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QString body = QStringLiteral("Please review the quarterly report and summarise the budget in five bullet "
+                                        "points with a friendly tone.");
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
+        runTask(bench.database->write<int>([&ids, &body](WriteContext& context) {
+            SqliteConnection& connection = context.connection();
+            for (const QString& id : ids) {
+                connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?"), {id});
+                connection.execute(QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, "
+                                                  "conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?)"),
+                                   {id, QStringLiteral("c"), body, QStringLiteral("review"), QStringLiteral("Task"),
+                                    QStringLiteral("Project")});
+            }
+            return 0;
+        }));
+        next = (next + kUpkeepBatch) % (bench.generated.dialogIds.size() - kUpkeepBatch);
+    }
+    // Leave the rows as the upkeep writes them for the benchmarks that follow.
+    runTask(bench.database->write<int>([&bench](WriteContext& context) {
+        for (const QString& id : bench.generated.dialogIds) {
+            SearchRepository::syncDialogIndex(context, id);
+        }
+        return 0;
+    }));
+    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
+}
+BENCHMARK(BM_BareSqlDialogIndexRowInOneTransaction)->Unit(benchmark::kMillisecond);
+
+// The list items of the large task (tags, newest version and attachment count per prompt).
+void BM_DialogListItemsOfLargeTask(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QString conversationId = bench.generated.largeConversationId;
+    for (auto _ : state) {
+        const auto items = runTask(bench.database->read<std::vector<DialogListItem>>(
+            [conversationId](SqliteConnection& connection) {
+                return DialogRepository::dialogListItemsForConversation(connection, conversationId);
+            }));
+        benchmark::DoNotOptimize(items.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
+}
+BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond);
+
+// The same task's prompt rows alone, without the correlated reads.
+void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QString conversationId = bench.generated.largeConversationId;
+    for (auto _ : state) {
+        const auto rows = runTask(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
+            return connection.query(
+                QStringLiteral("SELECT * FROM dialogs WHERE conversation_id = ? ORDER BY sort_order, created_at"),
+                {conversationId});
+        }));
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
+}
+BENCHMARK(BM_BareSqlDialogRowsOfLargeTask)->Unit(benchmark::kMillisecond);
+
+// The list-item stream of the large task: from an autosave-like write of one of its prompts to
+// the changed list arriving on the main thread.
+void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    DialogRepository dialogs(*bench.database);
+    const QString conversationId = bench.generated.largeConversationId;
+    const QString editedId = runTask(bench.database->read<QString>([conversationId](SqliteConnection& connection) {
+        return DialogRepository::listDialogsForConversation(connection, conversationId).front().id;
+    }));
+    int emissions = 0;
+    auto watch = dialogs.watchDialogsForConversation(conversationId,
+                                                     [&emissions](const std::vector<DialogListItem>&) { ++emissions; });
+    while (emissions == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    int edit = 0;
+    for (auto _ : state) {
+        const int before = emissions;
+        runTask(dialogs.updateById(editedId, {.draftText = QStringLiteral("edit %1").arg(++edit)}));
+        while (emissions == before) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
