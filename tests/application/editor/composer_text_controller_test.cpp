@@ -59,16 +59,15 @@ TEST_P(ComposerTabRenderingTest, DrawsTabsToTheNextStopOfFourColumns)
     EXPECT_EQ(pieces, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComposerTabRenderingTest,
-    ::testing::Values(TabCase{"AtColumnZero", "\tx", {{0, 1, 4}, {1, 1, 0}}},
-                      TabCase{"AtColumnOne", "a\tb", {{0, 1, 0}, {1, 1, 3}, {2, 1, 0}}},
-                      TabCase{"AtColumnFour", "abcd\t", {{0, 4, 0}, {4, 1, 4}}},
-                      TabCase{"AfterLineBreak", "abc\n\t", {{0, 4, 0}, {4, 1, 4}}},
-                      TabCase{"AfterLineBreakWithText", "abcdef\nab\t", {{0, 9, 0}, {9, 1, 2}}},
-                      TabCase{"TwoInARow", "\t\t", {{0, 1, 4}, {1, 1, 4}}},
-                      TabCase{"AfterTabAndText", "\tab\t", {{0, 1, 4}, {1, 2, 0}, {3, 1, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposerTabRenderingTest,
+                         ::testing::Values(TabCase{"AtColumnZero", "\tx", {{0, 1, 4}, {1, 1, 0}}},
+                                           TabCase{"AtColumnOne", "a\tb", {{0, 1, 0}, {1, 1, 3}, {2, 1, 0}}},
+                                           TabCase{"AtColumnFour", "abcd\t", {{0, 4, 0}, {4, 1, 4}}},
+                                           TabCase{"AfterLineBreak", "abc\n\t", {{0, 4, 0}, {4, 1, 4}}},
+                                           TabCase{"AfterLineBreakWithText", "abcdef\nab\t", {{0, 9, 0}, {9, 1, 2}}},
+                                           TabCase{"TwoInARow", "\t\t", {{0, 1, 4}, {1, 1, 4}}},
+                                           TabCase{"AfterTabAndText", "\tab\t", {{0, 1, 4}, {1, 2, 0}, {3, 1, 2}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComposerTextControllerTest, ScaledTextHasWiderTabs)
 {

@@ -10,7 +10,11 @@ namespace {
 // Types into a history the way the composer does: one character per keystroke, caret at the end.
 class Typist {
 public:
-    explicit Typist(DialogEditHistory& history, testing::ManualClock& clock) : history_(history), clock_(clock) {}
+    explicit Typist(DialogEditHistory& history, testing::ManualClock& clock)
+        : history_(history)
+        , clock_(clock)
+    {
+    }
 
     void typeAt(qint64 atMs, const QString& characters, bool forcedBoundary = false)
     {

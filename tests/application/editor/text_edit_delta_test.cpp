@@ -31,19 +31,18 @@ TEST_P(TextEditDeltaBetweenTest, KeepsOnlyTheChangedMiddleAndReplaysBothWays)
     EXPECT_EQ(delta->applyBackward(newValue), oldValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextEditDeltaBetweenTest,
-    ::testing::Values(BetweenCase{"Append", "ab", "abc", 2, "", "c"},
-                      BetweenCase{"InsertInMiddle", "ac", "abc", 1, "", "b"},
-                      BetweenCase{"DeleteInMiddle", "abc", "ac", 1, "b", ""},
-                      BetweenCase{"Replace", "a cat sat", "a dog sat", 2, "cat", "dog"},
-                      // The suffix never eats into the prefix: the repeated letter is the new one.
-                      BetweenCase{"RepeatedLetter", "aa", "aaa", 2, "", "a"},
-                      BetweenCase{"RemoveRepeated", "aaa", "a", 1, "aa", ""},
-                      BetweenCase{"FromEmpty", "", "hi", 0, "", "hi"},
-                      BetweenCase{"ToEmpty", "hi", "", 0, "hi", ""},
-                      BetweenCase{"SameTextNewCaret", "same", "same", 4, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextEditDeltaBetweenTest,
+                         ::testing::Values(BetweenCase{"Append", "ab", "abc", 2, "", "c"},
+                                           BetweenCase{"InsertInMiddle", "ac", "abc", 1, "", "b"},
+                                           BetweenCase{"DeleteInMiddle", "abc", "ac", 1, "b", ""},
+                                           BetweenCase{"Replace", "a cat sat", "a dog sat", 2, "cat", "dog"},
+                                           // The suffix never eats into the prefix: the repeated letter is the new one.
+                                           BetweenCase{"RepeatedLetter", "aa", "aaa", 2, "", "a"},
+                                           BetweenCase{"RemoveRepeated", "aaa", "a", 1, "aa", ""},
+                                           BetweenCase{"FromEmpty", "", "hi", 0, "", "hi"},
+                                           BetweenCase{"ToEmpty", "hi", "", 0, "hi", ""},
+                                           BetweenCase{"SameTextNewCaret", "same", "same", 4, "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextEditDeltaTest, EqualValuesGiveNoDelta)
 {
