@@ -1,6 +1,18 @@
 // Index upkeep and the prompt list of one large task over a generated library, each next to the
 // bare SQL it is built on. The library is generated once per run (QUILLORY_BENCH_DIALOGS prompts,
-// 100,000 by default) in a temporary directory.
+// 100,000 by default, one task of 2,000) in a temporary directory:
+//
+//   BM_DialogIndexUpkeep*   One prompt's upkeep: as its own job (the editor after an edit) and in
+//                           batches in one transaction. Its delete finds the row by the unindexed
+//                           prompt id, so it reads the whole full-text table.
+//   BM_LargeTaskIndexUpkeep Every prompt of the large task at once (after a rename): one pass.
+//   BM_BareSql*IndexRow*    The same delete and insert with the values at hand: the floor.
+//   BM_DialogListItems*     The large task's list items, next to its bare prompt rows.
+//   BM_DialogListItemStream From a write to one prompt of the large task to its changed list
+//                           arriving on the main thread.
+//
+// Times are wall-clock: the statements run on the database worker thread.
+// Run by hand on a Release build: ./bench/search_index_bench
 
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/write_context.h"
@@ -29,7 +41,7 @@ using quillory::WriteContext;
 using quillory::testing::runTask;
 
 constexpr int kLargeConversationDialogs = 2'000;
-constexpr int kUpkeepBatch = 500;
+constexpr int kUpkeepBatch = 20;
 
 struct BenchLibrary {
     QTemporaryDir directory;
@@ -84,7 +96,7 @@ void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
 void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
@@ -103,7 +115,20 @@ void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
 }
-BENCHMARK(BM_DialogIndexUpkeepInOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogIndexUpkeepInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The upkeep of every prompt of the large task at once, as after renaming it: one pass over the
+// full-text table instead of one per prompt.
+void BM_LargeTaskIndexUpkeep(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    SearchRepository search(*bench.database);
+    for (auto _ : state) {
+        runTask(search.syncConversationDialogsIndex(bench.generated.largeConversationId));
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
+}
+BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under the upkeep: the same delete and insert with values already at hand.
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
@@ -112,6 +137,7 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     const QString body = QStringLiteral("Please review the quarterly report and summarise the budget in five bullet "
                                         "points with a friendly tone.");
     qsizetype next = 0;
+    QStringList touched;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
         runTask(bench.database->write<int>([&ids, &body](WriteContext& context) {
@@ -125,18 +151,19 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
             }
             return 0;
         }));
+        touched << ids;
         next = (next + kUpkeepBatch) % (bench.generated.dialogIds.size() - kUpkeepBatch);
     }
-    // Leave the rows as the upkeep writes them for the benchmarks that follow.
-    runTask(bench.database->write<int>([&bench](WriteContext& context) {
-        for (const QString& id : bench.generated.dialogIds) {
+    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
+    // Put back the rows the upkeep writes for the benchmarks that follow (after the timed loop).
+    runTask(bench.database->write<int>([&touched](WriteContext& context) {
+        for (const QString& id : touched) {
             SearchRepository::syncDialogIndex(context, id);
         }
         return 0;
     }));
-    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
 }
-BENCHMARK(BM_BareSqlDialogIndexRowInOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlDialogIndexRowInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list items of the large task (tags, newest version and attachment count per prompt).
 void BM_DialogListItemsOfLargeTask(benchmark::State& state)
@@ -152,7 +179,7 @@ void BM_DialogListItemsOfLargeTask(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
 }
-BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same task's prompt rows alone, without the correlated reads.
 void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
@@ -169,7 +196,7 @@ void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
 }
-BENCHMARK(BM_BareSqlDialogRowsOfLargeTask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlDialogRowsOfLargeTask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list-item stream of the large task: from an autosave-like write of one of its prompts to
 // the changed list arriving on the main thread.
@@ -184,19 +211,22 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
     int emissions = 0;
     auto watch = dialogs.watchDialogsForConversation(conversationId,
                                                      [&emissions](const std::vector<DialogListItem>&) { ++emissions; });
-    while (emissions == 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    int edit = 0;
+    // A job queued behind the watch's run returns after its result has been delivered.
+    const auto waitForEmissionAfter = [&bench, &emissions](int count) {
+        while (emissions == count) {
+            runTask(bench.database->read<int>([](SqliteConnection&) { return 0; }));
+        }
+    };
+    waitForEmissionAfter(0);
+    // Every edit must change the list, also across the runs the library makes of this function.
+    static int edit = 0;
     for (auto _ : state) {
         const int before = emissions;
         runTask(dialogs.updateById(editedId, {.draftText = QStringLiteral("edit %1").arg(++edit)}));
-        while (emissions == before) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        waitForEmissionAfter(before);
     }
 }
-BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
