@@ -8,6 +8,7 @@
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_list_queries.h"
+#include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/sql_text.h"
 
 namespace quillory {
@@ -162,14 +163,14 @@ QCoro::Task<QString> ConversationRepository::createConversation(qint64 priority,
 }
 
 template <class Field>
-void ConversationRepository::updateOwnField(WriteContext& context, const QString& conversationId,
+bool ConversationRepository::updateOwnField(WriteContext& context, const QString& conversationId,
                                             Field Conversation::*column,
                                             Value<ColumnBaseType<Field>> ConversationsCompanion::*slot,
                                             const Field& newValue, const char* field)
 {
     const std::optional<Conversation> current = getById(context.connection(), conversationId);
     if (!current) {
-        return;
+        return false;
     }
     const qint64 now = clock_.nowMs();
     ConversationsCompanion values;
@@ -178,19 +179,23 @@ void ConversationRepository::updateOwnField(WriteContext& context, const QString
     TableOperations<ConversationsTable>(context.connection()).updateByKey({conversationId}, values);
     context.noteChange(conversationsTable(), TableChangeKind::update);
     if ((*current).*column == newValue) {
-        return;
+        return false;
     }
     Json fields = Json::object();
     fields[field] = fieldJson(newValue);
     fields["updatedAt"] = now;
     recordUpdate(context, conversationId, fields);
+    return true;
 }
 
 void ConversationRepository::renameConversation(WriteContext& context, const QString& conversationId,
                                                 const QString& title)
 {
-    updateOwnField(context, conversationId, &Conversation::title, &ConversationsCompanion::title, trimmedOrNull(title),
-                   "title");
+    // The prompts' index rows carry the task title, so a search must find the new one at once.
+    if (updateOwnField(context, conversationId, &Conversation::title, &ConversationsCompanion::title,
+                       trimmedOrNull(title), "title")) {
+        SearchRepository::syncConversationDialogsIndex(context, conversationId);
+    }
 }
 
 QCoro::Task<> ConversationRepository::renameConversation(const QString& conversationId, const QString& title)

@@ -143,9 +143,10 @@ private:
     NewConversation prepareNewConversation(qint64 priority, const QString& projectId);
     void insertConversation(WriteContext& context, const NewConversation& conversation,
                             const MutationDependency& dependency);
-    // Writes one column and `updated_at`, and records `field` with the new value when it changed.
+    // Writes one column and `updated_at`, and records `field` with the new value when it changed;
+    // tells whether it did.
     template <class Field>
-    void updateOwnField(WriteContext& context, const QString& conversationId, Field Conversation::*column,
+    bool updateOwnField(WriteContext& context, const QString& conversationId, Field Conversation::*column,
                         Value<ColumnBaseType<Field>> ConversationsCompanion::*slot, const Field& newValue,
                         const char* field);
     void writePackPinState(WriteContext& context, const QString& conversationId, std::optional<bool> target);

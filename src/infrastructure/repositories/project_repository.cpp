@@ -6,6 +6,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/sql_text.h"
 
 namespace quillory {
@@ -165,6 +166,8 @@ void ProjectRepository::renameProject(WriteContext& context, const QString& proj
     if (current->name != newName) {
         recorder_.recordMutation(context, nameFields(newName), projectId, SyncEntityType::project,
                                  PendingMutationOperation::update, Value<QString>());
+        // The prompts' index rows carry the project name, so a search must find the new one at once.
+        SearchRepository::syncProjectDialogsIndex(context, projectId);
     }
 }
 

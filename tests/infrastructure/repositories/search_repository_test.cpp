@@ -3,7 +3,9 @@
 #include "core/id_generator.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/tables/snippets_table.h"
+#include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 #include "support/test_library_database.h"
 
@@ -170,15 +172,21 @@ TEST_F(SearchRepositoryTest, RenamingATaskOrProjectIsFollowedByItsPrompts)
     for (const QString& id : {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3")}) {
         sync(id);
     }
-    execute(QStringLiteral("UPDATE conversations SET title = 'Renamed' WHERE id = 'c1'"));
-    testing::runTask(search.syncConversationDialogsIndex(QStringLiteral("c1")));
-    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE conversation_title = 'Renamed'")), 2);
+    const auto matches = [this](const char* query) {
+        return library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_fts MATCH '%1'")
+                                  .arg(QLatin1String(query)));
+    };
 
-    execute(QStringLiteral("UPDATE projects SET name = 'Job' WHERE id = 'p1'"));
-    testing::runTask(search.syncProjectDialogsIndex(QStringLiteral("p1")));
-    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_fts MATCH 'project_name:Job'")),
-              3);
-    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_fts MATCH 'Work'")), 0);
+    ConversationRepository conversations(library.database(), ids, library.clock());
+    testing::runTask(conversations.renameConversation(QStringLiteral("c1"), QStringLiteral("Rollout")));
+    EXPECT_EQ(matches("conversation_title:Rollout"), 2);
+    EXPECT_EQ(matches("conversation_title:Launch"), 0);
+
+    ProjectRepository projects(library.database(), ids, library.clock());
+    testing::runTask(projects.renameProject(QStringLiteral("p1"), QStringLiteral("Job")));
+    EXPECT_EQ(matches("project_name:Job"), 3);
+    EXPECT_EQ(matches("Work"), 0);
+    EXPECT_EQ(rows(), rebuiltRows());
 }
 
 // After each kind of edit, followed by the upkeep its caller runs, the index holds exactly what a
