@@ -21,14 +21,7 @@
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
-#include "infrastructure/repositories/attachment_repository.h"
-#include "infrastructure/repositories/conversation_repository.h"
-#include "infrastructure/repositories/dialog_repository.h"
-#include "infrastructure/repositories/dialog_version_repository.h"
-#include "infrastructure/repositories/project_repository.h"
-#include "infrastructure/repositories/search_repository.h"
-#include "infrastructure/repositories/snippet_repository.h"
-#include "infrastructure/repositories/tag_repository.h"
+#include "support/editor_workspace.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_task.h"
@@ -120,32 +113,10 @@ struct Bench {
     Bench()
         : dialogId(generateTimed(directory.filePath(QStringLiteral("data.sqlite")), clock.nowMs()))
         , database(directory.filePath(QStringLiteral("data.sqlite")))
-        , projects(database, ids, clock)
-        , conversations(database, ids, clock)
-        , dialogs(database)
-        , versions(database)
-        , tags(database, ids, clock)
-        , search(database)
-        , snippets(database, ids, clock, search)
-        , attachments(database)
+        , workspace(database, ids, clock, timers)
     {
-        editor = std::make_unique<ConversationEditorService>(ConversationEditorCollaborators{
-            .database = database,
-            .projects = projects,
-            .conversations = conversations,
-            .dialogs = dialogs,
-            .versions = versions,
-            .tags = tags,
-            .snippets = snippets,
-            .attachments = attachments,
-            .search = search,
-            .ids = ids,
-            .autoSyncDispatcher = dispatcher,
-            .lifecycle = lifecycle,
-            .timers = timers,
-            .clock = clock,
-            .syncPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push"),
-        });
+        editor = std::make_unique<ConversationEditorService>(workspace.collaborators(
+            dispatcher, lifecycle, timers, QStringLiteral("https://sync.example.test/v2/sync/push")));
         runTask(editor->openDialogForEditing(dialogId));
         conversationId = editor->editorContext()->conversationId;
         baseText = editor->composer().text();
@@ -175,14 +146,7 @@ struct Bench {
     IdGenerator ids;
     QString dialogId;
     AppDatabase database;
-    ProjectRepository projects;
-    ConversationRepository conversations;
-    DialogRepository dialogs;
-    DialogVersionRepository versions;
-    TagRepository tags;
-    SearchRepository search;
-    SnippetRepository snippets;
-    AttachmentRepository attachments;
+    testing::EditorWorkspace workspace;
     std::unique_ptr<ConversationEditorService> editor;
     QString conversationId;
     QString baseText;

@@ -8,7 +8,10 @@ namespace quillory::testing {
 // so a test can replay the same boundary.
 class FakeAppLifecycleObserver final : public AppLifecycleObserver {
 public:
-    explicit FakeAppLifecycleObserver(AppLifecycleState initial = AppLifecycleState::resumed) : state_(initial) {}
+    explicit FakeAppLifecycleObserver(AppLifecycleState initial = AppLifecycleState::resumed)
+        : state_(initial)
+    {
+    }
 
     AppLifecycleState currentState() const override { return state_; }
 

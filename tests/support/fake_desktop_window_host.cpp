@@ -16,7 +16,8 @@ QString describe(const QRectF& bounds)
 } // namespace
 
 FakeDesktopWindowHost::FakeDesktopWindowHost(QRectF bounds, std::vector<WindowWorkArea> workAreas)
-    : state_{bounds, false, false}, workAreas_(std::move(workAreas))
+    : state_{bounds, false, false}
+    , workAreas_(std::move(workAreas))
 {
 }
 

@@ -5,13 +5,7 @@
 #include "core/dialog_status.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/repositories/conversation_repository.h"
-#include "infrastructure/repositories/dialog_repository.h"
-#include "infrastructure/repositories/dialog_version_repository.h"
-#include "infrastructure/repositories/project_repository.h"
-#include "infrastructure/repositories/search_repository.h"
-#include "infrastructure/repositories/snippet_repository.h"
-#include "infrastructure/repositories/tag_repository.h"
+#include "support/library_repositories.h"
 #include "support/manual_clock.h"
 #include "support/prompt_text_generator.h"
 #include "support/run_task.h"
@@ -26,23 +20,16 @@ public:
     Generation(AppDatabase& database, quint64 seed)
         : ids(seed)
         , text(seed ^ 0x9E3779B97F4A7C15ULL)
-        , projects(database, ids, clock)
-        , conversations(database, ids, clock)
-        , dialogs(database)
-        , versions(database)
-        , tags(database, ids, clock)
-        , search(database)
-        , snippets(database, ids, clock, search)
-        , statuses(database, conversations, dialogs, ids, clock)
+        , repositories(database, ids, clock)
+        , statuses(database, repositories.conversations, repositories.dialogs, ids, clock)
     {
     }
 
-    QString createConversation(WriteContext& context, const QString& projectId, int dialogCount,
-                               QStringList& dialogIds)
+    QString createConversation(WriteContext& context, const QString& projectId, int dialogCount, QStringList& dialogIds)
     {
-        const QString id = conversations.createConversation(context, 1 + text.below(5), projectId);
+        const QString id = repositories.conversations.createConversation(context, 1 + text.below(5), projectId);
         if (!text.chance(10)) {
-            conversations.renameConversation(context, id, text.taskTitle());
+            repositories.conversations.renameConversation(context, id, text.taskTitle());
         }
         for (int index = 0; index < dialogCount; ++index) {
             dialogIds << addDialog(context, id);
@@ -71,25 +58,27 @@ public:
         if (status == DialogStatus::done) {
             completedAt = updatedAt;
         }
-        dialogs.upsert(context, {.id = id,
-                                 .conversationId = conversationId,
-                                 .status = status,
-                                 .currentVersionNumber = versionCount,
-                                 .draftText = draft,
-                                 .sortOrder = DialogRepository::nextSortOrder(context.connection(), conversationId),
-                                 .createdAt = createdAt,
-                                 .updatedAt = updatedAt,
-                                 .completedAt = Value<qint64>(completedAt)});
+        repositories.dialogs.upsert(context,
+                                    {.id = id,
+                                     .conversationId = conversationId,
+                                     .status = status,
+                                     .currentVersionNumber = versionCount,
+                                     .draftText = draft,
+                                     .sortOrder = DialogRepository::nextSortOrder(context.connection(), conversationId),
+                                     .createdAt = createdAt,
+                                     .updatedAt = updatedAt,
+                                     .completedAt = Value<qint64>(completedAt)});
         for (int number = 1; number <= versionCount; ++number) {
             const QString& saved = savedTexts[number - 1];
-            versions.insert(context, {.id = ids.newId(),
-                                      .dialogId = id,
-                                      .versionNumber = number,
-                                      .content = saved,
-                                      .basedOnVersionNumber = number > 1 ? Value<qint64>(number - 1) : Value<qint64>(),
-                                      .reason = QStringLiteral("MANUAL_SAVE_VERSION"),
-                                      .createdAt = createdAt + number,
-                                      .contentHash = TextNormalizer::normalizeComparableText(saved)});
+            repositories.versions.insert(
+                context, {.id = ids.newId(),
+                          .dialogId = id,
+                          .versionNumber = number,
+                          .content = saved,
+                          .basedOnVersionNumber = number > 1 ? Value<qint64>(number - 1) : Value<qint64>(),
+                          .reason = QStringLiteral("MANUAL_SAVE_VERSION"),
+                          .createdAt = createdAt + number,
+                          .contentHash = TextNormalizer::normalizeComparableText(saved)});
         }
         QStringList tagNames;
         const int tagCount = text.below(maxTags + 1);
@@ -98,7 +87,7 @@ public:
             tagNames << (text.chance(20) ? name.toUpper() : name);
         }
         if (!tagNames.isEmpty()) {
-            tags.replaceDialogTags(context, id, tagNames);
+            repositories.tags.replaceDialogTags(context, id, tagNames);
         }
         return id;
     }
@@ -126,13 +115,7 @@ public:
     SeededIdGenerator ids;
     PromptTextGenerator text;
     ManualClock clock{1'700'000'000'000};
-    ProjectRepository projects;
-    ConversationRepository conversations;
-    DialogRepository dialogs;
-    DialogVersionRepository versions;
-    TagRepository tags;
-    SearchRepository search;
-    SnippetRepository snippets;
+    LibraryRepositories repositories;
     ConversationStatusSyncService statuses;
 };
 
@@ -148,7 +131,7 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
     library.projectIds = runTask(database_.write<QStringList>([&](WriteContext& context) {
         QStringList ids;
         for (int index = 0; index < shape.projects; ++index) {
-            ids << generation.projects.createProject(context, generation.text.projectName());
+            ids << generation.repositories.projects.createProject(context, generation.text.projectName());
         }
         return ids;
     }));
@@ -191,8 +174,9 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
             const bool included = generation.text.chance(30);
             const std::optional<qint64> order =
                 generation.text.chance(50) ? std::optional<qint64>(generation.text.below(5)) : std::nullopt;
-            ids << *generation.snippets.saveSnippet(context, generation.text.snippetContent(), std::nullopt, included,
-                                                     order, generation.text.snippetTitle());
+            ids << *generation.repositories.snippets.saveSnippet(context, generation.text.snippetContent(),
+                                                                 std::nullopt, included, order,
+                                                                 generation.text.snippetTitle());
         }
         return ids;
     }));

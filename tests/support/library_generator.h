@@ -40,7 +40,10 @@ struct GeneratedLibrary {
 // and waits for it, so it needs a running QCoreApplication (tests and benchmarks have one).
 class LibraryGenerator {
 public:
-    explicit LibraryGenerator(AppDatabase& database) : database_(database) {}
+    explicit LibraryGenerator(AppDatabase& database)
+        : database_(database)
+    {
+    }
 
     GeneratedLibrary generate(const LibraryShape& shape);
 

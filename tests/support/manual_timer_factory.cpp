@@ -24,7 +24,8 @@ quint64 nextArmSequence()
 class ManualTimer final : public SingleShotTimer {
 public:
     ManualTimer(std::shared_ptr<ManualTimerFactory::TimerState> state, ManualClock& clock)
-        : state_(std::move(state)), clock_(clock)
+        : state_(std::move(state))
+        , clock_(clock)
     {
     }
     ~ManualTimer() override
@@ -69,8 +70,8 @@ void ManualTimerFactory::advance(qint64 ms)
             if (!timer->active || timer->deadlineMs > target) {
                 continue;
             }
-            if (!due || timer->deadlineMs < due->deadlineMs
-                || (timer->deadlineMs == due->deadlineMs && timer->armSequence < due->armSequence)) {
+            if (!due || timer->deadlineMs < due->deadlineMs ||
+                (timer->deadlineMs == due->deadlineMs && timer->armSequence < due->armSequence)) {
                 due = timer;
             }
         }
@@ -87,8 +88,8 @@ void ManualTimerFactory::advance(qint64 ms)
 
 int ManualTimerFactory::activeCount() const
 {
-    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                          [](const auto& timer) { return timer->alive && timer->active; }));
+    return static_cast<int>(
+        std::count_if(timers_.begin(), timers_.end(), [](const auto& timer) { return timer->alive && timer->active; }));
 }
 
 } // namespace quillory::testing

@@ -12,7 +12,10 @@ namespace quillory::testing {
 // Advancing also moves the shared ManualClock, so services see the time the timers saw.
 class ManualTimerFactory final : public TimerFactory {
 public:
-    explicit ManualTimerFactory(ManualClock& clock) : clock_(clock) {}
+    explicit ManualTimerFactory(ManualClock& clock)
+        : clock_(clock)
+    {
+    }
     ~ManualTimerFactory() override;
 
     std::unique_ptr<SingleShotTimer> createSingleShot(std::function<void()> onTimeout) override;

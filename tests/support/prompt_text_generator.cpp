@@ -6,26 +6,24 @@ namespace quillory::testing {
 namespace {
 
 const char* const kWords[] = {
-    "the",       "a",          "and",        "to",        "of",        "for",       "with",      "in",
-    "on",        "this",       "that",       "it",        "please",    "review",    "refactor",  "summarise",
-    "explain",   "draft",      "write",      "update",    "check",     "compare",   "list",      "rewrite",
-    "function",  "module",     "service",    "database",  "query",     "index",     "schema",    "migration",
-    "test",      "benchmark",  "release",    "changelog", "customer",  "email",     "report",    "meeting",
-    "notes",     "summary",    "outline",    "chapter",   "paragraph", "argument",  "example",   "edge",
-    "case",      "error",      "message",   "timeout",   "retry",     "cache",     "latency",   "budget",
-    "quarterly", "roadmap",    "design",     "layout",    "colour",    "contrast",  "keyboard",  "shortcut",
-    "window",    "sidebar",    "search",     "filter",    "status",    "priority",  "deadline",  "draft",
-    "translate", "German",     "French",     "tone",      "formal",    "friendly",  "concise",   "detailed",
-    "bullet",    "points",     "steps",      "numbered",  "table",     "markdown",  "JSON",      "CSV",
-    "naïve",     "café",       "Zürich",     "déjà",      "日本語",    "résumé",    "façade",    "über"};
+    "the",       "a",       "and",       "to",      "of",        "for",      "with",      "in",       "on",
+    "this",      "that",    "it",        "please",  "review",    "refactor", "summarise", "explain",  "draft",
+    "write",     "update",  "check",     "compare", "list",      "rewrite",  "function",  "module",   "service",
+    "database",  "query",   "index",     "schema",  "migration", "test",     "benchmark", "release",  "changelog",
+    "customer",  "email",   "report",    "meeting", "notes",     "summary",  "outline",   "chapter",  "paragraph",
+    "argument",  "example", "edge",      "case",    "error",     "message",  "timeout",   "retry",    "cache",
+    "latency",   "budget",  "quarterly", "roadmap", "design",    "layout",   "colour",    "contrast", "keyboard",
+    "shortcut",  "window",  "sidebar",   "search",  "filter",    "status",   "priority",  "deadline", "draft",
+    "translate", "German",  "French",    "tone",    "formal",    "friendly", "concise",   "detailed", "bullet",
+    "points",    "steps",   "numbered",  "table",   "markdown",  "JSON",     "CSV",       "naïve",    "café",
+    "Zürich",    "déjà",    "日本語",    "résumé",  "façade",    "über"};
 
-const char* const kTagNames[] = {
-    "Review", "backend", "UX copy", "urgent",  "Research", "email", "Docs",    "later",
-    "ideas",  "bugs",    "legal",   "finance", "Personal", "code",  "writing", "🚀 launch"};
+const char* const kTagNames[] = {"Review", "backend", "UX copy", "urgent",  "Research", "email", "Docs",    "later",
+                                 "ideas",  "bugs",    "legal",   "finance", "Personal", "code",  "writing", "🚀 launch"};
 
 const char* const kProjectNames[] = {"Website relaunch", "Thesis",   "Client work", "Home",
-                                                   "Open source",      "Travel",   "Hiring",      "Newsletter",
-                                                   "Mobile app",       "Research", "Finances",    "Side project"};
+                                     "Open source",      "Travel",   "Hiring",      "Newsletter",
+                                     "Mobile app",       "Research", "Finances",    "Side project"};
 
 template <std::size_t N> QString pick(PromptTextGenerator& generator, const char* const (&choices)[N])
 {

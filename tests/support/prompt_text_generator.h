@@ -12,7 +12,10 @@ namespace quillory::testing {
 // The same seed gives the same text in the same order.
 class PromptTextGenerator {
 public:
-    explicit PromptTextGenerator(quint64 seed) : random_(seed) {}
+    explicit PromptTextGenerator(quint64 seed)
+        : random_(seed)
+    {
+    }
 
     // A number in [0, bound); 0 when bound is not positive.
     int below(int bound);

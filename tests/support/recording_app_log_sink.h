@@ -11,7 +11,10 @@ namespace quillory::testing {
 // A log sink that keeps every entry in memory, shared with the test through `entries`.
 class RecordingAppLogSink final : public AppLogSink {
 public:
-    explicit RecordingAppLogSink(std::shared_ptr<std::vector<AppLogEntry>> entries) : entries_(std::move(entries)) {}
+    explicit RecordingAppLogSink(std::shared_ptr<std::vector<AppLogEntry>> entries)
+        : entries_(std::move(entries))
+    {
+    }
 
     // Points `logger` at a recording sink from its next initialisation on, and initialises it.
     static std::shared_ptr<std::vector<AppLogEntry>> attachTo(AppLogger& logger)

@@ -10,7 +10,10 @@ namespace quillory::testing {
 // generated library is the same library every time.
 class SeededIdGenerator final : public IdGenerator {
 public:
-    explicit SeededIdGenerator(quint64 seed) : random_(seed) {}
+    explicit SeededIdGenerator(quint64 seed)
+        : random_(seed)
+    {
+    }
 
     QString newId() override;
 

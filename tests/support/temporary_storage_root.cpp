@@ -8,7 +8,10 @@
 
 namespace quillory::testing {
 
-TemporaryStorageRoot::TemporaryStorageRoot() : directory_(QDir::tempPath() + QStringLiteral("/quillory-root-XXXXXX")) {}
+TemporaryStorageRoot::TemporaryStorageRoot()
+    : directory_(QDir::tempPath() + QStringLiteral("/quillory-root-XXXXXX"))
+{
+}
 
 void TemporaryStorageRoot::writeFile(const QString& relativePath, const QByteArray& content) const
 {

@@ -136,8 +136,9 @@ void TestLibraryDatabase::markSynced(const QString& entityType, const QString& e
     write<void>([=](WriteContext& context) {
         context.connection().execute(QStringLiteral("DELETE FROM pending_mutations WHERE entity_id = ?"), {entityId});
         context.connection().execute(
-            QStringLiteral("INSERT OR REPLACE INTO entity_sync_meta (entity_type, entity_id, "
-                           "last_known_server_row_version, dirty, pending_delete, updated_at) VALUES (?, ?, ?, 0, 0, ?)"),
+            QStringLiteral(
+                "INSERT OR REPLACE INTO entity_sync_meta (entity_type, entity_id, "
+                "last_known_server_row_version, dirty, pending_delete, updated_at) VALUES (?, ?, ?, 0, 0, ?)"),
             {entityType, entityId, serverRowVersion, now});
         context.noteChange(QStringLiteral("pending_mutations"), TableChangeKind::deleted);
         context.noteChange(QStringLiteral("entity_sync_meta"), TableChangeKind::update);

@@ -25,8 +25,14 @@ public:
     AppDatabase& database() { return database_; }
     ManualClock& clock() { return clock_; }
 
-    template <class T> T read(std::function<T(SqliteConnection&)> work) { return runTask(database_.read<T>(std::move(work))); }
-    template <class T> T write(std::function<T(WriteContext&)> work) { return runTask(database_.write<T>(std::move(work))); }
+    template <class T> T read(std::function<T(SqliteConnection&)> work)
+    {
+        return runTask(database_.read<T>(std::move(work)));
+    }
+    template <class T> T write(std::function<T(WriteContext&)> work)
+    {
+        return runTask(database_.write<T>(std::move(work)));
+    }
     // Every job issued before has run and every watch result it produced has been delivered.
     void settle();
 

@@ -41,18 +41,19 @@ const QString kInsertDialogRow =
     QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
                    "VALUES (?, ?, ?, ?, ?, ?)");
 const QString kDeleteSnippetRow = QStringLiteral("DELETE FROM snippet_fts WHERE snippet_id = ?");
-const QString kSnippetSource = QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
-const QString kInsertSnippetRow = QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
+const QString kSnippetSource =
+    QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
+const QString kInsertSnippetRow =
+    QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
 
 void insertDialogRows(SqliteConnection& connection, const QString& sourceSql, const QString& parameter)
 {
     for (const SqlRow& row : connection.query(sourceSql, {parameter})) {
-        connection.execute(kInsertDialogRow, {row.text(QStringLiteral("dialog_id")),
-                                              row.text(QStringLiteral("conversation_id")),
-                                              TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
-                                              row.text(QStringLiteral("tags")),
-                                              row.text(QStringLiteral("conversation_title")),
-                                              row.text(QStringLiteral("project_name"))});
+        connection.execute(kInsertDialogRow,
+                           {row.text(QStringLiteral("dialog_id")), row.text(QStringLiteral("conversation_id")),
+                            TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
+                            row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
+                            row.text(QStringLiteral("project_name"))});
     }
 }
 
@@ -67,6 +68,11 @@ void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 // full-text table has no index on the prompt id, so each delete reads the whole table once.
 void reindexDialogs(SqliteConnection& connection, const QString& dialogIdsSql, const QString& ownerId)
 {
+    // A task or project without prompts has nothing to re-index; skipping spares the table scan.
+    const QString anyDialogSql = QStringLiteral("SELECT EXISTS (%1) AS found").arg(dialogIdsSql);
+    if (connection.query(anyDialogSql, {ownerId}).front().integer(QStringLiteral("found")) == 0) {
+        return;
+    }
     const QString deleteSql = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id IN (%1)").arg(dialogIdsSql);
     const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id IN (%1)").arg(dialogIdsSql));
     connection.inTransaction([&] {

@@ -4,14 +4,7 @@
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
-#include "infrastructure/repositories/attachment_repository.h"
-#include "infrastructure/repositories/conversation_repository.h"
-#include "infrastructure/repositories/dialog_repository.h"
-#include "infrastructure/repositories/dialog_version_repository.h"
-#include "infrastructure/repositories/project_repository.h"
-#include "infrastructure/repositories/search_repository.h"
-#include "infrastructure/repositories/snippet_repository.h"
-#include "infrastructure/repositories/tag_repository.h"
+#include "support/editor_workspace.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_task.h"
@@ -40,30 +33,6 @@ public:
     bool failing = false;
 };
 
-// The repositories of one open library, as the workspace scope builds them.
-struct EditorRepositories {
-    EditorRepositories(AppDatabase& database, IdGenerator& ids, const Clock& clock)
-        : projects(database, ids, clock)
-        , conversations(database, ids, clock)
-        , dialogs(database)
-        , versions(database)
-        , tags(database, ids, clock)
-        , search(database)
-        , snippets(database, ids, clock, search)
-        , attachments(database)
-    {
-    }
-
-    ProjectRepository projects;
-    ConversationRepository conversations;
-    DialogRepository dialogs;
-    DialogVersionRepository versions;
-    TagRepository tags;
-    SearchRepository search;
-    SnippetRepository snippets;
-    AttachmentRepository attachments;
-};
-
 // An editor on a fresh library with a manual clock and manual timers: time moves only when a test
 // advances it, and each advance lets the work it started finish before the test looks.
 class EditorServiceTest : public ::testing::Test {
@@ -75,23 +44,8 @@ protected:
     void startEditor(const QString& syncPushAddress)
     {
         editor_.reset();
-        editor_ = std::make_unique<ConversationEditorService>(ConversationEditorCollaborators{
-            .database = library_.database(),
-            .projects = repositories_.projects,
-            .conversations = repositories_.conversations,
-            .dialogs = repositories_.dialogs,
-            .versions = repositories_.versions,
-            .tags = repositories_.tags,
-            .snippets = repositories_.snippets,
-            .attachments = repositories_.attachments,
-            .search = repositories_.search,
-            .ids = ids_,
-            .autoSyncDispatcher = dispatcher_,
-            .lifecycle = lifecycle_,
-            .timers = timers_,
-            .clock = library_.clock(),
-            .syncPushAddress = syncPushAddress,
-        });
+        editor_ = std::make_unique<ConversationEditorService>(
+            repositories_.collaborators(dispatcher_, lifecycle_, timers_, syncPushAddress));
     }
 
     ConversationEditorService& editor() { return *editor_; }
@@ -151,7 +105,7 @@ protected:
     FakeAppLifecycleObserver lifecycle_;
     RecordingAutoSyncDispatcher dispatcher_;
     IdGenerator ids_;
-    EditorRepositories repositories_{library_.database(), ids_, library_.clock()};
+    EditorWorkspace repositories_{library_.database(), ids_, library_.clock(), timers_};
     std::unique_ptr<ConversationEditorService> editor_;
 };
 

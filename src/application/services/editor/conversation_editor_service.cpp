@@ -92,6 +92,8 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     , tags_(collaborators.tags)
     , snippets_(collaborators.snippets)
     , attachments_(collaborators.attachments)
+    , attachmentStorage_(collaborators.attachmentStorage)
+    , deletePurge_(collaborators.deletePurge)
     , ids_(collaborators.ids)
     , autoSyncDispatcher_(collaborators.autoSyncDispatcher)
     , lifecycle_(collaborators.lifecycle)

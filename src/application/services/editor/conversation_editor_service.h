@@ -28,6 +28,7 @@ namespace quillory {
 class AppDatabase;
 class AppLifecycleObserver;
 class AttachmentRepository;
+class AttachmentStorageService;
 class Clock;
 class ConversationRepository;
 class ConversationSyncRun;
@@ -40,6 +41,7 @@ class EditorPromptOperations;
 class EntityHardDeleteRule;
 class ForegroundAutoSyncDispatcher;
 class IdGenerator;
+class LocalDeletePurgeService;
 class ProjectRepository;
 class SearchRepository;
 class SingleShotTimer;
@@ -58,6 +60,8 @@ struct ConversationEditorCollaborators {
     SnippetRepository& snippets;
     AttachmentRepository& attachments;
     SearchRepository& search;
+    AttachmentStorageService& attachmentStorage;
+    LocalDeletePurgeService& deletePurge;
     IdGenerator& ids;
     // Woken when the application returns to the foreground or has written its state at a
     // lifecycle boundary.
@@ -231,6 +235,8 @@ private:
     TagRepository& tags_;
     SnippetRepository& snippets_;
     AttachmentRepository& attachments_;
+    AttachmentStorageService& attachmentStorage_;
+    LocalDeletePurgeService& deletePurge_;
     IdGenerator& ids_;
     ForegroundAutoSyncDispatcher& autoSyncDispatcher_;
     AppLifecycleObserver& lifecycle_;
