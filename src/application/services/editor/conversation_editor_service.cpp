@@ -5,6 +5,7 @@
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_project_operations.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/new_prompt_seed_builder.h"
@@ -106,6 +107,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
                                                               collaborators.clock))
     , composer_(std::make_unique<ComposerTextController>())
     , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
+    , promptLifecycle_(std::make_unique<EditorPromptLifecycleOperations>(*this))
     , projectOperations_(std::make_unique<EditorProjectOperations>(collaborators.projects))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
@@ -158,8 +160,35 @@ QCoro::Task<> ConversationEditorService::moveDialogDown(QString dialogId)
     return promptOperations_->moveDialogByOffset(std::move(dialogId), 1);
 }
 
+QCoro::Task<> ConversationEditorService::startNewDialogInSelectedConversation()
+{
+    return promptLifecycle_->startNewDialogInSelectedConversation();
+}
+
+QCoro::Task<> ConversationEditorService::saveVersion()
+{
+    return promptLifecycle_->saveVersion();
+}
+
+QCoro::Task<> ConversationEditorService::deleteDialog(QString dialogId)
+{
+    return promptLifecycle_->deleteDialog(std::move(dialogId));
+}
+
+QCoro::Task<> ConversationEditorService::insertSnippet(QString snippetId)
+{
+    return promptOperations_->insertSnippet(std::move(snippetId));
+}
+
+std::unique_ptr<QueryWatch<std::vector<Snippet>>>
+ConversationEditorService::watchHasInitialSnippets(std::function<void(bool)> onChange,
+                                                   std::function<void(std::exception_ptr)> onError)
+{
+    return promptOperations_->watchHasInitialSnippets(std::move(onChange), std::move(onError));
+}
+
 QCoro::Task<std::optional<ProjectRenameResult>> ConversationEditorService::renameProject(QString projectId,
-                                                                                       QString name)
+                                                                                         QString name)
 {
     return projectOperations_->renameProject(std::move(projectId), std::move(name));
 }
@@ -254,14 +283,7 @@ QCoro::Task<> ConversationEditorService::selectConversation(QString conversation
             const InitialSnippetComposition composition = co_await std::move(seed);
             value = TextEditingValue::withCaret(composition.newTaskSeedText(), 0);
         }
-        currentTagNames_.clear();
-        currentAttachmentCount_ = 0;
-        persistedDialogState_.reset();
-        baselineText_.clear();
-        const EditorContext draft = EditorContext::newDraft(conversationId, ids_.newId());
-        setEditorContext(draft);
-        activateComposerSession(draft.dialogId, true, value);
-        resetComposerPersistenceTracking(composer_->text());
+        openFreshDraft(conversationId, value);
     }
     emit changed();
 }
@@ -384,6 +406,18 @@ void ConversationEditorService::setEditorContext(std::optional<EditorContext> co
 {
     editorContext_ = std::move(context);
     ++contextGeneration_;
+}
+
+void ConversationEditorService::openFreshDraft(const QString& conversationId, const TextEditingValue& value)
+{
+    currentTagNames_.clear();
+    currentAttachmentCount_ = 0;
+    persistedDialogState_.reset();
+    baselineText_.clear();
+    const EditorContext draft = EditorContext::newDraft(conversationId, ids_.newId());
+    setEditorContext(draft);
+    activateComposerSession(draft.dialogId, true, value);
+    resetComposerPersistenceTracking(composer_->text());
 }
 
 // --- Composer sessions ---

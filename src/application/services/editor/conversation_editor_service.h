@@ -11,7 +11,9 @@
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "domain/models/project_rename_result.h"
+#include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/database/tables/snippets_table.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +39,7 @@ class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
 class EditorProjectOperations;
+class EditorPromptLifecycleOperations;
 class EditorPromptOperations;
 class EntityHardDeleteRule;
 class ForegroundAutoSyncDispatcher;
@@ -148,6 +151,16 @@ public:
     QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
     QCoro::Task<> moveDialogUp(QString dialogId);
     QCoro::Task<> moveDialogDown(QString dialogId);
+    // Writes what is pending, then opens an empty draft in the selected task (none: nothing).
+    QCoro::Task<> startNewDialogInSelectedConversation();
+    QCoro::Task<> saveVersion();
+    QCoro::Task<> deleteDialog(QString dialogId);
+    // Appends the snippet after a blank line (none when the composer holds only blanks) as an
+    // undo step of its own, and counts the use. A missing snippet changes nothing.
+    QCoro::Task<> insertSnippet(QString snippetId);
+    // Whether any snippet is marked for new prompts, reported when it changes (and once at start).
+    std::unique_ptr<QueryWatch<std::vector<Snippet>>>
+    watchHasInitialSnippets(std::function<void(bool)> onChange, std::function<void(std::exception_ptr)> onError = {});
 
     // --- Project operations ---
 
@@ -174,6 +187,7 @@ signals:
     void changed();
 
 private:
+    friend class EditorPromptLifecycleOperations;
     friend class EditorPromptOperations;
 
     struct FlushRun;
@@ -187,6 +201,8 @@ private:
     QCoro::Task<> flushPendingEditorStateBeforeNavigation();
     void discardPendingEditorState(bool clearSelectedConversation, bool removeActiveUndoSession);
     void setEditorContext(std::optional<EditorContext> context);
+    // A new draft of the task with `value` in the composer; the former prompt's state is dropped.
+    void openFreshDraft(const QString& conversationId, const TextEditingValue& value);
     bool isCurrentGeneration(quint64 generation) const { return contextGeneration_ == generation; }
 
     // --- Composer sessions ---
@@ -252,6 +268,7 @@ private:
     std::unique_ptr<SingleShotTimer> autosaveTimer_;
     std::unique_ptr<ComposerTextController> composer_;
     std::unique_ptr<EditorPromptOperations> promptOperations_;
+    std::unique_ptr<EditorPromptLifecycleOperations> promptLifecycle_;
     std::unique_ptr<EditorProjectOperations> projectOperations_;
 
     std::optional<EditorContext> editorContext_;

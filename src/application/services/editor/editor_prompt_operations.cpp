@@ -9,6 +9,7 @@
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/snippet_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 
 #include <algorithm>
@@ -289,6 +290,42 @@ QCoro::Task<> EditorPromptOperations::moveDialogByOffset(QString dialogId, int o
     };
     QCoro::Task<> reorder = editor_.database_.write<void>(std::move(write));
     co_await std::move(reorder);
+}
+
+// --- Snippets ---
+
+QCoro::Task<> EditorPromptOperations::insertSnippet(QString snippetId)
+{
+    QCoro::Task<std::optional<Snippet>> read = editor_.snippets_.getById(snippetId);
+    const std::optional<Snippet> snippet = co_await std::move(read);
+    if (!snippet) {
+        co_return;
+    }
+    const QString current = editor_.composer_->text();
+    const QString separator = current.trimmed().isEmpty() ? QString() : QStringLiteral("\n\n");
+    const QString text = current + separator + snippet->content;
+    // Through the composer's own change path: the insertion becomes one undo step and autosaves.
+    editor_.forceNextUndoBoundary_ = true;
+    editor_.composer_->setValue(TextEditingValue::withCaret(text, int(text.size())));
+    QCoro::Task<void> usage = editor_.snippets_.incrementUsage(snippetId);
+    co_await std::move(usage);
+}
+
+std::unique_ptr<QueryWatch<std::vector<Snippet>>>
+EditorPromptOperations::watchHasInitialSnippets(std::function<void(bool)> onChange,
+                                                std::function<void(std::exception_ptr)> onError)
+{
+    // A blank snippet counts: the flag says whether any is marked, not what a seed would hold.
+    auto last = std::make_shared<std::optional<bool>>();
+    return editor_.snippets_.watchSnippetsIncludedInNewPrompts(
+        [last, onChange = std::move(onChange)](const std::vector<Snippet>& included) {
+            const bool hasAny = !included.empty();
+            if (*last != hasAny) {
+                *last = hasAny;
+                onChange(hasAny);
+            }
+        },
+        std::move(onError));
 }
 
 } // namespace quillory

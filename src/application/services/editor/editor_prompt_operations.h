@@ -1,6 +1,8 @@
 #pragma once
 
+#include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/tables/dialogs_table.h"
+#include "infrastructure/database/tables/snippets_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -29,6 +31,9 @@ public:
     // Moves the prompt past its visible neighbour (prompts hidden while their delete waits for the
     // server are stepped over) and numbers every prompt of the task from 1.
     QCoro::Task<> moveDialogByOffset(QString dialogId, int offset);
+    QCoro::Task<> insertSnippet(QString snippetId);
+    std::unique_ptr<QueryWatch<std::vector<Snippet>>>
+    watchHasInitialSnippets(std::function<void(bool)> onChange, std::function<void(std::exception_ptr)> onError);
 
     // Writes the status with its times (a completion or reopening time is stamped once and never
     // cleared) and answers the changed fields, keyed as sync sends them.
