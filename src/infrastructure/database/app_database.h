@@ -55,14 +55,16 @@ public:
     }
 
     // Runs `query` now and again after each committed write to one of `tables`, reporting only
-    // changed results. The watch stops when the returned object is destroyed.
+    // changed results unless `repeats` asks for every one. The watch stops when the returned
+    // object is destroyed.
     template <class T>
     std::unique_ptr<QueryWatch<T>> watch(QSet<QString> tables, std::function<T(SqliteConnection&)> query,
                                          std::function<void(const T&)> onResult,
-                                         std::function<void(std::exception_ptr)> onError = {})
+                                         std::function<void(std::exception_ptr)> onError = {},
+                                         QueryWatchRepeats repeats = QueryWatchRepeats::suppressed)
     {
         return std::make_unique<QueryWatch<T>>(*connection_, std::move(tables), std::move(query), std::move(onResult),
-                                               std::move(onError));
+                                               std::move(onError), repeats);
     }
 
     // "PRAGMA wal_checkpoint(TRUNCATE);": afterwards the main file alone holds the library.

@@ -13,10 +13,14 @@
 
 namespace quillory {
 
+// Whether a watch hands on a result equal to the one before it.
+enum class QueryWatchRepeats { suppressed, delivered };
+
 // A query that keeps its caller up to date. It runs once at construction and hands the result to
 // `onResult`; afterwards it runs again on the worker whenever a committed write changed one of
 // `tables`, and calls `onResult` only when the new result differs from the last one (operator==,
-// compared on the worker). A failing run goes to `onError` and leaves the last result in place.
+// compared on the worker), or after every run when `repeats` says so. A failing run goes to `onError` and leaves the
+// last result in place.
 //
 // Notifications that arrive while a run is queued and not yet started are served by that run.
 // Callbacks run on the main thread and must not throw. Destroying the watch stops it: results
@@ -28,7 +32,7 @@ public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;
 
     QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
-               ErrorCallback onError = {});
+               ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed);
     ~QueryWatch() { state_->stopped = true; }
     QueryWatch(const QueryWatch&) = delete;
     QueryWatch& operator=(const QueryWatch&) = delete;
@@ -38,6 +42,7 @@ private:
         Query query;
         ResultCallback onResult;
         ErrorCallback onError;
+        QueryWatchRepeats repeats = QueryWatchRepeats::suppressed;
         std::atomic<bool> stopped = false;
         // Set on the main thread when a run is queued, cleared by the worker when the run starts.
         std::atomic<bool> runQueued = false;
@@ -54,7 +59,7 @@ private:
 
 template <class T>
 QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
-                          ErrorCallback onError)
+                          ErrorCallback onError, QueryWatchRepeats repeats)
     : state_(std::make_shared<State>())
     , database_(&database)
     , subscription_(database, std::move(tables), [this] { scheduleRun(); })
@@ -62,6 +67,7 @@ QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Qu
     state_->query = std::move(query);
     state_->onResult = std::move(onResult);
     state_->onError = std::move(onError);
+    state_->repeats = repeats;
     scheduleRun();
 }
 
@@ -80,6 +86,10 @@ template <class T> void QueryWatch<T>::scheduleRun()
                 return;
             }
             T result = state->query(connection);
+            if (state->repeats == QueryWatchRepeats::delivered) {
+                changed->emplace(std::move(result));
+                return;
+            }
             if (state->lastResult && *state->lastResult == result) {
                 return;
             }

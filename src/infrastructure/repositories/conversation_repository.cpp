@@ -435,15 +435,12 @@ ConversationRepository::watchConversationListOrder(
                                                                      std::move(onResult), std::move(onError));
 }
 
-ConversationRepository::Watch<UnsuppressedResult<std::vector<ConversationSummary>>>
-ConversationRepository::watchConversationSummaries(
+ConversationRepository::Watch<std::vector<ConversationSummary>> ConversationRepository::watchConversationSummaries(
     std::function<void(const std::vector<ConversationSummary>&)> onResult, ErrorCallback onError)
 {
-    using Result = UnsuppressedResult<std::vector<ConversationSummary>>;
-    return database_.watch<Result>(
-        ConversationListQueries::summaryTables(),
-        [](SqliteConnection& connection) { return Result{ConversationListQueries::summaries(connection)}; },
-        [onResult = std::move(onResult)](const Result& result) { onResult(result.value); }, std::move(onError));
+    return database_.watch<std::vector<ConversationSummary>>(ConversationListQueries::summaryTables(),
+                                                             &ConversationListQueries::summaries, std::move(onResult),
+                                                             std::move(onError), QueryWatchRepeats::delivered);
 }
 
 ConversationRepository::Watch<std::optional<ConversationSummary>> ConversationRepository::watchConversationSummaryById(

@@ -9,7 +9,6 @@
 #include "infrastructure/database/schema/value.h"
 #include "infrastructure/database/tables/conversations_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
-#include "infrastructure/repositories/unsuppressed_result.h"
 
 #include <QString>
 
@@ -118,7 +117,7 @@ public:
     watchConversationListOrder(std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
                                ErrorCallback onError = {});
     // In repository pack order; handed on after every run, equal or not.
-    Watch<UnsuppressedResult<std::vector<ConversationSummary>>>
+    Watch<std::vector<ConversationSummary>>
     watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,
                                ErrorCallback onError = {});
     // An equal result is not handed on again.

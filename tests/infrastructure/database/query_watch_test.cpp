@@ -27,7 +27,8 @@ using testing::runTask;
 // query ran.
 class CountWatch {
 public:
-    CountWatch(DatabaseConnection& database, const QString& table, const QString& condition = QStringLiteral("1"))
+    CountWatch(DatabaseConnection& database, const QString& table, const QString& condition = QStringLiteral("1"),
+               QueryWatchRepeats repeats = QueryWatchRepeats::suppressed)
         : runs_(std::make_shared<std::atomic<int>>(0))
         , watch_(std::make_unique<QueryWatch<qint64>>(
               database, QSet<QString>{table},
@@ -37,7 +38,7 @@ public:
                       QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(table, condition)));
               },
               [this](const qint64& count) { results.push_back(count); },
-              [this](std::exception_ptr failure) { failures.push_back(failure); }))
+              [this](std::exception_ptr failure) { failures.push_back(failure); }, repeats))
     {
     }
 
@@ -88,6 +89,15 @@ TEST_F(QueryWatchTest, EmitsTheFirstResultAndThenOnlyChangedResults)
     settle();
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
     EXPECT_TRUE(watch.failures.empty());
+}
+
+TEST_F(QueryWatchTest, AWatchAskedForRepeatsDeliversEveryRun)
+{
+    CountWatch watch(*database_, QStringLiteral("others"), QStringLiteral("id > 10"), QueryWatchRepeats::delivered);
+    settle();
+    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
+    settle();
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 0}));
 }
 
 TEST_F(QueryWatchTest, ADeletedParentNotifiesTheWatchersOfItsCascadesOnly)
