@@ -33,29 +33,34 @@ QStringList summaryLines()
            visibleTasksLines();
 }
 
+void readListFields(const ResultRowReader& row, ConversationListFields& fields)
+{
+    fields.id = row.text(QStringLiteral("id"));
+    fields.projectId = row.text(QStringLiteral("project_id"));
+    fields.status = row.text(QStringLiteral("conversation_status"));
+    fields.derivedTitle = row.text(QStringLiteral("derived_title"));
+    fields.taskNotes = row.text(QStringLiteral("task_notes"));
+    fields.previewText = row.text(QStringLiteral("preview_text"));
+    fields.createdAt = row.integer(QStringLiteral("created_at"));
+    fields.updatedAt = row.integer(QStringLiteral("updated_at"));
+    fields.lastActivityAt = row.integer(QStringLiteral("last_activity_at"));
+    fields.completedAt = row.optionalInteger(QStringLiteral("completed_at"));
+    fields.pinned = row.boolean(QStringLiteral("pinned"));
+    fields.priority = row.integer(QStringLiteral("priority"));
+    fields.openDialogCount = row.integer(QStringLiteral("open_dialog_count"));
+    fields.dialogCount = row.integer(QStringLiteral("dialog_count"));
+    fields.conflictGroupId = row.optionalText(QStringLiteral("conflict_group_id"));
+    fields.conflictOriginConversationId = row.optionalText(QStringLiteral("conflict_origin_conversation_id"));
+    fields.conflictSourceDeviceId = row.optionalText(QStringLiteral("conflict_source_device_id"));
+    fields.conflictSourceDeviceName = row.optionalText(QStringLiteral("conflict_source_device_name"));
+    fields.conflictCreatedAt = row.optionalInteger(QStringLiteral("conflict_created_at"));
+    fields.conflictReason = row.optionalText(QStringLiteral("conflict_reason"));
+}
+
 ConversationListOrderRecord readListOrderRecord(const ResultRowReader& row)
 {
     ConversationListOrderRecord record;
-    record.id = row.text(QStringLiteral("id"));
-    record.projectId = row.text(QStringLiteral("project_id"));
-    record.status = row.text(QStringLiteral("conversation_status"));
-    record.derivedTitle = row.text(QStringLiteral("derived_title"));
-    record.taskNotes = row.text(QStringLiteral("task_notes"));
-    record.previewText = row.text(QStringLiteral("preview_text"));
-    record.createdAt = row.integer(QStringLiteral("created_at"));
-    record.updatedAt = row.integer(QStringLiteral("updated_at"));
-    record.lastActivityAt = row.integer(QStringLiteral("last_activity_at"));
-    record.completedAt = row.optionalInteger(QStringLiteral("completed_at"));
-    record.pinned = row.boolean(QStringLiteral("pinned"));
-    record.priority = row.integer(QStringLiteral("priority"));
-    record.openDialogCount = row.integer(QStringLiteral("open_dialog_count"));
-    record.dialogCount = row.integer(QStringLiteral("dialog_count"));
-    record.conflictGroupId = row.optionalText(QStringLiteral("conflict_group_id"));
-    record.conflictOriginConversationId = row.optionalText(QStringLiteral("conflict_origin_conversation_id"));
-    record.conflictSourceDeviceId = row.optionalText(QStringLiteral("conflict_source_device_id"));
-    record.conflictSourceDeviceName = row.optionalText(QStringLiteral("conflict_source_device_name"));
-    record.conflictCreatedAt = row.optionalInteger(QStringLiteral("conflict_created_at"));
-    record.conflictReason = row.optionalText(QStringLiteral("conflict_reason"));
+    readListFields(row, record);
     return record;
 }
 
@@ -64,28 +69,9 @@ ConversationListOrderRecord readListOrderRecord(const ResultRowReader& row)
 ConversationSummary readSummary(const ResultRowReader& row)
 {
     ConversationSummary summary;
-    summary.id = row.text(QStringLiteral("id"));
-    summary.projectId = row.text(QStringLiteral("project_id"));
+    readListFields(row, summary);
     summary.projectName = row.text(QStringLiteral("project_name"));
-    summary.status = row.text(QStringLiteral("conversation_status"));
-    summary.derivedTitle = row.text(QStringLiteral("derived_title"));
     summary.rawTitle = row.optionalText(QStringLiteral("raw_title"));
-    summary.taskNotes = row.text(QStringLiteral("task_notes"));
-    summary.previewText = row.text(QStringLiteral("preview_text"));
-    summary.createdAt = row.integer(QStringLiteral("created_at"));
-    summary.updatedAt = row.integer(QStringLiteral("updated_at"));
-    summary.lastActivityAt = row.integer(QStringLiteral("last_activity_at"));
-    summary.completedAt = row.optionalInteger(QStringLiteral("completed_at"));
-    summary.pinned = row.boolean(QStringLiteral("pinned"));
-    summary.priority = row.integer(QStringLiteral("priority"));
-    summary.openDialogCount = row.integer(QStringLiteral("open_dialog_count"));
-    summary.dialogCount = row.integer(QStringLiteral("dialog_count"));
-    summary.conflictGroupId = row.optionalText(QStringLiteral("conflict_group_id"));
-    summary.conflictOriginConversationId = row.optionalText(QStringLiteral("conflict_origin_conversation_id"));
-    summary.conflictSourceDeviceId = row.optionalText(QStringLiteral("conflict_source_device_id"));
-    summary.conflictSourceDeviceName = row.optionalText(QStringLiteral("conflict_source_device_name"));
-    summary.conflictCreatedAt = row.optionalInteger(QStringLiteral("conflict_created_at"));
-    summary.conflictReason = row.optionalText(QStringLiteral("conflict_reason"));
     return summary;
 }
 
