@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/editor/editor_mode.h"
+#include "core/utils/with_field.h"
 
 #include <QString>
 
@@ -24,9 +25,15 @@ struct EditorContext {
     // A fresh draft of the task: not stored, nothing typed yet.
     static EditorContext newDraft(const QString& conversationId, const QString& dialogId);
 
-    EditorContext withHasUnsavedChanges(bool value) const;
-    EditorContext withIsPersisted(bool value) const;
-    EditorContext withOriginalVersionNumber(std::optional<qint64> value) const;
+    EditorContext withHasUnsavedChanges(bool value) const
+    {
+        return withField(*this, &EditorContext::hasUnsavedChanges, value);
+    }
+    EditorContext withIsPersisted(bool value) const { return withField(*this, &EditorContext::isPersisted, value); }
+    EditorContext withOriginalVersionNumber(std::optional<qint64> value) const
+    {
+        return withField(*this, &EditorContext::originalVersionNumber, value);
+    }
 
     // Whether a view would show `other` differently: everything but hasUnsavedChanges counts.
     bool isVisiblyDifferentFrom(const EditorContext& other) const;

@@ -24,25 +24,4 @@ Dialog PersistedDialogState::toDialog(const QString& draftText) const
     return row;
 }
 
-PersistedDialogState PersistedDialogState::withCompletedAt(std::optional<qint64> value) const
-{
-    PersistedDialogState copy = *this;
-    copy.completedAt = value;
-    return copy;
-}
-
-PersistedDialogState PersistedDialogState::withReopenedAt(std::optional<qint64> value) const
-{
-    PersistedDialogState copy = *this;
-    copy.reopenedAt = value;
-    return copy;
-}
-
-PersistedDialogState PersistedDialogState::withCurrentVersionNumber(qint64 value) const
-{
-    PersistedDialogState copy = *this;
-    copy.currentVersionNumber = value;
-    return copy;
-}
-
 } // namespace quillory

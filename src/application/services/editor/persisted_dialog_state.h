@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/with_field.h"
 #include "infrastructure/database/tables/dialogs_table.h"
 
 #include <QString>
@@ -23,9 +24,18 @@ struct PersistedDialogState {
     // (no search body, sort order and times 0).
     Dialog toDialog(const QString& draftText) const;
 
-    PersistedDialogState withCompletedAt(std::optional<qint64> value) const;
-    PersistedDialogState withReopenedAt(std::optional<qint64> value) const;
-    PersistedDialogState withCurrentVersionNumber(qint64 value) const;
+    PersistedDialogState withCompletedAt(std::optional<qint64> value) const
+    {
+        return withField(*this, &PersistedDialogState::completedAt, value);
+    }
+    PersistedDialogState withReopenedAt(std::optional<qint64> value) const
+    {
+        return withField(*this, &PersistedDialogState::reopenedAt, value);
+    }
+    PersistedDialogState withCurrentVersionNumber(qint64 value) const
+    {
+        return withField(*this, &PersistedDialogState::currentVersionNumber, value);
+    }
 
     bool operator==(const PersistedDialogState&) const = default;
 };
