@@ -4,6 +4,7 @@
 #include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/editor_attachment_operations.h"
 #include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
@@ -106,6 +107,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
                                                               collaborators.clock))
     , composer_(std::make_unique<ComposerTextController>())
     , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
+    , attachmentOperations_(std::make_unique<EditorAttachmentOperations>(*this))
     , projectOperations_(std::make_unique<EditorProjectOperations>(collaborators.projects))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
@@ -156,6 +158,31 @@ QCoro::Task<> ConversationEditorService::moveDialogUp(QString dialogId)
 QCoro::Task<> ConversationEditorService::moveDialogDown(QString dialogId)
 {
     return promptOperations_->moveDialogByOffset(std::move(dialogId), 1);
+}
+
+QCoro::Task<> ConversationEditorService::ensureActiveDialogExistsForAttachmentImport()
+{
+    return attachmentOperations_->ensureActiveDialogExistsForAttachmentImport();
+}
+
+QCoro::Task<> ConversationEditorService::attachSources(std::vector<AttachmentImportSource> sources)
+{
+    return attachmentOperations_->attachSources(std::move(sources));
+}
+
+QCoro::Task<> ConversationEditorService::attachPaths(QStringList paths)
+{
+    return attachmentOperations_->attachPaths(std::move(paths));
+}
+
+QCoro::Task<> ConversationEditorService::removeAttachment(QString attachmentId)
+{
+    return attachmentOperations_->removeAttachment(std::move(attachmentId));
+}
+
+QCoro::Task<bool> ConversationEditorService::cleanupMeaninglessDialog(QString dialogId)
+{
+    return attachmentOperations_->cleanupMeaninglessDialog(std::move(dialogId));
 }
 
 QCoro::Task<std::optional<ProjectRenameResult>> ConversationEditorService::renameProject(QString projectId,
