@@ -1,6 +1,7 @@
 #include "infrastructure/repositories/attachment_repository.h"
 
 #include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 
 namespace quillory {
@@ -26,6 +27,13 @@ qint64 AttachmentRepository::countForDialog(SqliteConnection& connection, const 
     static const QString sql = joinSqlLines({QStringLiteral("SELECT COUNT(*) AS attachment_count"),
                                              QStringLiteral("FROM attachments"), QStringLiteral("WHERE dialog_id = ?")});
     return std::get<qint64>(*connection.queryScalar(sql, {dialogId}));
+}
+
+void AttachmentRepository::insertOrReplace(WriteContext& context, const AttachmentsCompanion& values)
+{
+    TableOperations<AttachmentsTable>(context.connection()).insert(values, InsertMode::insertOrReplace);
+    // A replaced row is deleted first, and its delete cascades.
+    context.noteChange(QStringLiteral("attachments"), TableChangeKind::unknown);
 }
 
 QCoro::Task<std::optional<Attachment>> AttachmentRepository::getById(const QString& attachmentId)

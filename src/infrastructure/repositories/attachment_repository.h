@@ -16,9 +16,11 @@
 namespace quillory {
 
 class SqliteConnection;
+class WriteContext;
 
-// Reads of attachment rows. The rows are written by the editor and removed by the sync engine's
-// delete purge (or with their prompt through the schema's cascade); nothing here writes.
+// Attachment rows: the editor's reads and its insert. The rows are removed by the sync engine's
+// delete purge (or with their prompt through the schema's cascade). Attachments are local data:
+// nothing here records a sync mutation.
 class AttachmentRepository {
 public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;
@@ -29,6 +31,8 @@ public:
     // The prompt's attachments by original file name.
     static std::vector<Attachment> listAttachments(SqliteConnection& connection, const QString& dialogId);
     static qint64 countForDialog(SqliteConnection& connection, const QString& dialogId);
+    // Inserts the row, replacing a row with the same id.
+    static void insertOrReplace(WriteContext& context, const AttachmentsCompanion& values);
 
     QCoro::Task<std::optional<Attachment>> getById(const QString& attachmentId);
     QCoro::Task<std::vector<Attachment>> listAttachments(const QString& dialogId);

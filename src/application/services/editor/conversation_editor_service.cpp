@@ -4,6 +4,7 @@
 #include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/editor_attachment_operations.h"
 #include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
@@ -108,6 +109,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     , composer_(std::make_unique<ComposerTextController>())
     , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
     , promptLifecycle_(std::make_unique<EditorPromptLifecycleOperations>(*this))
+    , attachmentOperations_(std::make_unique<EditorAttachmentOperations>(*this))
     , projectOperations_(std::make_unique<EditorProjectOperations>(collaborators.projects))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
@@ -185,6 +187,31 @@ ConversationEditorService::watchHasInitialSnippets(std::function<void(bool)> onC
                                                    std::function<void(std::exception_ptr)> onError)
 {
     return promptOperations_->watchHasInitialSnippets(std::move(onChange), std::move(onError));
+}
+
+QCoro::Task<> ConversationEditorService::ensureActiveDialogExistsForAttachmentImport()
+{
+    return attachmentOperations_->ensureActiveDialogExistsForAttachmentImport();
+}
+
+QCoro::Task<> ConversationEditorService::attachSources(std::vector<AttachmentImportSource> sources)
+{
+    return attachmentOperations_->attachSources(std::move(sources));
+}
+
+QCoro::Task<> ConversationEditorService::attachPaths(QStringList paths)
+{
+    return attachmentOperations_->attachPaths(std::move(paths));
+}
+
+QCoro::Task<> ConversationEditorService::removeAttachment(QString attachmentId)
+{
+    return attachmentOperations_->removeAttachment(std::move(attachmentId));
+}
+
+QCoro::Task<bool> ConversationEditorService::cleanupMeaninglessDialog(QString dialogId)
+{
+    return attachmentOperations_->cleanupMeaninglessDialog(std::move(dialogId));
 }
 
 QCoro::Task<std::optional<ProjectRenameResult>> ConversationEditorService::renameProject(QString projectId,

@@ -10,6 +10,7 @@
 #include "application/services/editor/initial_snippet_composition.h"
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
+#include "domain/models/attachment_import_source.h"
 #include "domain/models/project_rename_result.h"
 #include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/tables/dialogs_table.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
@@ -38,6 +40,7 @@ class DialogRepository;
 class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
+class EditorAttachmentOperations;
 class EditorProjectOperations;
 class EditorPromptLifecycleOperations;
 class EditorPromptOperations;
@@ -162,6 +165,19 @@ public:
     std::unique_ptr<QueryWatch<std::vector<Snippet>>>
     watchHasInitialSnippets(std::function<void(bool)> onChange, std::function<void(std::exception_ptr)> onError = {});
 
+    // --- Attachment operations ---
+
+    // Gives the open prompt its row (even while empty) before files are imported into it.
+    QCoro::Task<> ensureActiveDialogExistsForAttachmentImport();
+    // Copies the files into the library and attaches them to the open prompt, all or none: when a
+    // copy or the write fails, the copies made are deleted again and the failure is rethrown.
+    QCoro::Task<> attachSources(std::vector<AttachmentImportSource> sources);
+    // Each non-empty path attached under its last segment ("/" or "\" separated), as dropped.
+    QCoro::Task<> attachPaths(QStringList paths);
+    // Deletes the row and its file; a never-versioned prompt left empty, untagged and without
+    // attachments goes too (the open one becomes an unsaved draft of the same id).
+    QCoro::Task<> removeAttachment(QString attachmentId);
+
     // --- Project operations ---
 
     QCoro::Task<std::optional<ProjectRenameResult>> renameProject(QString projectId, QString name);
@@ -189,6 +205,7 @@ signals:
 private:
     friend class EditorPromptLifecycleOperations;
     friend class EditorPromptOperations;
+    friend class EditorAttachmentOperations;
 
     struct FlushRun;
     struct NewDialogRow;
@@ -204,6 +221,11 @@ private:
     // A new draft of the task with `value` in the composer; the former prompt's state is dropped.
     void openFreshDraft(const QString& conversationId, const TextEditingValue& value);
     bool isCurrentGeneration(quint64 generation) const { return contextGeneration_ == generation; }
+
+    // --- Attachments ---
+    // Removes a never-versioned prompt left without text, attachment or tag (while nothing of it
+    // reached the server); answers whether it did.
+    QCoro::Task<bool> cleanupMeaninglessDialog(QString dialogId);
 
     // --- Composer sessions ---
     void activateComposerSession(const QString& dialogId, bool freshDraft, const TextEditingValue& value);
@@ -269,6 +291,7 @@ private:
     std::unique_ptr<ComposerTextController> composer_;
     std::unique_ptr<EditorPromptOperations> promptOperations_;
     std::unique_ptr<EditorPromptLifecycleOperations> promptLifecycle_;
+    std::unique_ptr<EditorAttachmentOperations> attachmentOperations_;
     std::unique_ptr<EditorProjectOperations> projectOperations_;
 
     std::optional<EditorContext> editorContext_;

@@ -1,0 +1,254 @@
+#include "application/services/editor/editor_attachment_operations.h"
+
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/sync/local_delete_purge_service.h"
+#include "core/id_generator.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/text_normalizer.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/attachment_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/sync/sync_bookkeeping_purge_repository.h"
+#include "infrastructure/repositories/tag_repository.h"
+#include "infrastructure/storage/attachment_storage_service.h"
+
+#include <QMimeDatabase>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace quillory {
+
+namespace {
+
+// The prompt when nothing the user made is left in it (no text, version, attachment or tag) and
+// nothing of it can have reached the server, so that it may simply go.
+std::optional<Dialog> droppableDialog(SqliteConnection& connection, const EntityHardDeleteRule& rule,
+                                      const QString& dialogId)
+{
+    std::optional<Dialog> row = DialogRepository::getById(connection, dialogId);
+    if (!row || row->currentVersionNumber != 0 || TextNormalizer::hasMeaningfulText(row->draftText) ||
+        AttachmentRepository::countForDialog(connection, dialogId) != 0 ||
+        !TagRepository::tagIdsForDialogIds(connection, {dialogId}).isEmpty() ||
+        !rule.canHardDeleteImmediately(connection, SyncEntityType::dialog, dialogId)) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+AttachmentsCompanion attachmentRow(const QString& id, const QString& dialogId, const AttachmentImportSource& source,
+                                   const StoredAttachmentFile& stored, qint64 now)
+{
+    AttachmentsCompanion values;
+    values.id = id;
+    values.dialogId = dialogId;
+    values.originalFilename = stored.originalFilename;
+    values.mimeType = EditorAttachmentOperations::mimeTypeOf(source);
+    values.sourceType = source.sourceType;
+    values.fileSizeBytes = stored.fileSizeBytes;
+    values.storagePath = stored.storagePath;
+    values.checksum = std::optional<QString>(stored.checksum);
+    values.createdAt = now;
+    values.updatedAt = now;
+    return values;
+}
+
+} // namespace
+
+EditorAttachmentOperations::EditorAttachmentOperations(ConversationEditorService& editor)
+    : editor_(editor)
+{
+}
+
+QString EditorAttachmentOperations::fileNameOfPath(const QString& path)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    return path.split(separators).constLast();
+}
+
+std::optional<QString> EditorAttachmentOperations::mimeTypeOf(const AttachmentImportSource& source)
+{
+    if (source.mimeType) {
+        return source.mimeType;
+    }
+    const QString name = source.sourcePath && !source.sourcePath->isEmpty() ? *source.sourcePath : source.fileName;
+    const QMimeDatabase database;
+    // By name alone unless the bytes are at hand: the file itself is not read on this thread.
+    const QMimeType type = source.bytes ? database.mimeTypeForFileNameAndData(name, *source.bytes)
+                                        : database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault()) {
+        return std::nullopt;
+    }
+    return type.name();
+}
+
+QCoro::Task<> EditorAttachmentOperations::ensureActiveDialogExistsForAttachmentImport()
+{
+    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    co_await std::move(ensure);
+}
+
+QCoro::Task<> EditorAttachmentOperations::attachSources(std::vector<AttachmentImportSource> sources)
+{
+    if (!editor_.editorContext_ || sources.empty()) {
+        co_return;
+    }
+    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    const std::optional<Dialog> dialog = co_await std::move(ensure);
+    if (!dialog) {
+        co_return;
+    }
+    const qint64 now = editor_.clock_.nowMs();
+
+    // A database job cannot wait for file work, so the copies come first and the rows follow in
+    // one transaction; whichever fails, the copies go again.
+    std::vector<StoredAttachmentFile> copies;
+    std::exception_ptr failure;
+    try {
+        for (const AttachmentImportSource& source : sources) {
+            QCoro::Task<StoredAttachmentFile> copy = editor_.attachmentStorage_.importSource(source);
+            StoredAttachmentFile stored = co_await std::move(copy);
+            copies.push_back(std::move(stored));
+        }
+        std::vector<AttachmentsCompanion> rows;
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            rows.push_back(attachmentRow(editor_.ids_.newId(), dialog->id, sources[index], copies[index], now));
+        }
+        std::function<void(WriteContext&)> insert = [rows](WriteContext& context) {
+            for (const AttachmentsCompanion& row : rows) {
+                AttachmentRepository::insertOrReplace(context, row);
+            }
+        };
+        ConversationSyncOptions upkeep;
+        upkeep.activityTimestamp = now;
+        QCoro::Task<> write = editor_.conversationSync_->run<void>(dialog->conversationId, std::move(insert), upkeep);
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        QCoro::Task<> cleanup = deleteCopies(std::move(copies));
+        co_await std::move(cleanup);
+        std::rethrow_exception(failure);
+    }
+
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialog->id) {
+        editor_.currentAttachmentCount_ += qint64(sources.size());
+        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(true);
+    }
+    emit editor_.changed();
+}
+
+QCoro::Task<> EditorAttachmentOperations::deleteCopies(std::vector<StoredAttachmentFile> copies)
+{
+    for (const StoredAttachmentFile& copy : copies) {
+        try {
+            QCoro::Task<StoredFileDeletion> remove = editor_.attachmentStorage_.deleteStoredFile(copy.storagePath);
+            co_await std::move(remove);
+        } catch (...) {
+            // The import's own failure is the one the caller sees; a copy left behind is only logged.
+            AppLogger::instance().warning(
+                QStringLiteral("attachment copy of a failed import could not be removed"), QStringLiteral("storage"),
+                LogDetails{{"storagePath", copy.storagePath.toStdString()}}, exceptionText(std::current_exception()));
+        }
+    }
+}
+
+QCoro::Task<> EditorAttachmentOperations::attachPaths(QStringList paths)
+{
+    std::vector<AttachmentImportSource> sources;
+    for (const QString& path : paths) {
+        if (path.isEmpty()) {
+            continue;
+        }
+        AttachmentImportSource source;
+        source.fileName = fileNameOfPath(path);
+        source.sourcePath = path;
+        source.sourceType = QStringLiteral("drag_drop");
+        sources.push_back(std::move(source));
+    }
+    QCoro::Task<> attach = attachSources(std::move(sources));
+    co_await std::move(attach);
+}
+
+QCoro::Task<> EditorAttachmentOperations::removeAttachment(QString attachmentId)
+{
+    QCoro::Task<std::optional<Attachment>> read = editor_.attachments_.getById(attachmentId);
+    const std::optional<Attachment> attachment = co_await std::move(read);
+    if (!attachment) {
+        co_return;
+    }
+    QCoro::Task<> purge = editor_.deletePurge_.purgeLocalAttachment(attachmentId);
+    co_await std::move(purge);
+
+    QCoro::Task<std::optional<Dialog>> promptRead = editor_.dialogs_.getById(attachment->dialogId);
+    const std::optional<Dialog> prompt = co_await std::move(promptRead);
+    QCoro::Task<bool> cleanup = cleanupMeaninglessDialog(attachment->dialogId);
+    const bool dropped = co_await std::move(cleanup);
+
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == attachment->dialogId) {
+        editor_.currentAttachmentCount_ = dropped ? 0 : std::max<qint64>(0, editor_.currentAttachmentCount_ - 1);
+    }
+    if (!dropped && prompt) {
+        QCoro::Task<> refresh = syncConversationSummaryOnly(prompt->conversationId);
+        co_await std::move(refresh);
+    }
+    emit editor_.changed();
+}
+
+QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString dialogId)
+{
+    const std::shared_ptr<const EntityHardDeleteRule> rule = editor_.hardDeleteRule_;
+    std::function<std::optional<Dialog>(SqliteConnection&)> check = [rule, dialogId](SqliteConnection& connection) {
+        return droppableDialog(connection, *rule, dialogId);
+    };
+    QCoro::Task<std::optional<Dialog>> read = editor_.database_.read<std::optional<Dialog>>(std::move(check));
+    const std::optional<Dialog> candidate = co_await std::move(read);
+    if (!candidate) {
+        co_return false;
+    }
+
+    const QString conversationId = candidate->conversationId;
+    std::function<bool(WriteContext&)> drop = [rule, dialogId, conversationId](WriteContext& context) {
+        // Checked again inside the transaction: the prompt may have been written since the read.
+        const std::optional<Dialog> row = droppableDialog(context.connection(), *rule, dialogId);
+        if (!row || row->conversationId != conversationId) {
+            return false;
+        }
+        DialogRepository::deleteById(context, dialogId);
+        SyncBookkeepingPurgeRepository::deleteForEntity(context, SyncEntityType::dialog, dialogId);
+        return true;
+    };
+    ConversationSyncOptions upkeep;
+    upkeep.syncStatusFromDialogs = true;
+    QCoro::Task<bool> write = editor_.conversationSync_->run<bool>(conversationId, std::move(drop), upkeep);
+    const bool dropped = co_await std::move(write);
+    if (!dropped) {
+        co_return false;
+    }
+    editor_.syncScheduler_->clearPendingCheckpointFor(dialogId);
+    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
+    co_await std::move(index);
+
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+        editor_.currentAttachmentCount_ = 0;
+        editor_.persistedDialogState_.reset();
+        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(false).withHasUnsavedChanges(false);
+    }
+    co_return true;
+}
+
+QCoro::Task<> EditorAttachmentOperations::syncConversationSummaryOnly(QString conversationId)
+{
+    std::function<void(WriteContext&)> nothing = [](WriteContext&) {};
+    ConversationSyncOptions upkeep;
+    upkeep.activityTimestamp = editor_.clock_.nowMs();
+    QCoro::Task<> sync = editor_.conversationSync_->run<void>(conversationId, std::move(nothing), upkeep);
+    co_await std::move(sync);
+}
+
+} // namespace quillory
