@@ -193,7 +193,9 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     EXPECT_EQ(
         library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {known}), 1);
     EXPECT_EQ(indexedBody(known), std::nullopt);
-    EXPECT_TRUE(runTask(repositories_.dialogs.listDialogsForConversation(task)).size() == 2);
+    const std::vector<Dialog> visible = runTask(repositories_.dialogs.listVisibleDialogsForConversation(task));
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible.front().id, other);
     // The task's status follows the prompts it still shows.
     EXPECT_EQ(runTask(repositories_.conversations.getById(task))->status, DialogStatus::done);
     EXPECT_EQ(openDialogId(), other);
