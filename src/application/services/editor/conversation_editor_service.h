@@ -10,6 +10,8 @@
 #include "application/services/editor/initial_snippet_composition.h"
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
+#include "core/conversation_priority.h"
+#include "domain/models/project_deletion_result.h"
 #include "domain/models/project_rename_result.h"
 #include "infrastructure/database/tables/dialogs_table.h"
 
@@ -36,6 +38,7 @@ class DialogRepository;
 class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
+class EditorConversationOperations;
 class EditorProjectOperations;
 class EditorPromptOperations;
 class EntityHardDeleteRule;
@@ -149,9 +152,29 @@ public:
     QCoro::Task<> moveDialogUp(QString dialogId);
     QCoro::Task<> moveDialogDown(QString dialogId);
 
+    // --- Task operations ---
+
+    // Creates a task in the filtered project and selects it on a new draft seeded with the snippets
+    // for new prompts.
+    QCoro::Task<> createConversation(qint64 priority = ConversationPriority::kDefault);
+    // Answers the new task's id; the selection stays as it is.
+    QCoro::Task<QString> createConversationWithoutSelection(qint64 priority);
+    QCoro::Task<> renameConversation(QString conversationId, QString title);
+    QCoro::Task<> renameSelectedConversation(QString title);
+    QCoro::Task<> setConversationTaskNotes(QString conversationId, QString notes);
+    QCoro::Task<> setConversationPriority(QString conversationId, qint64 priority);
+    // Unpins the task and its visible conflict copies; never pins.
+    QCoro::Task<> togglePinned(QString conversationId);
+    QCoro::Task<> togglePinnedForConversation(QString conversationId);
+    QCoro::Task<> setConversationStatus(QString conversationId, QString status);
+    QCoro::Task<> moveConversationToProject(QString conversationId, QString projectId,
+                                            bool preserveActiveSelection = false);
+    QCoro::Task<> deleteConversation(QString conversationId);
+
     // --- Project operations ---
 
     QCoro::Task<std::optional<ProjectRenameResult>> renameProject(QString projectId, QString name);
+    QCoro::Task<std::optional<ProjectDeletionResult>> deleteProject(QString projectId);
 
     // --- Lifecycle ---
 
@@ -175,6 +198,8 @@ signals:
 
 private:
     friend class EditorPromptOperations;
+    friend class EditorConversationOperations;
+    friend class EditorProjectOperations;
 
     struct FlushRun;
     struct NewDialogRow;
@@ -252,6 +277,7 @@ private:
     std::unique_ptr<SingleShotTimer> autosaveTimer_;
     std::unique_ptr<ComposerTextController> composer_;
     std::unique_ptr<EditorPromptOperations> promptOperations_;
+    std::unique_ptr<EditorConversationOperations> conversationOperations_;
     std::unique_ptr<EditorProjectOperations> projectOperations_;
 
     std::optional<EditorContext> editorContext_;
