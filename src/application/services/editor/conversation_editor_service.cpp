@@ -5,6 +5,7 @@
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_attachment_operations.h"
+#include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
@@ -110,7 +111,8 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     , promptOperations_(std::make_unique<EditorPromptOperations>(*this))
     , promptLifecycle_(std::make_unique<EditorPromptLifecycleOperations>(*this))
     , attachmentOperations_(std::make_unique<EditorAttachmentOperations>(*this))
-    , projectOperations_(std::make_unique<EditorProjectOperations>(collaborators.projects))
+    , conversationOperations_(std::make_unique<EditorConversationOperations>(*this))
+    , projectOperations_(std::make_unique<EditorProjectOperations>(*this))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
                                     !DisabledForegroundAutoSyncDispatcher::isDisabled(autoSyncDispatcher_);
@@ -214,10 +216,72 @@ QCoro::Task<bool> ConversationEditorService::cleanupMeaninglessDialog(QString di
     return attachmentOperations_->cleanupMeaninglessDialog(std::move(dialogId));
 }
 
+QCoro::Task<> ConversationEditorService::createConversation(qint64 priority)
+{
+    return conversationOperations_->createConversation(priority);
+}
+
+QCoro::Task<QString> ConversationEditorService::createConversationWithoutSelection(qint64 priority)
+{
+    return conversationOperations_->createConversationWithoutSelection(priority);
+}
+
+QCoro::Task<> ConversationEditorService::renameConversation(QString conversationId, QString title)
+{
+    return conversationOperations_->renameConversation(std::move(conversationId), std::move(title));
+}
+
+QCoro::Task<> ConversationEditorService::renameSelectedConversation(QString title)
+{
+    return conversationOperations_->renameSelectedConversation(std::move(title));
+}
+
+QCoro::Task<> ConversationEditorService::setConversationTaskNotes(QString conversationId, QString notes)
+{
+    return conversationOperations_->setConversationTaskNotes(std::move(conversationId), std::move(notes));
+}
+
+QCoro::Task<> ConversationEditorService::setConversationPriority(QString conversationId, qint64 priority)
+{
+    return conversationOperations_->setConversationPriority(std::move(conversationId), priority);
+}
+
+QCoro::Task<> ConversationEditorService::togglePinned(QString conversationId)
+{
+    return conversationOperations_->togglePinned(std::move(conversationId));
+}
+
+QCoro::Task<> ConversationEditorService::togglePinnedForConversation(QString conversationId)
+{
+    return conversationOperations_->togglePinnedForConversation(std::move(conversationId));
+}
+
+QCoro::Task<> ConversationEditorService::setConversationStatus(QString conversationId, QString status)
+{
+    return conversationOperations_->setConversationStatus(std::move(conversationId), std::move(status));
+}
+
+QCoro::Task<> ConversationEditorService::moveConversationToProject(QString conversationId, QString projectId,
+                                                                   bool preserveActiveSelection)
+{
+    return conversationOperations_->moveConversationToProject(std::move(conversationId), std::move(projectId),
+                                                              preserveActiveSelection);
+}
+
+QCoro::Task<> ConversationEditorService::deleteConversation(QString conversationId)
+{
+    return conversationOperations_->deleteConversation(std::move(conversationId));
+}
+
 QCoro::Task<std::optional<ProjectRenameResult>> ConversationEditorService::renameProject(QString projectId,
                                                                                          QString name)
 {
     return projectOperations_->renameProject(std::move(projectId), std::move(name));
+}
+
+QCoro::Task<std::optional<ProjectDeletionResult>> ConversationEditorService::deleteProject(QString projectId)
+{
+    return projectOperations_->deleteProject(std::move(projectId));
 }
 
 ConversationEditorService::~ConversationEditorService()

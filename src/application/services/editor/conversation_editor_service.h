@@ -10,7 +10,9 @@
 #include "application/services/editor/initial_snippet_composition.h"
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
+#include "core/conversation_priority.h"
 #include "domain/models/attachment_import_source.h"
+#include "domain/models/project_deletion_result.h"
 #include "domain/models/project_rename_result.h"
 #include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/tables/dialogs_table.h"
@@ -41,6 +43,7 @@ class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
 class EditorAttachmentOperations;
+class EditorConversationOperations;
 class EditorProjectOperations;
 class EditorPromptLifecycleOperations;
 class EditorPromptOperations;
@@ -178,9 +181,29 @@ public:
     // attachments goes too (the open one becomes an unsaved draft of the same id).
     QCoro::Task<> removeAttachment(QString attachmentId);
 
+    // --- Task operations ---
+
+    // Creates a task in the filtered project and selects it on a new draft seeded with the snippets
+    // for new prompts.
+    QCoro::Task<> createConversation(qint64 priority = ConversationPriority::kDefault);
+    // Answers the new task's id; the selection stays as it is.
+    QCoro::Task<QString> createConversationWithoutSelection(qint64 priority);
+    QCoro::Task<> renameConversation(QString conversationId, QString title);
+    QCoro::Task<> renameSelectedConversation(QString title);
+    QCoro::Task<> setConversationTaskNotes(QString conversationId, QString notes);
+    QCoro::Task<> setConversationPriority(QString conversationId, qint64 priority);
+    // Unpins the task and its visible conflict copies; never pins.
+    QCoro::Task<> togglePinned(QString conversationId);
+    QCoro::Task<> togglePinnedForConversation(QString conversationId);
+    QCoro::Task<> setConversationStatus(QString conversationId, QString status);
+    QCoro::Task<> moveConversationToProject(QString conversationId, QString projectId,
+                                            bool preserveActiveSelection = false);
+    QCoro::Task<> deleteConversation(QString conversationId);
+
     // --- Project operations ---
 
     QCoro::Task<std::optional<ProjectRenameResult>> renameProject(QString projectId, QString name);
+    QCoro::Task<std::optional<ProjectDeletionResult>> deleteProject(QString projectId);
 
     // --- Lifecycle ---
 
@@ -206,6 +229,8 @@ private:
     friend class EditorPromptLifecycleOperations;
     friend class EditorPromptOperations;
     friend class EditorAttachmentOperations;
+    friend class EditorConversationOperations;
+    friend class EditorProjectOperations;
 
     struct FlushRun;
     struct NewDialogRow;
@@ -292,6 +317,7 @@ private:
     std::unique_ptr<EditorPromptOperations> promptOperations_;
     std::unique_ptr<EditorPromptLifecycleOperations> promptLifecycle_;
     std::unique_ptr<EditorAttachmentOperations> attachmentOperations_;
+    std::unique_ptr<EditorConversationOperations> conversationOperations_;
     std::unique_ptr<EditorProjectOperations> projectOperations_;
 
     std::optional<EditorContext> editorContext_;

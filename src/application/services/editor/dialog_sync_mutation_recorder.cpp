@@ -95,14 +95,24 @@ Value<QString> DialogSyncMutationRecorder::pendingConversationCreateDependency(S
     if (meta && meta->lastKnownServerRowVersion) {
         return {};
     }
-    const std::vector<PendingMutation> mutations =
-        outbox_.listForEntity(connection, SyncEntityType::conversation, conversationId);
+    if (std::optional<QString> create =
+            unfinishedCreateMutationId(connection, SyncEntityType::conversation, conversationId)) {
+        return *create;
+    }
+    return {};
+}
+
+std::optional<QString> DialogSyncMutationRecorder::unfinishedCreateMutationId(SqliteConnection& connection,
+                                                                              SyncEntityType entityType,
+                                                                              const QString& entityId) const
+{
+    const std::vector<PendingMutation> mutations = outbox_.listForEntity(connection, entityType, entityId);
     for (auto it = mutations.rbegin(); it != mutations.rend(); ++it) {
         if (it->operation == PendingMutationOperation::create && isStillPending(it->status)) {
             return it->clientMutationId;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace quillory

@@ -37,6 +37,10 @@ public:
     // the task or no such create is pending (the recorder's default then applies).
     Value<QString> pendingConversationCreateDependency(SqliteConnection& connection,
                                                        const QString& conversationId) const;
+    // The entity's latest create that has not been accepted yet (queued, blocked, processing or
+    // waiting for a retry): what mutations of the entity's children must wait for.
+    std::optional<QString> unfinishedCreateMutationId(SqliteConnection& connection, SyncEntityType entityType,
+                                                      const QString& entityId) const;
 
     const PendingMutationRepository& outbox() const { return outbox_; }
     const EntitySyncMetaRepository& metadata() const { return metadata_; }

@@ -1,0 +1,269 @@
+#include "application/services/editor/editor_conversation_operations.h"
+
+#include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/dialog_sync_mutation_recorder.h"
+#include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/editor/recorded_entity_delete.h"
+#include "application/services/sync/local_delete_purge_service.h"
+#include "core/dialog_status.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "infrastructure/repositories/project_repository.h"
+#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace quillory {
+
+namespace {
+
+// What deleting a task did, reported from the database worker.
+struct ConversationDeletion {
+    bool hard = false;
+    std::vector<QString> dialogIds;
+};
+
+} // namespace
+
+EditorConversationOperations::EditorConversationOperations(ConversationEditorService& editor)
+    : editor_(editor)
+    , statusSync_(std::make_shared<ConversationStatusSyncService>(editor.database_, editor.conversations_,
+                                                                  editor.dialogs_, editor.ids_, editor.clock_))
+    , recorder_(std::make_shared<LocalSyncMutationRecorder>(editor.database_, editor.ids_, editor.clock_))
+{
+}
+
+EditorConversationOperations::~EditorConversationOperations() = default;
+
+QString EditorConversationOperations::creationProjectId(SqliteConnection& connection,
+                                                        const EntitySyncMetaRepository& metadata,
+                                                        const std::optional<QString>& projectFilter)
+{
+    const QString projectId = ProjectRepository::projectIdOrDefault(connection, projectFilter);
+    // A project whose delete waits for the server still has its row, but it and everything in it
+    // are hidden and go once the delete is confirmed: a task made there would be lost with it.
+    const std::optional<EntitySyncMeta> meta = metadata.getByEntity(connection, SyncEntityType::project, projectId);
+    if (meta && meta->pendingDelete) {
+        return AppSchema::defaultProjectId;
+    }
+    return projectId;
+}
+
+Value<QString> EditorConversationOperations::projectCreateDependency(SqliteConnection& connection,
+                                                                     const DialogSyncMutationRecorder& mutations,
+                                                                     const QString& projectId)
+{
+    // Always given, so that a task mutation merged into a pending one replaces what that carried.
+    if (projectId == AppSchema::defaultProjectId) {
+        return Value<QString>::null();
+    }
+    return Value<QString>(mutations.unfinishedCreateMutationId(connection, SyncEntityType::project, projectId));
+}
+
+bool EditorConversationOperations::canHardDeleteConversation(SqliteConnection& connection,
+                                                             const EntityHardDeleteRule& rule,
+                                                             const QString& conversationId)
+{
+    if (!rule.canHardDeleteImmediately(connection, SyncEntityType::conversation, conversationId)) {
+        return false;
+    }
+    const std::vector<Dialog> dialogs = DialogRepository::listDialogsForConversation(connection, conversationId);
+    return std::all_of(dialogs.begin(), dialogs.end(), [&](const Dialog& dialog) {
+        return rule.canHardDeleteImmediately(connection, SyncEntityType::dialog, dialog.id);
+    });
+}
+
+// --- Creating ---
+
+QCoro::Task<> EditorConversationOperations::createConversation(qint64 priority)
+{
+    QCoro::Task<QString> create = createConversationWithoutSelection(priority);
+    const QString conversationId = co_await std::move(create);
+    QCoro::Task<> select = editor_.selectConversation(conversationId, std::nullopt, true);
+    co_await std::move(select);
+}
+
+QCoro::Task<QString> EditorConversationOperations::createConversationWithoutSelection(qint64 priority)
+{
+    // The project and its create are read in the transaction that records the task's create, so
+    // the dependency names a mutation that is still there.
+    std::function<QString(WriteContext&)> create = [&conversations = editor_.conversations_,
+                                                    mutations = editor_.dialogMutations_,
+                                                    filter = editor_.projectFilter_, priority](WriteContext& context) {
+        SqliteConnection& connection = context.connection();
+        const QString projectId = creationProjectId(connection, mutations->metadata(), filter);
+        return conversations.createConversation(context, priority, projectId,
+                                                projectCreateDependency(connection, *mutations, projectId));
+    };
+    QCoro::Task<QString> job = editor_.database_.write<QString>(std::move(create));
+    co_return co_await std::move(job);
+}
+
+// --- The task's own fields ---
+
+QCoro::Task<> EditorConversationOperations::renameConversation(QString conversationId, QString title)
+{
+    std::function<void(WriteContext&)> rename = [&conversations = editor_.conversations_, conversationId,
+                                                 title](WriteContext& context) {
+        conversations.renameConversation(context, conversationId, title);
+    };
+    QCoro::Task<> run = editor_.conversationSync_->run<void>(conversationId, std::move(rename));
+    co_await std::move(run);
+}
+
+QCoro::Task<> EditorConversationOperations::renameSelectedConversation(QString title)
+{
+    if (!editor_.selectedConversationId_) {
+        co_return;
+    }
+    QCoro::Task<> rename = renameConversation(*editor_.selectedConversationId_, std::move(title));
+    co_await std::move(rename);
+}
+
+QCoro::Task<> EditorConversationOperations::setConversationTaskNotes(QString conversationId, QString notes)
+{
+    QCoro::Task<> write = editor_.conversations_.setTaskNotes(conversationId, notes);
+    co_await std::move(write);
+}
+
+QCoro::Task<> EditorConversationOperations::setConversationPriority(QString conversationId, qint64 priority)
+{
+    QCoro::Task<> write = editor_.conversations_.setPriority(conversationId, priority);
+    co_await std::move(write);
+}
+
+QCoro::Task<> EditorConversationOperations::togglePinned(QString conversationId)
+{
+    // Offered on pinned tasks only: it unpins, and never pins a task that is not pinned.
+    QCoro::Task<> write = editor_.conversations_.setPinned(conversationId, false);
+    co_await std::move(write);
+}
+
+QCoro::Task<> EditorConversationOperations::togglePinnedForConversation(QString conversationId)
+{
+    QCoro::Task<> write = editor_.conversations_.togglePinnedForConversation(conversationId);
+    co_await std::move(write);
+}
+
+QCoro::Task<> EditorConversationOperations::setConversationStatus(QString conversationId, QString status)
+{
+    if (!DialogStatus::isKnown(status)) {
+        co_return;
+    }
+    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    const std::optional<Conversation> conversation = co_await std::move(read);
+    if (!conversation) {
+        co_return;
+    }
+    const qint64 now = editor_.clock_.nowMs();
+    ConversationSyncOptions options;
+    if (ConversationSyncRun::shouldMoveConversationToTop(conversation->status, status)) {
+        options.moveConversationToTopOnStatusTransitionFrom = conversation->status;
+    }
+    std::function<void(WriteContext&)> write = [statusSync = statusSync_, conversationId, status,
+                                                now](WriteContext& context) {
+        statusSync->setDirectStatus(context, conversationId, status, now);
+    };
+    QCoro::Task<> run = editor_.conversationSync_->run<void>(conversationId, std::move(write), options);
+    co_await std::move(run);
+}
+
+// --- Moving and deleting ---
+
+QCoro::Task<> EditorConversationOperations::moveConversationToProject(QString conversationId, QString projectId,
+                                                                      bool preserveActiveSelection)
+{
+    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    const std::optional<Conversation> conversation = co_await std::move(read);
+    if (!conversation || conversation->projectId == projectId) {
+        co_return;
+    }
+    const bool wasSelected = editor_.selectedConversationId_ == conversationId;
+    std::function<bool(WriteContext&)> move = [&conversations = editor_.conversations_,
+                                               mutations = editor_.dialogMutations_, conversationId,
+                                               projectId](WriteContext& context) {
+        SqliteConnection& connection = context.connection();
+        if (!ProjectRepository::getById(connection, projectId)) {
+            return false;
+        }
+        conversations.moveToProject(context, conversationId, projectId,
+                                    projectCreateDependency(connection, *mutations, projectId));
+        return true;
+    };
+    QCoro::Task<bool> job = editor_.database_.write<bool>(std::move(move));
+    const bool moved = co_await std::move(job);
+    if (moved && wasSelected && !preserveActiveSelection) {
+        QCoro::Task<> reset = editor_.resetSelectedConversationView();
+        co_await std::move(reset);
+    }
+}
+
+QCoro::Task<> EditorConversationOperations::deleteConversation(QString conversationId)
+{
+    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    const std::optional<Conversation> conversation = co_await std::move(read);
+    if (!conversation) {
+        co_return;
+    }
+    const bool wasSelected = editor_.selectedConversationId_ == conversationId;
+    if (wasSelected) {
+        editor_.discardPendingEditorState(true, true);
+    }
+    const qint64 deletedAt = editor_.clock_.nowMs();
+    // Decided in the transaction that deletes: a create pushed in between would otherwise leave the
+    // server holding a task that is gone here.
+    std::function<ConversationDeletion(WriteContext&)> remove =
+        [rule = editor_.hardDeleteRule_, &purge = editor_.deletePurge_, recorder = recorder_,
+         mutations = editor_.dialogMutations_, conversationId, deletedAt](WriteContext& context) {
+            SqliteConnection& connection = context.connection();
+            ConversationDeletion deletion;
+            for (const Dialog& dialog : DialogRepository::listDialogsForConversation(connection, conversationId)) {
+                deletion.dialogIds.push_back(dialog.id);
+            }
+            deletion.hard = canHardDeleteConversation(connection, *rule, conversationId);
+            if (deletion.hard) {
+                purge.purgeConfirmedConversationSubtreeInCurrentTransaction(context, conversationId);
+                return deletion;
+            }
+            // The prompts go with their task: the delete hides them until the server confirms it.
+            nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+            fields["deletedAt"] = deletedAt;
+            RecordedEntityDelete::record(
+                connection, mutations->metadata(), SyncEntityType::conversation, conversationId, [&] {
+                    recorder->recordMutation(context, fields, conversationId, SyncEntityType::conversation,
+                                             PendingMutationOperation::deleteEntity, Value<QString>(), true);
+                });
+            return deletion;
+        };
+    QCoro::Task<ConversationDeletion> job = editor_.database_.write<ConversationDeletion>(std::move(remove));
+    const ConversationDeletion deletion = co_await std::move(job);
+    if (deletion.hard) {
+        QCoro::Task<> cleanup = editor_.deletePurge_.cleanupAttachmentFiles();
+        co_await std::move(cleanup);
+    }
+    for (const QString& dialogId : deletion.dialogIds) {
+        editor_.editHistories_.erase(dialogId);
+    }
+
+    if (wasSelected) {
+        QCoro::Task<bool> select = editor_.selectLatestConversation(editor_.projectFilter_);
+        if (!co_await std::move(select)) {
+            emit editor_.changed();
+        }
+        co_return;
+    }
+    const std::optional<QString>& selectedDialogId = editor_.selectedDialogId_;
+    if (selectedDialogId && std::find(deletion.dialogIds.begin(), deletion.dialogIds.end(), *selectedDialogId) !=
+                                deletion.dialogIds.end()) {
+        editor_.selectedDialogId_.reset();
+        emit editor_.changed();
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "infrastructure/database/schema/value.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class ConversationEditorService;
+class ConversationStatusSyncService;
+class DialogSyncMutationRecorder;
+class EntityHardDeleteRule;
+class EntitySyncMetaRepository;
+class LocalSyncMutationRecorder;
+class SqliteConnection;
+
+// The editor's operations on tasks: creating one in the filtered project, its own fields, a status
+// set directly, moving it to another project and deleting it. They work on the service's own state
+// and are reached only through its public operations.
+class EditorConversationOperations {
+public:
+    explicit EditorConversationOperations(ConversationEditorService& editor);
+    ~EditorConversationOperations();
+
+    // Creates the task, then selects it on a new draft seeded with the snippets for new prompts.
+    QCoro::Task<> createConversation(qint64 priority);
+    // A new untitled task in the filtered project (the default project when the filter is unset or
+    // names a project that is gone or waiting for its delete to reach the server). Answers its id.
+    QCoro::Task<QString> createConversationWithoutSelection(qint64 priority);
+
+    QCoro::Task<> renameConversation(QString conversationId, QString title);
+    QCoro::Task<> renameSelectedConversation(QString title);
+    QCoro::Task<> setConversationTaskNotes(QString conversationId, QString notes);
+    QCoro::Task<> setConversationPriority(QString conversationId, qint64 priority);
+    // Unpins the task's pack; never pins.
+    QCoro::Task<> togglePinned(QString conversationId);
+    QCoro::Task<> togglePinnedForConversation(QString conversationId);
+    // A status outside the five codes or a missing task changes nothing. A task turned back to
+    // work ("OPEN" or "EXECUTING") moves to the top of recent activity.
+    QCoro::Task<> setConversationStatus(QString conversationId, QString status);
+    // A missing task or project, or the task's own project, changes nothing. The selected task
+    // leaves the filtered list, so the selection is cleared unless the caller keeps it.
+    QCoro::Task<> moveConversationToProject(QString conversationId, QString projectId, bool preserveActiveSelection);
+    // Removes the task with its prompts at once while nothing of them reached the server, else
+    // records its delete for the server. A deleted selected task hands the selection to the latest
+    // task of the filtered project; its unsaved composer text is dropped.
+    QCoro::Task<> deleteConversation(QString conversationId);
+
+    // Whether the task and each of its prompts may be removed without telling the server.
+    static bool canHardDeleteConversation(SqliteConnection& connection, const EntityHardDeleteRule& rule,
+                                          const QString& conversationId);
+
+private:
+    // Where a new task goes: the filtered project while it is there and not on its way out, else
+    // the default project.
+    static QString creationProjectId(SqliteConnection& connection, const EntitySyncMetaRepository& metadata,
+                                     const std::optional<QString>& projectFilter);
+    // What a task's mutation that puts it into the project waits for: the project's create while
+    // the server has not accepted it, else explicitly nothing (never for the default project).
+    static Value<QString> projectCreateDependency(SqliteConnection& connection,
+                                                  const DialogSyncMutationRecorder& mutations,
+                                                  const QString& projectId);
+
+    ConversationEditorService& editor_;
+    // Shared with the jobs on the database worker.
+    std::shared_ptr<const ConversationStatusSyncService> statusSync_;
+    std::shared_ptr<const LocalSyncMutationRecorder> recorder_;
+};
+
+} // namespace quillory
