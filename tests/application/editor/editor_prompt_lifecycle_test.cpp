@@ -201,6 +201,32 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     EXPECT_EQ(openDialogId(), other);
 }
 
+// A create already tried once may have reached the server: the prompt is not removed, and its
+// delete must leave it hidden rather than merely dropping the create.
+TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    const QString draft = openDialogId();
+    type(QStringLiteral("sent once"));
+    advance(400);
+    advance(2000);
+    library_.write<void>([draft](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("UPDATE pending_mutations SET status = 'retryScheduled', attempt_count = 1 "
+                           "WHERE entity_id = ?"),
+            {draft});
+    });
+
+    runTask(editor().deleteDialog(draft));
+
+    ASSERT_TRUE(prompt(draft).has_value());
+    EXPECT_EQ(
+        library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {draft}), 1);
+    EXPECT_TRUE(runTask(repositories_.dialogs.listVisibleDialogsForConversation(task)).empty());
+    EXPECT_EQ(indexedBody(draft), std::nullopt);
+}
+
 // --- Snippets ---
 
 TEST_F(PromptLifecycleTest, AnInsertedSnippetFollowsTheTextAfterABlankLineAsItsOwnUndoStep)

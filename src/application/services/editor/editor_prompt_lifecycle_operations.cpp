@@ -2,8 +2,10 @@
 
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/editor/recorded_entity_delete.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/text_normalizer.h"
@@ -182,16 +184,20 @@ QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
     // Decided in the transaction that acts on it, so that no sync pass can slip in between.
     const qint64 deletedAt = editor_.clock_.nowMs();
     std::function<bool(WriteContext&)> remove = [rule = editor_.hardDeleteRule_, recorder = recorder_,
-                                                 &purge = editor_.deletePurge_, dialogId,
-                                                 deletedAt](WriteContext& context) {
+                                                 mutations = editor_.dialogMutations_, &purge = editor_.deletePurge_,
+                                                 dialogId, deletedAt](WriteContext& context) {
         if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, dialogId)) {
             purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
             return true;
         }
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
         fields["deletedAt"] = deletedAt;
-        recorder->recordMutation(context, fields, dialogId, SyncEntityType::dialog,
-                                 PendingMutationOperation::deleteEntity, Value<QString>(), /*pendingDelete=*/true);
+        RecordedEntityDelete::record(context.connection(), mutations->metadata(), SyncEntityType::dialog, dialogId,
+                                     [&] {
+                                         recorder->recordMutation(context, fields, dialogId, SyncEntityType::dialog,
+                                                                  PendingMutationOperation::deleteEntity,
+                                                                  Value<QString>(), /*pendingDelete=*/true);
+                                     });
         // Hidden while the delete waits for the server, so a search does not find it either.
         SearchRepository::syncDialogIndex(context, dialogId);
         return false;
