@@ -3,8 +3,8 @@
 // 100,000 by default, one task of 2,000) in a temporary directory:
 //
 //   BM_DialogIndexUpkeep*   One prompt's upkeep: as its own job (the editor after an edit) and in
-//                           batches in one transaction. Its delete finds the row by the unindexed
-//                           prompt id, so it reads the whole full-text table.
+//                           batches in one transaction. Its delete finds the row through the
+//                           connection's row map, not by the unindexed prompt id.
 //   BM_LargeTaskIndexUpkeep Every prompt of the large task at once (after a rename): one pass.
 //   BM_BareSql*IndexRow*    The same delete and insert with the values at hand: the floor.
 //   BM_DialogListItems*     The large task's list items, next to its bare prompt rows.

@@ -3,6 +3,7 @@
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/dialog_index_row_map.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
@@ -36,7 +37,6 @@ const QString kConversationDialogIds = QStringLiteral("SELECT id FROM dialogs WH
 const QString kProjectDialogIds = QStringLiteral(
     "SELECT d.id FROM dialogs d JOIN conversations c ON c.id = d.conversation_id WHERE c.project_id = ?");
 
-const QString kDeleteDialogRow = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?");
 const QString kInsertDialogRow =
     QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
                    "VALUES (?, ?, ?, ?, ?, ?)");
@@ -49,34 +49,29 @@ const QString kInsertSnippetRow =
 void insertDialogRows(SqliteConnection& connection, const QString& sourceSql, const QString& parameter)
 {
     for (const SqlRow& row : connection.query(sourceSql, {parameter})) {
+        const QString dialogId = row.text(QStringLiteral("dialog_id"));
         connection.execute(kInsertDialogRow,
-                           {row.text(QStringLiteral("dialog_id")), row.text(QStringLiteral("conversation_id")),
+                           {dialogId, row.text(QStringLiteral("conversation_id")),
                             TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
                             row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
                             row.text(QStringLiteral("project_name"))});
+        DialogIndexRowMap::noteInsertedRow(connection, dialogId);
     }
 }
 
 void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 {
     static const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
-    connection.execute(kDeleteDialogRow, {dialogId});
+    DialogIndexRowMap::deleteRows(connection, QStringLiteral("?"), dialogId);
     insertDialogRows(connection, sourceSql, dialogId);
 }
 
-// The upkeep of every prompt that `dialogIdsSql` selects, as one delete and one read: the
-// full-text table has no index on the prompt id, so each delete reads the whole table once.
+// The upkeep of every prompt that `dialogIdsSql` selects, in one savepoint.
 void reindexDialogs(SqliteConnection& connection, const QString& dialogIdsSql, const QString& ownerId)
 {
-    // A task or project without prompts has nothing to re-index; skipping spares the table scan.
-    const QString anyDialogSql = QStringLiteral("SELECT EXISTS (%1) AS found").arg(dialogIdsSql);
-    if (connection.query(anyDialogSql, {ownerId}).front().integer(QStringLiteral("found")) == 0) {
-        return;
-    }
-    const QString deleteSql = QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id IN (%1)").arg(dialogIdsSql);
     const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id IN (%1)").arg(dialogIdsSql));
     connection.inTransaction([&] {
-        connection.execute(deleteSql, {ownerId});
+        DialogIndexRowMap::deleteRows(connection, dialogIdsSql, ownerId);
         insertDialogRows(connection, sourceSql, ownerId);
     });
 }
@@ -96,8 +91,9 @@ void SearchRepository::syncDialogIndex(WriteContext& context, const QString& dia
 
 int SearchRepository::removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId)
 {
-    return context.connection().execute(QStringLiteral("DELETE FROM dialog_fts WHERE conversation_id = ?"),
-                                        {conversationId});
+    SqliteConnection& connection = context.connection();
+    return connection.inTransaction(
+        [&] { return DialogIndexRowMap::deleteConversationRows(connection, conversationId); });
 }
 
 void SearchRepository::syncSnippetIndex(WriteContext& context, const QString& snippetId)

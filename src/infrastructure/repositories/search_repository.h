@@ -22,9 +22,8 @@ public:
     explicit SearchRepository(AppDatabase& database);
 
     // The prompt's row, written when the prompt exists, its task is not archived and no
-    // pending-delete mark exists for the prompt, its task or the task's project. The table has no
-    // index on the prompt id, so the delete reads every row: for many prompts at once use the
-    // task or project forms, which read the table once.
+    // pending-delete mark exists for the prompt, its task or the task's project. The rows are
+    // found through DialogIndexRowMap, which is why nothing else may write `dialog_fts`.
     static void syncDialogIndex(WriteContext& context, const QString& dialogId);
     // Every row of the task's prompts, existing or not; answers how many went.
     static int removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId);

@@ -19,8 +19,8 @@ namespace {
 using testing::TestLibraryDatabase;
 using IndexRows = std::vector<QStringList>;
 
-const QString kDialogRows = QStringLiteral(
-    "SELECT dialog_id, conversation_id, body, tags, conversation_title, project_name FROM dialog_fts ORDER BY dialog_id");
+const QString kDialogRows = QStringLiteral("SELECT dialog_id, conversation_id, body, tags, conversation_title, "
+                                           "project_name FROM dialog_fts ORDER BY dialog_id");
 
 class SearchRepositoryTest : public ::testing::Test {
 protected:
@@ -114,7 +114,8 @@ TEST_F(SearchRepositoryTest, AHiddenOrMissingPromptLosesItsRow)
          [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p1")); }},
         {"deleted prompt",
          [](TestLibraryDatabase& db) {
-             db.write<int>([](WriteContext& context) { return DialogRepository::deleteById(context, QStringLiteral("d2")); });
+             db.write<int>(
+                 [](WriteContext& context) { return DialogRepository::deleteById(context, QStringLiteral("d2")); });
          }},
     };
     for (const Case& scenario : cases) {
@@ -165,6 +166,37 @@ TEST_F(SearchRepositoryTest, AFailingReindexInsideACallersTransactionKeepsTheRow
     });
     EXPECT_TRUE(failed);
     EXPECT_EQ(rows(), before);
+
+    // The rolled-back upkeep left the row findable: the next one replaces it, not adds to it.
+    sync(QStringLiteral("d1"));
+    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = 'd1'")), 1);
+}
+
+// Rows written in an earlier session (before this connection looked at the table) are replaced,
+// and a row deleted behind the upkeep's back never costs another prompt its row.
+TEST_F(SearchRepositoryTest, UpkeepFindsRowsOfEarlierSessionsAndIgnoresStaleOnes)
+{
+    for (const QString& id : {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3")}) {
+        sync(id);
+    }
+    // What a new connection sees: the rows, and no knowledge of where they are.
+    execute(QStringLiteral("DROP TABLE temp.dialog_fts_rows"));
+    execute(QStringLiteral("UPDATE dialogs SET draft_text = 'changed' WHERE id = 'd1'"));
+    sync(QStringLiteral("d1"));
+    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = 'd1'")), 1);
+    EXPECT_EQ(library.text(QStringLiteral("SELECT body FROM dialog_fts WHERE dialog_id = 'd1'")),
+              QStringLiteral("changed"));
+
+    // Emptied and refilled behind the upkeep's back: d1's former row id now holds d3's row.
+    execute(QStringLiteral("DELETE FROM dialog_fts"));
+    write([](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, tags, conversation_title, "
+                           "project_name) VALUES ((SELECT fts_rowid FROM temp.dialog_fts_rows WHERE dialog_id = 'd1'), "
+                           "'d3', 'c2', 'x', '', '', 'Work')"));
+    });
+    sync(QStringLiteral("d1"));
+    EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = 'd3'")), 1);
 }
 
 TEST_F(SearchRepositoryTest, RenamingATaskOrProjectIsFollowedByItsPrompts)
@@ -173,8 +205,8 @@ TEST_F(SearchRepositoryTest, RenamingATaskOrProjectIsFollowedByItsPrompts)
         sync(id);
     }
     const auto matches = [this](const char* query) {
-        return library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_fts MATCH '%1'")
-                                  .arg(QLatin1String(query)));
+        return library.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_fts MATCH '%1'").arg(QLatin1String(query)));
     };
 
     ConversationRepository conversations(library.database(), ids, library.clock());
@@ -204,14 +236,16 @@ TEST_F(SearchRepositoryTest, UpkeepAfterEveryKindOfEditMatchesARebuild)
         {"draft edit",
          [&] {
              write([](WriteContext& context) {
-                 DialogRepository::updateById(context, QStringLiteral("d2"), {.draftText = QStringLiteral("\r\nnew\r\n")});
+                 DialogRepository::updateById(context, QStringLiteral("d2"),
+                                              {.draftText = QStringLiteral("\r\nnew\r\n")});
                  SearchRepository::syncDialogIndex(context, QStringLiteral("d2"));
              });
          }},
         {"tags",
          [&] {
              write([&](WriteContext& context) {
-                 tags.replaceDialogTags(context, QStringLiteral("d2"), {QStringLiteral("zeta"), QStringLiteral("Alpha")});
+                 tags.replaceDialogTags(context, QStringLiteral("d2"),
+                                        {QStringLiteral("zeta"), QStringLiteral("Alpha")});
                  TagRepository::pruneOrphanedTags(context);
                  SearchRepository::syncDialogIndex(context, QStringLiteral("d2"));
              });
