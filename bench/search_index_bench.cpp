@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -130,24 +131,37 @@ void BM_LargeTaskIndexUpkeep(benchmark::State& state)
 }
 BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor under the upkeep: the same delete and insert with values already at hand.
+// The floor under the upkeep: the same delete and insert with the values and the row id already at
+// hand. The row keeps its id, so the upkeep's row map stays true for the benchmarks that follow.
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     const QString body = QStringLiteral("Please review the quarterly report and summarise the budget in five bullet "
                                         "points with a friendly tone.");
+    // The map exists once an upkeep has run on this connection.
+    runTask(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
+    const auto rowIds = runTask(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
+        QHash<QString, qint64> ids;
+        for (const quillory::SqlRow& row :
+             connection.query(QStringLiteral("SELECT dialog_id, fts_rowid FROM temp.dialog_fts_rows"))) {
+            ids.insert(row.text(QStringLiteral("dialog_id")), row.integer(QStringLiteral("fts_rowid")));
+        }
+        return ids;
+    }));
     qsizetype next = 0;
     QStringList touched;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
-        runTask(bench.database->write<int>([&ids, &body](WriteContext& context) {
+        runTask(bench.database->write<int>([&ids, &body, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             for (const QString& id : ids) {
-                connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?"), {id});
-                connection.execute(QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, "
-                                                  "conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?)"),
-                                   {id, QStringLiteral("c"), body, QStringLiteral("review"), QStringLiteral("Task"),
-                                    QStringLiteral("Project")});
+                const qint64 rowId = rowIds.value(id);
+                connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
+                connection.execute(
+                    QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, "
+                                   "tags, conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {rowId, id, QStringLiteral("c"), body, QStringLiteral("review"), QStringLiteral("Task"),
+                     QStringLiteral("Project")});
             }
             return 0;
         }));
@@ -171,8 +185,8 @@ void BM_DialogListItemsOfLargeTask(benchmark::State& state)
     BenchLibrary& bench = library();
     const QString conversationId = bench.generated.largeConversationId;
     for (auto _ : state) {
-        const auto items = runTask(bench.database->read<std::vector<DialogListItem>>(
-            [conversationId](SqliteConnection& connection) {
+        const auto items =
+            runTask(bench.database->read<std::vector<DialogListItem>>([conversationId](SqliteConnection& connection) {
                 return DialogRepository::dialogListItemsForConversation(connection, conversationId);
             }));
         benchmark::DoNotOptimize(items.size());
@@ -187,11 +201,12 @@ void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
     BenchLibrary& bench = library();
     const QString conversationId = bench.generated.largeConversationId;
     for (auto _ : state) {
-        const auto rows = runTask(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
-            return connection.query(
-                QStringLiteral("SELECT * FROM dialogs WHERE conversation_id = ? ORDER BY sort_order, created_at"),
-                {conversationId});
-        }));
+        const auto rows =
+            runTask(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
+                return connection.query(
+                    QStringLiteral("SELECT * FROM dialogs WHERE conversation_id = ? ORDER BY sort_order, created_at"),
+                    {conversationId});
+            }));
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
