@@ -1,7 +1,7 @@
-// The editor's writes after typing, on a generated library (QUILLORY_BENCH_DIALOGS prompts,
-// 100,000 by default, in a temporary directory: 25 prompts per task, 40 tasks per project, each
-// prompt with its full-text row), each next to the bare SQL it comes down to, run as one job on
-// the same database worker:
+// The editor's writes after typing, on a library from the test library generator
+// (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default, in a temporary directory: 25 prompts per
+// task on average, 40 tasks per project, with versions, tags and full-text rows), each next to
+// the bare SQL it comes down to, run as one job on the same database worker:
 //
 //   BM_AutosavePass          One keystroke's autosave through ConversationEditorService: the
 //                            composer change (undo history), then flush(): the prompt's draft and
@@ -18,11 +18,11 @@
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "support/editor_workspace.h"
 #include "support/fake_app_lifecycle_observer.h"
+#include "support/library_generator.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_task.h"
 
@@ -58,62 +58,12 @@ int requestedDialogs()
     return ok && requested > 0 ? requested : 100'000;
 }
 
-// Writes the library straight into the file, in one transaction, before the editor opens it.
-// Answers the id of a prompt in the middle of the library.
-QString generateLibrary(const QString& path, qint64 now)
-{
-    SqliteConnection connection(path);
-    AppSchema::openingSequence(connection, now);
-    const QString insertProject = QStringLiteral(
-        "INSERT INTO projects (id, name, normalized_name, created_at, updated_at) VALUES (?, ?, ?, ?, ?)");
-    const QString insertTask = QStringLiteral(
-        "INSERT INTO conversations (id, project_id, title, status, derived_title, preview_text, dialog_count, "
-        "open_dialog_count, priority, created_at, updated_at, last_activity_at) "
-        "VALUES (?, ?, ?, 'OPEN', 'Untitled conversation', ?, ?, ?, 3, ?, ?, ?)");
-    const QString insertPrompt = QStringLiteral(
-        "INSERT INTO dialogs (id, conversation_id, status, draft_text, plain_text_search_body, sort_order, "
-        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString insertIndexRow = QStringLiteral(
-        "INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
-        "VALUES (?, ?, ?, '', ?, ?)");
-    const QString body = QStringLiteral(
-        "Refactor the settings screen so that every preference is read through one store, keep the "
-        "migration of the old keys, and add tests for the fallback when a stored value cannot be read.\n\n"
-        "List the files you change and explain each change in one sentence.");
-    const QStringList statuses = {QStringLiteral("OPEN"), QStringLiteral("EXECUTING"), QStringLiteral("DONE")};
-    const int tasks = std::max(1, requestedDialogs() / kDialogsPerTask);
-    QString middle;
-    connection.inTransaction([&] {
-        for (int task = 0; task < tasks; ++task) {
-            const QString projectId = QStringLiteral("project_%1").arg(task / kTasksPerProject);
-            const QString projectName = QStringLiteral("Client project %1").arg(task / kTasksPerProject);
-            if (task % kTasksPerProject == 0) {
-                connection.execute(insertProject, {projectId, projectName, projectName.toLower(), now, now});
-            }
-            const QString taskId = QStringLiteral("conversation_%1").arg(task);
-            const QString title = QStringLiteral("Settings store rework %1").arg(task);
-            const qint64 time = now - qint64{task} * 60'000;
-            connection.execute(insertTask, {taskId, projectId, title, body.left(160), qint64{kDialogsPerTask},
-                                            qint64{kDialogsPerTask / 3}, time, time, time});
-            for (int prompt = 0; prompt < kDialogsPerTask; ++prompt) {
-                const QString id = QStringLiteral("dialog_%1_%2").arg(task).arg(prompt);
-                const QString text = QStringLiteral("%1 (%2.%3)").arg(body).arg(task).arg(prompt);
-                connection.execute(insertPrompt, {id, taskId, statuses.at(prompt % statuses.size()), text, text,
-                                                  qint64{prompt + 1}, time, time});
-                connection.execute(insertIndexRow, {id, taskId, text, title, projectName});
-            }
-        }
-        middle = QStringLiteral("dialog_%1_0").arg(tasks / 2);
-    });
-    return middle;
-}
-
 // The library, the repositories of a workspace and an editor with a prompt in the middle open.
 struct Bench {
     Bench()
-        : dialogId(generateTimed(directory.filePath(QStringLiteral("data.sqlite")), clock.nowMs()))
-        , database(directory.filePath(QStringLiteral("data.sqlite")))
+        : database(directory.filePath(QStringLiteral("data.sqlite")))
         , workspace(database, ids, clock, timers)
+        , dialogId(generateTimed(database))
     {
         editor = std::make_unique<ConversationEditorService>(workspace.collaborators(
             dispatcher, lifecycle, timers, QStringLiteral("https://sync.example.test/v2/sync/push")));
@@ -122,13 +72,19 @@ struct Bench {
         baseText = editor->composer().text();
     }
 
-    static QString generateTimed(const QString& path, qint64 now)
+    // Answers the id of a prompt in the middle of the library.
+    static QString generateTimed(AppDatabase& database)
     {
         QElapsedTimer timer;
         timer.start();
-        QString middle = generateLibrary(path, now);
-        std::fprintf(stderr, "generated %d prompts in %.1f s\n", requestedDialogs(), timer.elapsed() / 1000.0);
-        return middle;
+        const int tasks = std::max(1, requestedDialogs() / kDialogsPerTask);
+        const testing::GeneratedLibrary library =
+            testing::LibraryGenerator(database).generate({.projects = std::max(1, tasks / kTasksPerProject),
+                                                          .conversationsPerProject = std::min(tasks, kTasksPerProject),
+                                                          .dialogsPerConversation = kDialogsPerTask});
+        std::fprintf(stderr, "generated %lld prompts in %.1f s\n", qint64(library.dialogIds.size()),
+                     timer.elapsed() / 1000.0);
+        return library.dialogIds.at(library.dialogIds.size() / 2);
     }
 
     // A new text each time, so every pass has something to write.
@@ -144,9 +100,9 @@ struct Bench {
     testing::FakeAppLifecycleObserver lifecycle;
     IdleAutoSyncDispatcher dispatcher;
     IdGenerator ids;
-    QString dialogId;
     AppDatabase database;
     testing::EditorWorkspace workspace;
+    QString dialogId;
     std::unique_ptr<ConversationEditorService> editor;
     QString conversationId;
     QString baseText;
@@ -239,13 +195,16 @@ void BM_SyncCheckpointBareSql(benchmark::State& state)
             connection.execute(QStringLiteral("UPDATE entity_sync_meta SET dirty = 1, updated_at = ? "
                                               "WHERE entity_type = 'dialog' AND entity_id = ?"),
                                {now, dialogId});
-            connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE dialog_id = ?"), {dialogId});
+            // The row is replaced under its own id, as the index upkeep finds it through its row map.
+            const qint64 rowId = std::get<qint64>(*connection.queryScalar(
+                QStringLiteral("SELECT fts_rowid FROM temp.dialog_fts_rows WHERE dialog_id = ?"), {dialogId}));
+            connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
             connection.execute(
-                QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, "
-                               "project_name) SELECT d.id, d.conversation_id, d.draft_text, '', "
-                               "COALESCE(c.title, ''), p.name FROM dialogs d JOIN conversations c ON c.id = "
+                QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, tags, "
+                               "conversation_title, project_name) SELECT ?, d.id, d.conversation_id, d.draft_text, "
+                               "'', COALESCE(c.title, ''), p.name FROM dialogs d JOIN conversations c ON c.id = "
                                "d.conversation_id JOIN projects p ON p.id = c.project_id WHERE d.id = ?"),
-                {dialogId});
+                {rowId, dialogId});
             return static_cast<int>(pending.size());
         }));
     }
