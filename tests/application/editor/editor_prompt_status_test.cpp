@@ -173,5 +173,38 @@ TEST_F(PromptStatusTest, SettingAllToTheirOwnStatusNotifiesOnlyWhenTheTaskStatus
     }
 }
 
+// Reloading the open prompt after its status changed must not swallow typing the autosave had
+// not written yet: leaving the prompt right afterwards still finds the text stored.
+TEST_F(PromptStatusTest, TypingNotYetAutosavedSurvivesAStatusChangeOfTheOpenPrompt)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(ConversationEditorService&, const QString&, const QString&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"one prompt", [](ConversationEditorService& e, const QString&,
+                          const QString& id) { return e.setDialogStatus(id, DialogStatus::executing); }},
+        {"all prompts of the task",
+         [](ConversationEditorService& e, const QString& task, const QString&) {
+             return e.setAllDialogsStatus(task, DialogStatus::executing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString task = createTask();
+        const QString other = createTask();
+        const QString stored = insertPrompt(task, QStringLiteral("draft"));
+        runTask(editor().openDialogForEditing(stored));
+        type(QStringLiteral("draft, and more"));
+
+        runTask(c.change(editor(), task, stored));
+        runTask(editor().selectConversation(other));
+        settle();
+
+        EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("draft, and more"));
+        EXPECT_EQ(prompt(stored)->status, DialogStatus::executing);
+    }
+}
+
 } // namespace
 } // namespace quillory::testing

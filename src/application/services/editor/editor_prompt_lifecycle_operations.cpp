@@ -126,8 +126,13 @@ QCoro::Task<> EditorPromptLifecycleOperations::saveVersion()
     draft.draftText = text;
     draft.updatedAt = now;
     draft.currentVersionNumber = versionNumber;
-    draft.completedAt = row->completedAt;
-    draft.reopenedAt = row->reopenedAt;
+    // The stamps are never cleared: a status change that committed since the row was read keeps its.
+    if (row->completedAt) {
+        draft.completedAt = row->completedAt;
+    }
+    if (row->reopenedAt) {
+        draft.reopenedAt = row->reopenedAt;
+    }
 
     editor_.syncScheduler_->clearPendingIndexSyncFor(dialogId);
     std::function<void(WriteContext&)> save = [version, draft, dialogId](WriteContext& context) {

@@ -66,6 +66,10 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
+    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+        QCoro::Task<> pending = writePendingTypingBeforeReload();
+        co_await std::move(pending);
+    }
     QCoro::Task<std::optional<Dialog>> read = editor_.dialogs_.getById(dialogId);
     const std::optional<Dialog> row = co_await std::move(read);
     if (!row || row->status == status) {
@@ -110,6 +114,10 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
 {
     if (!DialogStatus::isKnown(status)) {
         co_return;
+    }
+    if (editor_.editorContext_ && editor_.editorContext_->conversationId == conversationId) {
+        QCoro::Task<> pending = writePendingTypingBeforeReload();
+        co_await std::move(pending);
     }
     QCoro::Task<std::vector<Dialog>> list = editor_.dialogs_.listDialogsForConversation(conversationId);
     const std::vector<Dialog> rows = co_await std::move(list);
@@ -167,6 +175,14 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
     if (!changed.empty() || statusBefore != statusAfter) {
         emit editor_.changed();
     }
+}
+
+// A status change reloads the open prompt, and loading takes the stored draft as what is saved:
+// typing the autosave has not written yet would then never be written.
+QCoro::Task<> EditorPromptOperations::writePendingTypingBeforeReload()
+{
+    QCoro::Task<> write = editor_.flush();
+    co_await std::move(write);
 }
 
 QCoro::Task<> EditorPromptOperations::replaceDialogTags(QString dialogId, QStringList tagNames)
@@ -302,7 +318,7 @@ QCoro::Task<> EditorPromptOperations::insertSnippet(QString snippetId)
         co_return;
     }
     const QString current = editor_.composer_->text();
-    const QString separator = current.trimmed().isEmpty() ? QString() : QStringLiteral("\n\n");
+    const QString separator = TextNormalizer::trim(current).isEmpty() ? QString() : QStringLiteral("\n\n");
     const QString text = current + separator + snippet->content;
     // Through the composer's own change path: the insertion becomes one undo step and autosaves.
     editor_.forceNextUndoBoundary_ = true;

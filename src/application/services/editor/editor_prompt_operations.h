@@ -41,6 +41,7 @@ public:
                                                               const QString& status, qint64 now);
 
 private:
+    QCoro::Task<> writePendingTypingBeforeReload();
     // Gives the prompt these tags and drops its former tags that no prompt uses any more.
     QCoro::Task<> replaceDialogTags(QString dialogId, QStringList tagNames);
 
