@@ -13,6 +13,7 @@
 #include "application/services/editor/new_prompt_seed_builder.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
+#include "application/services/sync/local_delete_purge_service.h"
 #include "core/dialog_status.h"
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
@@ -826,17 +827,13 @@ ConversationEditorService::dropOrClearEmptiedDialog(PersistedDialogState stored,
     upkeep.syncStatusFromDialogs = true;
     upkeep.activityTimestamp = bump;
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
-        [rule = hardDeleteRule_, mutations = dialogMutations_, sync = conversationSync_,
-         &conversations = conversations_, stored, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
+        [rule = hardDeleteRule_, &purge = deletePurge_, sync = conversationSync_, &conversations = conversations_,
+         stored, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
             if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, stored.id)) {
                 // Nothing of the prompt reached the server: it goes with everything sync kept of it,
                 // so no queued create can resurrect it there.
-                DialogRepository::deleteById(context, stored.id);
-                mutations->outbox().deleteMutationsForEntityInCurrentTransaction(context, SyncEntityType::dialog,
-                                                                                 stored.id);
-                mutations->metadata().deleteForEntity(context, SyncEntityType::dialog, stored.id);
+                purge.purgeConfirmedDialogInCurrentTransaction(context, stored.id);
                 sync->postActionSync(context, stored.conversationId, upkeep);
-                SearchRepository::syncDialogIndex(context, stored.id);
                 return EmptiedDialogOutcome::dropped;
             }
             // The server holds the prompt: it keeps its row, emptied, and the checkpoint sends that.

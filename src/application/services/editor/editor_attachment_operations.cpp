@@ -12,7 +12,6 @@
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/attachment_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
-#include "infrastructure/repositories/sync/sync_bookkeeping_purge_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 #include "infrastructure/storage/attachment_storage_service.h"
 
@@ -213,14 +212,15 @@ QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString d
     }
 
     const QString conversationId = candidate->conversationId;
-    std::function<bool(WriteContext&)> drop = [rule, dialogId, conversationId](WriteContext& context) {
+    std::function<bool(WriteContext&)> drop = [rule, &purge = editor_.deletePurge_, dialogId,
+                                               conversationId](WriteContext& context) {
         // Checked again inside the transaction: the prompt may have been written since the read.
         const std::optional<Dialog> row = droppableDialog(context.connection(), *rule, dialogId);
         if (!row || row->conversationId != conversationId) {
             return false;
         }
-        DialogRepository::deleteById(context, dialogId);
-        SyncBookkeepingPurgeRepository::deleteForEntity(context, SyncEntityType::dialog, dialogId);
+        // Nothing of it reached the server: it goes with everything sync kept of it.
+        purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
         return true;
     };
     ConversationSyncOptions upkeep;
@@ -231,8 +231,7 @@ QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString d
         co_return false;
     }
     editor_.syncScheduler_->clearPendingCheckpointFor(dialogId);
-    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
-    co_await std::move(index);
+    editor_.syncScheduler_->clearPendingIndexSyncFor(dialogId);
 
     if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
         editor_.currentAttachmentCount_ = 0;
