@@ -1,10 +1,10 @@
 #include "application/services/editor/conversation_editor_service.h"
 
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
 #include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_attachment_operations.h"
+#include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
@@ -13,22 +13,18 @@
 #include "application/services/editor/new_prompt_seed_builder.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
-#include "application/services/sync/local_delete_purge_service.h"
 #include "core/dialog_status.h"
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
-#include "core/utils/text_normalizer.h"
 #include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/attachment_repository.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/dialog_version_repository.h"
 #include "infrastructure/repositories/project_repository.h"
-#include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 
@@ -54,30 +50,7 @@ private:
     bool& flag_;
 };
 
-// The draft write of a stored prompt: draft text and update time always, the stamps as given.
-void writeStoredDraft(WriteContext& context, const QString& dialogId, const QString& text,
-                      const std::optional<qint64>& completedAt, const std::optional<qint64>& reopenedAt,
-                      qint64 updatedAt)
-{
-    DialogsCompanion values;
-    values.draftText = text;
-    values.updatedAt = updatedAt;
-    if (completedAt) {
-        values.completedAt = completedAt;
-    }
-    if (reopenedAt) {
-        values.reopenedAt = reopenedAt;
-    }
-    DialogRepository::updateById(context, dialogId, values);
-}
-
 } // namespace
-
-// What making sure of the open prompt's row found: the row, and whether this call created it.
-struct ConversationEditorService::NewDialogRow {
-    std::optional<Dialog> row;
-    bool created = false;
-};
 
 // One flush loop; callers that arrive while it runs wait for it and share its outcome.
 struct ConversationEditorService::FlushRun {
@@ -114,6 +87,7 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     , attachmentOperations_(std::make_unique<EditorAttachmentOperations>(*this))
     , conversationOperations_(std::make_unique<EditorConversationOperations>(*this))
     , projectOperations_(std::make_unique<EditorProjectOperations>(*this))
+    , autosaveWriter_(std::make_unique<EditorAutosaveWriter>(*this))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
                                     !DisabledForegroundAutoSyncDispatcher::isDisabled(autoSyncDispatcher_);
@@ -655,7 +629,7 @@ QCoro::Task<> ConversationEditorService::flush(EditorFlushOptions options)
     try {
         do {
             flushRequestedAgain_ = false;
-            QCoro::Task<bool> pass = persistComposerState(options);
+            QCoro::Task<bool> pass = autosaveWriter_->persistComposerState(options);
             const bool passChanged = co_await std::move(pass);
             visibleChange = visibleChange || passChanged;
         } while (flushRequestedAgain_ && !isDisposed_);
@@ -674,267 +648,13 @@ QCoro::Task<> ConversationEditorService::flush(EditorFlushOptions options)
     }
 }
 
-QCoro::Task<bool> ConversationEditorService::persistComposerState(EditorFlushOptions options)
-{
-    if (!editorContext_) {
-        co_return false;
-    }
-    const EditorContext before = *editorContext_;
-    const quint64 generation = contextGeneration_;
-    const QString text = composer_->text();
-    const bool hasMeaningfulText = TextNormalizer::hasMeaningfulText(text);
-    const bool hasAttachments = currentAttachmentCount_ > 0;
-    const bool hasTags = !currentTagNames_.isEmpty();
-    const qint64 revision = composerRevision_;
-
-    std::optional<PersistedDialogState> stored;
-    if (before.isPersisted) {
-        if (persistedDialogState_ && persistedDialogState_->id == before.dialogId) {
-            stored = persistedDialogState_;
-        } else {
-            QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(before.dialogId);
-            const std::optional<Dialog> row = co_await std::move(read);
-            if (row) {
-                stored = PersistedDialogState::fromDialog(*row);
-                if (isCurrentGeneration(generation)) {
-                    persistedDialogState_ = stored;
-                }
-            }
-        }
-    }
-
-    if (stored && revision == persistedComposerRevision_) {
-        finishPass(generation, revision, true);
-        co_return visiblyChangedSince(before);
-    }
-
-    const bool hasNoContent = !hasMeaningfulText && !hasAttachments;
-    if (hasNoContent && !stored) {
-        // An empty draft (tags alone do not make a prompt): nothing is written.
-        finishPass(generation, revision, before.isPersisted);
-        co_return visiblyChangedSince(before);
-    }
-
-    if (hasNoContent && !hasTags && stored->currentVersionNumber == 0) {
-        const qint64 now = clock_.nowMs();
-        const std::optional<qint64> bump = prepareAutosaveActivityBump(stored->conversationId, now);
-        QCoro::Task<EmptiedDialogOutcome> empty = dropOrClearEmptiedDialog(*stored, text, before.mode, now, bump);
-        const EmptiedDialogOutcome outcome = co_await std::move(empty);
-        if (outcome == EmptiedDialogOutcome::dropped) {
-            if (isCurrentGeneration(generation)) {
-                persistedDialogState_.reset();
-            }
-            finishPass(generation, revision, false);
-            co_return visiblyChangedSince(before);
-        }
-        if (!options.suppressDialogSyncCheckpoint) {
-            syncScheduler_->scheduleCheckpoint(stored->id);
-        }
-        syncScheduler_->scheduleIndexSync(stored->id);
-        finishPass(generation, revision, true);
-        co_return visiblyChangedSince(before);
-    }
-
-    if (!stored) {
-        const std::optional<qint64> bump = prepareAutosaveActivityBump(before.conversationId);
-        QCoro::Task<NewDialogRow> create = ensureDialogRow(before, generation, text, hasAttachments || hasTags,
-                                                           bump.has_value(), bump, options.syncActivityMutation);
-        const NewDialogRow created = co_await std::move(create);
-        if (!created.row) {
-            co_return false;
-        }
-        if (created.created) {
-            if (!options.suppressDialogSyncCheckpoint) {
-                syncScheduler_->scheduleCheckpoint(created.row->id);
-            }
-            finishPass(generation, revision, true);
-            co_return visiblyChangedSince(before);
-        }
-        // The row was there after all (written by another path): the text still has to reach it.
-        stored = PersistedDialogState::fromDialog(*created.row);
-    }
-
-    const qint64 now = clock_.nowMs();
-    const std::optional<qint64> bump = prepareAutosaveActivityBump(stored->conversationId, now);
-    QCoro::Task<> update = updateExistingDialog(*stored, text, before.mode, now, bump, options);
-    co_await std::move(update);
-    if (!options.suppressDialogSyncCheckpoint) {
-        syncScheduler_->scheduleCheckpoint(stored->id);
-    }
-    syncScheduler_->scheduleIndexSync(stored->id);
-    finishPass(generation, revision, true);
-    co_return visiblyChangedSince(before);
-}
-
-void ConversationEditorService::finishPass(quint64 generation, qint64 revision, bool persisted)
-{
-    if (!isCurrentGeneration(generation) || !editorContext_) {
-        return;
-    }
-    persistedComposerRevision_ = revision;
-    // Typing that arrived while the pass wrote is still unsaved; its own autosave is under way.
-    editorContext_ = editorContext_->withIsPersisted(persisted).withHasUnsavedChanges(composerRevision_ != revision);
-}
-
-bool ConversationEditorService::visiblyChangedSince(const EditorContext& before) const
-{
-    return !editorContext_ || editorContext_->isVisiblyDifferentFrom(before);
-}
-
-std::optional<qint64> ConversationEditorService::reopenedAtForWrite(const PersistedDialogState& stored,
-                                                                    const QString& text, EditorMode mode,
-                                                                    qint64 now) const
-{
-    if (mode != EditorMode::editExistingDialog) {
-        return stored.reopenedAt;
-    }
-    const bool unchanged =
-        TextNormalizer::normalizeComparableText(text) == TextNormalizer::normalizeComparableText(baselineText_);
-    return unchanged ? stored.reopenedAt : std::optional<qint64>(now);
-}
-
-QCoro::Task<> ConversationEditorService::updateExistingDialog(PersistedDialogState stored, QString text,
-                                                              EditorMode mode, qint64 now, std::optional<qint64> bump,
-                                                              EditorFlushOptions options)
-{
-    const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
-    ConversationRepository& conversations = conversations_;
-    const bool recordActivity = bump.has_value() && options.syncActivityMutation;
-    // The draft, the task's preview (and bumped activity) commit together.
-    std::function<void(WriteContext&)> write = [&conversations, stored, text, reopenedAt, now, bump,
-                                                recordActivity](WriteContext& context) {
-        writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
-        ConversationSummarySyncService::syncPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
-                                                                      text);
-        if (recordActivity) {
-            conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
-        }
-    };
-    QCoro::Task<void> job = database_.write<void>(std::move(write));
-    co_await std::move(job);
-    if (persistedDialogState_ && persistedDialogState_->id == stored.id) {
-        persistedDialogState_ = persistedDialogState_->withCompletedAt(stored.completedAt).withReopenedAt(reopenedAt);
-    }
-}
-
-QCoro::Task<ConversationEditorService::EmptiedDialogOutcome>
-ConversationEditorService::dropOrClearEmptiedDialog(PersistedDialogState stored, QString text, EditorMode mode,
-                                                    qint64 now, std::optional<qint64> bump)
-{
-    const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
-    syncScheduler_->clearPendingIndexSyncFor(stored.id);
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
-    upkeep.activityTimestamp = bump;
-    std::function<EmptiedDialogOutcome(WriteContext&)> write =
-        [rule = hardDeleteRule_, &purge = deletePurge_, sync = conversationSync_, &conversations = conversations_,
-         stored, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
-            if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, stored.id)) {
-                // Nothing of the prompt reached the server: it goes with everything sync kept of it,
-                // so no queued create can resurrect it there.
-                purge.purgeConfirmedDialogInCurrentTransaction(context, stored.id);
-                sync->postActionSync(context, stored.conversationId, upkeep);
-                return EmptiedDialogOutcome::dropped;
-            }
-            // The server holds the prompt: it keeps its row, emptied, and the checkpoint sends that.
-            writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
-            ConversationSummarySyncService::syncPreviewForAutosavedDialog(context, stored.conversationId, bump,
-                                                                          stored.id, text);
-            if (bump) {
-                conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
-            }
-            return EmptiedDialogOutcome::kept;
-        };
-    QCoro::Task<EmptiedDialogOutcome> job = database_.write<EmptiedDialogOutcome>(std::move(write));
-    const EmptiedDialogOutcome outcome = co_await std::move(job);
-    if (outcome == EmptiedDialogOutcome::dropped) {
-        syncScheduler_->clearPendingCheckpointFor(stored.id);
-    } else if (persistedDialogState_ && persistedDialogState_->id == stored.id) {
-        persistedDialogState_ = persistedDialogState_->withReopenedAt(reopenedAt);
-    }
-    co_return outcome;
-}
-
 QCoro::Task<std::optional<Dialog>>
 ConversationEditorService::ensureDialogExists(bool forceCreate, bool useActivityTimestamp,
                                               std::optional<qint64> activityTimestampOverride,
                                               bool syncActivityMutation)
 {
-    if (!editorContext_) {
-        co_return std::nullopt;
-    }
-    QCoro::Task<NewDialogRow> ensure =
-        ensureDialogRow(*editorContext_, contextGeneration_, composer_->text(), forceCreate, useActivityTimestamp,
-                        activityTimestampOverride, syncActivityMutation);
-    NewDialogRow result = co_await std::move(ensure);
-    co_return std::move(result.row);
-}
-
-// The row of a new draft is created with its task's upkeep and its index row in one transaction.
-QCoro::Task<ConversationEditorService::NewDialogRow>
-ConversationEditorService::ensureDialogRow(EditorContext context, quint64 generation, QString text, bool forceCreate,
-                                           bool useActivityTimestamp, std::optional<qint64> activityTimestampOverride,
-                                           bool syncActivityMutation)
-{
-    const bool mayCreate = forceCreate || TextNormalizer::hasMeaningfulText(text);
-    const qint64 timestamp = activityTimestampOverride.value_or(clock_.nowMs());
-    const QString status = context.mode == EditorMode::editExistingDialog ? DialogStatus::done : DialogStatus::open;
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
-    upkeep.syncActivityMutation = syncActivityMutation;
-    if (useActivityTimestamp) {
-        upkeep.activityTimestamp = timestamp;
-    }
-    syncScheduler_->clearPendingIndexSyncFor(context.dialogId);
-
-    std::function<NewDialogRow(WriteContext&)> write = [sync = conversationSync_, context, text, mayCreate, timestamp,
-                                                        status, upkeep](WriteContext& transaction) -> NewDialogRow {
-        if (std::optional<Dialog> existing = DialogRepository::getById(transaction.connection(), context.dialogId)) {
-            return {std::move(existing), false};
-        }
-        if (!mayCreate) {
-            return {};
-        }
-        DialogsCompanion values;
-        values.id = context.dialogId;
-        values.conversationId = context.conversationId;
-        values.status = status;
-        values.draftText = text;
-        values.sortOrder = DialogRepository::nextSortOrder(transaction.connection(), context.conversationId);
-        values.createdAt = timestamp;
-        values.updatedAt = timestamp;
-        DialogRepository::upsert(transaction, values);
-        sync->postActionSync(transaction, context.conversationId, upkeep);
-        SearchRepository::syncDialogIndex(transaction, context.dialogId);
-        return {DialogRepository::getById(transaction.connection(), context.dialogId), true};
-    };
-    QCoro::Task<NewDialogRow> job = database_.write<NewDialogRow>(std::move(write));
-    NewDialogRow result = co_await std::move(job);
-    if (!result.row) {
-        co_return result;
-    }
-    if (isCurrentGeneration(generation) && editorContext_) {
-        persistedDialogState_ = PersistedDialogState::fromDialog(*result.row);
-        editorContext_ = editorContext_->withIsPersisted(true);
-        if (result.created) {
-            persistedComposerRevision_ = composerRevision_;
-            editorContext_ = editorContext_->withHasUnsavedChanges(false);
-        }
-    }
-    co_return result;
-}
-
-std::optional<qint64> ConversationEditorService::prepareAutosaveActivityBump(const QString& conversationId,
-                                                                             std::optional<qint64> timestamp)
-{
-    if (!autosaveActivityBump_.consumeIfArmed(conversationId)) {
-        return std::nullopt;
-    }
-    const qint64 t = timestamp.value_or(clock_.nowMs());
-    ++revealSequence_;
-    revealSignal_ = ConversationRevealSignal{revealSequence_, conversationId,
-                                             ConversationRevealReason::autosaveActivityBump, t + 1};
-    return t + 1;
+    return autosaveWriter_->ensureDialogExists(forceCreate, useActivityTimestamp, activityTimestampOverride,
+                                               syncActivityMutation);
 }
 
 // --- Lifecycle ---

@@ -43,6 +43,7 @@ class DialogSyncMutationRecorder;
 class DialogSyncScheduler;
 class DialogVersionRepository;
 class EditorAttachmentOperations;
+class EditorAutosaveWriter;
 class EditorConversationOperations;
 class EditorProjectOperations;
 class EditorPromptLifecycleOperations;
@@ -231,10 +232,9 @@ private:
     friend class EditorAttachmentOperations;
     friend class EditorConversationOperations;
     friend class EditorProjectOperations;
+    friend class EditorAutosaveWriter;
 
     struct FlushRun;
-    struct NewDialogRow;
-    enum class EmptiedDialogOutcome { dropped, kept };
 
     // --- Selection and loading ---
     QCoro::Task<std::optional<QString>> resolvedInitialProjectId();
@@ -262,29 +262,11 @@ private:
     void onComposerChanged();
 
     // --- Autosave ---
-    QCoro::Task<bool> persistComposerState(EditorFlushOptions options);
-    // An emptied prompt that was never versioned: removed with its sync records while nothing of
-    // it reached the server, else kept with its empty text (the checkpoint then sends that).
-    QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PersistedDialogState stored, QString text,
-                                                               EditorMode mode, qint64 now, std::optional<qint64> bump);
-    QCoro::Task<> updateExistingDialog(PersistedDialogState stored, QString text, EditorMode mode, qint64 now,
-                                       std::optional<qint64> bump, EditorFlushOptions options);
     // The open prompt's row, created from the composer when allowed (meaningful text, or
     // `forceCreate`); none without a context or when creating is not allowed.
     QCoro::Task<std::optional<Dialog>> ensureDialogExists(bool forceCreate, bool useActivityTimestamp,
                                                           std::optional<qint64> activityTimestampOverride,
                                                           bool syncActivityMutation);
-    // The same for `context` and `text` as they were when the work for them started.
-    QCoro::Task<NewDialogRow> ensureDialogRow(EditorContext context, quint64 generation, QString text, bool forceCreate,
-                                              bool useActivityTimestamp,
-                                              std::optional<qint64> activityTimestampOverride,
-                                              bool syncActivityMutation);
-    std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text, EditorMode mode,
-                                             qint64 now) const;
-    std::optional<qint64> prepareAutosaveActivityBump(const QString& conversationId,
-                                                      std::optional<qint64> timestamp = std::nullopt);
-    void finishPass(quint64 generation, qint64 revision, bool persisted);
-    bool visiblyChangedSince(const EditorContext& before) const;
     QCoro::Task<> flushEditorStateForLifecycleBoundary();
     QCoro::Task<> flushEditorStateForShutdown();
     void runBestEffortLifecycleTask(const QString& name, std::function<QCoro::Task<>()> work);
@@ -319,6 +301,7 @@ private:
     std::unique_ptr<EditorAttachmentOperations> attachmentOperations_;
     std::unique_ptr<EditorConversationOperations> conversationOperations_;
     std::unique_ptr<EditorProjectOperations> projectOperations_;
+    std::unique_ptr<EditorAutosaveWriter> autosaveWriter_;
 
     std::optional<EditorContext> editorContext_;
     // Moves whenever the context is replaced by another prompt (or none), so that work started
