@@ -37,6 +37,22 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
     }
 }
 
+// Giving a new draft its row (here for a tag) writes the text typed so far; a keystroke that
+// arrives while that write is under way is still autosaved afterwards.
+TEST_F(PromptTagsTest, TypingDuringTheRowsCreationIsStillAutosaved)
+{
+    const QString task = createTask();
+    runTask(editor().selectConversation(task));
+    type(QStringLiteral("first words"));
+
+    QCoro::Task<> tagging = editor().replaceCurrentTags({QStringLiteral("draft")});
+    type(QStringLiteral("first words and more"));
+    runTask(std::move(tagging));
+    advance(ConversationEditorService::kAutosaveDelayMs);
+
+    EXPECT_EQ(prompt(openDialogId())->draftText, QStringLiteral("first words and more"));
+}
+
 // A tag no prompt uses any more is removed with the last link to it; tags record nothing for sync.
 TEST_F(PromptTagsTest, RemovingATagPrunesItOnceNoPromptUsesIt)
 {

@@ -251,6 +251,9 @@ EditorAutosaveWriter::ensureDialogRow(EditorContext context, quint64 generation,
                                       bool useActivityTimestamp, std::optional<qint64> activityTimestampOverride,
                                       bool syncActivityMutation)
 {
+    // The revision `text` belongs to (callers read both at once); typing that arrives while the
+    // row is written is still unsaved afterwards.
+    const qint64 revision = editor_.composerRevision_;
     const bool mayCreate = forceCreate || TextNormalizer::hasMeaningfulText(text);
     const qint64 timestamp = activityTimestampOverride.value_or(editor_.clock_.nowMs());
     const QString status = context.mode == EditorMode::editExistingDialog ? DialogStatus::done : DialogStatus::open;
@@ -293,8 +296,9 @@ EditorAutosaveWriter::ensureDialogRow(EditorContext context, quint64 generation,
         editor_.persistedDialogState_ = PersistedDialogState::fromDialog(*result.row);
         editor_.editorContext_ = editor_.editorContext_->withIsPersisted(true);
         if (result.created) {
-            editor_.persistedComposerRevision_ = editor_.composerRevision_;
-            editor_.editorContext_ = editor_.editorContext_->withHasUnsavedChanges(false);
+            editor_.persistedComposerRevision_ = revision;
+            editor_.editorContext_ =
+                editor_.editorContext_->withHasUnsavedChanges(editor_.composerRevision_ != revision);
         }
     }
     co_return result;
