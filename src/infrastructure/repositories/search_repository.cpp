@@ -50,12 +50,13 @@ void insertDialogRows(SqliteConnection& connection, const QString& sourceSql, co
 {
     for (const SqlRow& row : connection.query(sourceSql, {parameter})) {
         const QString dialogId = row.text(QStringLiteral("dialog_id"));
+        const QString conversationId = row.text(QStringLiteral("conversation_id"));
         connection.execute(kInsertDialogRow,
-                           {dialogId, row.text(QStringLiteral("conversation_id")),
+                           {dialogId, conversationId,
                             TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
                             row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
                             row.text(QStringLiteral("project_name"))});
-        DialogIndexRowMap::noteInsertedRow(connection, dialogId);
+        DialogIndexRowMap::noteInsertedRow(connection, dialogId, conversationId);
     }
 }
 

@@ -142,6 +142,13 @@ TEST_F(SearchRepositoryTest, RemovingATasksRowsTakesEveryRowOfItsPrompts)
     EXPECT_EQ(testing::runTask(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0][0], QStringLiteral("d3"));
+
+    // Rows written in an earlier session are found by their task as well.
+    sync(QStringLiteral("d1"));
+    sync(QStringLiteral("d2"));
+    execute(QStringLiteral("DROP TABLE temp.dialog_fts_rows"));
+    EXPECT_EQ(testing::runTask(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
+    EXPECT_EQ(rows().size(), 1u);
 }
 
 TEST_F(SearchRepositoryTest, AFailingReindexInsideACallersTransactionKeepsTheRowThatWasThere)
