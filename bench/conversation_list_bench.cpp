@@ -17,8 +17,6 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 #include "support/temporary_storage_root.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -187,15 +185,3 @@ BENCHMARK(BM_SummariesBareSql)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quillory
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

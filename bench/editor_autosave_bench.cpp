@@ -26,7 +26,6 @@
 #include "support/manual_timer_factory.h"
 #include "support/run_task.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -214,15 +213,3 @@ BENCHMARK(BM_SyncCheckpointBareSql)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace quillory
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

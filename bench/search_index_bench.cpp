@@ -21,7 +21,6 @@
 #include "support/library_generator.h"
 #include "support/run_task.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
@@ -244,15 +243,3 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
 BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -42,6 +42,8 @@ public:
     std::optional<QString> unfinishedCreateMutationId(SqliteConnection& connection, SyncEntityType entityType,
                                                       const QString& entityId) const;
 
+    // For the editor's other records (status updates of many prompts, recorded deletes).
+    const LocalSyncMutationRecorder& recorder() const { return recorder_; }
     const PendingMutationRepository& outbox() const { return outbox_; }
     const EntitySyncMetaRepository& metadata() const { return metadata_; }
 

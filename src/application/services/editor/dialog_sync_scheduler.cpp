@@ -38,14 +38,22 @@ void DialogSyncScheduler::scheduleCheckpoint(const QString& dialogId)
     checkpointTimer_->start(kDelayMs);
 }
 
-// The row is read and recorded in one job: once issued, a closing database still runs it.
 QCoro::Task<> DialogSyncScheduler::flushPendingCheckpoint()
 {
     checkpointTimer_->stop();
     if (!pendingCheckpointDialogId_) {
         co_return;
     }
-    const QString dialogId = *std::exchange(pendingCheckpointDialogId_, std::nullopt);
+    QCoro::Task<> record = recordCheckpointNow(*std::exchange(pendingCheckpointDialogId_, std::nullopt));
+    co_await std::move(record);
+}
+
+// The row is read and recorded in one job: once issued, a closing database still runs it.
+QCoro::Task<> DialogSyncScheduler::recordCheckpointNow(QString dialogId)
+{
+    if (!checkpointsEnabled_) {
+        co_return;
+    }
     std::function<void(WriteContext&)> record = [mutations = mutations_, dialogId](WriteContext& context) {
         if (const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId)) {
             mutations->recordIfNeeded(context, *row, true, false);

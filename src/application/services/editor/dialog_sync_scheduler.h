@@ -38,6 +38,8 @@ public:
     // Records the pending checkpoint now: the prompt's draft text as its row holds it. A prompt
     // whose row is gone records nothing.
     QCoro::Task<> flushPendingCheckpoint();
+    // Records the prompt's checkpoint at once, whatever is pending (nothing without checkpoints).
+    QCoro::Task<> recordCheckpointNow(QString dialogId);
     // Drops the prompt's pending checkpoint unrecorded.
     void clearPendingCheckpointFor(const QString& dialogId);
     // The checkpoint waits for the next flush instead of its timer.

@@ -16,7 +16,6 @@ class ConversationStatusSyncService;
 class DialogSyncMutationRecorder;
 class EntityHardDeleteRule;
 class EntitySyncMetaRepository;
-class LocalSyncMutationRecorder;
 class SqliteConnection;
 
 // The editor's operations on tasks: creating one in the filtered project, its own fields, a status
@@ -69,7 +68,6 @@ private:
     ConversationEditorService& editor_;
     // Shared with the jobs on the database worker.
     std::shared_ptr<const ConversationStatusSyncService> statusSync_;
-    std::shared_ptr<const LocalSyncMutationRecorder> recorder_;
 };
 
 } // namespace quillory

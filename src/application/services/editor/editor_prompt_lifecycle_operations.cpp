@@ -26,11 +26,8 @@ const QString kManualSaveVersionReason = QStringLiteral("MANUAL_SAVE_VERSION");
 
 EditorPromptLifecycleOperations::EditorPromptLifecycleOperations(ConversationEditorService& editor)
     : editor_(editor)
-    , recorder_(std::make_shared<LocalSyncMutationRecorder>(editor.database_, editor.ids_, editor.clock_))
 {
 }
-
-EditorPromptLifecycleOperations::~EditorPromptLifecycleOperations() = default;
 
 // --- New prompt ---
 
@@ -100,7 +97,9 @@ QCoro::Task<> EditorPromptLifecycleOperations::saveVersion()
         co_return;
     }
     if (!wasStored) {
-        QCoro::Task<> create = recordCreateOfNewRow(dialogId);
+        // The row was created by a write that schedules no checkpoint: its create is recorded as
+        // the checkpoint would have recorded it.
+        QCoro::Task<> create = editor_.syncScheduler_->recordCheckpointNow(dialogId);
         co_await std::move(create);
     }
 
@@ -160,15 +159,6 @@ QCoro::Task<> EditorPromptLifecycleOperations::saveVersion()
     emit editor_.changed();
 }
 
-// The row was created by a write that schedules no checkpoint; its create is recorded as the
-// checkpoint would have recorded it.
-QCoro::Task<> EditorPromptLifecycleOperations::recordCreateOfNewRow(QString dialogId)
-{
-    editor_.syncScheduler_->scheduleCheckpoint(dialogId);
-    QCoro::Task<> record = editor_.syncScheduler_->flushPendingCheckpoint();
-    co_await std::move(record);
-}
-
 // --- Delete ---
 
 QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
@@ -188,21 +178,21 @@ QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
 
     // Decided in the transaction that acts on it, so that no sync pass can slip in between.
     const qint64 deletedAt = editor_.clock_.nowMs();
-    std::function<bool(WriteContext&)> remove = [rule = editor_.hardDeleteRule_, recorder = recorder_,
-                                                 mutations = editor_.dialogMutations_, &purge = editor_.deletePurge_,
-                                                 dialogId, deletedAt](WriteContext& context) {
+    std::function<bool(WriteContext&)> remove = [rule = editor_.hardDeleteRule_, mutations = editor_.dialogMutations_,
+                                                 &purge = editor_.deletePurge_, dialogId,
+                                                 deletedAt](WriteContext& context) {
         if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, dialogId)) {
             purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
             return true;
         }
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
         fields["deletedAt"] = deletedAt;
-        RecordedEntityDelete::record(context.connection(), mutations->metadata(), SyncEntityType::dialog, dialogId,
-                                     [&] {
-                                         recorder->recordMutation(context, fields, dialogId, SyncEntityType::dialog,
-                                                                  PendingMutationOperation::deleteEntity,
-                                                                  Value<QString>(), /*pendingDelete=*/true);
-                                     });
+        RecordedEntityDelete::record(
+            context.connection(), mutations->metadata(), SyncEntityType::dialog, dialogId, [&] {
+                mutations->recorder().recordMutation(context, fields, dialogId, SyncEntityType::dialog,
+                                                     PendingMutationOperation::deleteEntity, Value<QString>(),
+                                                     /*pendingDelete=*/true);
+            });
         // Hidden while the delete waits for the server, so a search does not find it either.
         SearchRepository::syncDialogIndex(context, dialogId);
         return false;

@@ -4,12 +4,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
-
 namespace quillory {
 
 class ConversationEditorService;
-class LocalSyncMutationRecorder;
 
 // The editor's operations that begin or end a prompt, or freeze its text: a fresh draft in the
 // selected task, a saved version, and the delete. They work on the service's own state and are
@@ -17,7 +14,6 @@ class LocalSyncMutationRecorder;
 class EditorPromptLifecycleOperations {
 public:
     explicit EditorPromptLifecycleOperations(ConversationEditorService& editor);
-    ~EditorPromptLifecycleOperations();
 
     // Writes what is pending, then opens an empty, unseeded draft in the selected task.
     QCoro::Task<> startNewDialogInSelectedConversation();
@@ -33,11 +29,7 @@ public:
     void prepareFreshDraft(const QString& conversationId);
 
 private:
-    QCoro::Task<> recordCreateOfNewRow(QString dialogId);
-
     ConversationEditorService& editor_;
-    // Shared with the jobs on the database worker.
-    std::shared_ptr<const LocalSyncMutationRecorder> recorder_;
 };
 
 } // namespace quillory

@@ -30,7 +30,6 @@ std::optional<QString> conversationStatus(const std::optional<Conversation>& con
 
 EditorPromptOperations::EditorPromptOperations(ConversationEditorService& editor)
     : editor_(editor)
-    , recorder_(std::make_shared<LocalSyncMutationRecorder>(editor.database_, editor.ids_, editor.clock_))
 {
 }
 
@@ -139,7 +138,7 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
     ConversationSyncOptions options;
     options.syncStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = statusBefore;
-    std::function<std::vector<QString>(WriteContext&)> action = [recorder = recorder_, toChange, status,
+    std::function<std::vector<QString>(WriteContext&)> action = [mutations = editor_.dialogMutations_, toChange, status,
                                                                  now](WriteContext& context) {
         std::vector<QString> changed;
         for (const Dialog& row : toChange) {
@@ -147,7 +146,8 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
             if (fields.empty()) {
                 continue;
             }
-            recorder->recordMutation(context, fields, row.id, SyncEntityType::dialog, PendingMutationOperation::update);
+            mutations->recorder().recordMutation(context, fields, row.id, SyncEntityType::dialog,
+                                                 PendingMutationOperation::update);
             changed.push_back(row.id);
         }
         return changed;

@@ -3,7 +3,6 @@
 #include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/tables/dialogs_table.h"
 #include "infrastructure/database/tables/snippets_table.h"
-#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,8 +45,6 @@ private:
     QCoro::Task<> replaceDialogTags(QString dialogId, QStringList tagNames);
 
     ConversationEditorService& editor_;
-    // Shared with the jobs on the database worker.
-    std::shared_ptr<const LocalSyncMutationRecorder> recorder_;
 };
 
 } // namespace quillory
