@@ -217,30 +217,24 @@ QCoro::Task<> EditorConversationOperations::deleteConversation(QString conversat
     const qint64 deletedAt = editor_.clock_.nowMs();
     // Decided in the transaction that deletes: a create pushed in between would otherwise leave the
     // server holding a task that is gone here.
-    std::function<ConversationDeletion(WriteContext&)> remove = [rule = editor_.hardDeleteRule_,
-                                                                 &purge = editor_.deletePurge_,
-                                                                 mutations = editor_.dialogMutations_, conversationId,
-                                                                 deletedAt](WriteContext& context) {
-        SqliteConnection& connection = context.connection();
-        ConversationDeletion deletion;
-        for (const Dialog& dialog : DialogRepository::listDialogsForConversation(connection, conversationId)) {
-            deletion.dialogIds.push_back(dialog.id);
-        }
-        deletion.hard = canHardDeleteConversation(connection, *rule, conversationId);
-        if (deletion.hard) {
-            purge.purgeConfirmedConversationSubtreeInCurrentTransaction(context, conversationId);
+    std::function<ConversationDeletion(WriteContext&)> remove =
+        [rule = editor_.hardDeleteRule_, &purge = editor_.deletePurge_, mutations = editor_.dialogMutations_,
+         conversationId, deletedAt](WriteContext& context) {
+            SqliteConnection& connection = context.connection();
+            ConversationDeletion deletion;
+            for (const Dialog& dialog : DialogRepository::listDialogsForConversation(connection, conversationId)) {
+                deletion.dialogIds.push_back(dialog.id);
+            }
+            deletion.hard = canHardDeleteConversation(connection, *rule, conversationId);
+            if (deletion.hard) {
+                purge.purgeConfirmedConversationSubtreeInCurrentTransaction(context, conversationId);
+                return deletion;
+            }
+            // The prompts go with their task: the delete hides them until the server confirms it.
+            RecordedEntityDelete::recordDeletedAt(context, *mutations, SyncEntityType::conversation, conversationId,
+                                                  deletedAt);
             return deletion;
-        }
-        // The prompts go with their task: the delete hides them until the server confirms it.
-        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-        fields["deletedAt"] = deletedAt;
-        RecordedEntityDelete::record(
-            connection, mutations->metadata(), SyncEntityType::conversation, conversationId, [&] {
-                mutations->recorder().recordMutation(context, fields, conversationId, SyncEntityType::conversation,
-                                                     PendingMutationOperation::deleteEntity, Value<QString>(), true);
-            });
-        return deletion;
-    };
+        };
     QCoro::Task<ConversationDeletion> job = editor_.database_.write<ConversationDeletion>(std::move(remove));
     const ConversationDeletion deletion = co_await std::move(job);
     if (deletion.hard) {

@@ -185,14 +185,7 @@ QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
             purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
             return true;
         }
-        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-        fields["deletedAt"] = deletedAt;
-        RecordedEntityDelete::record(
-            context.connection(), mutations->metadata(), SyncEntityType::dialog, dialogId, [&] {
-                mutations->recorder().recordMutation(context, fields, dialogId, SyncEntityType::dialog,
-                                                     PendingMutationOperation::deleteEntity, Value<QString>(),
-                                                     /*pendingDelete=*/true);
-            });
+        RecordedEntityDelete::recordDeletedAt(context, *mutations, SyncEntityType::dialog, dialogId, deletedAt);
         // Hidden while the delete waits for the server, so a search does not find it either.
         SearchRepository::syncDialogIndex(context, dialogId);
         return false;

@@ -8,8 +8,10 @@
 
 namespace quillory {
 
+class DialogSyncMutationRecorder;
 class EntitySyncMetaRepository;
 class SqliteConnection;
+class WriteContext;
 
 // A delete recorded for the server must leave the entity hidden as pending delete. Recording the
 // delete of an entity whose create was never sent only drops that create, which would leave an
@@ -25,6 +27,9 @@ public:
     // up pending delete.
     static void record(SqliteConnection& connection, const EntitySyncMetaRepository& metadata,
                        SyncEntityType entityType, const QString& entityId, const std::function<void()>& recordDelete);
+    // The same for the plain delete record: "deletedAt" and the pending-delete mark.
+    static void recordDeletedAt(WriteContext& context, const DialogSyncMutationRecorder& mutations,
+                                SyncEntityType entityType, const QString& entityId, qint64 deletedAt);
 };
 
 } // namespace quillory
