@@ -22,13 +22,13 @@
 // loaded machine add --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true: the
 // ratios then use each side's fastest repetition.
 #include "core/quillory_error.h"
+#include "domain/records/conversations_table.h"
+#include "domain/records/dialogs_table.h"
+#include "domain/records/projects_table.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "infrastructure/database/tables/conversations_table.h"
-#include "infrastructure/database/tables/dialogs_table.h"
-#include "infrastructure/database/tables/projects_table.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/temporary_storage_root.h"

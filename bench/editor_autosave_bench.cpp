@@ -60,7 +60,7 @@ int requestedDialogs()
 // The library, the repositories of a workspace and an editor with a prompt in the middle open.
 struct Bench {
     Bench()
-        : database(directory.filePath(QStringLiteral("data.sqlite")))
+        : database(directory.filePath(QStringLiteral("data.sqlite")), clock)
         , workspace(database, ids, clock, timers)
         , dialogId(generateTimed(database))
     {

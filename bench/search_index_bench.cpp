@@ -14,6 +14,7 @@
 // Times are wall-clock: the statements run on the database worker thread.
 // Run by hand on a Release build: ./bench/search_index_bench
 
+#include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -60,7 +61,8 @@ BenchLibrary& library()
 {
     static BenchLibrary* instance = [] {
         auto* bench = new BenchLibrary;
-        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")));
+        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")),
+                                                        quillory::SystemClock::shared());
         const int dialogs = requestedDialogs();
         constexpr int dialogsPerConversation = 25;
         constexpr int conversationsPerProject = 40;

@@ -9,8 +9,10 @@
 namespace quillory {
 
 AppHome::AppHome(IdGenerator& idGenerator, std::function<void()> onReloadLocalData, QWidget* parent)
-    : QWidget(parent), idGenerator_(idGenerator), onReloadLocalData_(std::move(onReloadLocalData)),
-      stack_(new QStackedLayout(this))
+    : QWidget(parent)
+    , idGenerator_(idGenerator)
+    , onReloadLocalData_(std::move(onReloadLocalData))
+    , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appHome"));
 }

@@ -7,7 +7,8 @@
 
 namespace quillory {
 
-AppWindow::AppWindow(QWidget* parent) : QWidget(parent)
+AppWindow::AppWindow(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("quilloryMainWindow"));
     setWindowTitle(QStringLiteral("Quillory"));

@@ -10,12 +10,11 @@
 namespace quillory {
 
 QuilloryApp::QuilloryApp(Options options, QWidget* parent)
-    : QWidget(parent),
-      scope_(std::make_unique<ApplicationScope>(std::move(options.preferences),
-                                                std::move(options.windowModeGeometryCoordinator),
-                                                std::move(options.brightness),
-                                                options.logger != nullptr ? *options.logger : AppLogger::instance())),
-      shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
+    : QWidget(parent)
+    , scope_(std::make_unique<ApplicationScope>(
+          std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
+          std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance()))
+    , shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
 {
     setObjectName(QStringLiteral("quilloryApp"));
     auto* layout = new QVBoxLayout(this);

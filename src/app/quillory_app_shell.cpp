@@ -15,8 +15,10 @@ namespace quillory {
 
 QuilloryAppShell::QuilloryAppShell(ApplicationScope& scope, StorageLayoutLoader loadStorageLayout,
                                    std::optional<QString> bootstrapError, QWidget* parent)
-    : QWidget(parent), scope_(scope), home_(new AppHome(scope.idGenerator(), [this] { reloadLocalData(); })),
-      toastHost_(new AppToastHost(home_, this))
+    : QWidget(parent)
+    , scope_(scope)
+    , home_(new AppHome(scope.idGenerator(), [this] { reloadLocalData(); }))
+    , toastHost_(new AppToastHost(home_, this))
 {
     setObjectName(QStringLiteral("quilloryAppShell"));
     setAutoFillBackground(true);

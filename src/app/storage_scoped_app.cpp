@@ -25,9 +25,11 @@ QCoro::Task<> awaitOpened(AppDatabase& database)
 
 StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const AppStorageLayout& layout, int storageScopeGeneration,
                                    int localDataGeneration, std::function<void()> onReloadLocalData, QWidget* parent)
-    : QWidget(parent), scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration)),
-      localDataGeneration_(localDataGeneration), onReloadLocalData_(std::move(onReloadLocalData)),
-      stack_(new QStackedLayout(this))
+    : QWidget(parent)
+    , scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration))
+    , localDataGeneration_(localDataGeneration)
+    , onReloadLocalData_(std::move(onReloadLocalData))
+    , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("storageScopedApp"));
     show(new AppLoadingScreen);

@@ -9,7 +9,8 @@
 namespace quillory {
 
 WorkspacePlaceholder::WorkspacePlaceholder(const QString& storageRootPath, QWidget* parent)
-    : QWidget(parent), status_(new QLabel(this))
+    : QWidget(parent)
+    , status_(new QLabel(this))
 {
     setObjectName(QStringLiteral("workspacePlaceholder"));
     setAutoFillBackground(true);

@@ -10,9 +10,9 @@ namespace quillory {
 // The AI tools a prompt can be copied to, in the order they are offered.
 enum class PromptTarget { codexCli, codexWeb, chatGptWeb, claudeCodeCli, claudeCodeWeb, claudeWeb };
 
-inline constexpr std::array<PromptTarget, 6> kAllPromptTargets{
-    PromptTarget::codexCli,      PromptTarget::codexWeb,      PromptTarget::chatGptWeb,
-    PromptTarget::claudeCodeCli, PromptTarget::claudeCodeWeb, PromptTarget::claudeWeb};
+inline constexpr std::array<PromptTarget, 6> kAllPromptTargets{PromptTarget::codexCli,      PromptTarget::codexWeb,
+                                                               PromptTarget::chatGptWeb,    PromptTarget::claudeCodeCli,
+                                                               PromptTarget::claudeCodeWeb, PromptTarget::claudeWeb};
 
 // The stored name ("codexCli").
 QString promptTargetName(PromptTarget target);

@@ -9,7 +9,11 @@ namespace quillory {
 // Base of every failure the program reports. The message is one sentence fit to show the user.
 class QuilloryError : public std::runtime_error {
 public:
-    explicit QuilloryError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit QuilloryError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+    {
+    }
 
     const QString& message() const noexcept { return message_; }
 

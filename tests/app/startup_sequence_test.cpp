@@ -39,9 +39,7 @@ protected:
     {
         dependencies.logger = &logger;
         dependencies.applyPendingNewInstallReset = []() -> QCoro::Task<bool> { co_return false; };
-        dependencies.openPreferences = [this] {
-            return std::make_unique<JsonFilePreferenceStore>(preferencesPath());
-        };
+        dependencies.openPreferences = [this] { return std::make_unique<JsonFilePreferenceStore>(preferencesPath()); };
         dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
         dependencies.loadStorageLayout = [this]() -> QCoro::Task<AppStorageLayout> {
             ++storageResolutions;
@@ -125,7 +123,8 @@ TEST_F(StartupSequenceTest, FreshStartLogsPlacesTheWindowAndOpensTheLibrary)
     EXPECT_EQ(placement["height"].get<double>(), geometry.height());
 
     // Nothing but the placement is written while settings are only read.
-    EXPECT_EQ(JsonFilePreferenceStore(preferencesPath()).keys(), QStringList({"app.windowPlacement.v1.defaultWorkspace"}));
+    EXPECT_EQ(JsonFilePreferenceStore(preferencesPath()).keys(),
+              QStringList({"app.windowPlacement.v1.defaultWorkspace"}));
 
     StorageScopedApp* storage = settledStorageApp();
     ASSERT_NE(storage, nullptr);
@@ -156,8 +155,8 @@ TEST_F(StartupSequenceTest, AWindowHostThatThrowsIsLoggedOnceAndTheRootViewStill
 {
     dependencies.createWindowModeGeometryCoordinator = [](QWindow*, PreferenceStore& preferences,
                                                           TimerFactory& timers) {
-        auto host = std::make_unique<testing::FakeDesktopWindowHost>(QRectF(0, 0, 800, 600),
-                                                                     testing::singleFullHdWorkArea());
+        auto host =
+            std::make_unique<testing::FakeDesktopWindowHost>(QRectF(0, 0, 800, 600), testing::singleFullHdWorkArea());
         host->failOn("snapshot");
         return std::make_unique<WindowModeGeometryCoordinator>(
             std::move(host), std::make_unique<SharedPreferencesWindowPlacementStore>(preferences), 250, timers);

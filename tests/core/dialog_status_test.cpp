@@ -20,10 +20,8 @@ TEST_P(DialogStatusSummarizeTest, LowestRankWinsFirstSeenOnTies)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialogStatusSummarizeTest,
     ::testing::Values(SummarizeCase{{}, "DRAFT"}, SummarizeCase{{"DONE", "OPEN", "EXECUTING"}, "EXECUTING"},
-                      SummarizeCase{{"REJECTED", "DONE"}, "DONE"},
-                      SummarizeCase{{"DRAFT", "IN_REVIEW"}, "IN_REVIEW"},
-                      SummarizeCase{{"IN_REVIEW", "OPEN"}, "IN_REVIEW"},
-                      SummarizeCase{{"OPEN", "IN_REVIEW"}, "OPEN"}));
+                      SummarizeCase{{"REJECTED", "DONE"}, "DONE"}, SummarizeCase{{"DRAFT", "IN_REVIEW"}, "IN_REVIEW"},
+                      SummarizeCase{{"IN_REVIEW", "OPEN"}, "IN_REVIEW"}, SummarizeCase{{"OPEN", "IN_REVIEW"}, "OPEN"}));
 
 TEST(DialogStatusTest, NextCyclesAndTreatsCodesCaseSensitively)
 {

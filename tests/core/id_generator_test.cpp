@@ -12,7 +12,8 @@ namespace {
 TEST(IdGeneratorTest, ProducesDistinctVersionFourUuids)
 {
     IdGenerator generator;
-    const QRegularExpression shape(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression shape(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     QSet<QString> seen;
     for (int index = 0; index < 2000; ++index) {
         const QString id = generator.newId();

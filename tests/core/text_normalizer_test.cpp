@@ -20,19 +20,18 @@ TEST_P(TextNormalizerCaseTest, SearchAndComparableForms)
     EXPECT_EQ(TextNormalizer::normalizeComparableText(input), QString::fromUtf16(GetParam().comparable));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextNormalizerCaseTest,
-    ::testing::Values(NormalizeCase{u"\r\nx\r\n", u"x", u"x"},
-                      NormalizeCase{u"\rx", u"x", u"x"},
-                      NormalizeCase{u"a\rb", u"a\rb", u"a b"},
-                      NormalizeCase{u"one\t\n   two", u"one\t\n   two", u"one two"},
-                      NormalizeCase{u"a\r\n\r\nb", u"a\n\nb", u"a b"},
-                      NormalizeCase{u"\u00A0a\u00A0\u00A0b\u3000", u"a\u00A0\u00A0b", u"a b"},
-                      NormalizeCase{u"\u0085a\u0085b\u0085", u"a\u0085b", u"a\u0085b"},
-                      NormalizeCase{u"\uFEFF\u2028x\u205F\u202Fy\u1680", u"x\u205F\u202Fy", u"x y"},
-                      // U+180E and U+200B are white space to neither set.
-                      NormalizeCase{u"\u200Bx\u180E", u"\u200Bx\u180E", u"\u200Bx\u180E"},
-                      NormalizeCase{u"", u"", u""}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextNormalizerCaseTest,
+                         ::testing::Values(NormalizeCase{u"\r\nx\r\n", u"x", u"x"}, NormalizeCase{u"\rx", u"x", u"x"},
+                                           NormalizeCase{u"a\rb", u"a\rb", u"a b"},
+                                           NormalizeCase{u"one\t\n   two", u"one\t\n   two", u"one two"},
+                                           NormalizeCase{u"a\r\n\r\nb", u"a\n\nb", u"a b"},
+                                           NormalizeCase{u"\u00A0a\u00A0\u00A0b\u3000", u"a\u00A0\u00A0b", u"a b"},
+                                           NormalizeCase{u"\u0085a\u0085b\u0085", u"a\u0085b", u"a\u0085b"},
+                                           NormalizeCase{u"\uFEFF\u2028x\u205F\u202Fy\u1680", u"x\u205F\u202Fy",
+                                                         u"x y"},
+                                           // U+180E and U+200B are white space to neither set.
+                                           NormalizeCase{u"\u200Bx\u180E", u"\u200Bx\u180E", u"\u200Bx\u180E"},
+                                           NormalizeCase{u"", u"", u""}));
 
 TEST(TextNormalizerTest, MeaningfulTextAndTagKeys)
 {
@@ -41,7 +40,8 @@ TEST(TextNormalizerTest, MeaningfulTextAndTagKeys)
     EXPECT_EQ(TextNormalizer::normalizeTagName(QStringLiteral("  Code   Review ")),
               TextNormalizer::normalizeTagName(QStringLiteral("code review")));
     EXPECT_EQ(TextNormalizer::normalizeTagName(QStringLiteral("[No project]")), QStringLiteral("[no project]"));
-    EXPECT_EQ(TextNormalizer::normalizeTagName(QString::fromUtf16(u"\u00C9T\u00C9")), QString::fromUtf16(u"\u00E9t\u00E9"));
+    EXPECT_EQ(TextNormalizer::normalizeTagName(QString::fromUtf16(u"\u00C9T\u00C9")),
+              QString::fromUtf16(u"\u00E9t\u00E9"));
 }
 
 TEST(TextNormalizerTest, PreviewCutsToExactlyMaxLength)
@@ -58,7 +58,8 @@ TEST(TextNormalizerTest, PreviewCutsToExactlyMaxLength)
 TEST(TextNormalizerTest, PreviewNeverSplitsASurrogatePair)
 {
     // 156 letters, then an emoji (two units) straddling the cut at 157.
-    const QString text = QString(156, QLatin1Char('a')) + QString::fromUtf16(u"\U0001F600") + QString(10, QLatin1Char('z'));
+    const QString text =
+        QString(156, QLatin1Char('a')) + QString::fromUtf16(u"\U0001F600") + QString(10, QLatin1Char('z'));
     const QString preview = TextNormalizer::previewText(text);
     EXPECT_EQ(preview, QString(156, QLatin1Char('a')) + QStringLiteral("..."));
     EXPECT_FALSE(preview.at(preview.size() - 4).isHighSurrogate());

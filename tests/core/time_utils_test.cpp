@@ -57,8 +57,9 @@ TEST_F(TimeUtilsTest, RelativeTimeUnitsTruncate)
     const qint64 now = local(2025, 6, 1, 12, 0);
     const qint64 minute = 60'000;
     const std::vector<std::pair<qint64, QString>> cases{
-        {now + 5 * minute, "just now"},     {now - 59'999, "just now"},     {now - 5 * minute, "5m"},
-        {now - 59 * minute, "59m"},         {now - 3 * 60 * minute, "3h"},  {now - (7 * 24 * 60 - 60) * minute, "6d"},
+        {now + 5 * minute, "just now"},     {now - 59'999, "just now"},
+        {now - 5 * minute, "5m"},           {now - 59 * minute, "59m"},
+        {now - 3 * 60 * minute, "3h"},      {now - (7 * 24 * 60 - 60) * minute, "6d"},
         {now - 7 * 24 * 60 * minute, "1w"}, {now - 20 * 24 * 60 * minute, "2w"},
     };
     for (const auto& [ms, expected] : cases) {

@@ -1,10 +1,10 @@
 #include "support/test_library_database.h"
 
 #include "core/utils/text_normalizer.h"
+#include "domain/records/attachments_table.h"
+#include "domain/records/dialog_versions_table.h"
+#include "domain/records/projects_table.h"
 #include "infrastructure/database/schema/table_operations.h"
-#include "infrastructure/database/tables/attachments_table.h"
-#include "infrastructure/database/tables/dialog_versions_table.h"
-#include "infrastructure/database/tables/projects_table.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 
 namespace quillory::testing {

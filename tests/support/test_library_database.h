@@ -1,9 +1,9 @@
 #pragma once
 
+#include "domain/records/conversations_table.h"
+#include "domain/records/dialogs_table.h"
+#include "domain/records/pending_mutations_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/conversations_table.h"
-#include "infrastructure/database/tables/dialogs_table.h"
-#include "infrastructure/database/tables/pending_mutations_table.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/temporary_storage_root.h"

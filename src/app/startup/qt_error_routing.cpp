@@ -48,12 +48,12 @@ void QtErrorRouting::logFrameworkMessage(AppLogger& logger, QtMsgType type, cons
     // The reporting library is the message's logging category ("default" for plain qCritical).
     details["library"] = context.category != nullptr ? context.category : "default";
     if (context.file != nullptr) {
-        const QString where = QStringLiteral("%1:%2%3")
-                                  .arg(QString::fromUtf8(context.file))
-                                  .arg(context.line)
-                                  .arg(context.function != nullptr
-                                           ? QStringLiteral(" (%1)").arg(QString::fromUtf8(context.function))
-                                           : QString());
+        const QString where =
+            QStringLiteral("%1:%2%3")
+                .arg(QString::fromUtf8(context.file))
+                .arg(context.line)
+                .arg(context.function != nullptr ? QStringLiteral(" (%1)").arg(QString::fromUtf8(context.function))
+                                                 : QString());
         details["context"] = where.toStdString();
     }
     const auto log = [&logger, details, message] {

@@ -5,7 +5,8 @@
 namespace quillory {
 
 QuilloryApplication::QuilloryApplication(int& argc, char** argv, AppLogger& logger)
-    : QApplication(argc, argv), logger_(logger)
+    : QApplication(argc, argv)
+    , logger_(logger)
 {
 }
 

@@ -39,7 +39,10 @@ StartupSequence::Dependencies StartupSequence::platform()
     return dependencies;
 }
 
-StartupSequence::StartupSequence(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+StartupSequence::StartupSequence(Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
+{
+}
 
 StartupSequence::~StartupSequence() = default;
 

@@ -20,8 +20,7 @@ struct PaletteColors {
 // The five dark themes share one foundation and differ by their accent.
 PaletteColors darkTheme(QRgb primary)
 {
-    return {0xFF0D1016, 0xFF171C24, 0xFF202733, 0xFF2F3949, primary,
-            0xFFD8DEE9, 0xFF98A3B4, 0xFFF2E6EA, 0xFF211519};
+    return {0xFF0D1016, 0xFF171C24, 0xFF202733, 0xFF2F3949, primary, 0xFFD8DEE9, 0xFF98A3B4, 0xFFF2E6EA, 0xFF211519};
 }
 
 PaletteColors colorsOf(AppThemeId id)

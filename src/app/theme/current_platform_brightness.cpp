@@ -8,7 +8,7 @@ namespace quillory {
 PlatformBrightness currentPlatformBrightness()
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? PlatformBrightness::dark
-                                                                               : PlatformBrightness::light;
+                                                                                : PlatformBrightness::light;
 }
 
 } // namespace quillory

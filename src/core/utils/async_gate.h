@@ -15,7 +15,10 @@ class AsyncGate final : public std::enable_shared_from_this<AsyncGate> {
 public:
     class Awaiter {
     public:
-        explicit Awaiter(std::shared_ptr<AsyncGate> gate) : gate_(std::move(gate)) {}
+        explicit Awaiter(std::shared_ptr<AsyncGate> gate)
+            : gate_(std::move(gate))
+        {
+        }
 
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiting);

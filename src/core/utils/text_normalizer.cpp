@@ -4,9 +4,9 @@ namespace quillory {
 
 bool TextNormalizer::isCollapsedWhiteSpace(char16_t unit)
 {
-    return (unit >= 0x0009 && unit <= 0x000D) || unit == 0x0020 || unit == 0x00A0 || unit == 0x1680
-        || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F
-        || unit == 0x205F || unit == 0x3000 || unit == 0xFEFF;
+    return (unit >= 0x0009 && unit <= 0x000D) || unit == 0x0020 || unit == 0x00A0 || unit == 0x1680 ||
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F || unit == 0x205F ||
+           unit == 0x3000 || unit == 0xFEFF;
 }
 
 bool TextNormalizer::isTrimmedWhiteSpace(char16_t unit)
@@ -66,8 +66,8 @@ QString TextNormalizer::normalizeTagName(const QString& name)
 
 int TextNormalizer::safeCutPosition(const QString& text, int position)
 {
-    if (position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
-        && text.at(position).isLowSurrogate()) {
+    if (position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate() &&
+        text.at(position).isLowSurrogate()) {
         return position - 1;
     }
     return position;

@@ -23,8 +23,8 @@ QDateTime localTime(qint64 ms)
 
 QString dateText(const QDate& date)
 {
-    return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-')
-        + twoDigits(date.day());
+    return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') +
+           twoDigits(date.day());
 }
 
 QString clockText(const QTime& time)
@@ -111,8 +111,8 @@ QString formatCompactTimestamp(qint64 ms, std::optional<qint64> now)
     if (days <= 6) {
         return QString::fromLatin1(kWeekdayNames[local.date().dayOfWeek() - 1]);
     }
-    QString text = QString::fromLatin1(kMonthNames[local.date().month() - 1]) + QLatin1Char(' ')
-        + QString::number(local.date().day());
+    QString text = QString::fromLatin1(kMonthNames[local.date().month() - 1]) + QLatin1Char(' ') +
+                   QString::number(local.date().day());
     if (local.date().year() != today.year()) {
         text += QStringLiteral(", ") + QString::number(local.date().year());
     }

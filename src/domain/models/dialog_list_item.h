@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/dialogs_table.h"
+#include "domain/records/dialogs_table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/projects_table.h"
+#include "domain/records/projects_table.h"
 
 namespace quillory {
 

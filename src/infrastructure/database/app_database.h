@@ -15,8 +15,6 @@
 
 namespace quillory {
 
-class TableSpec;
-
 // The library database: one SQLite file (normally "data.sqlite" in the storage root) behind one
 // worker connection. Constructing it starts the connection at once; the file is converted from a
 // legacy encrypted library if needed, opened, and brought to the current schema by the first
@@ -32,7 +30,7 @@ public:
         bool defensive = false;
     };
 
-    explicit AppDatabase(const QString& path, const Clock& clock = SystemClock::shared());
+    explicit AppDatabase(const QString& path, const Clock& clock);
     AppDatabase(const QString& path, const Clock& clock, Options options);
     ~AppDatabase();
     AppDatabase(const AppDatabase&) = delete;
@@ -71,29 +69,6 @@ public:
     QCoro::Task<> checkpoint();
     // Statements issued afterwards fail.
     QCoro::Task<> close();
-
-    // The table descriptions, in creation order and one by one.
-    static const std::vector<const TableSpec*>& allSchemaEntities() { return AppSchema::allSchemaEntities(); }
-    static const TableSpec& projects();
-    static const TableSpec& conversations();
-    static const TableSpec& dialogs();
-    static const TableSpec& dialogVersions();
-    static const TableSpec& tags();
-    static const TableSpec& dialogTags();
-    static const TableSpec& snippets();
-    static const TableSpec& attachments();
-    static const TableSpec& pendingMutations();
-    static const TableSpec& syncStates();
-    static const TableSpec& entitySyncMetas();
-    static const TableSpec& acknowledgedDeleteBarriers();
-    static const TableSpec& librarySyncBindings();
-    static const TableSpec& attachmentLocalCaches();
-    static const TableSpec& attachmentTransferJobs();
-    static const TableSpec& conflictStagingEntries();
-    static const TableSpec& syncLocalCounters();
-    static const TableSpec& conflictForkJobs();
-    static const TableSpec& localLibraryOperationLocks();
-    static const TableSpec& attachmentCleanupJobs();
 
 private:
     std::unique_ptr<DatabaseConnection> connection_;

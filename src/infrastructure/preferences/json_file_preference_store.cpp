@@ -40,7 +40,8 @@ QString JsonFilePreferenceStore::defaultFilePath()
 }
 
 JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath)
-    : filePath_(std::move(filePath)), values_(loadValues(filePath_))
+    : filePath_(std::move(filePath))
+    , values_(loadValues(filePath_))
 {
 }
 
@@ -182,8 +183,8 @@ void JsonFilePreferenceStore::put(const QString& key, nlohmann::ordered_json val
 void JsonFilePreferenceStore::commit(nlohmann::ordered_json next)
 {
     const auto fail = [this](const QString& reason) {
-        return PreferenceStoreError(
-            QStringLiteral("The preferences could not be saved to %1: %2").arg(QDir::toNativeSeparators(filePath_), reason));
+        return PreferenceStoreError(QStringLiteral("The preferences could not be saved to %1: %2")
+                                        .arg(QDir::toNativeSeparators(filePath_), reason));
     };
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
         throw fail(QStringLiteral("its directory cannot be created."));

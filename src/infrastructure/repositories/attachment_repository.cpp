@@ -24,8 +24,9 @@ std::vector<Attachment> AttachmentRepository::listAttachments(SqliteConnection& 
 
 qint64 AttachmentRepository::countForDialog(SqliteConnection& connection, const QString& dialogId)
 {
-    static const QString sql = joinSqlLines({QStringLiteral("SELECT COUNT(*) AS attachment_count"),
-                                             QStringLiteral("FROM attachments"), QStringLiteral("WHERE dialog_id = ?")});
+    static const QString sql =
+        joinSqlLines({QStringLiteral("SELECT COUNT(*) AS attachment_count"), QStringLiteral("FROM attachments"),
+                      QStringLiteral("WHERE dialog_id = ?")});
     return std::get<qint64>(*connection.queryScalar(sql, {dialogId}));
 }
 
@@ -59,8 +60,8 @@ std::unique_ptr<QueryWatch<std::vector<Attachment>>> AttachmentRepository::watch
 {
     return database_.watch<std::vector<Attachment>>(
         {QStringLiteral("attachments")},
-        [dialogId](SqliteConnection& connection) { return listAttachments(connection, dialogId); },
-        std::move(onResult), std::move(onError));
+        [dialogId](SqliteConnection& connection) { return listAttachments(connection, dialogId); }, std::move(onResult),
+        std::move(onError));
 }
 
 } // namespace quillory

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "domain/records/attachments_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/attachments_table.h"
 
 #include <QString>
 
@@ -38,9 +38,9 @@ public:
     QCoro::Task<std::vector<Attachment>> listAttachments(const QString& dialogId);
     QCoro::Task<qint64> countForDialog(const QString& dialogId);
 
-    std::unique_ptr<QueryWatch<std::vector<Attachment>>> watchAttachments(
-        const QString& dialogId, std::function<void(const std::vector<Attachment>&)> onResult,
-        ErrorCallback onError = {});
+    std::unique_ptr<QueryWatch<std::vector<Attachment>>>
+    watchAttachments(const QString& dialogId, std::function<void(const std::vector<Attachment>&)> onResult,
+                     ErrorCallback onError = {});
 
 private:
     AppDatabase& database_;

@@ -1,8 +1,8 @@
 #include "infrastructure/repositories/conversation_derived_state_repository.h"
 
+#include "domain/records/conversations_table.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "infrastructure/database/tables/conversations_table.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
@@ -62,8 +62,8 @@ void updateConversation(WriteContext& context, const QString& conversationId, co
 
 } // namespace
 
-std::optional<ConversationDerivedStateRepository::SummaryComparison> ConversationDerivedStateRepository::compareSummary(
-    SqliteConnection& connection, const QString& conversationId)
+std::optional<ConversationDerivedStateRepository::SummaryComparison>
+ConversationDerivedStateRepository::compareSummary(SqliteConnection& connection, const QString& conversationId)
 {
     static const QString sql = summarySql();
     const SqlRows rows = connection.query(sql, {conversationId});
@@ -88,13 +88,12 @@ void ConversationDerivedStateRepository::writeSummary(WriteContext& context, con
                         .openDialogCount = summary.openDialogCount});
 }
 
-QString ConversationDerivedStateRepository::attachmentPreviewText(SqliteConnection& connection,
-                                                                  const QString& dialogId)
+QString ConversationDerivedStateRepository::attachmentPreviewText(SqliteConnection& connection, const QString& dialogId)
 {
-    static const QString sql = joinSqlLines({QStringLiteral("SELECT COALESCE("),
-                                             QStringLiteral("substr(group_concat(a.original_filename, ', '), 1, 160),"),
-                                             QStringLiteral("''"), QStringLiteral(") AS next_preview_text"),
-                                             QStringLiteral("FROM attachments a"), QStringLiteral("WHERE a.dialog_id = ?")});
+    static const QString sql = joinSqlLines(
+        {QStringLiteral("SELECT COALESCE("), QStringLiteral("substr(group_concat(a.original_filename, ', '), 1, 160),"),
+         QStringLiteral("''"), QStringLiteral(") AS next_preview_text"), QStringLiteral("FROM attachments a"),
+         QStringLiteral("WHERE a.dialog_id = ?")});
     const std::optional<SqlValue> value = connection.queryScalar(sql, {dialogId});
     if (!value || isNull(*value)) {
         return QString();
@@ -105,9 +104,9 @@ QString ConversationDerivedStateRepository::attachmentPreviewText(SqliteConnecti
 std::optional<QString> ConversationDerivedStateRepository::storedPreviewText(SqliteConnection& connection,
                                                                              const QString& conversationId)
 {
-    static const QString sql =
-        joinSqlLines({QStringLiteral("SELECT c.preview_text AS current_preview_text"),
-                      QStringLiteral("FROM conversations c"), QStringLiteral("WHERE c.id = ?"), QStringLiteral("LIMIT 1")});
+    static const QString sql = joinSqlLines({QStringLiteral("SELECT c.preview_text AS current_preview_text"),
+                                             QStringLiteral("FROM conversations c"), QStringLiteral("WHERE c.id = ?"),
+                                             QStringLiteral("LIMIT 1")});
     const SqlRows rows = connection.query(sql, {conversationId});
     if (rows.empty()) {
         return std::nullopt;

@@ -34,8 +34,7 @@ public:
     // recently updated prompt not awaiting a delete, spaces trimmed and cut to 160 characters,
     // else that prompt's attachment names joined by ", " and cut likewise, else empty; the
     // counters count the prompts not awaiting a delete.
-    static std::optional<SummaryComparison> compareSummary(SqliteConnection& connection,
-                                                           const QString& conversationId);
+    static std::optional<SummaryComparison> compareSummary(SqliteConnection& connection, const QString& conversationId);
     static void writeSummary(WriteContext& context, const QString& conversationId, const SummaryColumns& summary);
 
     // The prompt's attachment names joined by ", ", cut to 160 characters; empty without any.

@@ -3,7 +3,7 @@
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_sidebar_scope_card.h"
 #include "domain/models/conversation_summary.h"
-#include "infrastructure/database/tables/conversations_table.h"
+#include "domain/records/conversations_table.h"
 
 #include <QSet>
 #include <QString>

@@ -5,9 +5,9 @@
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_sidebar_scope_card.h"
 #include "domain/models/conversation_summary.h"
+#include "domain/records/conversations_table.h"
+#include "domain/schema/value.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/schema/value.h"
-#include "infrastructure/database/tables/conversations_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -46,7 +46,7 @@ public:
     using MutationDependency = Value<QString>;
 
     // A repository built with a NonGeneratingIdGenerator reads only: creating fails.
-    ConversationRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock = SystemClock::shared());
+    ConversationRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock);
 
     // --- Writes ---
 

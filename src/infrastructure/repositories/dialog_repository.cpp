@@ -53,7 +53,8 @@ QString listItemSql(const QString& selector, bool ordered)
                        "ORDER BY t.name COLLATE NOCASE ASC ) AS ordered_tags), '[]') AS tag_names_json,"),
         QStringLiteral("COALESCE((SELECT v.text FROM dialog_versions v WHERE v.dialog_id = d.id ORDER BY "
                        "v.version_number DESC LIMIT 1), '') AS latest_saved_text,"),
-        QStringLiteral("COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
+        QStringLiteral(
+            "COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
         QStringLiteral("FROM dialogs d"),
         QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
         selector,
@@ -151,10 +152,10 @@ std::vector<Dialog> DialogRepository::listVisibleDialogsForConversation(SqliteCo
 
 std::optional<Dialog> DialogRepository::latestOpenDialog(SqliteConnection& connection, const QString& conversationId)
 {
-    std::vector<Dialog> rows = TableOperations<DialogsTable>(connection)
-                                   .select(QStringLiteral("conversation_id = ? AND status = ?"),
-                                           {conversationId, QStringLiteral("OPEN")},
-                                           QStringLiteral("updated_at DESC, created_at DESC"), 1);
+    std::vector<Dialog> rows =
+        TableOperations<DialogsTable>(connection)
+            .select(QStringLiteral("conversation_id = ? AND status = ?"), {conversationId, QStringLiteral("OPEN")},
+                    QStringLiteral("updated_at DESC, created_at DESC"), 1);
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -163,9 +164,9 @@ std::optional<Dialog> DialogRepository::latestOpenDialog(SqliteConnection& conne
 
 qint64 DialogRepository::nextSortOrder(SqliteConnection& connection, const QString& conversationId)
 {
-    static const QString sql = joinSqlLines({QStringLiteral("SELECT COALESCE(MAX(sort_order), 0) AS max_sort_order"),
-                                             QStringLiteral("FROM dialogs"),
-                                             QStringLiteral("WHERE conversation_id = ?")});
+    static const QString sql =
+        joinSqlLines({QStringLiteral("SELECT COALESCE(MAX(sort_order), 0) AS max_sort_order"),
+                      QStringLiteral("FROM dialogs"), QStringLiteral("WHERE conversation_id = ?")});
     return std::get<qint64>(*connection.queryScalar(sql, {conversationId})) + 1;
 }
 
@@ -234,8 +235,9 @@ QCoro::Task<std::optional<Dialog>> DialogRepository::getById(const QString& dial
 
 QCoro::Task<std::vector<Dialog>> DialogRepository::listDialogsForConversation(const QString& conversationId)
 {
-    return database_.read<std::vector<Dialog>>(
-        [conversationId](SqliteConnection& connection) { return listDialogsForConversation(connection, conversationId); });
+    return database_.read<std::vector<Dialog>>([conversationId](SqliteConnection& connection) {
+        return listDialogsForConversation(connection, conversationId);
+    });
 }
 
 QCoro::Task<std::vector<Dialog>> DialogRepository::listVisibleDialogsForConversation(const QString& conversationId)
@@ -273,17 +275,19 @@ QCoro::Task<int> DialogRepository::deleteById(const QString& dialogId)
     return database_.write<int>([dialogId](WriteContext& context) { return deleteById(context, dialogId); });
 }
 
-DialogRepository::Watch<std::optional<Dialog>> DialogRepository::watchById(
-    const QString& dialogId, std::function<void(const std::optional<Dialog>&)> onResult, ErrorCallback onError)
+DialogRepository::Watch<std::optional<Dialog>>
+DialogRepository::watchById(const QString& dialogId, std::function<void(const std::optional<Dialog>&)> onResult,
+                            ErrorCallback onError)
 {
     return database_.watch<std::optional<Dialog>>(
         {kDialogsTable}, [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); },
         std::move(onResult), std::move(onError));
 }
 
-DialogRepository::Watch<std::vector<DialogListItem>> DialogRepository::watchDialogsForConversation(
-    const QString& conversationId, std::function<void(const std::vector<DialogListItem>&)> onResult,
-    ErrorCallback onError)
+DialogRepository::Watch<std::vector<DialogListItem>>
+DialogRepository::watchDialogsForConversation(const QString& conversationId,
+                                              std::function<void(const std::vector<DialogListItem>&)> onResult,
+                                              ErrorCallback onError)
 {
     return database_.watch<std::vector<DialogListItem>>(
         listItemTables(),
@@ -294,8 +298,7 @@ DialogRepository::Watch<std::vector<DialogListItem>> DialogRepository::watchDial
 }
 
 DialogRepository::Watch<std::optional<DialogListItem>> DialogRepository::watchDialogListItemById(
-    const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
-    ErrorCallback onError)
+    const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult, ErrorCallback onError)
 {
     return database_.watch<std::optional<DialogListItem>>(
         listItemTables(), [dialogId](SqliteConnection& connection) { return dialogListItemById(connection, dialogId); },

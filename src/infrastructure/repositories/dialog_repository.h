@@ -2,8 +2,8 @@
 
 #include "domain/models/dialog_list_item.h"
 #include "domain/models/dialog_quick_search_scope_item.h"
+#include "domain/records/dialogs_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/dialogs_table.h"
 
 #include <QString>
 
@@ -72,15 +72,17 @@ public:
     Watch<std::optional<Dialog>> watchById(const QString& dialogId,
                                            std::function<void(const std::optional<Dialog>&)> onResult,
                                            ErrorCallback onError = {});
-    Watch<std::vector<DialogListItem>> watchDialogsForConversation(
-        const QString& conversationId, std::function<void(const std::vector<DialogListItem>&)> onResult,
-        ErrorCallback onError = {});
-    Watch<std::optional<DialogListItem>> watchDialogListItemById(
-        const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
-        ErrorCallback onError = {});
-    Watch<std::vector<DialogQuickSearchScopeItem>> watchDialogQuickSearchScope(
-        const QString& conversationId, std::function<void(const std::vector<DialogQuickSearchScopeItem>&)> onResult,
-        ErrorCallback onError = {});
+    Watch<std::vector<DialogListItem>>
+    watchDialogsForConversation(const QString& conversationId,
+                                std::function<void(const std::vector<DialogListItem>&)> onResult,
+                                ErrorCallback onError = {});
+    Watch<std::optional<DialogListItem>>
+    watchDialogListItemById(const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
+                            ErrorCallback onError = {});
+    Watch<std::vector<DialogQuickSearchScopeItem>>
+    watchDialogQuickSearchScope(const QString& conversationId,
+                                std::function<void(const std::vector<DialogQuickSearchScopeItem>&)> onResult,
+                                ErrorCallback onError = {});
 
 private:
     AppDatabase& database_;

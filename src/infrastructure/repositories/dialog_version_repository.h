@@ -1,7 +1,7 @@
 #pragma once
 
+#include "domain/records/dialog_versions_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/dialog_versions_table.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
+#include "domain/records/projects_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/projects_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -34,7 +34,7 @@ public:
     template <class T> using Watch = std::unique_ptr<QueryWatch<T>>;
 
     // A repository built with a NonGeneratingIdGenerator reads only: creating fails.
-    ProjectRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock = SystemClock::shared());
+    ProjectRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock);
 
     // Archived and pending-delete projects are found too.
     static std::optional<Project> getById(SqliteConnection& connection, const QString& projectId);

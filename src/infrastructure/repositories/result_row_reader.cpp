@@ -1,7 +1,7 @@
 #include "infrastructure/repositories/result_row_reader.h"
 
 #include "core/quillory_error.h"
-#include "infrastructure/database/schema/column_codec.h"
+#include "domain/schema/column_codec.h"
 
 namespace quillory {
 

@@ -65,8 +65,7 @@ std::vector<Snippet> SnippetRepository::listSnippetsIncludedInNewPrompts(SqliteC
 }
 
 std::optional<QString> SnippetRepository::saveSnippet(WriteContext& context, const QString& content,
-                                                      const std::optional<QString>& snippetId,
-                                                      bool includeInNewPrompts,
+                                                      const std::optional<QString>& snippetId, bool includeInNewPrompts,
                                                       const std::optional<qint64>& includeOrder,
                                                       const QString& title) const
 {
@@ -195,16 +194,17 @@ QCoro::Task<void> SnippetRepository::incrementUsage(const QString& snippetId)
     return database_.write<void>([this, snippetId](WriteContext& context) { incrementUsage(context, snippetId); });
 }
 
-SnippetRepository::Watch<std::vector<Snippet>> SnippetRepository::watchSnippets(
-    std::function<void(const std::vector<Snippet>&)> onResult, ErrorCallback onError)
+SnippetRepository::Watch<std::vector<Snippet>>
+SnippetRepository::watchSnippets(std::function<void(const std::vector<Snippet>&)> onResult, ErrorCallback onError)
 {
     return database_.watch<std::vector<Snippet>>(
         {kSnippetsTable}, [](SqliteConnection& connection) { return listSnippets(connection); }, std::move(onResult),
         std::move(onError));
 }
 
-SnippetRepository::Watch<std::vector<Snippet>> SnippetRepository::watchSnippetsIncludedInNewPrompts(
-    std::function<void(const std::vector<Snippet>&)> onResult, ErrorCallback onError)
+SnippetRepository::Watch<std::vector<Snippet>>
+SnippetRepository::watchSnippetsIncludedInNewPrompts(std::function<void(const std::vector<Snippet>&)> onResult,
+                                                     ErrorCallback onError)
 {
     return database_.watch<std::vector<Snippet>>(
         {kSnippetsTable}, [](SqliteConnection& connection) { return listSnippetsIncludedInNewPrompts(connection); },

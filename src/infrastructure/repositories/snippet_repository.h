@@ -2,8 +2,8 @@
 
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
+#include "domain/records/snippets_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/snippets_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -62,8 +62,9 @@ public:
 
     Watch<std::vector<Snippet>> watchSnippets(std::function<void(const std::vector<Snippet>&)> onResult,
                                               ErrorCallback onError = {});
-    Watch<std::vector<Snippet>> watchSnippetsIncludedInNewPrompts(
-        std::function<void(const std::vector<Snippet>&)> onResult, ErrorCallback onError = {});
+    Watch<std::vector<Snippet>>
+    watchSnippetsIncludedInNewPrompts(std::function<void(const std::vector<Snippet>&)> onResult,
+                                      ErrorCallback onError = {});
 
 private:
     AppDatabase& database_;

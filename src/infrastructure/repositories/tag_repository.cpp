@@ -3,8 +3,8 @@
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
 #include "core/utils/text_normalizer.h"
+#include "domain/records/dialog_tags_table.h"
 #include "infrastructure/database/schema/table_operations.h"
-#include "infrastructure/database/tables/dialog_tags_table.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
@@ -70,9 +70,9 @@ QSet<QString> TagRepository::tagIdsForDialogIds(SqliteConnection& connection, co
     if (ids.isEmpty()) {
         return tagIds;
     }
-    const QString sql = joinSqlLines({QStringLiteral("SELECT DISTINCT tag_id"), QStringLiteral("FROM dialog_tags"),
-                                      QStringLiteral("WHERE dialog_id IN (") + sqlPlaceholders(ids.size()) +
-                                          QLatin1Char(')')});
+    const QString sql =
+        joinSqlLines({QStringLiteral("SELECT DISTINCT tag_id"), QStringLiteral("FROM dialog_tags"),
+                      QStringLiteral("WHERE dialog_id IN (") + sqlPlaceholders(ids.size()) + QLatin1Char(')')});
     for (const SqlRow& row : connection.query(sql, boundTexts(ids))) {
         tagIds.insert(row.text(QStringLiteral("tag_id")));
     }
@@ -146,9 +146,9 @@ void TagRepository::replaceDialogTags(WriteContext& context, const QString& dial
 
 void TagRepository::pruneOrphanedTags(WriteContext& context, const std::optional<QStringList>& candidateTagIds)
 {
-    QStringList lines = {QStringLiteral("DELETE FROM tags"), QStringLiteral("WHERE NOT EXISTS ("),
-                         QStringLiteral("SELECT 1"), QStringLiteral("FROM dialog_tags dt"),
-                         QStringLiteral("WHERE dt.tag_id = tags.id"), QStringLiteral(")")};
+    QStringList lines = {
+        QStringLiteral("DELETE FROM tags"),    QStringLiteral("WHERE NOT EXISTS ("),        QStringLiteral("SELECT 1"),
+        QStringLiteral("FROM dialog_tags dt"), QStringLiteral("WHERE dt.tag_id = tags.id"), QStringLiteral(")")};
     QStringList candidates;
     if (candidateTagIds) {
         candidates = distinctTrimmedIds(*candidateTagIds);
@@ -204,9 +204,9 @@ QCoro::Task<void> TagRepository::pruneOrphanedTags(const std::optional<QStringLi
         [candidateTagIds](WriteContext& context) { pruneOrphanedTags(context, candidateTagIds); });
 }
 
-std::unique_ptr<QueryWatch<std::vector<Tag>>> TagRepository::watchActiveTags(
-    const std::optional<QString>& projectId, const QString& searchText,
-    std::function<void(const std::vector<Tag>&)> onResult, ErrorCallback onError)
+std::unique_ptr<QueryWatch<std::vector<Tag>>>
+TagRepository::watchActiveTags(const std::optional<QString>& projectId, const QString& searchText,
+                               std::function<void(const std::vector<Tag>&)> onResult, ErrorCallback onError)
 {
     static const QSet<QString> tables = {kTagsTable, kDialogTagsTable, QStringLiteral("dialogs"),
                                          QStringLiteral("conversations"), QStringLiteral("entity_sync_meta")};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "domain/records/tags_table.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/tables/tags_table.h"
 
 #include <QSet>
 #include <QString>
@@ -46,7 +46,8 @@ public:
     void replaceDialogTags(WriteContext& context, const QString& dialogId, const QStringList& tagNames) const;
     // Deletes the tags that no prompt links; with candidates, only those among them. An empty
     // candidate list deletes nothing.
-    static void pruneOrphanedTags(WriteContext& context, const std::optional<QStringList>& candidateTagIds = std::nullopt);
+    static void pruneOrphanedTags(WriteContext& context,
+                                  const std::optional<QStringList>& candidateTagIds = std::nullopt);
 
     QCoro::Task<std::vector<Tag>> dialogTagsForDialog(const QString& dialogId);
     QCoro::Task<QSet<QString>> tagIdsForDialogIds(const QStringList& dialogIds);
@@ -54,9 +55,9 @@ public:
     QCoro::Task<void> pruneOrphanedTags(const std::optional<QStringList>& candidateTagIds = std::nullopt);
 
     std::unique_ptr<QueryWatch<std::vector<Tag>>> watchActiveTags(const std::optional<QString>& projectId,
-                                                                   const QString& searchText,
-                                                                   std::function<void(const std::vector<Tag>&)> onResult,
-                                                                   ErrorCallback onError = {});
+                                                                  const QString& searchText,
+                                                                  std::function<void(const std::vector<Tag>&)> onResult,
+                                                                  ErrorCallback onError = {});
 
 private:
     // The id of the tag with the name's key, created when there is none.

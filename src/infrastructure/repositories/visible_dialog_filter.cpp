@@ -17,7 +17,8 @@ void VisibleDialogFilter::appendTo(QStringList& lines, const QString& conversati
     lines << QStringLiteral("AND c.archived_at IS NULL");
     appendPendingDeleteExclusion(lines, QStringLiteral("dm"), QStringLiteral("dialog"), QStringLiteral("d.id"));
     appendPendingDeleteExclusion(lines, QStringLiteral("cm"), QStringLiteral("conversation"), conversationIdExpression);
-    appendPendingDeleteExclusion(lines, QStringLiteral("pm"), QStringLiteral("project"), QStringLiteral("c.project_id"));
+    appendPendingDeleteExclusion(lines, QStringLiteral("pm"), QStringLiteral("project"),
+                                 QStringLiteral("c.project_id"));
 }
 
 } // namespace quillory

@@ -10,7 +10,10 @@
 
 namespace quillory {
 
-WindowManagerDesktopWindowHost::WindowManagerDesktopWindowHost(QWindow* window) : window_(window) {}
+WindowManagerDesktopWindowHost::WindowManagerDesktopWindowHost(QWindow* window)
+    : window_(window)
+{
+}
 
 WindowManagerDesktopWindowHost::~WindowManagerDesktopWindowHost()
 {
@@ -107,8 +110,8 @@ std::vector<WindowWorkArea> WindowManagerDesktopWindowHost::workAreas()
 
 void WindowManagerDesktopWindowHost::setBounds(const QRectF& bounds)
 {
-    window().setGeometry(QRect(qRound(bounds.left()), qRound(bounds.top()), qRound(bounds.width()),
-                               qRound(bounds.height())));
+    window().setGeometry(
+        QRect(qRound(bounds.left()), qRound(bounds.top()), qRound(bounds.width()), qRound(bounds.height())));
 }
 
 void WindowManagerDesktopWindowHost::maximize()

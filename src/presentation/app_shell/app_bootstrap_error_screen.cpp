@@ -20,7 +20,11 @@ QColor errorColor(const QPalette& palette)
 
 class ErrorIcon final : public QWidget {
 public:
-    explicit ErrorIcon(QWidget* parent) : QWidget(parent) { setFixedSize(40, 40); }
+    explicit ErrorIcon(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(40, 40);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -40,7 +44,9 @@ protected:
 } // namespace
 
 AppBootstrapErrorScreen::AppBootstrapErrorScreen(const std::optional<QString>& errorText, QWidget* parent)
-    : QWidget(parent), icon_(new ErrorIcon(this)), title_(new QLabel(title, this))
+    : QWidget(parent)
+    , icon_(new ErrorIcon(this))
+    , title_(new QLabel(title, this))
 {
     setObjectName(QStringLiteral("appBootstrapErrorScreen"));
     setAutoFillBackground(true);

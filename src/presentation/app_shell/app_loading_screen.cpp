@@ -6,7 +6,8 @@
 
 namespace quillory {
 
-AppLoadingScreen::AppLoadingScreen(QWidget* parent) : QWidget(parent)
+AppLoadingScreen::AppLoadingScreen(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("appLoadingScreen"));
     setAutoFillBackground(true);

@@ -26,7 +26,9 @@ QColor subtleSelectionSurface(const QPalette& palette)
 
 class SplitDivider final : public QWidget {
 public:
-    explicit SplitDivider(AppSplitButtonSurface* surface) : QWidget(surface), surface_(surface)
+    explicit SplitDivider(AppSplitButtonSurface* surface)
+        : QWidget(surface)
+        , surface_(surface)
     {
         setFixedSize(1, AppSplitButtonSurface::dividerHeight);
     }
@@ -42,7 +44,9 @@ private:
 
 AppSplitButtonSurface::AppSplitButtonSurface(QWidget* mainPart, QWidget* menuPart, bool expandMain, bool fillWidth,
                                              QWidget* parent)
-    : QWidget(parent), divider_(new SplitDivider(this)), hoverAnimation_(new QVariantAnimation(this))
+    : QWidget(parent)
+    , divider_(new SplitDivider(this))
+    , hoverAnimation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("appSplitButtonSurface"));
     setCursor(Qt::PointingHandCursor);

@@ -8,7 +8,9 @@
 
 namespace quillory {
 
-AppThemedBackground::AppThemedBackground(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+AppThemedBackground::AppThemedBackground(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , child_(child)
 {
     setObjectName(QStringLiteral("appThemedBackground"));
     auto* layout = new QVBoxLayout(this);

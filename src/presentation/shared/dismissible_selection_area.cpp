@@ -9,7 +9,9 @@
 
 namespace quillory {
 
-DismissibleSelectionArea::DismissibleSelectionArea(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+DismissibleSelectionArea::DismissibleSelectionArea(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , child_(child)
 {
     setObjectName(QStringLiteral("DismissibleSelectionArea"));
     auto* layout = new QVBoxLayout(this);

@@ -27,7 +27,9 @@ const QColor kShade = withAlpha(Qt::black, 0.16);
 
 } // namespace
 
-QuilloryHeaderIcon::QuilloryHeaderIcon(qreal size, QWidget* parent) : QWidget(parent), size_(size)
+QuilloryHeaderIcon::QuilloryHeaderIcon(qreal size, QWidget* parent)
+    : QWidget(parent)
+    , size_(size)
 {
     const int edge = static_cast<int>(std::ceil(size_));
     setFixedSize(edge, edge);

@@ -20,7 +20,9 @@ constexpr qreal kCornerRadius = 18;
 } // namespace
 
 AppToastCard::AppToastCard(const AppToastEntry& entry, QWidget* parent)
-    : QWidget(parent), entry_(entry), message_(new LineLimitedLabel(maxLines, this))
+    : QWidget(parent)
+    , entry_(entry)
+    , message_(new LineLimitedLabel(maxLines, this))
 {
     setObjectName(QStringLiteral("appToast"));
     setAttribute(Qt::WA_TranslucentBackground);

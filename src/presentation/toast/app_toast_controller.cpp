@@ -11,7 +11,11 @@ AppToastController& AppToastController::instance()
     return *controller;
 }
 
-AppToastController::AppToastController(TimerFactory& timers, QObject* parent) : QObject(parent), timers_(timers) {}
+AppToastController::AppToastController(TimerFactory& timers, QObject* parent)
+    : QObject(parent)
+    , timers_(timers)
+{
+}
 
 AppToastController::~AppToastController() = default;
 

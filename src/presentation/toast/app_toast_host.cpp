@@ -23,8 +23,11 @@ AppToastHost::AppToastHost(QWidget* child, QWidget* parent)
 }
 
 AppToastHost::AppToastHost(QWidget* child, AppToastController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), child_(child != nullptr ? child : new QWidget),
-      layer_(new QWidget(this)), empty_(new QWidget(layer_))
+    : QWidget(parent)
+    , controller_(controller)
+    , child_(child != nullptr ? child : new QWidget)
+    , layer_(new QWidget(this))
+    , empty_(new QWidget(layer_))
 {
     setObjectName(QStringLiteral("appToastHost"));
     child_->setParent(this);
@@ -57,8 +60,8 @@ void AppToastHost::onToastChanged()
         return;
     }
     if (currentCard_ != nullptr) {
-        const auto outgoing = std::find_if(slots_.begin(), slots_.end(),
-                                           [this](const auto& slot) { return slot->card == currentCard_; });
+        const auto outgoing =
+            std::find_if(slots_.begin(), slots_.end(), [this](const auto& slot) { return slot->card == currentCard_; });
         if (outgoing != slots_.end()) {
             animate(outgoing->get(), (*outgoing)->progress, 0.0, true);
         }

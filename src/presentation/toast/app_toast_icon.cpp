@@ -5,7 +5,9 @@
 
 namespace quillory {
 
-AppToastIcon::AppToastIcon(AppToastTone tone, QWidget* parent) : QWidget(parent), tone_(tone)
+AppToastIcon::AppToastIcon(AppToastTone tone, QWidget* parent)
+    : QWidget(parent)
+    , tone_(tone)
 {
     setFixedSize(18, 18);
 }

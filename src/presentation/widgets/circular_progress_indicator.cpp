@@ -6,7 +6,9 @@
 namespace quillory {
 
 CircularProgressIndicator::CircularProgressIndicator(int diameter, QWidget* parent)
-    : QWidget(parent), diameter_(diameter), spin_(new QVariantAnimation(this))
+    : QWidget(parent)
+    , diameter_(diameter)
+    , spin_(new QVariantAnimation(this))
 {
     setFixedSize(diameter_, diameter_);
     spin_->setStartValue(0.0);

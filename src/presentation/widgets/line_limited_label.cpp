@@ -7,7 +7,9 @@
 
 namespace quillory {
 
-LineLimitedLabel::LineLimitedLabel(int maxLines, QWidget* parent) : QWidget(parent), maxLines_(std::max(1, maxLines))
+LineLimitedLabel::LineLimitedLabel(int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , maxLines_(std::max(1, maxLines))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -62,23 +62,32 @@ TEST_F(ConversationStatusSyncServiceTest, TheMostActivePromptStatusBecomesTheTas
     };
     const std::vector<Case> cases = {
         {"done, rejected, done",
-         {{QStringLiteral("DONE"), 100, 150}, {QStringLiteral("REJECTED"), 300, std::nullopt},
+         {{QStringLiteral("DONE"), 100, 150},
+          {QStringLiteral("REJECTED"), 300, std::nullopt},
           {QStringLiteral("DONE"), 200, 250}},
          QStringLiteral("DONE"),
          300,
          250},
-        {"draft and executing", {{QStringLiteral("DRAFT"), 10}, {QStringLiteral("EXECUTING"), 20}},
-         QStringLiteral("EXECUTING"), 20, std::nullopt},
-        {"done without completion time", {{QStringLiteral("DONE"), 400, std::nullopt}, {QStringLiteral("REJECTED"), 50}},
-         QStringLiteral("DONE"), 400, 400},
-        {"all rejected", {{QStringLiteral("REJECTED"), 7}, {QStringLiteral("REJECTED"), 8}}, QStringLiteral("REJECTED"),
-         8, std::nullopt},
+        {"draft and executing",
+         {{QStringLiteral("DRAFT"), 10}, {QStringLiteral("EXECUTING"), 20}},
+         QStringLiteral("EXECUTING"),
+         20,
+         std::nullopt},
+        {"done without completion time",
+         {{QStringLiteral("DONE"), 400, std::nullopt}, {QStringLiteral("REJECTED"), 50}},
+         QStringLiteral("DONE"),
+         400,
+         400},
+        {"all rejected",
+         {{QStringLiteral("REJECTED"), 7}, {QStringLiteral("REJECTED"), 8}},
+         QStringLiteral("REJECTED"),
+         8,
+         std::nullopt},
     };
     for (const Case& scenario : cases) {
         SCOPED_TRACE(scenario.name);
-        library.write<int>([](WriteContext& context) {
-            return context.connection().execute(QStringLiteral("DELETE FROM dialogs"));
-        });
+        library.write<int>(
+            [](WriteContext& context) { return context.connection().execute(QStringLiteral("DELETE FROM dialogs")); });
         // A completion left from before must be cleared when the task is no longer done.
         library.write<int>([](WriteContext& context) {
             return context.connection().execute(
@@ -106,7 +115,8 @@ TEST_F(ConversationStatusSyncServiceTest, TheMostActivePromptStatusBecomesTheTas
 
 TEST_F(ConversationStatusSyncServiceTest, DerivingTheSameStateAgainWritesAndRecordsNothing)
 {
-    addPrompts({{QStringLiteral("DONE"), 100, 150}, {QStringLiteral("REJECTED"), 300}, {QStringLiteral("DONE"), 200, 250}});
+    addPrompts(
+        {{QStringLiteral("DONE"), 100, 150}, {QStringLiteral("REJECTED"), 300}, {QStringLiteral("DONE"), 200, 250}});
     ASSERT_EQ(sync(), QStringLiteral("DONE"));
     library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 6);
 

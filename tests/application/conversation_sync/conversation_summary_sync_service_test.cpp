@@ -14,7 +14,8 @@ class ConversationSummarySyncServiceTest : public ::testing::Test {
 protected:
     ConversationSummarySyncServiceTest() { library.insertConversation(QStringLiteral("c1")); }
 
-    void addPrompt(const QString& id, qint64 updatedAt, const QString& draft, const QString& status = QStringLiteral("OPEN"))
+    void addPrompt(const QString& id, qint64 updatedAt, const QString& draft,
+                   const QString& status = QStringLiteral("OPEN"))
     {
         library.insertDialog({.id = id,
                               .conversationId = QStringLiteral("c1"),
@@ -65,12 +66,9 @@ TEST_F(ConversationSummarySyncServiceTest, TheNewestPromptAloneGivesThePreviewAn
          },
          QStringLiteral("shot.png"), 1, 1},
         {"inner white space kept, spaces trimmed",
-         [this] {
-             addPrompt(QStringLiteral("new"), 20, QStringLiteral("  line one\n\n  line two  "));
-         },
+         [this] { addPrompt(QStringLiteral("new"), 20, QStringLiteral("  line one\n\n  line two  ")); },
          QStringLiteral("line one\n\n  line two"), 1, 1},
-        {"long draft cut without a mark",
-         [this, letters200] { addPrompt(QStringLiteral("new"), 20, letters200); },
+        {"long draft cut without a mark", [this, letters200] { addPrompt(QStringLiteral("new"), 20, letters200); },
          QString(160, QLatin1Char('a')), 1, 1},
         {"newest prompt awaiting delete",
          [this] {
@@ -139,7 +137,8 @@ TEST_F(ConversationSummarySyncServiceTest, AnAutosaveCollapsesAndMarksItsCutAndM
     EXPECT_EQ(task().lastActivityAt, 5000);
     EXPECT_EQ(task().dialogCount, initial.dialogCount) << "an autosave leaves the counters alone";
 
-    runTask(service.syncPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"), QStringLiteral("x")));
+    runTask(service.syncPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"),
+                                                  QStringLiteral("x")));
     EXPECT_EQ(task().updatedAt, 5000);
 }
 

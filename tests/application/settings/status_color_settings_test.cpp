@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"OPEN":"4278190335","done":255,"EXECUTING":16711680})",
                           {kDraft, kOpen, 0xFFFF0000, kDone, kRejected}},
         StoredPaletteCase{"FractionTruncated", R"({"DONE":255.9})", {kDraft, kOpen, kExecuting, 0xFF0000FF, kRejected}},
-        StoredPaletteCase{"TranslucentMadeOpaque", R"({"DRAFT":16777215})",
-                          {0xFFFFFFFF, kOpen, kExecuting, kDone, kRejected}},
+        StoredPaletteCase{
+            "TranslucentMadeOpaque", R"({"DRAFT":16777215})", {0xFFFFFFFF, kOpen, kExecuting, kDone, kRejected}},
         StoredPaletteCase{"Array", R"([255])", {kDraft, kOpen, kExecuting, kDone, kRejected}},
         StoredPaletteCase{"NotJson", "DONE=255", {kDraft, kOpen, kExecuting, kDone, kRejected}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -106,8 +106,9 @@ TEST_F(StatusColorSettingsControllerTest, PreviewShowsWithoutStoringAndPersistWr
     EXPECT_FALSE(preferences.containsKey("workspace.statusColors"));
 
     controller.persistPalette();
-    EXPECT_EQ(storedText(),
-              R"({"DRAFT":4283127139,"OPEN":4280640491,"EXECUTING":4293571336,"DONE":4278190335,"REJECTED":4292617766})");
+    EXPECT_EQ(
+        storedText(),
+        R"({"DRAFT":4283127139,"OPEN":4280640491,"EXECUTING":4293571336,"DONE":4278190335,"REJECTED":4292617766})");
 }
 
 TEST_F(StatusColorSettingsControllerTest, ResetsWriteOnlyWhenSomethingChanged)

@@ -25,8 +25,8 @@ protected:
 TEST_F(ThemeSettingsTest, StoredNamesMatchExactly)
 {
     const std::vector<std::pair<QString, AppThemeId>> cases{
-        {"neon", AppThemeId::neon}, {"pineaple", AppThemeId::pineaple}, {"Neon", AppThemeId::neon},
-        {"pineapple", AppThemeId::neon}, {" aurora", AppThemeId::neon}, {"aurora", AppThemeId::aurora},
+        {"neon", AppThemeId::neon},      {"pineaple", AppThemeId::pineaple}, {"Neon", AppThemeId::neon},
+        {"pineapple", AppThemeId::neon}, {" aurora", AppThemeId::neon},      {"aurora", AppThemeId::aurora},
         {"", AppThemeId::neon}};
     for (const auto& [stored, expected] : cases) {
         preferences.setString("app.selectedTheme", stored);

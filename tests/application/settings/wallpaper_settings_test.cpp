@@ -26,7 +26,7 @@ protected:
 TEST_F(WallpaperSettingsTest, StoredKeysRestoreTheirWallpaper)
 {
     const std::vector<std::pair<QString, std::optional<Id>>> cases{
-        {"none", std::nullopt},      {"soft-waves", Id::softWaves},   {"coralFlow", Id::coralFlow},
+        {"none", std::nullopt},        {"soft-waves", Id::softWaves}, {"coralFlow", Id::coralFlow},
         {"Soft-Waves", Id::coralFlow}, {"", Id::coralFlow},           {"pearl-cluster", Id::pearlCluster}};
     for (const auto& [stored, expected] : cases) {
         preferences.setString("app.selectedBackgroundImage", stored);

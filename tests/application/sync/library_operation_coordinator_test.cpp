@@ -91,8 +91,7 @@ TEST_F(LibraryOperationCoordinatorTest, NestedCallWithTheOperationsContextRunsAt
 
     EXPECT_EQ(testing::runTask(std::move(outer)), QStringLiteral("nested"));
     testing::runTask(std::move(later));
-    EXPECT_EQ(log,
-              (QStringList{"outer start", "nested start", "nested end", "outer end", "later start", "later end"}));
+    EXPECT_EQ(log, (QStringList{"outer start", "nested start", "nested end", "outer end", "later start", "later end"}));
 }
 
 TEST_F(LibraryOperationCoordinatorTest, ContextOfAnotherQueueOrNoneWaitsItsTurn)

@@ -1,6 +1,6 @@
 #include "application/sync/local_delete_purge_fixture.h"
 
-#include "infrastructure/database/tables/attachments_table.h"
+#include "domain/records/attachments_table.h"
 #include "infrastructure/repositories/search_repository.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "application/services/window_placement/app_presentation_mode_controller.h"
 
 #include "application/services/window_placement/shared_preferences_window_placement_store.h"
-#include "core/quillory_error.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
+#include "core/quillory_error.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/fake_desktop_window_host.h"
 #include "support/manual_timer_factory.h"
@@ -21,8 +21,8 @@ class AppPresentationModeControllerTest : public ::testing::Test {
 protected:
     AppPresentationModeControllerTest()
     {
-        auto fakeHost =
-            std::make_unique<testing::FakeDesktopWindowHost>(QRectF(100, 100, 1200, 800), testing::singleFullHdWorkArea());
+        auto fakeHost = std::make_unique<testing::FakeDesktopWindowHost>(QRectF(100, 100, 1200, 800),
+                                                                         testing::singleFullHdWorkArea());
         host = fakeHost.get();
         coordinator = std::make_unique<WindowModeGeometryCoordinator>(
             std::move(fakeHost), std::make_unique<SharedPreferencesWindowPlacementStore>(preferences), 250, timers);

@@ -32,13 +32,17 @@ const WindowWorkArea empty{"empty", QRectF(0, 0, 0, 1080), true};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClampWindowBoundsTest,
     ::testing::Values(
-        ClampCase{"FarOutsideGoesToThePrimary", QRectF(5000, 5000, 800, 600), {left, right}, QRectF(2400, 424, 800, 600)},
+        ClampCase{
+            "FarOutsideGoesToThePrimary", QRectF(5000, 5000, 800, 600), {left, right}, QRectF(2400, 424, 800, 600)},
         ClampCase{"FarOutsideWithoutPrimaryGoesToTheFirst",
                   QRectF(5000, 5000, 800, 600),
                   {{"a", QRectF(0, 0, 1920, 1080), false}, {"b", QRectF(1920, 0, 1280, 1024), false}},
                   QRectF(1120, 480, 800, 600)},
         ClampCase{"LargerIsShrunkToTheAreaAtItsEdges", QRectF(-100, -50, 3000, 2000), {left}, QRectF(0, 0, 1920, 1080)},
-        ClampCase{"EqualOverlapGoesToTheFirstListed", QRectF(1820, 100, 200, 100), {left, right}, QRectF(1720, 100, 200, 100)},
+        ClampCase{"EqualOverlapGoesToTheFirstListed",
+                  QRectF(1820, 100, 200, 100),
+                  {left, right},
+                  QRectF(1720, 100, 200, 100)},
         ClampCase{"LargerOverlapWins", QRectF(1900, 100, 200, 100), {left, right}, QRectF(1920, 100, 200, 100)},
         ClampCase{"InsideStaysPut", QRectF(100.5, 200.25, 800, 600), {left}, QRectF(100.5, 200.25, 800, 600)},
         ClampCase{"NoAreasLeavesTheBounds", QRectF(5000, 5000, 800, 600), {}, QRectF(5000, 5000, 800, 600)},

@@ -1,8 +1,8 @@
-#include "infrastructure/database/local_sync_types.h"
+#include "domain/records/local_sync_types.h"
+#include "domain/records/pending_mutations_table.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/sqlite/sqlite_error.h"
-#include "infrastructure/database/tables/pending_mutations_table.h"
 
 #include <gtest/gtest.h>
 

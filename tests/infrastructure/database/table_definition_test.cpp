@@ -1,11 +1,11 @@
-#include "infrastructure/database/schema/invalid_data_error.h"
+#include "domain/records/conversations_table.h"
+#include "domain/records/dialog_versions_table.h"
+#include "domain/records/dialogs_table.h"
+#include "domain/records/projects_table.h"
+#include "domain/schema/invalid_data_error.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/sqlite/sqlite_error.h"
-#include "infrastructure/database/tables/conversations_table.h"
-#include "infrastructure/database/tables/dialog_versions_table.h"
-#include "infrastructure/database/tables/dialogs_table.h"
-#include "infrastructure/database/tables/projects_table.h"
 
 #include <gtest/gtest.h>
 

@@ -64,7 +64,8 @@ TEST_F(JsonFilePreferenceStoreTest, ValuesOfAnotherTypeReadAsAbsent)
 
 TEST_F(JsonFilePreferenceStoreTest, UnreadableFileCountsAsEmptyAndIsReplacedByTheFirstWrite)
 {
-    for (const QByteArray& content : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("\xff\xfe"), QByteArray()}) {
+    for (const QByteArray& content :
+         {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("\xff\xfe"), QByteArray()}) {
         root.writeFile("support/preferences.json", content);
         JsonFilePreferenceStore store(path());
         EXPECT_TRUE(store.keys().isEmpty()) << content.toStdString();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/id_generator.h"
+#include "domain/records/conversations_table.h"
+#include "domain/records/pending_mutations_table.h"
 #include "infrastructure/database/schema/table_operations.h"
-#include "infrastructure/database/tables/conversations_table.h"
-#include "infrastructure/database/tables/pending_mutations_table.h"
 #include "support/test_library_database.h"
 
 #include <QString>

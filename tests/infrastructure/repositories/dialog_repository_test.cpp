@@ -1,7 +1,7 @@
 #include "infrastructure/repositories/dialog_repository.h"
 
-#include "infrastructure/repositories/tag_repository.h"
 #include "core/id_generator.h"
+#include "infrastructure/repositories/tag_repository.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ TEST_F(DialogRepositoryTest, AHiddenPromptLeavesTheVisibleReadsButNotThePlainOne
          [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("c1")); },
          {}},
         {"project awaiting delete",
-         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p1")); }, {}},
+         [](TestLibraryDatabase& db) { db.markPendingDelete(QStringLiteral("project"), QStringLiteral("p1")); },
+         {}},
     };
     for (const Case& scenario : cases) {
         SCOPED_TRACE(scenario.name);
@@ -99,10 +100,11 @@ TEST_F(DialogRepositoryTest, AHiddenPromptLeavesTheVisibleReadsButNotThePlainOne
         EXPECT_TRUE(db.read<std::optional<Dialog>>(
             [](SqliteConnection& c) { return DialogRepository::getById(c, QStringLiteral("d2")); }));
         EXPECT_EQ(db.read<std::vector<Dialog>>([](SqliteConnection& c) {
-                      return DialogRepository::listDialogsForConversation(c, QStringLiteral("c1"));
-                  }).size(),
+                        return DialogRepository::listDialogsForConversation(c, QStringLiteral("c1"));
+                    }).size(),
                   2u);
-        EXPECT_EQ(db.read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }),
+        EXPECT_EQ(db.read<qint64>(
+                      [](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }),
                   8);
         EXPECT_TRUE(db.read<std::optional<Dialog>>(
             [](SqliteConnection& c) { return DialogRepository::latestOpenDialog(c, QStringLiteral("c1")); }));
@@ -124,9 +126,8 @@ TEST_F(DialogRepositoryTest, ListItemsCarryTagsInNameOrderTheNewestVersionAndThe
                                {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("c||d")});
     });
 
-    const auto items = read<std::vector<DialogListItem>>([](SqliteConnection& c) {
-        return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1"));
-    });
+    const auto items = read<std::vector<DialogListItem>>(
+        [](SqliteConnection& c) { return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1")); });
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].dialog.id, QStringLiteral("d1"));
     EXPECT_EQ(items[0].tagNames, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c||d")}));
@@ -163,7 +164,8 @@ TEST_F(DialogRepositoryTest, QuickSearchTakesTheDraftThenTheNewestVersionThenNot
 
 TEST_F(DialogRepositoryTest, OrderAndSortPositions)
 {
-    EXPECT_EQ(read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 1);
+    EXPECT_EQ(
+        read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 1);
 
     addDialog(QStringLiteral("late"), 3);
     addDialog(QStringLiteral("early-b"), 1);
@@ -173,7 +175,8 @@ TEST_F(DialogRepositoryTest, OrderAndSortPositions)
                   return DialogRepository::listDialogsForConversation(c, QStringLiteral("c1"));
               })),
               (QStringList{QStringLiteral("early-b"), QStringLiteral("early-a"), QStringLiteral("late")}));
-    EXPECT_EQ(read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 4);
+    EXPECT_EQ(
+        read<qint64>([](SqliteConnection& c) { return DialogRepository::nextSortOrder(c, QStringLiteral("c1")); }), 4);
 
     // Two open prompts updated at the same time: the one created later is the newest.
     library.clock().advance(1);
@@ -209,7 +212,8 @@ TEST_F(DialogRepositoryTest, WritesUpsertUpdateAndDeleteByIdAndAnswerWhatTheyCha
     EXPECT_EQ(stored->sortOrder, 4);
 
     EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("d1"), {.status = QStringLiteral("DONE")})), 1);
-    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("missing"), {.status = QStringLiteral("DONE")})), 0);
+    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("missing"), {.status = QStringLiteral("DONE")})),
+              0);
     library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("v"));
     EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 1);
     EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 0);

@@ -14,10 +14,10 @@ using testing::LibraryGenerator;
 using testing::LibraryShape;
 using testing::TestLibraryDatabase;
 
-const QStringList kContentTables = {QStringLiteral("projects"),   QStringLiteral("conversations"),
-                                    QStringLiteral("dialogs"),    QStringLiteral("dialog_versions"),
-                                    QStringLiteral("tags"),       QStringLiteral("dialog_tags"),
-                                    QStringLiteral("snippets"),   QStringLiteral("dialog_fts"),
+const QStringList kContentTables = {QStringLiteral("projects"),    QStringLiteral("conversations"),
+                                    QStringLiteral("dialogs"),     QStringLiteral("dialog_versions"),
+                                    QStringLiteral("tags"),        QStringLiteral("dialog_tags"),
+                                    QStringLiteral("snippets"),    QStringLiteral("dialog_fts"),
                                     QStringLiteral("snippet_fts"), QStringLiteral("pending_mutations")};
 
 std::vector<SqlRows> dump(TestLibraryDatabase& library)
@@ -69,8 +69,8 @@ TEST(LibraryGeneratorTest, GeneratesTheShapeWithDerivedStateAndIndexInStep)
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM snippets")), 6);
     EXPECT_GT(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions")), 0);
     EXPECT_GT(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_tags")), 0);
-    EXPECT_GT(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs WHERE draft_text LIKE '%' || char(10) || '%'")),
-              0)
+    EXPECT_GT(
+        library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs WHERE draft_text LIKE '%' || char(10) || '%'")), 0)
         << "prompts have several paragraphs";
 
     // The tasks' summaries and the index are what their upkeep would write now.

@@ -1,8 +1,8 @@
 #include "infrastructure/repositories/search_repository.h"
 
 #include "core/id_generator.h"
+#include "domain/records/snippets_table.h"
 #include "infrastructure/database/schema/table_operations.h"
-#include "infrastructure/database/tables/snippets_table.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/project_repository.h"

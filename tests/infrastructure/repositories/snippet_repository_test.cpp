@@ -146,7 +146,8 @@ TEST_F(SnippetRepositoryTest, DeletingRemovesTheRowAndItsSearchRowAndRecordsAPen
     ASSERT_EQ(mutations.size(), 1u);
     EXPECT_EQ(mutations[0].operation, PendingMutationOperation::deleteEntity);
     EXPECT_EQ(payload(mutations[0]), (nlohmann::ordered_json{{"deletedAt", library.clock().nowMs()}}));
-    EXPECT_EQ(library.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {id}), 1);
+    EXPECT_EQ(library.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {id}),
+              1);
 
     runTask(repository.deleteSnippet(QStringLiteral("missing")));
     EXPECT_TRUE(library.mutationsFor(QStringLiteral("missing")).empty());

@@ -109,7 +109,8 @@ TEST_F(TagRepositoryTest, PruningDeletesOnlyUnlinkedTagsAndWithCandidatesOnlyTho
     testing::runTask(repository.pruneOrphanedTags(QStringList{}));
     EXPECT_EQ(allTagNames().size(), 3) << "an empty candidate list deletes nothing";
 
-    testing::runTask(repository.pruneOrphanedTags(QStringList(previous.cbegin(), previous.cend()) << QStringLiteral("  ")));
+    testing::runTask(
+        repository.pruneOrphanedTags(QStringList(previous.cbegin(), previous.cend()) << QStringLiteral("  ")));
     EXPECT_EQ(allTagNames(), (QStringList{QStringLiteral("shared"), QStringLiteral("stray")}))
         << "a candidate still linked elsewhere and an orphan that is no candidate both survive";
 
@@ -137,7 +138,8 @@ TEST_F(TagRepositoryTest, ActiveTagsAreThoseOfVisiblePromptsMatchingTheSearchKey
     EXPECT_EQ(activeTags(std::nullopt, QStringLiteral("  ")),
               (QStringList{QStringLiteral("alpha"), QStringLiteral("Home chores"), QStringLiteral("Review")}));
     EXPECT_EQ(activeTags(QStringLiteral("p2"), QString()), QStringList{QStringLiteral("Home chores")});
-    EXPECT_EQ(activeTags(QStringLiteral("p2"), QStringLiteral("home   CH")), QStringList{QStringLiteral("Home chores")});
+    EXPECT_EQ(activeTags(QStringLiteral("p2"), QStringLiteral("home   CH")),
+              QStringList{QStringLiteral("Home chores")});
 
     library.markPendingDelete(QStringLiteral("dialog"), QStringLiteral("d1"));
     library.archiveConversation(QStringLiteral("c2"));

@@ -2,12 +2,12 @@
 
 #include "core/id_generator.h"
 
+#include "support/run_task.h"
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include "support/run_task.h"
 
 #include <exception>
 #include <optional>

@@ -29,7 +29,8 @@ std::optional<QString> ConversationStatusSyncService::syncFromDialogs(WriteConte
     if (!stored) {
         return std::nullopt;
     }
-    const std::vector<Dialog> visible = dialogs_.listVisibleDialogsForConversation(context.connection(), conversationId);
+    const std::vector<Dialog> visible =
+        dialogs_.listVisibleDialogsForConversation(context.connection(), conversationId);
     if (visible.empty()) {
         return stored->status;
     }
@@ -105,9 +106,10 @@ QCoro::Task<std::optional<QString>> ConversationStatusSyncService::setDirectStat
     if (!DialogStatus::isKnown(status)) {
         co_return std::nullopt;
     }
-    auto write = database_.write<std::optional<QString>>([this, conversationId, status, timestamp](WriteContext& context) {
-        return setDirectStatus(context, conversationId, status, timestamp);
-    });
+    auto write =
+        database_.write<std::optional<QString>>([this, conversationId, status, timestamp](WriteContext& context) {
+            return setDirectStatus(context, conversationId, status, timestamp);
+        });
     co_return co_await std::move(write);
 }
 

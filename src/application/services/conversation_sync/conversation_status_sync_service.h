@@ -2,7 +2,7 @@
 
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
-#include "infrastructure/database/tables/conversations_table.h"
+#include "domain/records/conversations_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -24,8 +24,7 @@ class WriteContext;
 class ConversationStatusSyncService {
 public:
     ConversationStatusSyncService(AppDatabase& database, ConversationRepository& conversations,
-                                  DialogRepository& dialogs, IdGenerator& ids,
-                                  const Clock& clock = SystemClock::shared());
+                                  DialogRepository& dialogs, IdGenerator& ids, const Clock& clock);
 
     // The status the visible prompts give (the most active one wins); written, with the latest
     // prompt update as the task's update time and, for "DONE", the latest completion, only when
@@ -49,8 +48,7 @@ private:
     };
 
     // Answers whether it wrote.
-    bool persistConversationState(WriteContext& context, const Conversation& stored,
-                                  const LifecycleState& state) const;
+    bool persistConversationState(WriteContext& context, const Conversation& stored, const LifecycleState& state) const;
 
     AppDatabase& database_;
     ConversationRepository& conversations_;

@@ -21,8 +21,7 @@ void ConversationSummarySyncService::syncForConversation(WriteContext& context, 
     ConversationDerivedStateRepository::writeSummary(context, conversationId, comparison->derived);
 }
 
-void ConversationSummarySyncService::syncPreviewForAutosavedDialog(WriteContext& context,
-                                                                   const QString& conversationId,
+void ConversationSummarySyncService::syncPreviewForAutosavedDialog(WriteContext& context, const QString& conversationId,
                                                                    const std::optional<qint64>& activityAt,
                                                                    const QString& dialogId, const QString& draftText)
 {
@@ -31,7 +30,8 @@ void ConversationSummarySyncService::syncPreviewForAutosavedDialog(WriteContext&
     if (preview.isEmpty()) {
         preview = ConversationDerivedStateRepository::attachmentPreviewText(connection, dialogId);
     }
-    const std::optional<QString> stored = ConversationDerivedStateRepository::storedPreviewText(connection, conversationId);
+    const std::optional<QString> stored =
+        ConversationDerivedStateRepository::storedPreviewText(connection, conversationId);
     if (!stored || (*stored == preview && !activityAt)) {
         return;
     }

@@ -71,8 +71,8 @@ void ComposerTextController::setValue(const TextEditingValue& value)
 void ComposerTextController::setSearchHighlights(const QList<TextRange>& ranges, std::optional<int> activeIndex,
                                                  const QList<bool>& modifiedFlags, bool notify)
 {
-    if (ranges == highlightRanges_ && modifiedFlags == highlightModifiedFlags_
-        && activeIndex == activeHighlightIndex_) {
+    if (ranges == highlightRanges_ && modifiedFlags == highlightModifiedFlags_ &&
+        activeIndex == activeHighlightIndex_) {
         return;
     }
     highlightRanges_ = ranges;
@@ -103,8 +103,7 @@ ComposerTextSpan ComposerTextController::buildTextSpan(const QTextCharFormat& st
     }
     // An empty range stands for "no composing region"; it also keeps GCC's optimiser from
     // mistaking a disengaged optional for an uninitialised range.
-    const TextRange composing =
-        withComposing && value_.isComposingRangeValid() ? value_.composing : TextRange::empty();
+    const TextRange composing = withComposing && value_.isComposingRangeValid() ? value_.composing : TextRange::empty();
     const QList<TextRange> highlights = normalizedSearchHighlightRanges(highlightRanges_, length);
     const bool hasTab = text.contains(QLatin1Char('\t'));
     const ComposerTabMetrics* metrics = hasTab ? &tabMetricsFor(style, textScale) : nullptr;
@@ -150,8 +149,8 @@ ComposerTextSpan ComposerTextController::buildTextSpan(const QTextCharFormat& st
 
         if (metrics && piece.length == 1 && text[start] == QLatin1Char('\t')) {
             const int columns = tabColumns - column % tabColumns;
-            piece.tabPlaceholder = ComposerTabPlaceholder{columns * metrics->spaceWidth, metrics->lineHeight,
-                                                          metrics->baseline};
+            piece.tabPlaceholder =
+                ComposerTabPlaceholder{columns * metrics->spaceWidth, metrics->lineHeight, metrics->baseline};
             column += columns;
         } else {
             column = advanceColumn(column, QStringView(text).mid(start, piece.length));

@@ -14,9 +14,9 @@
 #include "domain/models/attachment_import_source.h"
 #include "domain/models/project_deletion_result.h"
 #include "domain/models/project_rename_result.h"
+#include "domain/records/dialogs_table.h"
+#include "domain/records/snippets_table.h"
 #include "infrastructure/database/query_watch.h"
-#include "infrastructure/database/tables/dialogs_table.h"
-#include "infrastructure/database/tables/snippets_table.h"
 
 #include <QObject>
 #include <QString>

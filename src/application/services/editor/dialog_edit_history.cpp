@@ -14,9 +14,9 @@ void DialogEditHistory::recordEdit(const TextEditingValue& value, bool forcedBou
     if (!delta) {
         return;
     }
-    const bool startsGroup = forcedBoundary || undoGroups_.isEmpty() || !lastEditAtMs_
-                             || nowMs - *lastEditAtMs_ >= kGroupWindowMs || !groupStartedAtMs_
-                             || nowMs - *groupStartedAtMs_ >= kGroupWindowMs;
+    const bool startsGroup = forcedBoundary || undoGroups_.isEmpty() || !lastEditAtMs_ ||
+                             nowMs - *lastEditAtMs_ >= kGroupWindowMs || !groupStartedAtMs_ ||
+                             nowMs - *groupStartedAtMs_ >= kGroupWindowMs;
     if (startsGroup) {
         TextEditGroup group;
         group.startedFromEmptyValue = lastValue_.text.isEmpty() && lastValue_.composing.isCollapsed();

@@ -4,7 +4,7 @@
 #include "application/services/editor/editor_flush_options.h"
 #include "application/services/editor/editor_mode.h"
 #include "application/services/editor/persisted_dialog_state.h"
-#include "infrastructure/database/tables/dialogs_table.h"
+#include "domain/records/dialogs_table.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/schema/value.h"
+#include "domain/schema/value.h"
 
 #include <QString>
 

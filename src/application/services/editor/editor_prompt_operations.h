@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domain/records/dialogs_table.h"
+#include "domain/records/snippets_table.h"
 #include "infrastructure/database/query_watch.h"
-#include "infrastructure/database/tables/dialogs_table.h"
-#include "infrastructure/database/tables/snippets_table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/local_sync_types.h"
+#include "domain/records/local_sync_types.h"
 
 #include <QString>
 

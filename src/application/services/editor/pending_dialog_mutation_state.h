@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/pending_mutations_table.h"
+#include "domain/records/pending_mutations_table.h"
 
 #include <QString>
 

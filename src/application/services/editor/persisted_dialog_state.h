@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/with_field.h"
-#include "infrastructure/database/tables/dialogs_table.h"
+#include "domain/records/dialogs_table.h"
 
 #include <QString>
 

@@ -37,8 +37,8 @@ std::optional<TextEditDelta> TextEditDelta::between(const TextEditingValue& oldV
     }
     // The suffix never reaches into the prefix of either text, so the changed middle is exact.
     qsizetype suffix = 0;
-    while (suffix < oldLength - prefix && suffix < newLength - prefix
-           && oldText[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) {
+    while (suffix < oldLength - prefix && suffix < newLength - prefix &&
+           oldText[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) {
         ++suffix;
     }
 

@@ -14,7 +14,10 @@ class SharedPreferencesStatusColorPreferencesStore final : public StatusColorPre
 public:
     static inline const QString storageKey = QStringLiteral("workspace.statusColors");
 
-    explicit SharedPreferencesStatusColorPreferencesStore(PreferenceStore& preferences) : preferences_(preferences) {}
+    explicit SharedPreferencesStatusColorPreferencesStore(PreferenceStore& preferences)
+        : preferences_(preferences)
+    {
+    }
 
     StatusColorPalette read() override;
     void write(const StatusColorPalette& palette) override;

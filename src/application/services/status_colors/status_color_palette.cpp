@@ -31,7 +31,8 @@ StatusColorPalette StatusColorPalette::defaults()
 
 quint32 StatusColorPalette::accentHexOf(const QString& status) const
 {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == status; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == status; });
     return it == entries_.end() ? DialogStatus::colorOf(status) : it->second;
 }
 
@@ -49,7 +50,8 @@ bool StatusColorPalette::isDefault() const
 StatusColorPalette StatusColorPalette::copyWithStatus(const QString& status, qint64 color) const
 {
     auto entries = entries_;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == status; });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == status; });
     if (it == entries.end()) {
         return *this;
     }

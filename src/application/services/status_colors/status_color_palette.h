@@ -35,7 +35,10 @@ public:
     bool operator==(const StatusColorPalette&) const = default;
 
 private:
-    explicit StatusColorPalette(Entries entries) : entries_(std::move(entries)) {}
+    explicit StatusColorPalette(Entries entries)
+        : entries_(std::move(entries))
+    {
+    }
 
     Entries entries_;
 };

@@ -5,7 +5,8 @@
 namespace quillory {
 
 StatusColorSettingsController::StatusColorSettingsController(StatusColorPreferencesStore& store, QObject* parent)
-    : QObject(parent), store_(store)
+    : QObject(parent)
+    , store_(store)
 {
 }
 

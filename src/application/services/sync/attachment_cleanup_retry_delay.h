@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/attachment_cleanup_jobs_table.h"
+#include "domain/records/attachment_cleanup_jobs_table.h"
 
 #include <QtGlobal>
 

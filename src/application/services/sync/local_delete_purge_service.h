@@ -36,8 +36,7 @@ class WriteContext;
 class LocalDeletePurgeService {
 public:
     LocalDeletePurgeService(AppDatabase& database, AttachmentStorageService& attachmentStorage,
-                            LibraryOperationCoordinator& libraryOperations, const Clock& clock = SystemClock::shared(),
-                            TimerFactory& timers = QtTimerFactory::shared());
+                            LibraryOperationCoordinator& libraryOperations, const Clock& clock, TimerFactory& timers);
     ~LocalDeletePurgeService();
     LocalDeletePurgeService(const LocalDeletePurgeService&) = delete;
     LocalDeletePurgeService& operator=(const LocalDeletePurgeService&) = delete;

@@ -24,8 +24,7 @@ public:
     // Runs `operation` (a callable returning a QCoro::Task) and counts it as sync activity until
     // its task completes, with success or failure, or until the call itself throws. After
     // dispose() the operation runs uncounted.
-    template <typename Operation>
-    auto track(Operation operation) -> std::invoke_result_t<Operation&>;
+    template <typename Operation> auto track(Operation operation) -> std::invoke_result_t<Operation&>;
 
     // Releases the listeners; operations still in flight lower the count without notifying.
     void dispose();

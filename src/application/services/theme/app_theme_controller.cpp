@@ -5,7 +5,9 @@
 namespace quillory {
 
 AppThemeController::AppThemeController(AppThemePreferencesStore& store, BrightnessSource brightness, QObject* parent)
-    : QObject(parent), store_(store), brightness_(std::move(brightness))
+    : QObject(parent)
+    , store_(store)
+    , brightness_(std::move(brightness))
 {
 }
 

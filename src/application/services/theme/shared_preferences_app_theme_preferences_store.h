@@ -13,7 +13,10 @@ class SharedPreferencesAppThemePreferencesStore final : public AppThemePreferenc
 public:
     static inline const QString storageKey = QStringLiteral("app.selectedTheme");
 
-    explicit SharedPreferencesAppThemePreferencesStore(PreferenceStore& preferences) : preferences_(preferences) {}
+    explicit SharedPreferencesAppThemePreferencesStore(PreferenceStore& preferences)
+        : preferences_(preferences)
+    {
+    }
 
     std::optional<AppThemeId> read() override;
     void write(AppThemeId id) override;

@@ -8,7 +8,9 @@ namespace quillory {
 AppBackgroundImageController::AppBackgroundImageController(AppBackgroundImagePreferencesStore& store,
                                                            std::optional<AppBackgroundImageId> initialSelection,
                                                            QObject* parent)
-    : QObject(parent), store_(store), selected_(initialSelection)
+    : QObject(parent)
+    , store_(store)
+    , selected_(initialSelection)
 {
 }
 
@@ -23,7 +25,8 @@ std::optional<QString> AppBackgroundImageController::selectedImageAssetPath() co
 void AppBackgroundImageController::restore()
 {
     const auto stored = store_.read();
-    const auto next = stored.hasValue ? stored.id : std::optional<AppBackgroundImageId>(AppBackgroundImageId::coralFlow);
+    const auto next =
+        stored.hasValue ? stored.id : std::optional<AppBackgroundImageId>(AppBackgroundImageId::coralFlow);
     if (next != selected_) {
         selected_ = next;
         emit changed();

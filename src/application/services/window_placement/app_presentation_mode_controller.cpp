@@ -6,7 +6,9 @@ namespace quillory {
 
 AppPresentationModeController::AppPresentationModeController(WindowModeGeometryCoordinator& coordinator,
                                                              GeometryErrorHandler onGeometryError, QObject* parent)
-    : QObject(parent), coordinator_(coordinator), onGeometryError_(std::move(onGeometryError))
+    : QObject(parent)
+    , coordinator_(coordinator)
+    , onGeometryError_(std::move(onGeometryError))
 {
 }
 

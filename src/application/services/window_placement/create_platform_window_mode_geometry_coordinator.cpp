@@ -5,9 +5,8 @@
 
 namespace quillory {
 
-std::unique_ptr<WindowModeGeometryCoordinator> createPlatformWindowModeGeometryCoordinator(QWindow* window,
-                                                                                           PreferenceStore& preferences,
-                                                                                           TimerFactory& timers)
+std::unique_ptr<WindowModeGeometryCoordinator>
+createPlatformWindowModeGeometryCoordinator(QWindow* window, PreferenceStore& preferences, TimerFactory& timers)
 {
     return std::make_unique<WindowModeGeometryCoordinator>(
         std::make_unique<WindowManagerDesktopWindowHost>(window),

@@ -43,8 +43,8 @@ std::optional<WindowPlacement> SharedPreferencesWindowPlacementStore::read(AppPr
     const auto width = finiteNumber(object, "width");
     const auto height = finiteNumber(object, "height");
     const auto maximized = object.find("maximized");
-    if (!left || !top || !width || !height || *width <= 0 || *height <= 0 || maximized == object.end()
-        || !maximized->is_boolean()) {
+    if (!left || !top || !width || !height || *width <= 0 || *height <= 0 || maximized == object.end() ||
+        !maximized->is_boolean()) {
         return std::nullopt;
     }
     const QRectF bounds(*left, *top, *width, *height);

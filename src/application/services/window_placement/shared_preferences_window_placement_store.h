@@ -14,7 +14,10 @@ class SharedPreferencesWindowPlacementStore final : public WindowPlacementStore 
 public:
     static QString storageKeyFor(AppPresentationMode mode);
 
-    explicit SharedPreferencesWindowPlacementStore(PreferenceStore& preferences) : preferences_(preferences) {}
+    explicit SharedPreferencesWindowPlacementStore(PreferenceStore& preferences)
+        : preferences_(preferences)
+    {
+    }
 
     std::optional<WindowPlacement> read(AppPresentationMode mode) override;
     void write(AppPresentationMode mode, const WindowPlacement& placement) override;

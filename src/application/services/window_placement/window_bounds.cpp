@@ -35,8 +35,8 @@ const WindowWorkArea& selectTargetWorkArea(const QRectF& bounds, const std::vect
 
 bool isValidWindowBounds(const QRectF& bounds)
 {
-    return std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.width())
-        && std::isfinite(bounds.height()) && bounds.width() > 0 && bounds.height() > 0;
+    return std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.width()) &&
+           std::isfinite(bounds.height()) && bounds.width() > 0 && bounds.height() > 0;
 }
 
 QRectF clampWindowBoundsToVisibleWorkArea(const QRectF& bounds, const std::vector<WindowWorkArea>& workAreas)
@@ -60,8 +60,8 @@ QRectF clampWindowBoundsToVisibleWorkArea(const QRectF& bounds, const std::vecto
 
 bool sameWindowBounds(const QRectF& a, const QRectF& b)
 {
-    return std::fabs(a.left() - b.left()) < 0.5 && std::fabs(a.top() - b.top()) < 0.5
-        && std::fabs(a.width() - b.width()) < 0.5 && std::fabs(a.height() - b.height()) < 0.5;
+    return std::fabs(a.left() - b.left()) < 0.5 && std::fabs(a.top() - b.top()) < 0.5 &&
+           std::fabs(a.width() - b.width()) < 0.5 && std::fabs(a.height() - b.height()) < 0.5;
 }
 
 } // namespace quillory

@@ -11,7 +11,11 @@ namespace quillory {
 // host's notifications about them are not taken for the user's.
 class WindowModeGeometryCoordinator::ApplyingPlacement {
 public:
-    explicit ApplyingPlacement(bool& flag) : flag_(flag) { flag_ = true; }
+    explicit ApplyingPlacement(bool& flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
     ~ApplyingPlacement() { flag_ = false; }
     ApplyingPlacement(const ApplyingPlacement&) = delete;
     ApplyingPlacement& operator=(const ApplyingPlacement&) = delete;
@@ -23,7 +27,10 @@ private:
 WindowModeGeometryCoordinator::WindowModeGeometryCoordinator(std::unique_ptr<DesktopWindowHost> host,
                                                              std::unique_ptr<WindowPlacementStore> store,
                                                              int persistDebounceMs, TimerFactory& timers)
-    : host_(std::move(host)), store_(std::move(store)), persistDebounceMs_(persistDebounceMs), timers_(timers)
+    : host_(std::move(host))
+    , store_(std::move(store))
+    , persistDebounceMs_(persistDebounceMs)
+    , timers_(timers)
 {
 }
 

@@ -14,9 +14,9 @@ struct WindowPlacement {
     // Exact comparison of the four edges (QRectF's own == is fuzzy).
     bool operator==(const WindowPlacement& other) const
     {
-        return bounds.left() == other.bounds.left() && bounds.top() == other.bounds.top()
-            && bounds.right() == other.bounds.right() && bounds.bottom() == other.bounds.bottom()
-            && maximized == other.maximized;
+        return bounds.left() == other.bounds.left() && bounds.top() == other.bounds.top() &&
+               bounds.right() == other.bounds.right() && bounds.bottom() == other.bounds.bottom() &&
+               maximized == other.maximized;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/schema/table_definition.h"
+#include "domain/schema/table_definition.h"
 #include "infrastructure/database/schema/table_statements.h"
 #include "infrastructure/database/sqlite/sqlite_statement.h"
 

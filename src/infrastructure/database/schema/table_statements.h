@@ -1,9 +1,9 @@
 #pragma once
 
-#include "infrastructure/database/schema/column_map.h"
+#include "domain/schema/column_map.h"
+#include "domain/schema/sql_row.h"
+#include "domain/schema/table_spec.h"
 #include "infrastructure/database/schema/insert_mode.h"
-#include "infrastructure/database/schema/table_spec.h"
-#include "infrastructure/database/sqlite/sql_row.h"
 
 #include <functional>
 #include <optional>

@@ -16,7 +16,8 @@ QString savepointName(int depth)
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, OpenMode mode) : path_(path)
+SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
+    : path_(path)
 {
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
@@ -32,8 +33,8 @@ SqliteConnection::SqliteConnection(const QString& path, OpenMode mode) : path_(p
     }
     const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags, nullptr);
     if (result != SQLITE_OK) {
-        const QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                                        : QString::fromUtf8(sqlite3_errstr(result));
+        const QString message =
+            handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(result));
         const int extended = handle_ ? sqlite3_extended_errcode(handle_) : result;
         sqlite3_close_v2(handle_);
         handle_ = nullptr;

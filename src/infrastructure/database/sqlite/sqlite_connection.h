@@ -35,8 +35,7 @@ public:
 
     // Runs `work` as one transaction, or as a savepoint when a transaction is already open.
     // On an exception everything `work` did is rolled back and the exception rethrown.
-    template <typename Work>
-    decltype(auto) inTransaction(Work&& work);
+    template <typename Work> decltype(auto) inTransaction(Work&& work);
 
     bool inTransaction() const { return transactionDepth_ > 0; }
     qint64 lastInsertRowId() const;
@@ -59,8 +58,7 @@ private:
     QHash<QString, std::shared_ptr<SqliteStatement>> statementCache_;
 };
 
-template <typename Work>
-decltype(auto) SqliteConnection::inTransaction(Work&& work)
+template <typename Work> decltype(auto) SqliteConnection::inTransaction(Work&& work)
 {
     begin();
     try {

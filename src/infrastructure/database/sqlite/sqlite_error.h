@@ -8,7 +8,9 @@ namespace quillory {
 class SqliteError : public QuilloryError {
 public:
     SqliteError(const QString& message, int resultCode, int extendedCode)
-        : QuilloryError(message), resultCode_(resultCode), extendedCode_(extendedCode)
+        : QuilloryError(message)
+        , resultCode_(resultCode)
+        , extendedCode_(extendedCode)
     {
     }
 

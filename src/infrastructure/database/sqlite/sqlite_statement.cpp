@@ -6,10 +6,13 @@
 
 namespace quillory {
 
-SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql) : handle_(handle), sql_(sql)
+SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql)
+    : handle_(handle)
+    , sql_(sql)
 {
     const QByteArray utf8 = sql.toUtf8();
-    const int result = sqlite3_prepare_v2(handle_, utf8.constData(), static_cast<int>(utf8.size()), &statement_, nullptr);
+    const int result =
+        sqlite3_prepare_v2(handle_, utf8.constData(), static_cast<int>(utf8.size()), &statement_, nullptr);
     if (result != SQLITE_OK) {
         fail(result);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/sqlite/sql_row.h"
+#include "domain/schema/sql_row.h"
 
 #include <memory>
 #include <vector>

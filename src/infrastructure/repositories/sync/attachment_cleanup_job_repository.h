@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "domain/models/local_delete_purge_result.h"
-#include "infrastructure/database/tables/attachment_cleanup_jobs_table.h"
+#include "domain/records/attachment_cleanup_jobs_table.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -22,7 +22,7 @@ class WriteContext;
 // outlive the repository.
 class AttachmentCleanupJobRepository {
 public:
-    explicit AttachmentCleanupJobRepository(AppDatabase& database, const Clock& clock = SystemClock::shared());
+    explicit AttachmentCleanupJobRepository(AppDatabase& database, const Clock& clock);
 
     // One job per prompt and distinct path, all stamped with one time. A path that has a job
     // already takes only the new prompt id and time: its first scheduling time and its failed

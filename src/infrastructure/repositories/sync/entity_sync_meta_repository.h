@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
-#include "infrastructure/database/tables/entity_sync_meta_table.h"
+#include "domain/records/entity_sync_meta_table.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +17,7 @@ class WriteContext;
 // caller that reads a row and writes it back does both inside its own transaction.
 class EntitySyncMetaRepository {
 public:
-    explicit EntitySyncMetaRepository(AppDatabase& database, const Clock& clock = SystemClock::shared());
+    explicit EntitySyncMetaRepository(AppDatabase& database, const Clock& clock);
 
     std::optional<EntitySyncMeta> getByEntity(SqliteConnection& connection, SyncEntityType entityType,
                                               const QString& entityId) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/local_library_operation_locks_table.h"
+#include "domain/records/local_library_operation_locks_table.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructure/database/tables/pending_mutations_table.h"
+#include "domain/records/pending_mutations_table.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_disposition.h"
 
 #include <optional>

@@ -33,7 +33,7 @@ public:
 
     // `ids` and `clock` must outlive the recorder. An id source that refuses to make ids makes
     // every recording fail (snapshot appliers only read through their repositories).
-    LocalSyncMutationRecorder(AppDatabase& database, IdGenerator& ids, const Clock& clock = SystemClock::shared());
+    LocalSyncMutationRecorder(AppDatabase& database, IdGenerator& ids, const Clock& clock);
 
     // Records the change inside the caller's transaction (as a savepoint). Answers the client
     // mutation id that now carries the change: the new row's, or that of the pending row it merged

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "infrastructure/database/local_sync_types.h"
-#include "infrastructure/database/schema/value.h"
+#include "domain/records/local_sync_types.h"
+#include "domain/schema/value.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "core/utils/clock.h"
 #include "domain/models/pending_outbox_activity_signal.h"
+#include "domain/records/pending_mutations_table.h"
+#include "domain/schema/value.h"
 #include "infrastructure/database/query_watch.h"
-#include "infrastructure/database/schema/value.h"
-#include "infrastructure/database/tables/pending_mutations_table.h"
 #include "infrastructure/repositories/sync/sync_local_counter_repository.h"
 
 #include <qcoro/qcorotask.h>
@@ -65,7 +65,7 @@ public:
     using ActivityCallback = std::function<void(const PendingOutboxActivitySignal&)>;
     using ErrorCallback = std::function<void(std::exception_ptr)>;
 
-    explicit PendingMutationRepository(AppDatabase& database, const Clock& clock = SystemClock::shared());
+    explicit PendingMutationRepository(AppDatabase& database, const Clock& clock);
 
     // --- Queueing and per-entity access (the recorder's tools) ---
 

@@ -1,8 +1,8 @@
 #include "infrastructure/repositories/sync/sync_local_counter_repository.h"
 
+#include "domain/records/sync_local_counters_table.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "infrastructure/database/tables/sync_local_counters_table.h"
 #include "infrastructure/database/write_context.h"
 
 namespace quillory {

@@ -15,7 +15,7 @@ public:
     // Issues the outbox's total push order (pending_mutations.local_enqueue_seq).
     static inline const QString pendingMutationsLocalEnqueueSeq = QStringLiteral("pending_mutations_local_enqueue_seq");
 
-    explicit SyncLocalCounterRepository(const Clock& clock = SystemClock::shared())
+    explicit SyncLocalCounterRepository(const Clock& clock)
         : clock_(clock)
     {
     }

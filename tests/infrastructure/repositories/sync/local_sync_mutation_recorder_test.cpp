@@ -1,4 +1,4 @@
-#include "infrastructure/database/tables/conversations_table.h"
+#include "domain/records/conversations_table.h"
 #include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
 #include "infrastructure/repositories/sync/json_format_error.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domain/records/entity_sync_meta_table.h"
+#include "domain/records/pending_mutations_table.h"
 #include "infrastructure/database/schema/table_operations.h"
-#include "infrastructure/database/tables/entity_sync_meta_table.h"
-#include "infrastructure/database/tables/pending_mutations_table.h"
 #include "infrastructure/repositories/sync/pending_mutation_repository.h"
 #include "support/test_library_database.h"
 
