@@ -1,10 +1,10 @@
 #include "app/application_scope.h"
 
-#include "application/services/status_colors/shared_preferences_status_color_preferences_store.h"
+#include "application/services/status_colors/preference_status_color_preferences_store.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
-#include "application/services/theme/shared_preferences_app_theme_preferences_store.h"
+#include "application/services/theme/preference_app_theme_preferences_store.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
-#include "application/services/wallpaper/shared_preferences_app_background_image_preferences_store.h"
+#include "application/services/wallpaper/preference_app_background_image_preferences_store.h"
 #include "application/services/window_placement/app_presentation_mode_controller.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/id_generator.h"
@@ -21,9 +21,9 @@ ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
     , windowModeGeometryCoordinator_(windowModeGeometryCoordinator ? std::move(windowModeGeometryCoordinator)
                                                                    : WindowModeGeometryCoordinator::noOp())
     , idGenerator_(std::make_unique<IdGenerator>())
-    , statusColorStore_(std::make_unique<SharedPreferencesStatusColorPreferencesStore>(*preferences_))
-    , themeStore_(std::make_unique<SharedPreferencesAppThemePreferencesStore>(*preferences_))
-    , wallpaperStore_(std::make_unique<SharedPreferencesAppBackgroundImagePreferencesStore>(*preferences_))
+    , statusColorStore_(std::make_unique<PreferenceStatusColorPreferencesStore>(*preferences_))
+    , themeStore_(std::make_unique<PreferenceAppThemePreferencesStore>(*preferences_))
+    , wallpaperStore_(std::make_unique<PreferenceAppBackgroundImagePreferencesStore>(*preferences_))
     , statusColors_(std::make_unique<StatusColorSettingsController>(*statusColorStore_))
     , theme_(std::make_unique<AppThemeController>(*themeStore_, std::move(brightness)))
     , wallpaper_(std::make_unique<AppBackgroundImageController>(*wallpaperStore_, AppBackgroundImageId::coralFlow))

@@ -10,7 +10,7 @@
 #include "application/services/status_colors/status_color_settings_controller.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
-#include "application/services/window_placement/shared_preferences_window_placement_store.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/file_app_log_sink.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
@@ -144,8 +144,8 @@ TEST_F(StartupSequenceTest, AStoredPlacementIsPutBackBeforeTheWindowShows)
     const QRect geometry = startup->window()->nativeWindow()->geometry();
     EXPECT_EQ(geometry.size(), QSize(500, 400));
     EXPECT_EQ(startup->window()->size(), QSize(500, 400));
-    const auto stored = SharedPreferencesWindowPlacementStore(*dependencies.openPreferences())
-                            .read(AppPresentationMode::defaultWorkspace);
+    const auto stored =
+        PreferenceWindowPlacementStore(*dependencies.openPreferences()).read(AppPresentationMode::defaultWorkspace);
     ASSERT_TRUE(stored);
     EXPECT_LT(stored->bounds.left(), 5000);
     EXPECT_EQ(stored->bounds.size(), QSizeF(500, 400));
@@ -159,7 +159,7 @@ TEST_F(StartupSequenceTest, AWindowHostThatThrowsIsLoggedOnceAndTheRootViewStill
             std::make_unique<testing::FakeDesktopWindowHost>(QRectF(0, 0, 800, 600), testing::singleFullHdWorkArea());
         host->failOn("snapshot");
         return std::make_unique<WindowModeGeometryCoordinator>(
-            std::move(host), std::make_unique<SharedPreferencesWindowPlacementStore>(preferences), 250, timers);
+            std::move(host), std::make_unique<PreferenceWindowPlacementStore>(preferences), 250, timers);
     };
     start();
 

@@ -1,4 +1,4 @@
-#include "application/services/status_colors/shared_preferences_status_color_preferences_store.h"
+#include "application/services/status_colors/preference_status_color_preferences_store.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
 
 #include "infrastructure/preferences/json_file_preference_store.h"
@@ -33,7 +33,7 @@ TEST_P(StatusColorStoreReadTest, ReadsWhatItCanAndDefaultsTheRest)
     if (GetParam().stored) {
         preferences.setString("workspace.statusColors", *GetParam().stored);
     }
-    const auto palette = SharedPreferencesStatusColorPreferencesStore(preferences).read();
+    const auto palette = PreferenceStatusColorPreferencesStore(preferences).read();
 
     const auto& expected = GetParam().expected;
     EXPECT_EQ(palette.accentHexOf("DRAFT"), expected[0]);
@@ -82,7 +82,7 @@ protected:
 
     testing::TemporaryStorageRoot root;
     JsonFilePreferenceStore preferences{root.filePath("preferences.json")};
-    SharedPreferencesStatusColorPreferencesStore store{preferences};
+    PreferenceStatusColorPreferencesStore store{preferences};
     StatusColorSettingsController controller{store};
     QSignalSpy changed{&controller, &StatusColorSettingsController::changed};
 };
@@ -123,7 +123,7 @@ TEST_F(StatusColorSettingsControllerTest, ResetsWriteOnlyWhenSomethingChanged)
     controller.resetStatusColor("DONE");
     EXPECT_EQ(changed.count(), 3);
     EXPECT_TRUE(controller.palette().isDefault());
-    EXPECT_TRUE(SharedPreferencesStatusColorPreferencesStore(preferences).read().isDefault());
+    EXPECT_TRUE(PreferenceStatusColorPreferencesStore(preferences).read().isDefault());
     EXPECT_TRUE(preferences.containsKey("workspace.statusColors"));
 }
 
@@ -132,7 +132,7 @@ TEST(StatusColorSettingsControllerFailureTest, FailedWriteHappensAfterTheChangeW
     testing::TemporaryStorageRoot root;
     root.writeFile("blocked", "file");
     JsonFilePreferenceStore preferences(root.filePath("blocked/preferences.json"));
-    SharedPreferencesStatusColorPreferencesStore store(preferences);
+    PreferenceStatusColorPreferencesStore store(preferences);
     StatusColorSettingsController controller(store);
     controller.previewStatusColor("DONE", 0xFF0000FF);
 

@@ -1,6 +1,6 @@
 #include "application/services/theme/app_theme_catalog.h"
 #include "application/services/theme/app_theme_controller.h"
-#include "application/services/theme/shared_preferences_app_theme_preferences_store.h"
+#include "application/services/theme/preference_app_theme_preferences_store.h"
 
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/temporary_storage_root.h"
@@ -16,7 +16,7 @@ class ThemeSettingsTest : public ::testing::Test {
 protected:
     testing::TemporaryStorageRoot root;
     JsonFilePreferenceStore preferences{root.filePath("preferences.json")};
-    SharedPreferencesAppThemePreferencesStore store{preferences};
+    PreferenceAppThemePreferencesStore store{preferences};
     PlatformBrightness brightness = PlatformBrightness::light;
     AppThemeController controller{store, [this] { return brightness; }};
     QSignalSpy changed{&controller, &AppThemeController::changed};

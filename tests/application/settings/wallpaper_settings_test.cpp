@@ -1,6 +1,6 @@
 #include "application/services/wallpaper/app_background_image_catalog.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
-#include "application/services/wallpaper/shared_preferences_app_background_image_preferences_store.h"
+#include "application/services/wallpaper/preference_app_background_image_preferences_store.h"
 
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/temporary_storage_root.h"
@@ -18,7 +18,7 @@ class WallpaperSettingsTest : public ::testing::Test {
 protected:
     testing::TemporaryStorageRoot root;
     JsonFilePreferenceStore preferences{root.filePath("preferences.json")};
-    SharedPreferencesAppBackgroundImagePreferencesStore store{preferences};
+    PreferenceAppBackgroundImagePreferencesStore store{preferences};
     AppBackgroundImageController controller{store, Id::coralFlow};
     QSignalSpy changed{&controller, &AppBackgroundImageController::changed};
 };

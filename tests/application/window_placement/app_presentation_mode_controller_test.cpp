@@ -1,6 +1,6 @@
 #include "application/services/window_placement/app_presentation_mode_controller.h"
 
-#include "application/services/window_placement/shared_preferences_window_placement_store.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/quillory_error.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
@@ -25,8 +25,8 @@ protected:
                                                                          testing::singleFullHdWorkArea());
         host = fakeHost.get();
         coordinator = std::make_unique<WindowModeGeometryCoordinator>(
-            std::move(fakeHost), std::make_unique<SharedPreferencesWindowPlacementStore>(preferences), 250, timers);
-        preferences.setString(SharedPreferencesWindowPlacementStore::storageKeyFor(Mode::notepad),
+            std::move(fakeHost), std::make_unique<PreferenceWindowPlacementStore>(preferences), 250, timers);
+        preferences.setString(PreferenceWindowPlacementStore::storageKeyFor(Mode::notepad),
                               R"({"left":50,"top":60,"width":700,"height":500,"maximized":false})");
     }
 

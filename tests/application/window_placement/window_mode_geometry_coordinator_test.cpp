@@ -1,6 +1,6 @@
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 
-#include "application/services/window_placement/shared_preferences_window_placement_store.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
 #include "core/quillory_error.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/fake_desktop_window_host.h"
@@ -27,17 +27,14 @@ protected:
         auto fakeHost = std::make_unique<testing::FakeDesktopWindowHost>(windowBounds, std::move(areas));
         host = fakeHost.get();
         coordinator = std::make_unique<WindowModeGeometryCoordinator>(
-            std::move(fakeHost), std::make_unique<SharedPreferencesWindowPlacementStore>(preferences), 250, timers);
+            std::move(fakeHost), std::make_unique<PreferenceWindowPlacementStore>(preferences), 250, timers);
     }
 
     void store(Mode mode, const QString& text)
     {
-        preferences.setString(SharedPreferencesWindowPlacementStore::storageKeyFor(mode), text);
+        preferences.setString(PreferenceWindowPlacementStore::storageKeyFor(mode), text);
     }
-    std::optional<WindowPlacement> stored(Mode mode)
-    {
-        return SharedPreferencesWindowPlacementStore(preferences).read(mode);
-    }
+    std::optional<WindowPlacement> stored(Mode mode) { return PreferenceWindowPlacementStore(preferences).read(mode); }
 
     testing::TemporaryStorageRoot root;
     JsonFilePreferenceStore preferences{root.filePath("preferences.json")};

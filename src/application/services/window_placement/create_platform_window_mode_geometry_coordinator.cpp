@@ -1,6 +1,6 @@
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
 
-#include "application/services/window_placement/shared_preferences_window_placement_store.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
 #include "infrastructure/windowing/window_manager_desktop_window_host.h"
 
 namespace quillory {
@@ -10,7 +10,7 @@ createPlatformWindowModeGeometryCoordinator(QWindow* window, PreferenceStore& pr
 {
     return std::make_unique<WindowModeGeometryCoordinator>(
         std::make_unique<WindowManagerDesktopWindowHost>(window),
-        std::make_unique<SharedPreferencesWindowPlacementStore>(preferences),
+        std::make_unique<PreferenceWindowPlacementStore>(preferences),
         WindowModeGeometryCoordinator::platformPersistDebounceMs, timers);
 }
 

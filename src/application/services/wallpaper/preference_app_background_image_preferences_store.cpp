@@ -1,11 +1,11 @@
-#include "application/services/wallpaper/shared_preferences_app_background_image_preferences_store.h"
+#include "application/services/wallpaper/preference_app_background_image_preferences_store.h"
 
 #include "application/services/wallpaper/app_background_image_catalog.h"
 #include "infrastructure/preferences/preference_store.h"
 
 namespace quillory {
 
-AppBackgroundImagePreference SharedPreferencesAppBackgroundImagePreferencesStore::read()
+AppBackgroundImagePreference PreferenceAppBackgroundImagePreferencesStore::read()
 {
     const auto text = preferences_.getString(storageKey);
     if (!text || text->isEmpty()) {
@@ -18,7 +18,7 @@ AppBackgroundImagePreference SharedPreferencesAppBackgroundImagePreferencesStore
     return id ? AppBackgroundImagePreference{true, id} : AppBackgroundImagePreference{};
 }
 
-void SharedPreferencesAppBackgroundImagePreferencesStore::write(std::optional<AppBackgroundImageId> id)
+void PreferenceAppBackgroundImagePreferencesStore::write(std::optional<AppBackgroundImageId> id)
 {
     preferences_.setString(storageKey, id ? AppBackgroundImageCatalog::storageKeyOf(*id) : noneValue);
 }

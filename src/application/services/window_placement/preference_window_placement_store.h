@@ -10,11 +10,11 @@ class PreferenceStore;
 
 // One JSON object text per mode under "app.windowPlacement.v1.<mode>", with the members "left",
 // "top", "width", "height" (floating-point numbers) and "maximized" (a boolean), in that order.
-class SharedPreferencesWindowPlacementStore final : public WindowPlacementStore {
+class PreferenceWindowPlacementStore final : public WindowPlacementStore {
 public:
     static QString storageKeyFor(AppPresentationMode mode);
 
-    explicit SharedPreferencesWindowPlacementStore(PreferenceStore& preferences)
+    explicit PreferenceWindowPlacementStore(PreferenceStore& preferences)
         : preferences_(preferences)
     {
     }

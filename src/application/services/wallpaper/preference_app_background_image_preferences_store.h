@@ -9,12 +9,12 @@ namespace quillory {
 class PreferenceStore;
 
 // The wallpaper's storage key, or "none", under "app.selectedBackgroundImage".
-class SharedPreferencesAppBackgroundImagePreferencesStore final : public AppBackgroundImagePreferencesStore {
+class PreferenceAppBackgroundImagePreferencesStore final : public AppBackgroundImagePreferencesStore {
 public:
     static inline const QString storageKey = QStringLiteral("app.selectedBackgroundImage");
     static inline const QString noneValue = QStringLiteral("none");
 
-    explicit SharedPreferencesAppBackgroundImagePreferencesStore(PreferenceStore& preferences)
+    explicit PreferenceAppBackgroundImagePreferencesStore(PreferenceStore& preferences)
         : preferences_(preferences)
     {
     }

@@ -9,11 +9,11 @@ namespace quillory {
 class PreferenceStore;
 
 // The theme's name under "app.selectedTheme".
-class SharedPreferencesAppThemePreferencesStore final : public AppThemePreferencesStore {
+class PreferenceAppThemePreferencesStore final : public AppThemePreferencesStore {
 public:
     static inline const QString storageKey = QStringLiteral("app.selectedTheme");
 
-    explicit SharedPreferencesAppThemePreferencesStore(PreferenceStore& preferences)
+    explicit PreferenceAppThemePreferencesStore(PreferenceStore& preferences)
         : preferences_(preferences)
     {
     }

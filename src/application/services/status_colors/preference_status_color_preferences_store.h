@@ -10,11 +10,11 @@ class PreferenceStore;
 
 // The palette as a JSON object text under "workspace.statusColors", e.g.
 // {"DRAFT":4283127139,"OPEN":4280640491,...}, the codes in palette order.
-class SharedPreferencesStatusColorPreferencesStore final : public StatusColorPreferencesStore {
+class PreferenceStatusColorPreferencesStore final : public StatusColorPreferencesStore {
 public:
     static inline const QString storageKey = QStringLiteral("workspace.statusColors");
 
-    explicit SharedPreferencesStatusColorPreferencesStore(PreferenceStore& preferences)
+    explicit PreferenceStatusColorPreferencesStore(PreferenceStore& preferences)
         : preferences_(preferences)
     {
     }

@@ -1,11 +1,11 @@
-#include "application/services/theme/shared_preferences_app_theme_preferences_store.h"
+#include "application/services/theme/preference_app_theme_preferences_store.h"
 
 #include "application/services/theme/app_theme_catalog.h"
 #include "infrastructure/preferences/preference_store.h"
 
 namespace quillory {
 
-std::optional<AppThemeId> SharedPreferencesAppThemePreferencesStore::read()
+std::optional<AppThemeId> PreferenceAppThemePreferencesStore::read()
 {
     const auto name = preferences_.getString(storageKey);
     if (!name || name->isEmpty()) {
@@ -14,7 +14,7 @@ std::optional<AppThemeId> SharedPreferencesAppThemePreferencesStore::read()
     return AppThemeCatalog::parse(*name);
 }
 
-void SharedPreferencesAppThemePreferencesStore::write(AppThemeId id)
+void PreferenceAppThemePreferencesStore::write(AppThemeId id)
 {
     preferences_.setString(storageKey, AppThemeCatalog::nameOf(id));
 }

@@ -1,4 +1,4 @@
-#include "application/services/status_colors/shared_preferences_status_color_preferences_store.h"
+#include "application/services/status_colors/preference_status_color_preferences_store.h"
 
 #include "infrastructure/preferences/preference_store.h"
 
@@ -41,7 +41,7 @@ std::optional<std::map<QString, qint64>> readColors(const nlohmann::ordered_json
 
 } // namespace
 
-StatusColorPalette SharedPreferencesStatusColorPreferencesStore::read()
+StatusColorPalette PreferenceStatusColorPreferencesStore::read()
 {
     const auto text = preferences_.getString(storageKey);
     if (!text || text->isEmpty()) {
@@ -56,7 +56,7 @@ StatusColorPalette SharedPreferencesStatusColorPreferencesStore::read()
     return colors ? StatusColorPalette::fromMap(*colors) : StatusColorPalette::defaults();
 }
 
-void SharedPreferencesStatusColorPreferencesStore::write(const StatusColorPalette& palette)
+void PreferenceStatusColorPreferencesStore::write(const StatusColorPalette& palette)
 {
     auto object = nlohmann::ordered_json::object();
     for (const auto& [status, color] : palette.entries()) {

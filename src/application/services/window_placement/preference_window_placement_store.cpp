@@ -1,4 +1,4 @@
-#include "application/services/window_placement/shared_preferences_window_placement_store.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
 
 #include "application/services/window_placement/window_bounds.h"
 #include "infrastructure/preferences/preference_store.h"
@@ -22,12 +22,12 @@ std::optional<double> finiteNumber(const nlohmann::ordered_json& object, const c
 
 } // namespace
 
-QString SharedPreferencesWindowPlacementStore::storageKeyFor(AppPresentationMode mode)
+QString PreferenceWindowPlacementStore::storageKeyFor(AppPresentationMode mode)
 {
     return QStringLiteral("app.windowPlacement.v1.") + appPresentationModeName(mode);
 }
 
-std::optional<WindowPlacement> SharedPreferencesWindowPlacementStore::read(AppPresentationMode mode)
+std::optional<WindowPlacement> PreferenceWindowPlacementStore::read(AppPresentationMode mode)
 {
     const auto text = preferences_.getString(storageKeyFor(mode));
     if (!text || text->isEmpty()) {
@@ -54,7 +54,7 @@ std::optional<WindowPlacement> SharedPreferencesWindowPlacementStore::read(AppPr
     return WindowPlacement{bounds, maximized->get<bool>()};
 }
 
-void SharedPreferencesWindowPlacementStore::write(AppPresentationMode mode, const WindowPlacement& placement)
+void PreferenceWindowPlacementStore::write(AppPresentationMode mode, const WindowPlacement& placement)
 {
     if (!isValidWindowBounds(placement.bounds)) {
         return;
