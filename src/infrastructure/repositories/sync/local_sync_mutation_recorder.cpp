@@ -11,12 +11,6 @@ namespace {
 
 using Disposition = LocalSyncMutationDisposition;
 
-std::vector<PendingMutation> activeOnly(std::vector<PendingMutation> mutations)
-{
-    std::erase_if(mutations, [](const PendingMutation& row) { return row.status == PendingMutationStatus::failed; });
-    return mutations;
-}
-
 nlohmann::ordered_json changedFieldsObject(const nlohmann::ordered_json& changedFields)
 {
     // A default-constructed json is null; it stands for a change without fields.
@@ -95,7 +89,7 @@ QString LocalSyncMutationRecorder::recordMutationInCurrentTransaction(WriteConte
     const std::optional<EntitySyncMeta> stored =
         metadata_.getByEntity(connection, request.entityType, request.entityId);
     const std::vector<PendingMutation> active =
-        activeOnly(outbox_.listForEntity(connection, request.entityType, request.entityId));
+        outbox_.listActiveForEntity(connection, request.entityType, request.entityId);
     const nlohmann::ordered_json changedFields = changedFieldsObject(request.changedFields);
     const QString changedFieldsJson = jsonText(changedFields);
 
@@ -139,6 +133,17 @@ QString LocalSyncMutationRecorder::recordMutationInCurrentTransaction(WriteConte
         return newId;
 
     case Disposition::failedMissingBaseRowVersion:
+        // One failed row per entity and operation carries every change the server cannot take
+        // yet; a row per editing pause would grow the outbox without bound.
+        if (const std::optional<PendingMutation> failed = outbox_.latestFailedForEntity(
+                connection, request.entityType, request.entityId, request.operation, missingBaseRowVersionCode)) {
+            rewrite(*failed, LocalSyncMutationCoalescer::mergeChangedFields(*failed, changedFields), failed->operation,
+                    request.dependencyMutationId);
+            outbox_.markFailed(context, failed->clientMutationId, missingBaseRowVersionCode,
+                               missingBaseRowVersionMessage);
+            markDirty(request.pendingDelete, failed->clientMutationId, missingBaseRowVersionCode);
+            return failed->clientMutationId;
+        }
         enqueue(std::nullopt, givenDependency);
         outbox_.markFailed(context, newId, missingBaseRowVersionCode, missingBaseRowVersionMessage);
         markDirty(request.pendingDelete, newId, missingBaseRowVersionCode);

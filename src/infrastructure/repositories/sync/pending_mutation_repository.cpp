@@ -109,6 +109,34 @@ std::vector<PendingMutation> PendingMutationRepository::listForEntity(SqliteConn
                 bySequence);
 }
 
+std::vector<PendingMutation> PendingMutationRepository::listActiveForEntity(SqliteConnection& connection,
+                                                                            SyncEntityType entityType,
+                                                                            const QString& entityId) const
+{
+    return Mutations(connection)
+        .select(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ? AND \"status\" <> ?"),
+                {enumName(entityType), entityId, enumName(PendingMutationStatus::failed)}, bySequence);
+}
+
+std::optional<PendingMutation> PendingMutationRepository::latestFailedForEntity(SqliteConnection& connection,
+                                                                                SyncEntityType entityType,
+                                                                                const QString& entityId,
+                                                                                PendingMutationOperation operation,
+                                                                                const QString& errorCode) const
+{
+    std::vector<PendingMutation> rows =
+        Mutations(connection)
+            .select(QStringLiteral("\"entity_type\" = ? AND \"entity_id\" = ? AND \"status\" = ? AND "
+                                   "\"operation\" = ? AND \"last_error_code\" = ?"),
+                    {enumName(entityType), entityId, enumName(PendingMutationStatus::failed), enumName(operation),
+                     errorCode},
+                    QStringLiteral("\"local_enqueue_seq\" DESC"), 1);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
 QCoro::Task<std::vector<PendingMutation>> PendingMutationRepository::listForEntity(SyncEntityType entityType,
                                                                                    const QString& entityId) const
 {

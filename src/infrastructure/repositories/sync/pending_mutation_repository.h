@@ -76,6 +76,13 @@ public:
     // Every row of the entity in any status, by enqueue sequence.
     std::vector<PendingMutation> listForEntity(SqliteConnection& connection, SyncEntityType entityType,
                                                const QString& entityId) const;
+    // The entity's rows that may still be pushed (every status but "failed"), oldest first.
+    std::vector<PendingMutation> listActiveForEntity(SqliteConnection& connection, SyncEntityType entityType,
+                                                     const QString& entityId) const;
+    // The entity's latest failed row of `operation` that failed with `errorCode`.
+    std::optional<PendingMutation> latestFailedForEntity(SqliteConnection& connection, SyncEntityType entityType,
+                                                         const QString& entityId, PendingMutationOperation operation,
+                                                         const QString& errorCode) const;
     QCoro::Task<std::vector<PendingMutation>> listForEntity(SyncEntityType entityType, const QString& entityId) const;
 
     std::optional<PendingMutation> getById(SqliteConnection& connection, const QString& clientMutationId) const;

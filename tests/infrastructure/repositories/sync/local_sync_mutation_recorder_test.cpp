@@ -110,6 +110,32 @@ TEST_F(LocalSyncMutationRecorderTest, AGuardedChangeWithoutAKnownVersionIsStored
     }
 }
 
+TEST_F(LocalSyncMutationRecorderTest, GuardedChangesWithoutAKnownVersionShareOneFailedRow)
+{
+    const QString first = record(Operation::update, Json{{"title", "first"}, {"notes", "n"}});
+    const QString second = record(Operation::update, Json{{"title", "second"}});
+    const QString third = record(Operation::update, Json{{"priority", 2}});
+
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    const std::vector<PendingMutation> rows = promptRows();
+    ASSERT_EQ(rows.size(), 1u) << "each editing pause must not add a row";
+    EXPECT_EQ(rows[0].status, Status::failed);
+    EXPECT_EQ(rows[0].lastErrorCode, QStringLiteral("missing_base_row_version"));
+    EXPECT_EQ(rows[0].changedFieldsJson, QStringLiteral(R"({"title":"second","notes":"n","priority":2})"));
+    EXPECT_EQ(metadata(prompt)->lastQueuedMutationId, first);
+    EXPECT_EQ(metadata(prompt)->lastConflictCode, QStringLiteral("missing_base_row_version"));
+
+    // Once the server version is known, the next change queues normally beside the failed row.
+    knownAt(4);
+    const QString queued = record(Operation::update, Json{{"title", "third"}});
+    EXPECT_NE(queued, first);
+    const std::vector<PendingMutation> after = promptRows();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].status, Status::queued);
+    EXPECT_EQ(after[1].baseRowVersion, 4);
+}
+
 TEST_F(LocalSyncMutationRecorderTest, UpdatesBeforeAPushMergeIntoOneRow)
 {
     knownAt(3);
