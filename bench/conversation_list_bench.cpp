@@ -17,6 +17,8 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 #include "support/temporary_storage_root.h"
 
+#include "benchmark_ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -182,6 +184,9 @@ BENCHMARK(BM_ListOrderRepository)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOrderBareSql)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummariesRepository)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummariesBareSql)->Unit(benchmark::kMillisecond);
+
+const bench::BenchmarkRatio listOrderRatio{"task list order", "BM_ListOrderRepository", "BM_ListOrderBareSql", 1.3};
+const bench::BenchmarkRatio summariesRatio{"task summaries", "BM_SummariesRepository", "BM_SummariesBareSql", 1.3};
 
 } // namespace
 } // namespace quillory

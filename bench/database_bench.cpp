@@ -37,6 +37,8 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include "benchmark_ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -431,57 +433,9 @@ BENCHMARK(BM_InsertPromptsRaw)->Iterations(3)->UseRealTime()->Unit(benchmark::kM
 BENCHMARK(BM_WatchRerunTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WatchRerunRaw)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Shows the usual console table and keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // With --benchmark_repetitions the fastest repetition counts: on a busy machine the
-                // others mostly measure the other load.
-                const std::string name = run.benchmark_name();
-                const auto [entry, added] =
-                    timePerIteration_.try_emplace(name.substr(0, name.find('/')), run.GetAdjustedRealTime());
-                if (!added) {
-                    entry->second = std::min(entry->second, run.GetAdjustedRealTime());
-                }
-            }
-        }
-    }
-
-    void printRatios() const
-    {
-        for (const char* pair : {"BM_InsertPrompts", "BM_WatchRerun"}) {
-            const auto typed = timePerIteration_.find(std::string(pair) + "Typed");
-            const auto raw = timePerIteration_.find(std::string(pair) + "Raw");
-            if (typed == timePerIteration_.end() || raw == timePerIteration_.end() || raw->second <= 0) {
-                continue;
-            }
-            const double ratio = typed->second / raw->second;
-            std::printf("%s: typed / raw = %.2f (%s the 1.5 target)\n", pair, ratio, ratio <= 1.5 ? "within" : "above");
-        }
-    }
-
-private:
-    std::map<std::string, double> timePerIteration_;
-};
+const bench::BenchmarkRatio insertRatio{"inserting prompts", "BM_InsertPromptsTyped", "BM_InsertPromptsRaw", 1.5};
+const bench::BenchmarkRatio watchRatio{"watched query re-run after a write", "BM_WatchRerunTyped", "BM_WatchRerunRaw",
+                                       1.5};
 
 } // namespace
 } // namespace quillory
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    // The database connection hands its results to the main thread through the application's event loop.
-    QCoreApplication app(argc, argv);
-    quillory::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
-}

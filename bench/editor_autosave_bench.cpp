@@ -30,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "benchmark_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -210,6 +212,10 @@ void BM_SyncCheckpointBareSql(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SyncCheckpointBareSql)->Unit(benchmark::kMicrosecond);
+
+const bench::BenchmarkRatio autosaveRatio{"one autosave pass", "BM_AutosavePass", "BM_AutosavePassBareSql", 1.5};
+const bench::BenchmarkRatio checkpointRatio{"sync checkpoint of one prompt", "BM_SyncCheckpoint",
+                                            "BM_SyncCheckpointBareSql", 2.0};
 
 } // namespace
 } // namespace quillory

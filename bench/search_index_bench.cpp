@@ -26,6 +26,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "benchmark_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -243,5 +245,11 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const quillory::bench::BenchmarkRatio largeTaskRatio{"prompts of a large task", "BM_DialogListItemsOfLargeTask",
+                                                     "BM_BareSqlDialogRowsOfLargeTask", 1.3};
+const quillory::bench::BenchmarkRatio indexUpkeepRatio{"one prompt's index upkeep in a transaction",
+                                                       "BM_DialogIndexUpkeepInOneTransaction",
+                                                       "BM_BareSqlDialogIndexRowInOneTransaction", 2.0};
 
 } // namespace

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmarks on a Release tree of their own and runs them; extra arguments go to every
+# benchmark (for example --benchmark_filter=ListOrder or --benchmark_repetitions=5).
+# QUILLORY_BENCH_DIALOGS sets the size of the generated library (100,000 prompts by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+build_dir=${QUILLORY_BENCH_BUILD_DIR:-build-release}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF \
+    -DQUILLORY_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+for bench in "$build_dir"/bench/*_bench; do
+    echo "== $(basename "$bench")"
+    "$bench" --benchmark_color=false "$@"
+done
