@@ -33,59 +33,131 @@ QStringList summaryLines()
            visibleTasksLines();
 }
 
-void readListFields(const ResultRowReader& row, ConversationListFields& fields)
-{
-    fields.id = row.text(QStringLiteral("id"));
-    fields.projectId = row.text(QStringLiteral("project_id"));
-    fields.status = row.text(QStringLiteral("conversation_status"));
-    fields.derivedTitle = row.text(QStringLiteral("derived_title"));
-    fields.taskNotes = row.text(QStringLiteral("task_notes"));
-    fields.previewText = row.text(QStringLiteral("preview_text"));
-    fields.createdAt = row.integer(QStringLiteral("created_at"));
-    fields.updatedAt = row.integer(QStringLiteral("updated_at"));
-    fields.lastActivityAt = row.integer(QStringLiteral("last_activity_at"));
-    fields.completedAt = row.optionalInteger(QStringLiteral("completed_at"));
-    fields.pinned = row.boolean(QStringLiteral("pinned"));
-    fields.priority = row.integer(QStringLiteral("priority"));
-    fields.openDialogCount = row.integer(QStringLiteral("open_dialog_count"));
-    fields.dialogCount = row.integer(QStringLiteral("dialog_count"));
-    fields.conflictGroupId = row.optionalText(QStringLiteral("conflict_group_id"));
-    fields.conflictOriginConversationId = row.optionalText(QStringLiteral("conflict_origin_conversation_id"));
-    fields.conflictSourceDeviceId = row.optionalText(QStringLiteral("conflict_source_device_id"));
-    fields.conflictSourceDeviceName = row.optionalText(QStringLiteral("conflict_source_device_name"));
-    fields.conflictCreatedAt = row.optionalInteger(QStringLiteral("conflict_created_at"));
-    fields.conflictReason = row.optionalText(QStringLiteral("conflict_reason"));
-}
+// The positions of the list fields in a result, taken once per query.
+struct ListFieldColumns {
+    explicit ListFieldColumns(const ResultRowReader& row)
+        : id(row.position(QStringLiteral("id")))
+        , projectId(row.position(QStringLiteral("project_id")))
+        , status(row.position(QStringLiteral("conversation_status")))
+        , derivedTitle(row.position(QStringLiteral("derived_title")))
+        , taskNotes(row.position(QStringLiteral("task_notes")))
+        , previewText(row.position(QStringLiteral("preview_text")))
+        , createdAt(row.position(QStringLiteral("created_at")))
+        , updatedAt(row.position(QStringLiteral("updated_at")))
+        , lastActivityAt(row.position(QStringLiteral("last_activity_at")))
+        , completedAt(row.position(QStringLiteral("completed_at")))
+        , pinned(row.position(QStringLiteral("pinned")))
+        , priority(row.position(QStringLiteral("priority")))
+        , openDialogCount(row.position(QStringLiteral("open_dialog_count")))
+        , dialogCount(row.position(QStringLiteral("dialog_count")))
+        , conflictGroupId(row.position(QStringLiteral("conflict_group_id")))
+        , conflictOriginConversationId(row.position(QStringLiteral("conflict_origin_conversation_id")))
+        , conflictSourceDeviceId(row.position(QStringLiteral("conflict_source_device_id")))
+        , conflictSourceDeviceName(row.position(QStringLiteral("conflict_source_device_name")))
+        , conflictCreatedAt(row.position(QStringLiteral("conflict_created_at")))
+        , conflictReason(row.position(QStringLiteral("conflict_reason")))
+    {
+    }
 
-ConversationListOrderRecord readListOrderRecord(const ResultRowReader& row)
-{
-    ConversationListOrderRecord record;
-    readListFields(row, record);
-    return record;
-}
+    void read(const ResultRowReader& row, ConversationListFields& fields) const
+    {
+        fields.id = row.text(id);
+        fields.projectId = row.text(projectId);
+        fields.status = row.text(status);
+        fields.derivedTitle = row.text(derivedTitle);
+        fields.taskNotes = row.text(taskNotes);
+        fields.previewText = row.text(previewText);
+        fields.createdAt = row.integer(createdAt);
+        fields.updatedAt = row.integer(updatedAt);
+        fields.lastActivityAt = row.integer(lastActivityAt);
+        fields.completedAt = row.optionalInteger(completedAt);
+        fields.pinned = row.boolean(pinned);
+        fields.priority = row.integer(priority);
+        fields.openDialogCount = row.integer(openDialogCount);
+        fields.dialogCount = row.integer(dialogCount);
+        fields.conflictGroupId = row.optionalText(conflictGroupId);
+        fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId);
+        fields.conflictSourceDeviceId = row.optionalText(conflictSourceDeviceId);
+        fields.conflictSourceDeviceName = row.optionalText(conflictSourceDeviceName);
+        fields.conflictCreatedAt = row.optionalInteger(conflictCreatedAt);
+        fields.conflictReason = row.optionalText(conflictReason);
+    }
+
+    int id, projectId, status, derivedTitle, taskNotes, previewText, createdAt, updatedAt, lastActivityAt, completedAt,
+        pinned, priority, openDialogCount, dialogCount, conflictGroupId, conflictOriginConversationId,
+        conflictSourceDeviceId, conflictSourceDeviceName, conflictCreatedAt, conflictReason;
+};
+
+struct ListOrderRecordColumns {
+    explicit ListOrderRecordColumns(const ResultRowReader& row)
+        : fields(row)
+    {
+    }
+
+    ConversationListOrderRecord read(const ResultRowReader& row) const
+    {
+        ConversationListOrderRecord record;
+        fields.read(row, record);
+        return record;
+    }
+
+    ListFieldColumns fields;
+};
 
 // The computed columns come after "c.*", so the reader's later-column rule gives the computed
 // derived title, notes, preview and counts, never the stored ones.
-ConversationSummary readSummary(const ResultRowReader& row)
-{
-    ConversationSummary summary;
-    readListFields(row, summary);
-    summary.projectName = row.text(QStringLiteral("project_name"));
-    summary.rawTitle = row.optionalText(QStringLiteral("raw_title"));
-    return summary;
-}
+struct SummaryColumns {
+    explicit SummaryColumns(const ResultRowReader& row)
+        : fields(row)
+        , projectName(row.position(QStringLiteral("project_name")))
+        , rawTitle(row.position(QStringLiteral("raw_title")))
+    {
+    }
 
-template <class Record, class ReadRow>
-std::vector<Record> readAll(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& parameters,
-                            ReadRow readRow)
+    ConversationSummary read(const ResultRowReader& row) const
+    {
+        ConversationSummary summary;
+        fields.read(row, summary);
+        summary.projectName = row.text(projectName);
+        summary.rawTitle = row.optionalText(rawTitle);
+        return summary;
+    }
+
+    ListFieldColumns fields;
+    int projectName;
+    int rawTitle;
+};
+
+struct ScopeCardColumns {
+    explicit ScopeCardColumns(const ResultRowReader& row)
+        : id(row.position(QStringLiteral("id")))
+        , projectId(row.position(QStringLiteral("project_id")))
+        , derivedTitle(row.position(QStringLiteral("derived_title")))
+        , previewText(row.position(QStringLiteral("preview_text")))
+    {
+    }
+
+    ConversationSidebarScopeCard read(const ResultRowReader& row) const
+    {
+        return {row.text(id), row.text(projectId), row.text(derivedTitle), row.text(previewText)};
+    }
+
+    int id, projectId, derivedTitle, previewText;
+};
+
+// `Columns` takes the positions from the first row's reader and reads every row by them.
+template <class Record, class Columns>
+std::vector<Record> readAll(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& parameters)
 {
     std::vector<Record> records;
     std::optional<ResultRowReader> reader;
+    std::optional<Columns> columns;
     connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
         if (!reader) {
             reader.emplace(statement);
+            columns.emplace(*reader);
         }
-        records.push_back(readRow(*reader));
+        records.push_back(columns->read(*reader));
     });
     return records;
 }
@@ -184,19 +256,19 @@ const QSet<QString>& ConversationListQueries::scopeCardTables()
 std::vector<ConversationListOrderRecord> ConversationListQueries::listOrderRecords(SqliteConnection& connection)
 {
     return ConversationRepositoryPackOrder::order(
-        readAll<ConversationListOrderRecord>(connection, listOrderSql(), {}, readListOrderRecord));
+        readAll<ConversationListOrderRecord, ListOrderRecordColumns>(connection, listOrderSql(), {}));
 }
 
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
     return ConversationRepositoryPackOrder::order(
-        readAll<ConversationSummary>(connection, summariesSql(), {}, readSummary));
+        readAll<ConversationSummary, SummaryColumns>(connection, summariesSql(), {}));
 }
 
 std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteConnection& connection, const QString& id)
 {
     std::vector<ConversationSummary> found =
-        readAll<ConversationSummary>(connection, summaryByIdSql(), {id}, readSummary);
+        readAll<ConversationSummary, SummaryColumns>(connection, summaryByIdSql(), {id});
     if (found.empty()) {
         return std::nullopt;
     }
@@ -205,14 +277,7 @@ std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteCo
 
 std::vector<ConversationSidebarScopeCard> ConversationListQueries::scopeCards(SqliteConnection& connection)
 {
-    return readAll<ConversationSidebarScopeCard>(connection, scopeCardsSql(), {}, [](const ResultRowReader& row) {
-        return ConversationSidebarScopeCard{
-            row.text(QStringLiteral("id")),
-            row.text(QStringLiteral("project_id")),
-            row.text(QStringLiteral("derived_title")),
-            row.text(QStringLiteral("preview_text")),
-        };
-    });
+    return readAll<ConversationSidebarScopeCard, ScopeCardColumns>(connection, scopeCardsSql(), {});
 }
 
 std::optional<Conversation> ConversationListQueries::latestConversation(SqliteConnection& connection,

@@ -3,6 +3,7 @@
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/result_row_reader.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
@@ -92,9 +93,15 @@ QString quickSearchSql()
 QStringList tagNamesFromJson(const QString& json)
 {
     QStringList names;
-    const nlohmann::json parsed = nlohmann::json::parse(json.toStdString());
+    // Most prompts carry no tag; their "[]" needs no parser.
+    if (json == QLatin1String("[]")) {
+        return names;
+    }
+    const QByteArray utf8 = json.toUtf8();
+    const nlohmann::json parsed = nlohmann::json::parse(utf8.begin(), utf8.end());
     for (const nlohmann::json& entry : parsed) {
-        const QString name = QString::fromStdString(entry.get<std::string>());
+        const std::string& text = entry.get_ref<const std::string&>();
+        const QString name = QString::fromUtf8(text.data(), qsizetype(text.size()));
         // Blank names were never meant to be tags; they are not shown.
         if (!TextNormalizer::trim(name).isEmpty()) {
             names << name;
@@ -103,23 +110,47 @@ QStringList tagNamesFromJson(const QString& json)
     return names;
 }
 
-DialogListItem mapListItem(const SqlRow& row)
+// Reads every row of a list-item query, the column positions taken once from its first row.
+std::vector<DialogListItem> readListItems(SqliteConnection& connection, const QString& sql,
+                                          const std::vector<SqlValue>& parameters)
 {
-    DialogListItem item;
-    item.dialog = readRow<Dialog>(row);
-    item.tagNames = tagNamesFromJson(row.text(QStringLiteral("tag_names_json")));
-    item.latestSavedText = row.text(QStringLiteral("latest_saved_text"));
-    item.attachmentCount = row.integer(QStringLiteral("attachment_count"));
-    return item;
+    std::vector<DialogListItem> items;
+    std::optional<ResultRowReader> reader;
+    std::vector<int> dialogColumns;
+    int tagNames = 0;
+    int latestSavedText = 0;
+    int attachmentCount = 0;
+    connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
+        if (!reader) {
+            reader.emplace(statement);
+            dialogColumns = resultColumnPositions<DialogsTable>(*statement.columnNames());
+            tagNames = reader->position(QStringLiteral("tag_names_json"));
+            latestSavedText = reader->position(QStringLiteral("latest_saved_text"));
+            attachmentCount = reader->position(QStringLiteral("attachment_count"));
+        }
+        DialogListItem item;
+        item.dialog =
+            readRowAt<Dialog>(dialogColumns, [&statement](int position) { return statement.column(position); });
+        item.tagNames = tagNamesFromJson(reader->text(tagNames));
+        item.latestSavedText = reader->text(latestSavedText);
+        item.attachmentCount = reader->integer(attachmentCount);
+        items.push_back(std::move(item));
+    });
+    return items;
 }
 
-std::vector<Dialog> mapDialogs(const SqlRows& rows)
+std::vector<Dialog> readDialogs(SqliteConnection& connection, const QString& sql,
+                                const std::vector<SqlValue>& parameters)
 {
     std::vector<Dialog> dialogs;
-    dialogs.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        dialogs.push_back(readRow<Dialog>(row));
-    }
+    std::vector<int> positions;
+    connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
+        if (positions.empty()) {
+            positions = resultColumnPositions<DialogsTable>(*statement.columnNames());
+        }
+        dialogs.push_back(
+            readRowAt<Dialog>(positions, [&statement](int position) { return statement.column(position); }));
+    });
     return dialogs;
 }
 
@@ -147,7 +178,7 @@ std::vector<Dialog> DialogRepository::listVisibleDialogsForConversation(SqliteCo
                                                                         const QString& conversationId)
 {
     static const QString sql = visibleDialogsSql();
-    return mapDialogs(connection.query(sql, {conversationId}));
+    return readDialogs(connection, sql, {conversationId});
 }
 
 std::optional<Dialog> DialogRepository::latestOpenDialog(SqliteConnection& connection, const QString& conversationId)
@@ -174,22 +205,18 @@ std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(Sql
                                                                              const QString& conversationId)
 {
     static const QString sql = listItemSql(QStringLiteral("WHERE d.conversation_id = ?"), true);
-    std::vector<DialogListItem> items;
-    for (const SqlRow& row : connection.query(sql, {conversationId})) {
-        items.push_back(mapListItem(row));
-    }
-    return items;
+    return readListItems(connection, sql, {conversationId});
 }
 
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,
                                                                    const QString& dialogId)
 {
     static const QString sql = listItemSql(QStringLiteral("WHERE d.id = ?"), false);
-    const SqlRows rows = connection.query(sql, {dialogId});
-    if (rows.empty()) {
+    std::vector<DialogListItem> items = readListItems(connection, sql, {dialogId});
+    if (items.empty()) {
         return std::nullopt;
     }
-    return mapListItem(rows.front());
+    return std::move(items.front());
 }
 
 std::vector<DialogQuickSearchScopeItem> DialogRepository::dialogQuickSearchScope(SqliteConnection& connection,

@@ -14,55 +14,55 @@ ResultRowReader::ResultRowReader(const SqliteStatement& statement)
     }
 }
 
-SqlValue ResultRowReader::value(const QString& column) const
+int ResultRowReader::position(const QString& column) const
 {
     const auto found = positions_.constFind(column);
     if (found == positions_.constEnd()) {
         throw StateError(QStringLiteral("The result has no column %1.").arg(column));
     }
-    return statement_.column(*found);
+    return *found;
 }
 
-SqlValue ResultRowReader::requiredValue(const QString& column) const
+SqlValue ResultRowReader::requiredValue(int position) const
 {
-    SqlValue raw = value(column);
+    SqlValue raw = statement_.column(position);
     if (isNull(raw)) {
-        throw StateError(QStringLiteral("The column %1 is NULL.").arg(column));
+        throw StateError(QStringLiteral("The column %1 is NULL.").arg(statement_.columnNames()->at(position)));
     }
     return raw;
 }
 
-QString ResultRowReader::text(const QString& column) const
+QString ResultRowReader::text(int position) const
 {
-    return ColumnCodec<QString>::fromSql(requiredValue(column));
+    return ColumnCodec<QString>::fromSql(requiredValue(position));
 }
 
-std::optional<QString> ResultRowReader::optionalText(const QString& column) const
+std::optional<QString> ResultRowReader::optionalText(int position) const
 {
-    const SqlValue raw = value(column);
+    const SqlValue raw = statement_.column(position);
     if (isNull(raw)) {
         return std::nullopt;
     }
     return ColumnCodec<QString>::fromSql(raw);
 }
 
-qint64 ResultRowReader::integer(const QString& column) const
+qint64 ResultRowReader::integer(int position) const
 {
-    return ColumnCodec<qint64>::fromSql(requiredValue(column));
+    return ColumnCodec<qint64>::fromSql(requiredValue(position));
 }
 
-std::optional<qint64> ResultRowReader::optionalInteger(const QString& column) const
+std::optional<qint64> ResultRowReader::optionalInteger(int position) const
 {
-    const SqlValue raw = value(column);
+    const SqlValue raw = statement_.column(position);
     if (isNull(raw)) {
         return std::nullopt;
     }
     return ColumnCodec<qint64>::fromSql(raw);
 }
 
-bool ResultRowReader::boolean(const QString& column) const
+bool ResultRowReader::boolean(int position) const
 {
-    return ColumnCodec<bool>::fromSql(requiredValue(column));
+    return ColumnCodec<bool>::fromSql(requiredValue(position));
 }
 
 } // namespace quillory
