@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test offscreen.
+# Installs what is missing, builds everything and runs every test offscreen; then builds the
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+export QT_QPA_PLATFORM=offscreen
+
 build_dir=${QUILLORY_TEST_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNINGS_AS_ERRORS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
-
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# Every test is a process of its own, so a leak, a memory error or undefined behaviour fails the
+# test in which it happens. Benchmarks are left out: they only measure.
+sanitize_dir=${QUILLORY_SANITIZE_BUILD_DIR:-build-sanitize}
+cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNINGS_AS_ERRORS=ON \
+  -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$sanitize_dir" --parallel "$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -2,16 +2,15 @@
 #include "app/app_window.h"
 #include "app/quillory_app.h"
 #include "app/storage_scoped_app.h"
+#include "app/wait_until_storage_scope_idle.h"
 #include "app/workspace_placeholder.h"
+#include "core/utils/async_gate.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "presentation/app_shell/app_loading_screen.h"
 #include "support/temporary_storage_root.h"
 
 #include <QDir>
 #include <QTest>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -37,13 +36,14 @@ double markedShareOfCentre(const QImage& image, const QColor& background)
 TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWorkspace)
 {
     testing::TemporaryStorageRoot root;
-    QTimer rootResolved;
-    rootResolved.setSingleShot(true);
+    // A gate rather than QTimer::timeout: awaiting that signal through QCoro binds the signal's
+    // private tag, which Qt passes as a null pointer, to a reference.
+    const std::shared_ptr<AsyncGate> rootResolved = AsyncGate::create();
 
     QuilloryApp::Options options;
     options.preferences = std::make_unique<JsonFilePreferenceStore>(root.filePath("preferences.json"));
     options.loadStorageLayout = [&]() -> QCoro::Task<AppStorageLayout> {
-        co_await qCoro(&rootResolved, &QTimer::timeout);
+        co_await rootResolved->wait();
         QDir().mkpath(root.filePath("library"));
         co_return AppStorageLayout(root.filePath("library"));
     };
@@ -66,13 +66,9 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
     EXPECT_LT(loadingInk, 0.05);
     EXPECT_EQ(loading.pixelColor(10, 10), background);
 
-    rootResolved.start(0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* storage = app->shell().home().storageScopedApp();
-            return storage != nullptr && storage->isSettled();
-        },
-        10000));
+    rootResolved->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->shell().home().storageScopedApp() != nullptr; }, 10000));
+    ASSERT_TRUE(testing::waitUntilStorageScopeIdle(*app->shell().home().storageScopedApp()));
     auto* placeholder = app->findChild<WorkspacePlaceholder*>("workspacePlaceholder");
     ASSERT_NE(placeholder, nullptr);
     QTest::qWait(20);

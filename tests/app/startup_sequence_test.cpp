@@ -6,6 +6,7 @@
 #include "app/quillory_app.h"
 #include "app/storage_scope.h"
 #include "app/storage_scoped_app.h"
+#include "app/wait_until_storage_scope_idle.h"
 #include "app/workspace_placeholder.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
@@ -52,6 +53,14 @@ protected:
 
     ~StartupSequenceTest() override { QCoro::waitFor(logger.close()); }
 
+    // The library scope a test left behind finishes its work before the window goes with it.
+    void TearDown() override
+    {
+        if (startup != nullptr && startup->app() != nullptr && home().storageScopedApp() != nullptr) {
+            EXPECT_NE(settledStorageApp(), nullptr) << "the library scope was still busy when the test ended";
+        }
+    }
+
     QString preferencesPath() const { return root.filePath("preferences.json"); }
     QString libraryPath() const { return root.filePath("library"); }
 
@@ -63,17 +72,18 @@ protected:
 
     AppHome& home() { return startup->app()->shell().home(); }
 
-    // Waits until the library is open (or has failed) under the shown storage scope.
+    // Waits until the library is open (or has failed) under the shown storage scope and the
+    // scope's start-up work has finished.
     StorageScopedApp* settledStorageApp()
     {
         StorageScopedApp* storage = nullptr;
-        const bool settled = QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 storage = home().storageScopedApp();
-                return storage != nullptr && storage->isSettled();
+                return storage != nullptr;
             },
             10000);
-        return settled ? storage : nullptr;
+        return shown && testing::waitUntilStorageScopeIdle(*storage) ? storage : nullptr;
     }
 
     std::vector<AppLogEntry> entriesNamed(const QString& message) const

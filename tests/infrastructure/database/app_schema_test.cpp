@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -149,8 +148,7 @@ TEST_F(AppSchemaTest, SchemaTextMatchesTheExpectedSchemaFile)
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QString actual = QString::fromUtf8(cli.readAllStandardOutput());
 
-    QFile expectedFile(
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/expected_schema.sql")));
+    QFile expectedFile(QStringLiteral(QUILLORY_DATABASE_TEST_DATA_DIR "/expected_schema.sql"));
     ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
     const QString expected = QString::fromUtf8(expectedFile.readAll());
     EXPECT_EQ(actual.toStdString(), expected.toStdString());
