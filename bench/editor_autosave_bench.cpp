@@ -14,13 +14,14 @@
 //
 // The main thread only issues jobs and resumes when they are done; the figures are wall time
 // per operation, worker included. Run by hand on a Release build: ./bench/editor_autosave_bench
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
-#include "support/editor_workspace.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/library_generator.h"
 #include "support/manual_timer_factory.h"
@@ -59,15 +60,18 @@ int requestedDialogs()
     return ok && requested > 0 ? requested : 100'000;
 }
 
-// The library, the repositories of a workspace and an editor with a prompt in the middle open.
+// The library and the workspace scope the program builds on it, with a prompt in the middle open
+// in its editor.
 struct Bench {
     Bench()
-        : database(directory.filePath(QStringLiteral("data.sqlite")), clock)
-        , workspace(database, ids, clock, timers)
+        : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers)
+        , database(storage.database())
         , dialogId(generateTimed(database))
+        , workspace(storage, {.syncPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push"),
+                              .lifecycle = &lifecycle,
+                              .autoSyncDispatcher = &dispatcher})
+        , editor(&workspace.editor())
     {
-        editor = std::make_unique<ConversationEditorService>(workspace.collaborators(
-            dispatcher, lifecycle, timers, QStringLiteral("https://sync.example.test/v2/sync/push")));
         runTask(editor->openDialogForEditing(dialogId));
         conversationId = editor->editorContext()->conversationId;
         baseText = editor->composer().text();
@@ -101,10 +105,11 @@ struct Bench {
     testing::FakeAppLifecycleObserver lifecycle;
     IdleAutoSyncDispatcher dispatcher;
     IdGenerator ids;
-    AppDatabase database;
-    testing::EditorWorkspace workspace;
+    StorageScope storage;
+    AppDatabase& database;
     QString dialogId;
-    std::unique_ptr<ConversationEditorService> editor;
+    WorkspaceScope workspace;
+    ConversationEditorService* editor;
     QString conversationId;
     QString baseText;
     int edits = 0;

@@ -1,5 +1,6 @@
 #include "app/app_home.h"
 
+#include "app/application_scope.h"
 #include "app/storage_scoped_app.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
@@ -8,9 +9,9 @@
 
 namespace quillory {
 
-AppHome::AppHome(IdGenerator& idGenerator, std::function<void()> onReloadLocalData, QWidget* parent)
+AppHome::AppHome(ApplicationScope& scope, std::function<void()> onReloadLocalData, QWidget* parent)
     : QWidget(parent)
-    , idGenerator_(idGenerator)
+    , scope_(scope)
     , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))
 {
@@ -23,8 +24,8 @@ void AppHome::update(const StorageLayoutState& state, int storageScopeGeneration
         if (showing_ != Showing::storage || shownGeneration_ != storageScopeGeneration) {
             // The old scope goes first, so its database is closed before the new one opens.
             show(nullptr, Showing::nothing);
-            show(new StorageScopedApp(idGenerator_, *state.layout, storageScopeGeneration, localDataGeneration,
-                                      onReloadLocalData_),
+            show(new StorageScopedApp(scope_.idGenerator(), scope_.clock(), scope_.timers(), *state.layout,
+                                      storageScopeGeneration, localDataGeneration, onReloadLocalData_),
                  Showing::storage);
             shownGeneration_ = storageScopeGeneration;
         }

@@ -10,7 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
-class IdGenerator;
+class ApplicationScope;
 class StorageScopedApp;
 
 // The home of the window: the loading screen while the storage root is resolved, the storage
@@ -20,7 +20,7 @@ class AppHome final : public QWidget {
     Q_OBJECT
 
 public:
-    AppHome(IdGenerator& idGenerator, std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
+    AppHome(ApplicationScope& scope, std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
 
     void update(const StorageLayoutState& state, int storageScopeGeneration, int localDataGeneration);
 
@@ -32,7 +32,7 @@ private:
 
     void show(QWidget* screen, Showing showing);
 
-    IdGenerator& idGenerator_;
+    ApplicationScope& scope_;
     std::function<void()> onReloadLocalData_;
     QStackedLayout* stack_;
     Showing showing_ = Showing::nothing;

@@ -16,8 +16,11 @@ namespace quillory {
 
 ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
                                    std::unique_ptr<WindowModeGeometryCoordinator> windowModeGeometryCoordinator,
-                                   AppThemeController::BrightnessSource brightness, AppLogger& logger)
-    : preferences_(std::move(preferences))
+                                   AppThemeController::BrightnessSource brightness, AppLogger& logger,
+                                   const Clock& clock, TimerFactory& timers)
+    : clock_(clock)
+    , timers_(timers)
+    , preferences_(std::move(preferences))
     , windowModeGeometryCoordinator_(windowModeGeometryCoordinator ? std::move(windowModeGeometryCoordinator)
                                                                    : WindowModeGeometryCoordinator::noOp())
     , idGenerator_(std::make_unique<IdGenerator>())

@@ -11,25 +11,31 @@ class AppBackgroundImagePreferencesStore;
 class AppLogger;
 class AppPresentationModeController;
 class AppThemePreferencesStore;
+class Clock;
 class IdGenerator;
 class PreferenceStore;
 class StatusColorPreferencesStore;
 class StatusColorSettingsController;
+class TimerFactory;
 class WindowModeGeometryCoordinator;
 
 // The services that live as long as the process, built in dependency order when the root view is
-// made and destroyed in reverse order with it: the identifier generator, the stores and
+// made and destroyed in reverse order with it: the clock and timer factory every scope below is
+// given, the identifier generator, the stores and
 // controllers of status colours, theme and wallpaper, and the presentation-mode controller. The
 // settings controllers restore their stored choices as they are built.
 class ApplicationScope {
 public:
     ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
                      std::unique_ptr<WindowModeGeometryCoordinator> windowModeGeometryCoordinator,
-                     AppThemeController::BrightnessSource brightness, AppLogger& logger);
+                     AppThemeController::BrightnessSource brightness, AppLogger& logger, const Clock& clock,
+                     TimerFactory& timers);
     ~ApplicationScope();
     ApplicationScope(const ApplicationScope&) = delete;
     ApplicationScope& operator=(const ApplicationScope&) = delete;
 
+    const Clock& clock() const { return clock_; }
+    TimerFactory& timers() { return timers_; }
     PreferenceStore& preferences() { return *preferences_; }
     IdGenerator& idGenerator() { return *idGenerator_; }
     StatusColorSettingsController& statusColors() { return *statusColors_; }
@@ -38,6 +44,8 @@ public:
     AppPresentationModeController& presentationMode() { return *presentationMode_; }
 
 private:
+    const Clock& clock_;
+    TimerFactory& timers_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<WindowModeGeometryCoordinator> windowModeGeometryCoordinator_;
     std::unique_ptr<IdGenerator> idGenerator_;

@@ -13,7 +13,8 @@ QuilloryApp::QuilloryApp(Options options, QWidget* parent)
     : QWidget(parent)
     , scope_(std::make_unique<ApplicationScope>(
           std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
-          std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance()))
+          std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance(),
+          *options.clock, *options.timers))
     , shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
 {
     setObjectName(QStringLiteral("quilloryApp"));

@@ -14,6 +14,8 @@ namespace quillory {
 
 class AppLogger;
 class ApplicationScope;
+class Clock;
+class TimerFactory;
 
 // The root view: opens the application scope, the outermost of the dependency scopes, and puts the
 // app shell under it. Both live as long as the process.
@@ -31,6 +33,9 @@ public:
         std::optional<QString> bootstrapError;
         AppThemeController::BrightnessSource brightness;
         AppLogger* logger = nullptr;
+        // The time and timers of every service below; both required.
+        const Clock* clock = nullptr;
+        TimerFactory* timers = nullptr;
     };
 
     explicit QuilloryApp(Options options, QWidget* parent = nullptr);

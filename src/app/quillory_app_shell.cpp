@@ -17,7 +17,7 @@ QuilloryAppShell::QuilloryAppShell(ApplicationScope& scope, StorageLayoutLoader 
                                    std::optional<QString> bootstrapError, QWidget* parent)
     : QWidget(parent)
     , scope_(scope)
-    , home_(new AppHome(scope.idGenerator(), [this] { reloadLocalData(); }))
+    , home_(new AppHome(scope, [this] { reloadLocalData(); }))
     , toastHost_(new AppToastHost(home_, this))
 {
     setObjectName(QStringLiteral("quilloryAppShell"));

@@ -8,34 +8,52 @@ namespace quillory {
 
 class AppDatabase;
 class AttachmentStorageService;
+class Clock;
 class IdGenerator;
 class LibraryOperationCoordinator;
 class LocalDeletePurgeService;
+class TimerFactory;
 
 // The services of one storage root and one generation of local data, built in dependency order and
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
 // "data.sqlite" (closed when the scope goes), attachment storage and the delete purge service, whose
 // pending attachment cleanup resumes through the operation queue as soon as the scope stands.
-// The remaining storage services join it here.
+// Once the database has opened, the workspace scope is built on it.
 class StorageScope {
 public:
-    StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration);
+    StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration, const Clock& clock,
+                 TimerFactory& timers);
+    // Stands on a library database that its opener keeps and closes (tests drive their own): the
+    // layout's root must be the database's directory.
+    StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, AppDatabase& openedDatabase, const Clock& clock,
+                 TimerFactory& timers);
     ~StorageScope();
     StorageScope(const StorageScope&) = delete;
     StorageScope& operator=(const StorageScope&) = delete;
 
     const AppStorageLayout& layout() const { return layout_; }
     int generation() const { return generation_; }
+    IdGenerator& idGenerator() { return idGenerator_; }
+    const Clock& clock() const { return clock_; }
+    TimerFactory& timers() { return timers_; }
     LibraryOperationCoordinator& libraryOperations() { return *libraryOperations_; }
-    AppDatabase& database() { return *database_; }
+    AppDatabase& database() { return database_; }
     AttachmentStorageService& attachmentStorage() { return *attachmentStorage_; }
     LocalDeletePurgeService& deletePurge() { return *deletePurge_; }
 
 private:
+    StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
+                 AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers);
+
     AppStorageLayout layout_;
     int generation_;
+    IdGenerator& idGenerator_;
+    const Clock& clock_;
+    TimerFactory& timers_;
     std::unique_ptr<LibraryOperationCoordinator> libraryOperations_;
-    std::unique_ptr<AppDatabase> database_;
+    // Empty when the database was opened by someone else.
+    std::unique_ptr<AppDatabase> ownDatabase_;
+    AppDatabase& database_;
     std::unique_ptr<AttachmentStorageService> attachmentStorage_;
     std::unique_ptr<LocalDeletePurgeService> deletePurge_;
 };

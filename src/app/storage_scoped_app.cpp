@@ -2,14 +2,18 @@
 
 #include "app/storage_scope.h"
 #include "app/workspace_placeholder.h"
+#include "app/workspace_scope.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/database/app_database.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStackedLayout>
+
+#include <qcoro/qcorotask.h>
 
 namespace quillory {
 namespace {
@@ -23,10 +27,11 @@ QCoro::Task<> awaitOpened(AppDatabase& database)
 
 } // namespace
 
-StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const AppStorageLayout& layout, int storageScopeGeneration,
-                                   int localDataGeneration, std::function<void()> onReloadLocalData, QWidget* parent)
+StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const Clock& clock, TimerFactory& timers,
+                                   const AppStorageLayout& layout, int storageScopeGeneration, int localDataGeneration,
+                                   std::function<void()> onReloadLocalData, QWidget* parent)
     : QWidget(parent)
-    , scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration))
+    , scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration, clock, timers))
     , localDataGeneration_(localDataGeneration)
     , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))
@@ -34,9 +39,25 @@ StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const AppStorageLay
     setObjectName(QStringLiteral("storageScopedApp"));
     show(new AppLoadingScreen);
     openLibrary();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &StorageScopedApp::shutDownWorkspace);
 }
 
-StorageScopedApp::~StorageScopedApp() = default;
+StorageScopedApp::~StorageScopedApp()
+{
+    // The views go before the services they use, and the editor writes what it holds before the
+    // workspace and then the database go.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    shutDownWorkspace();
+}
+
+void StorageScopedApp::shutDownWorkspace()
+{
+    if (!workspace_ || workspace_->isShutDown()) {
+        return;
+    }
+    QCoro::Task<> shutdown = workspace_->shutdown();
+    QCoro::waitFor(std::move(shutdown));
+}
 
 void StorageScopedApp::show(QWidget* screen)
 {
@@ -64,7 +85,8 @@ void StorageScopedApp::openLibrary()
         if (failure) {
             self->show(new AppBootstrapErrorScreen(exceptionText(failure)));
         } else {
-            self->show(new WorkspacePlaceholder(self->scope_->layout().appRootPath()));
+            self->workspace_ = std::make_unique<WorkspaceScope>(*self->scope_);
+            self->show(new WorkspacePlaceholder(*self->workspace_, self->scope_->layout().appRootPath()));
         }
         self->settled_ = true;
         emit self->settled();

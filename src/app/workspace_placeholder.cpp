@@ -1,5 +1,7 @@
 #include "app/workspace_placeholder.h"
 
+#include "app/workspace_scope.h"
+#include "application/services/editor/conversation_editor_service.h"
 #include "presentation/shared/quillory_header_icon.h"
 
 #include <QDir>
@@ -8,8 +10,9 @@
 
 namespace quillory {
 
-WorkspacePlaceholder::WorkspacePlaceholder(const QString& storageRootPath, QWidget* parent)
+WorkspacePlaceholder::WorkspacePlaceholder(WorkspaceScope& workspace, const QString& storageRootPath, QWidget* parent)
     : QWidget(parent)
+    , workspace_(workspace)
     , status_(new QLabel(this))
 {
     setObjectName(QStringLiteral("workspacePlaceholder"));
@@ -36,6 +39,9 @@ WorkspacePlaceholder::WorkspacePlaceholder(const QString& storageRootPath, QWidg
     layout->addWidget(name, 0, Qt::AlignHCenter);
     layout->addWidget(status_);
     layout->addStretch();
+
+    ConversationEditorService& editor = workspace_.editor();
+    workspace_.start([&editor] { return editor.initialize(); });
 }
 
 QString WorkspacePlaceholder::statusText() const

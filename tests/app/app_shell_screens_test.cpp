@@ -5,6 +5,8 @@
 #include "app/wait_until_storage_scope_idle.h"
 #include "app/workspace_placeholder.h"
 #include "core/utils/async_gate.h"
+#include "core/utils/clock.h"
+#include "core/utils/timer_factory.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "presentation/app_shell/app_loading_screen.h"
 #include "support/temporary_storage_root.h"
@@ -48,6 +50,8 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
         co_return AppStorageLayout(root.filePath("library"));
     };
     options.brightness = [] { return PlatformBrightness::dark; };
+    options.clock = &SystemClock::shared();
+    options.timers = &QtTimerFactory::shared();
     AppWindow window;
     auto* app = new QuilloryApp(std::move(options));
     window.setRootView(app);

@@ -48,6 +48,7 @@ protected:
             co_return AppStorageLayout(libraryPath());
         };
         dependencies.brightness = [] { return PlatformBrightness::light; };
+        dependencies.clock = &clock;
         dependencies.timers = &timers;
     }
 

@@ -1,11 +1,11 @@
 #include "support/library_generator.h"
 
+#include "app/workspace_repositories.h"
 #include "application/services/conversation_sync/conversation_status_sync_service.h"
 #include "application/services/conversation_sync/conversation_summary_sync_service.h"
 #include "core/dialog_status.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
-#include "support/library_repositories.h"
 #include "support/manual_clock.h"
 #include "support/prompt_text_generator.h"
 #include "support/run_task.h"
@@ -14,7 +14,8 @@
 namespace quillory::testing {
 namespace {
 
-// Everything one generation uses, built once from the seed.
+// Everything one generation uses, built once from the seed: the workspace's repositories over a
+// seeded id source and a fixed clock, so that the same seed gives the same rows.
 class Generation {
 public:
     Generation(AppDatabase& database, quint64 seed)
@@ -115,7 +116,7 @@ public:
     SeededIdGenerator ids;
     PromptTextGenerator text;
     ManualClock clock{1'700'000'000'000};
-    LibraryRepositories repositories;
+    WorkspaceRepositories repositories;
     ConversationStatusSyncService statuses;
 };
 

@@ -23,6 +23,8 @@ public:
     TestLibraryDatabase();
 
     AppDatabase& database() { return database_; }
+    // The directory that holds "data.sqlite", as a storage root.
+    QString rootPath() const { return root_.path(); }
     ManualClock& clock() { return clock_; }
 
     template <class T> T read(std::function<T(SqliteConnection&)> work)

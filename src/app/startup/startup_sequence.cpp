@@ -7,6 +7,7 @@
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/timer_factory.h"
 #include "core/utils/unhandled_error_zone.h"
@@ -35,6 +36,7 @@ StartupSequence::Dependencies StartupSequence::platform()
     dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
     dependencies.loadStorageLayout = loadConfiguredAppStorageLayout;
     dependencies.brightness = currentPlatformBrightness;
+    dependencies.clock = &SystemClock::shared();
     dependencies.timers = &QtTimerFactory::shared();
     return dependencies;
 }
@@ -105,6 +107,8 @@ QCoro::Task<> StartupSequence::runSteps()
     options.bootstrapError = resetError;
     options.brightness = dependencies_.brightness;
     options.logger = &logger;
+    options.clock = dependencies_.clock;
+    options.timers = dependencies_.timers;
     app_ = new QuilloryApp(std::move(options));
     window_->setRootView(app_);
     window_->showPlaced();

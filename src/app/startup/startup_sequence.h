@@ -14,6 +14,7 @@ namespace quillory {
 
 class AppLogger;
 class AppWindow;
+class Clock;
 class PreferenceStore;
 class QuilloryApp;
 class TimerFactory;
@@ -36,11 +37,12 @@ public:
             createWindowModeGeometryCoordinator;
         QuilloryAppShell::StorageLayoutLoader loadStorageLayout;
         AppThemeController::BrightnessSource brightness;
+        const Clock* clock = nullptr;
         TimerFactory* timers = nullptr;
     };
 
     // The program's own: the process logger, the preference file in the application-support
-    // directory, the Qt window host and the configured storage root.
+    // directory, the Qt window host, the configured storage root, the system clock and Qt timers.
     static Dependencies platform();
 
     explicit StartupSequence(Dependencies dependencies);

@@ -269,8 +269,8 @@ TEST_F(AutosaveTest, MovingATaskToTheTopPassesEvenAnActivityInTheFuture)
     const auto activityOf = [&](const QString& id) {
         return library_.scalar(QStringLiteral("SELECT last_activity_at FROM conversations WHERE id = ?"), {id});
     };
-    auto run = std::make_shared<ConversationSyncRun>(library_.database(), repositories_.conversations,
-                                                     repositories_.dialogs, ids_, clock());
+    auto run = std::make_shared<ConversationSyncRun>(library_.database(), repositories().conversations,
+                                                     repositories().dialogs, ids_, clock());
     ConversationSyncOptions reopened;
     reopened.syncStatusFromDialogs = true;
     reopened.moveConversationToTopOnStatusTransitionFrom = QStringLiteral("DONE");

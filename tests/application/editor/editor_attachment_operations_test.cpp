@@ -42,17 +42,17 @@ protected:
     QStringList storedFiles() const
     {
         QStringList files;
-        QDirIterator it(repositories_.layout.attachmentsDirectoryPath(), QDir::Files | QDir::Hidden,
+        QDirIterator it(storage_.layout().attachmentsDirectoryPath(), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            files << repositories_.layout.toStoredRelativePath(it.next());
+            files << storage_.layout().toStoredRelativePath(it.next());
         }
         return files;
     }
 
     QByteArray storedContent(const Attachment& attachment) const
     {
-        QFile file(repositories_.layout.resolveStoragePath(attachment.storagePath));
+        QFile file(storage_.layout().resolveStoragePath(attachment.storagePath));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -101,13 +101,13 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
     runTask(editor().removeAttachment(QStringLiteral("no-such-attachment")));
     EXPECT_EQ(notified.count(), 1);
 
-    const QString shard = QFileInfo(repositories_.layout.resolveStoragePath(row.storagePath)).absolutePath();
+    const QString shard = QFileInfo(storage_.layout().resolveStoragePath(row.storagePath)).absolutePath();
     runTask(editor().removeAttachment(row.id));
 
     EXPECT_EQ(attachmentRows(), 0);
     EXPECT_TRUE(storedFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(shard));
-    EXPECT_TRUE(QFileInfo(repositories_.layout.attachmentsDirectoryPath()).isDir());
+    EXPECT_TRUE(QFileInfo(storage_.layout().attachmentsDirectoryPath()).isDir());
     EXPECT_TRUE(prompt(stored).has_value());
     EXPECT_EQ(editor().currentAttachmentCount(), 0);
     EXPECT_EQ(notified.count(), 2);
@@ -196,7 +196,7 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
 
         EXPECT_EQ(attachmentRows(), 0);
         EXPECT_TRUE(storedFiles().isEmpty());
-        EXPECT_TRUE(QDir(repositories_.layout.attachmentsDirectoryPath())
+        EXPECT_TRUE(QDir(storage_.layout().attachmentsDirectoryPath())
                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                         .isEmpty());
         EXPECT_EQ(editor().currentAttachmentCount(), 0);

@@ -12,12 +12,12 @@ namespace {
 
 class ConversationOperationsTest : public EditorServiceTest {
 protected:
-    std::optional<Conversation> task(const QString& id) { return runTask(repositories_.conversations.getById(id)); }
+    std::optional<Conversation> task(const QString& id) { return runTask(repositories().conversations.getById(id)); }
 
     // A project whose create still waits in the outbox; answers its id and that create's id.
     std::pair<QString, QString> unsentProject(const QString& name)
     {
-        const QString id = runTask(repositories_.projects.createProject(name));
+        const QString id = runTask(repositories().projects.createProject(name));
         return {id, library_.mutationsFor(id).front().clientMutationId};
     }
 
@@ -137,7 +137,7 @@ TEST_F(ConversationOperationsTest, ANewTaskGoesToTheFilteredProjectBehindThatPro
 
 TEST_F(ConversationOperationsTest, CreatingSelectsTheNewTaskOnADraftSeededWithTheSnippetsForNewPrompts)
 {
-    runTask(repositories_.snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
+    runTask(repositories().snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
     const QString earlier = createTask();
     runTask(editor().selectConversation(earlier));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
@@ -327,7 +327,7 @@ TEST_F(ConversationOperationsTest, ADeletedTaskGoesAtOnceOnlyWhileTheServerHolds
 
         runTask(editor().deleteConversation(id));
 
-        EXPECT_FALSE(runTask(repositories_.conversations.latestConversation()).has_value());
+        EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
         if (c.removedAtOnce) {
             EXPECT_EQ(rowsLeft(id, {typed, inserted}), 0);
             continue;

@@ -9,13 +9,13 @@ namespace {
 
 class ProjectOperationsTest : public EditorServiceTest {
 protected:
-    std::optional<Project> project(const QString& id) { return runTask(repositories_.projects.getById(id)); }
+    std::optional<Project> project(const QString& id) { return runTask(repositories().projects.getById(id)); }
 
     // A project and a task in it made the way the editor makes them, each create waiting in the
     // outbox (the task's behind the project's).
     std::pair<QString, QString> unsentProjectWithTask()
     {
-        const QString projectId = runTask(repositories_.projects.createProject(QStringLiteral("Plan")));
+        const QString projectId = runTask(repositories().projects.createProject(QStringLiteral("Plan")));
         editor().setProjectFilter(projectId);
         const QString taskId = runTask(editor().createConversationWithoutSelection(3));
         editor().setProjectFilter(std::nullopt);
@@ -49,13 +49,14 @@ TEST_F(ProjectOperationsTest, RenamingStoresCollapsedNamesAndRefusesWhatChangesN
             context.connection().execute(QStringLiteral("DELETE FROM projects WHERE id = ?"), {QStringLiteral("p1")});
         });
         library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
-        const QString defaultName = runTask(repositories_.projects.getById(QStringLiteral("project_no_project")))->name;
+        const QString defaultName =
+            runTask(repositories().projects.getById(QStringLiteral("project_no_project")))->name;
 
         EXPECT_EQ(runTask(editor().renameProject(c.projectId, c.newName)), c.expected);
 
-        EXPECT_EQ(runTask(repositories_.projects.getById(QStringLiteral("p1")))->name,
+        EXPECT_EQ(runTask(repositories().projects.getById(QStringLiteral("p1")))->name,
                   c.expected ? c.expected->newName : QStringLiteral("Plan"));
-        EXPECT_EQ(runTask(repositories_.projects.getById(QStringLiteral("project_no_project")))->name, defaultName);
+        EXPECT_EQ(runTask(repositories().projects.getById(QStringLiteral("project_no_project")))->name, defaultName);
     }
 }
 
@@ -129,8 +130,8 @@ TEST_F(ProjectOperationsTest, ADeletedProjectGoesAtOnceOnlyWhileTheServerHoldsNo
 
         EXPECT_EQ(runTask(editor().deleteProject(projectId)), ProjectDeletionResult{*before});
 
-        EXPECT_FALSE(runTask(repositories_.conversations.latestConversation()).has_value());
-        const std::vector<Project> listed = runTask(repositories_.projects.listProjects());
+        EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
+        const std::vector<Project> listed = runTask(repositories().projects.listProjects());
         EXPECT_TRUE(std::none_of(listed.begin(), listed.end(), [&](const Project& p) { return p.id == projectId; }));
         if (c.removedAtOnce) {
             EXPECT_EQ(rowsWithId("projects", "id", projectId) + rowsWithId("conversations", "id", taskId) +

@@ -12,8 +12,8 @@ protected:
     QString saveSnippet(const QString& content, bool includeInNewPrompts = false,
                         std::optional<qint64> includeOrder = std::nullopt)
     {
-        return *runTask(repositories_.snippets.saveSnippet(content, std::nullopt, includeInNewPrompts, includeOrder,
-                                                           QStringLiteral("title")));
+        return *runTask(repositories().snippets.saveSnippet(content, std::nullopt, includeInNewPrompts, includeOrder,
+                                                            QStringLiteral("title")));
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     runTask(editor().saveVersion());
 
     ASSERT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions WHERE dialog_id = ?"), {stored}), 1);
-    const std::optional<DialogVersion> first = runTask(repositories_.versions.latestVersion(stored));
+    const std::optional<DialogVersion> first = runTask(repositories().versions.latestVersion(stored));
     EXPECT_EQ(first->versionNumber, 1);
     EXPECT_EQ(first->basedOnVersionNumber, std::nullopt);
     EXPECT_EQ(first->reason, QStringLiteral("MANUAL_SAVE_VERSION"));
@@ -43,7 +43,7 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
 
     type(QStringLiteral("second draft"));
     runTask(editor().saveVersion());
-    const std::optional<DialogVersion> second = runTask(repositories_.versions.latestVersion(stored));
+    const std::optional<DialogVersion> second = runTask(repositories().versions.latestVersion(stored));
     EXPECT_EQ(second->versionNumber, 2);
     EXPECT_EQ(second->basedOnVersionNumber, 1);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("second draft"));
@@ -79,7 +79,7 @@ TEST_F(PromptLifecycleTest, AnEmptyPromptWithAnAttachmentGetsAnEmptyFirstVersion
 
     runTask(editor().saveVersion());
 
-    const std::optional<DialogVersion> version = runTask(repositories_.versions.latestVersion(stored));
+    const std::optional<DialogVersion> version = runTask(repositories().versions.latestVersion(stored));
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(version->versionNumber, 1);
     EXPECT_EQ(version->content, QString());
@@ -179,7 +179,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     const QString known = insertPrompt(task, QStringLiteral("on the server"), DialogStatus::executing, 1);
     const QString other = insertPrompt(task, QStringLiteral("stays"), DialogStatus::done, 2);
     library_.markSynced(QStringLiteral("dialog"), known);
-    runTask(repositories_.search.syncDialogIndex(known));
+    runTask(repositories().search.syncDialogIndex(known));
     runTask(editor().openDialogForEditing(other));
     clock().advance(5000);
 
@@ -193,11 +193,11 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     EXPECT_EQ(
         library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {known}), 1);
     EXPECT_EQ(indexedBody(known), std::nullopt);
-    const std::vector<Dialog> visible = runTask(repositories_.dialogs.listVisibleDialogsForConversation(task));
+    const std::vector<Dialog> visible = runTask(repositories().dialogs.listVisibleDialogsForConversation(task));
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible.front().id, other);
     // The task's status follows the prompts it still shows.
-    EXPECT_EQ(runTask(repositories_.conversations.getById(task))->status, DialogStatus::done);
+    EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
     EXPECT_EQ(openDialogId(), other);
 }
 
@@ -223,7 +223,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
     ASSERT_TRUE(prompt(draft).has_value());
     EXPECT_EQ(
         library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {draft}), 1);
-    EXPECT_TRUE(runTask(repositories_.dialogs.listVisibleDialogsForConversation(task)).empty());
+    EXPECT_TRUE(runTask(repositories().dialogs.listVisibleDialogsForConversation(task)).empty());
     EXPECT_EQ(indexedBody(draft), std::nullopt);
 }
 
@@ -254,7 +254,7 @@ TEST_F(PromptLifecycleTest, AnInsertedSnippetFollowsTheTextAfterABlankLineAsItsO
         editor().undoComposer();
         EXPECT_EQ(editor().composer().text(), c.before);
     }
-    EXPECT_EQ(runTask(repositories_.snippets.getById(snippet))->usageCount, qint64(cases.size()));
+    EXPECT_EQ(runTask(repositories().snippets.getById(snippet))->usageCount, qint64(cases.size()));
 
     const QString unchanged = editor().composer().text();
     runTask(editor().insertSnippet(QStringLiteral("missing")));
@@ -272,7 +272,7 @@ TEST_F(PromptLifecycleTest, TheInitialSnippetFlagIsReportedOnlyWhenItChanges)
     library_.settle();
     saveSnippet(QStringLiteral("not seeded"));
     library_.settle();
-    runTask(repositories_.snippets.deleteSnippet(blank));
+    runTask(repositories().snippets.deleteSnippet(blank));
     library_.settle();
 
     // A blank snippet counts, although a seed leaves it out.

@@ -51,7 +51,7 @@ TEST_F(PromptStatusTest, StatusChangesStampTheirTimesOnceAndTheTaskFollows)
         EXPECT_EQ(row->updatedAt, start + step.at);
         EXPECT_EQ(row->completedAt, step.completedAt ? std::optional<qint64>(start + *step.completedAt) : std::nullopt);
         EXPECT_EQ(row->reopenedAt, step.reopenedAt ? std::optional<qint64>(start + *step.reopenedAt) : std::nullopt);
-        EXPECT_EQ(runTask(repositories_.conversations.getById(task))->status, step.status);
+        EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, step.status);
         EXPECT_EQ(notified.count(), 1);
 
         const std::vector<PendingMutation> sent = library_.mutationsFor(stored);
@@ -106,8 +106,8 @@ TEST_F(PromptStatusTest, OnlyATaskReturningToWorkMovesToTheTop)
 
         runTask(editor().setDialogStatus(stored, c.to));
 
-        const qint64 taskActivity = runTask(repositories_.conversations.getById(task))->lastActivityAt;
-        const qint64 newerActivity = runTask(repositories_.conversations.getById(newer))->lastActivityAt;
+        const qint64 taskActivity = runTask(repositories().conversations.getById(task))->lastActivityAt;
+        const qint64 newerActivity = runTask(repositories().conversations.getById(newer))->lastActivityAt;
         EXPECT_EQ(taskActivity > newerActivity, c.movesToTop);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(PromptStatusTest, SettingAllPromptsChangesOnlyThoseWithAnotherStatus)
     }
     EXPECT_EQ(prompt(done), doneBefore);
     EXPECT_TRUE(library_.mutationsFor(done).empty());
-    EXPECT_EQ(runTask(repositories_.conversations.getById(task))->status, DialogStatus::done);
+    EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
     EXPECT_EQ(notified.count(), 1);
 }
 
@@ -168,7 +168,7 @@ TEST_F(PromptStatusTest, SettingAllToTheirOwnStatusNotifiesOnlyWhenTheTaskStatus
 
         runTask(editor().setAllDialogsStatus(task, DialogStatus::done));
 
-        EXPECT_EQ(runTask(repositories_.conversations.getById(task))->status, DialogStatus::done);
+        EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
         EXPECT_EQ(notified.count(), staleTaskStatus ? 1 : 0);
     }
 }

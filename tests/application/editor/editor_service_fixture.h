@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/storage_scope.h"
+#include "app/workspace_repositories.h"
+#include "app/workspace_scope.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
-#include "support/editor_workspace.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_task.h"
@@ -41,14 +43,20 @@ protected:
 
     EditorServiceTest() { startEditor(kPushAddress); }
 
+    // A workspace scope of its own (the push address is one of its construction values) on the
+    // same library, driven by the fixture's lifecycle and dispatcher.
     void startEditor(const QString& syncPushAddress)
     {
-        editor_.reset();
-        editor_ = std::make_unique<ConversationEditorService>(
-            repositories_.collaborators(dispatcher_, lifecycle_, timers_, syncPushAddress));
+        workspace_.reset();
+        workspace_ =
+            std::make_unique<WorkspaceScope>(storage_, WorkspaceScope::Options{.syncPushAddress = syncPushAddress,
+                                                                               .lifecycle = &lifecycle_,
+                                                                               .autoSyncDispatcher = &dispatcher_});
+        editor_ = &workspace_->editor();
     }
 
     ConversationEditorService& editor() { return *editor_; }
+    WorkspaceRepositories& repositories() { return workspace_->repositories(); }
     ManualClock& clock() { return library_.clock(); }
 
     // Replaces the composer text as a keystroke would, caret at the end.
@@ -72,7 +80,7 @@ protected:
     // A task made the way the editor's task operations make it: its create waits in the outbox.
     QString createTask()
     {
-        return runTask(repositories_.conversations.createConversation(3, QStringLiteral("project_no_project")));
+        return runTask(repositories().conversations.createConversation(3, QStringLiteral("project_no_project")));
     }
 
     QString insertPrompt(const QString& conversationId, const QString& text, const QString& status = "OPEN",
@@ -105,8 +113,9 @@ protected:
     FakeAppLifecycleObserver lifecycle_;
     RecordingAutoSyncDispatcher dispatcher_;
     IdGenerator ids_;
-    EditorWorkspace repositories_{library_.database(), ids_, library_.clock(), timers_};
-    std::unique_ptr<ConversationEditorService> editor_;
+    StorageScope storage_{ids_, AppStorageLayout(library_.rootPath()), library_.database(), library_.clock(), timers_};
+    std::unique_ptr<WorkspaceScope> workspace_;
+    ConversationEditorService* editor_ = nullptr;
 };
 
 } // namespace quillory::testing

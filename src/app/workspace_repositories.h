@@ -9,21 +9,14 @@
 #include "infrastructure/repositories/snippet_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 
-namespace quillory::testing {
+namespace quillory {
 
-// The content repositories of one open library, sharing its id source and clock.
-struct LibraryRepositories {
-    LibraryRepositories(AppDatabase& database, IdGenerator& ids, const Clock& clock)
-        : projects(database, ids, clock)
-        , conversations(database, ids, clock)
-        , dialogs(database)
-        , versions(database)
-        , tags(database, ids, clock)
-        , search(database)
-        , snippets(database, ids, clock, search)
-        , attachments(database)
-    {
-    }
+// The content repositories of one open library, sharing its id source and clock. The workspace
+// scope owns one; a library filled from a seed builds its own over a seeded id source.
+struct WorkspaceRepositories {
+    WorkspaceRepositories(AppDatabase& database, IdGenerator& ids, const Clock& clock);
+    WorkspaceRepositories(const WorkspaceRepositories&) = delete;
+    WorkspaceRepositories& operator=(const WorkspaceRepositories&) = delete;
 
     ProjectRepository projects;
     ConversationRepository conversations;
@@ -31,8 +24,9 @@ struct LibraryRepositories {
     DialogVersionRepository versions;
     TagRepository tags;
     SearchRepository search;
+    // Keeps the full-text rows of the prompts that use a snippet, so it comes after search.
     SnippetRepository snippets;
     AttachmentRepository attachments;
 };
 
-} // namespace quillory::testing
+} // namespace quillory

@@ -1,0 +1,80 @@
+#include "app/workspace_scope.h"
+
+#include "app/storage_scope.h"
+#include "app/workspace_repositories.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/lifecycle/qt_app_lifecycle_observer.h"
+#include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
+#include "core/utils/unhandled_error_zone.h"
+
+namespace quillory {
+namespace {
+
+template <class Service, class Own, class... Args>
+std::unique_ptr<Service> ownUnlessGiven(Service* given, Args&&... args)
+{
+    if (given != nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<Own>(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+WorkspaceScope::WorkspaceScope(StorageScope& storage)
+    : WorkspaceScope(storage, Options{})
+{
+}
+
+WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
+    : storage_(storage)
+    , repositories_(std::make_unique<WorkspaceRepositories>(storage.database(), storage.idGenerator(), storage.clock()))
+    , ownAutoSyncDispatcher_(ownUnlessGiven<ForegroundAutoSyncDispatcher, DisabledForegroundAutoSyncDispatcher>(
+          options.autoSyncDispatcher))
+    , autoSyncDispatcher_(options.autoSyncDispatcher != nullptr ? *options.autoSyncDispatcher : *ownAutoSyncDispatcher_)
+    , ownLifecycle_(ownUnlessGiven<AppLifecycleObserver, QtAppLifecycleObserver>(options.lifecycle, *qGuiApp))
+    , lifecycle_(options.lifecycle != nullptr ? *options.lifecycle : *ownLifecycle_)
+    , editor_(std::make_unique<ConversationEditorService>(ConversationEditorCollaborators{
+          .database = storage.database(),
+          .projects = repositories_->projects,
+          .conversations = repositories_->conversations,
+          .dialogs = repositories_->dialogs,
+          .versions = repositories_->versions,
+          .tags = repositories_->tags,
+          .snippets = repositories_->snippets,
+          .attachments = repositories_->attachments,
+          .search = repositories_->search,
+          .attachmentStorage = storage.attachmentStorage(),
+          .deletePurge = storage.deletePurge(),
+          .ids = storage.idGenerator(),
+          .autoSyncDispatcher = autoSyncDispatcher_,
+          .lifecycle = lifecycle_,
+          .timers = storage.timers(),
+          .clock = storage.clock(),
+          .syncPushAddress = options.syncPushAddress,
+      }))
+{
+}
+
+// Members go in reverse order: the editor before the observer, the dispatcher and the repositories
+// it uses.
+WorkspaceScope::~WorkspaceScope() = default;
+
+void WorkspaceScope::start(std::function<QCoro::Task<>()> work)
+{
+    startedWork_.start(std::move(work), [](std::exception_ptr error) { UnhandledErrorZone::report(error); });
+}
+
+QCoro::Task<> WorkspaceScope::shutdown()
+{
+    QCoro::Task<> started = startedWork_.waitUntilIdle();
+    co_await std::move(started);
+    QCoro::Task<> editor = editor_->shutdown();
+    co_await std::move(editor);
+    if (!isShutDown_ && ownAutoSyncDispatcher_) {
+        ownAutoSyncDispatcher_->dispose();
+    }
+    isShutDown_ = true;
+}
+
+} // namespace quillory

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "application/services/editor/detached_task_tracker.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace quillory {
+
+class AppLifecycleObserver;
+class ConversationEditorService;
+class ForegroundAutoSyncDispatcher;
+class StorageScope;
+struct WorkspaceRepositories;
+
+// The services of one open library, built on the storage scope once its database has opened, in
+// dependency order, and destroyed in reverse: the content repositories, the auto-sync dispatcher,
+// the lifecycle observer and the editor service. The views of the workspace hold it.
+//
+// The editor writes what it holds only when awaited, so whoever owns the scope awaits shutdown()
+// before it goes: when the window closes, when local data is reloaded and at application quit.
+class WorkspaceScope {
+public:
+    struct Options {
+        // The build's sync push address. Empty while the build has no sync, so autosaves record
+        // no prompt mutations for it (the search index is kept all the same).
+        QString syncPushAddress;
+        // Stand-ins kept by the caller (tests and benchmarks drive their own); none gives the
+        // scope's own: the application's lifecycle and the dispatcher of a build without sync.
+        AppLifecycleObserver* lifecycle = nullptr;
+        ForegroundAutoSyncDispatcher* autoSyncDispatcher = nullptr;
+    };
+
+    // With the scope's own lifecycle observer and dispatcher, and no sync push address.
+    explicit WorkspaceScope(StorageScope& storage);
+    WorkspaceScope(StorageScope& storage, Options options);
+    ~WorkspaceScope();
+    WorkspaceScope(const WorkspaceScope&) = delete;
+    WorkspaceScope& operator=(const WorkspaceScope&) = delete;
+
+    StorageScope& storage() { return storage_; }
+    WorkspaceRepositories& repositories() { return *repositories_; }
+    ForegroundAutoSyncDispatcher& autoSyncDispatcher() { return autoSyncDispatcher_; }
+    AppLifecycleObserver& lifecycle() { return lifecycle_; }
+    ConversationEditorService& editor() { return *editor_; }
+
+    // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
+    // reported to the guarded zone; shutdown() waits for the work before the editor stops.
+    void start(std::function<QCoro::Task<>()> work);
+    // Waits for the started work, then has the editor write what it holds and finish its own
+    // running work. Never fails; later calls complete at once.
+    QCoro::Task<> shutdown();
+    bool isShutDown() const { return isShutDown_; }
+
+private:
+    StorageScope& storage_;
+    std::unique_ptr<WorkspaceRepositories> repositories_;
+    std::unique_ptr<ForegroundAutoSyncDispatcher> ownAutoSyncDispatcher_;
+    ForegroundAutoSyncDispatcher& autoSyncDispatcher_;
+    std::unique_ptr<AppLifecycleObserver> ownLifecycle_;
+    AppLifecycleObserver& lifecycle_;
+    std::unique_ptr<ConversationEditorService> editor_;
+    DetachedTaskTracker startedWork_;
+    bool isShutDown_ = false;
+};
+
+} // namespace quillory
