@@ -187,6 +187,14 @@ std::vector<ConversationListOrderRecord> ConversationListQueries::listOrderRecor
         readAll<ConversationListOrderRecord>(connection, listOrderSql(), {}, readListOrderRecord));
 }
 
+std::vector<ConversationListOrderRecord>
+ConversationListQueries::listOrderRecordsInProject(SqliteConnection& connection, const QString& projectId)
+{
+    static const QString sql = joinSqlLines(QStringList{listOrderSql(), QStringLiteral("AND c.project_id = ?")});
+    return ConversationRepositoryPackOrder::order(
+        readAll<ConversationListOrderRecord>(connection, sql, {projectId}, readListOrderRecord));
+}
+
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
     return ConversationRepositoryPackOrder::order(
