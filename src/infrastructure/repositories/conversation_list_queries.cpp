@@ -259,6 +259,14 @@ std::vector<ConversationListOrderRecord> ConversationListQueries::listOrderRecor
         readAll<ConversationListOrderRecord, ListOrderRecordColumns>(connection, listOrderSql(), {}));
 }
 
+std::vector<ConversationListOrderRecord>
+ConversationListQueries::listOrderRecordsInProject(SqliteConnection& connection, const QString& projectId)
+{
+    static const QString sql = joinSqlLines(QStringList{listOrderSql(), QStringLiteral("AND c.project_id = ?")});
+    return ConversationRepositoryPackOrder::order(
+        readAll<ConversationListOrderRecord, ListOrderRecordColumns>(connection, sql, {projectId}));
+}
+
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
     return ConversationRepositoryPackOrder::order(

@@ -37,6 +37,9 @@ public:
 
     // In repository pack order.
     static std::vector<ConversationListOrderRecord> listOrderRecords(SqliteConnection& connection);
+    // The tasks of one project, in repository pack order.
+    static std::vector<ConversationListOrderRecord> listOrderRecordsInProject(SqliteConnection& connection,
+                                                                              const QString& projectId);
     // In repository pack order. A task whose project row is missing is not among them.
     static std::vector<ConversationSummary> summaries(SqliteConnection& connection);
     static std::optional<ConversationSummary> summaryById(SqliteConnection& connection, const QString& id);

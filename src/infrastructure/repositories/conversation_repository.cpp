@@ -435,6 +435,19 @@ ConversationRepository::watchConversationListOrder(
                                                                      std::move(onResult), std::move(onError));
 }
 
+ConversationRepository::Watch<std::vector<ConversationListOrderRecord>>
+ConversationRepository::watchConversationListOrderInProject(
+    const QString& projectId, std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
+    ErrorCallback onError)
+{
+    return database_.watch<std::vector<ConversationListOrderRecord>>(
+        ConversationListQueries::listOrderTables(),
+        [projectId](SqliteConnection& connection) {
+            return ConversationListQueries::listOrderRecordsInProject(connection, projectId);
+        },
+        std::move(onResult), std::move(onError));
+}
+
 ConversationRepository::Watch<std::vector<ConversationSummary>> ConversationRepository::watchConversationSummaries(
     std::function<void(const std::vector<ConversationSummary>&)> onResult, ErrorCallback onError)
 {

@@ -116,6 +116,11 @@ public:
     Watch<std::vector<ConversationListOrderRecord>>
     watchConversationListOrder(std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
                                ErrorCallback onError = {});
+    // The tasks of one project, in repository pack order; an equal result is not handed on again.
+    Watch<std::vector<ConversationListOrderRecord>>
+    watchConversationListOrderInProject(const QString& projectId,
+                                        std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
+                                        ErrorCallback onError = {});
     // In repository pack order; handed on after every run, equal or not.
     Watch<std::vector<ConversationSummary>>
     watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "application/services/editor/composer_tab_metrics.h"
-#include "application/services/editor/composer_text_span.h"
 #include "application/services/editor/text_editing_value.h"
+#include "application/services/editor/text_range.h"
 
 #include <QList>
 #include <QObject>
@@ -12,9 +11,10 @@
 namespace quillory {
 
 // The prompt composer's model: the editing value (text, selection, composing region) that the
-// composer field binds to, and how that text is drawn, with the find-in-view matches highlighted
-// and tabs drawn as tab stops every four columns. It keeps no undo of its own; the editor keeps
-// one history per prompt and feeds it from changed().
+// composer field binds to, and the find-in-view matches that fall in it. Its value is the one
+// truth about the composer's text; the field is a view of it. It keeps no undo of its own; the
+// editor keeps one history per prompt and feeds it from changed(). How the text is drawn belongs
+// to the view (ComposerTextSpanBuilder).
 class ComposerTextController final : public QObject {
     Q_OBJECT
 
@@ -41,24 +41,15 @@ public:
     // A collapsed caret at `offset` clamped into the text; announced only when the selection moves.
     void moveCaretTo(int offset);
 
-    // The text drawn in `style` at the view's `textScale`. The composing region is underlined
-    // only when `withComposing` is true and the region fits the text.
-    ComposerTextSpan buildTextSpan(const QTextCharFormat& style, bool withComposing, double textScale = 1.0) const;
-
 signals:
     // The value changed, or the highlights changed with notification asked for.
     void changed();
 
 private:
-    const ComposerTabMetrics& tabMetricsFor(const QTextCharFormat& style, double textScale) const;
-
     TextEditingValue value_;
     QList<TextRange> highlightRanges_;
     QList<bool> highlightModifiedFlags_;
     std::optional<int> activeHighlightIndex_;
-    // The last style measured and its metrics: one space is laid out per style and scale.
-    mutable std::optional<ComposerTabMetricsCacheKey> tabMetricsKey_;
-    mutable ComposerTabMetrics tabMetrics_;
 };
 
 } // namespace quillory

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/composer_tab_metrics_cache_key.h"
+#include "presentation/workspace/composer/composer_tab_metrics_cache_key.h"
 
 namespace quillory {
 

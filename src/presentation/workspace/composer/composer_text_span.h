@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/composer_text_piece.h"
+#include "presentation/workspace/composer/composer_text_piece.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "application/services/editor/composer_tab_metrics.h"
+#include "presentation/workspace/composer/composer_tab_metrics.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "application/services/editor/composer_text_span.h"
+#include "presentation/workspace/composer/composer_text_span.h"
 
 namespace quillory {
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "application/lists/record_list_model.h"
+#include "domain/models/conversation_list_order_record.h"
+#include "infrastructure/database/query_watch.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class ConversationRepository;
+
+// The task list of one project, kept current: owns the watch on the project's visible tasks and
+// feeds each new result to its model, which views show. Choosing another project stops the old
+// watch at once. The repository must outlive the controller.
+class ConversationListController final : public QObject {
+    Q_OBJECT
+
+public:
+    using Model = RecordListModel<ConversationListOrderRecord>;
+
+    explicit ConversationListController(ConversationRepository& conversations, QObject* parent = nullptr);
+
+    Model& model() { return model_; }
+    const std::optional<QString>& projectId() const { return projectId_; }
+
+    // Follows the tasks of `projectId` in list order; none empties the list. The rows of the
+    // project shown before go at once, so a view never shows them under the new project.
+    void showProject(const std::optional<QString>& projectId);
+
+private:
+    ConversationRepository& conversations_;
+    Model model_;
+    std::optional<QString> projectId_;
+    // Declared after the model it feeds, so it stops first.
+    std::unique_ptr<QueryWatch<std::vector<ConversationListOrderRecord>>> watch_;
+};
+
+} // namespace quillory

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "application/lists/keyed_list_model.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace quillory {
+
+// A KeyedListModel over records of one type, known by the QString that `IdOf` reads from a record
+// (a data member or a function, `&Record::id` by default). Records compare with operator== to
+// tell a changed row. Views read the typed record by row with at().
+template <class Record, auto IdOf = &Record::id> class RecordListModel final : public KeyedListModel {
+public:
+    explicit RecordListModel(QObject* parent = nullptr)
+        : KeyedListModel(parent)
+    {
+    }
+
+    const Record& at(int row) const { return records_.at(static_cast<std::size_t>(row)); }
+    const std::vector<Record>& records() const { return records_; }
+
+    // Brings the rows to `records`, whose ids must be unique, with the fewest signals the
+    // difference needs; an equal list emits nothing.
+    void setRecords(std::vector<Record> records)
+    {
+        std::vector<QString> ids;
+        ids.reserve(records.size());
+        for (const Record& record : records) {
+            ids.push_back(std::invoke(IdOf, record));
+        }
+        incoming_ = std::move(records);
+        applyIncomingIds(ids);
+        incoming_.clear();
+    }
+
+private:
+    using Offset = typename std::vector<Record>::difference_type;
+
+    void removeStoredRows(int first, int count) override
+    {
+        records_.erase(records_.begin() + Offset(first), records_.begin() + Offset(first + count));
+    }
+
+    void moveStoredRow(int from, int to) override
+    {
+        const auto begin = records_.begin();
+        if (from < to) {
+            std::rotate(begin + Offset(from), begin + Offset(from + 1), begin + Offset(to + 1));
+        } else {
+            std::rotate(begin + Offset(to), begin + Offset(from), begin + Offset(from + 1));
+        }
+    }
+
+    void insertStoredRows(int row, int count) override
+    {
+        const auto source = incoming_.begin() + Offset(row);
+        records_.insert(records_.begin() + Offset(row), std::make_move_iterator(source),
+                        std::make_move_iterator(source + Offset(count)));
+    }
+
+    bool replaceStoredRow(int row) override
+    {
+        Record& held = records_[std::size_t(row)];
+        Record& incoming = incoming_[std::size_t(row)];
+        if (held == incoming) {
+            return false;
+        }
+        held = std::move(incoming);
+        return true;
+    }
+
+    void replaceAllStoredRows() override { records_ = std::move(incoming_); }
+
+    std::vector<Record> records_;
+    // The list being brought in, only while setRecords runs.
+    std::vector<Record> incoming_;
+};
+
+} // namespace quillory
