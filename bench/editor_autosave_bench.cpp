@@ -9,11 +9,14 @@
 //                            thread. BareSql: the draft update, the preview read and update.
 //   BM_SyncCheckpoint        The work 2 s after a write: the prompt's change recorded in the outbox
 //                            (merged into its pending mutation) and its full-text row replaced,
-//                            fired by the editor's timers. BareSql: the reads the recording makes,
-//                            the payload and metadata updates, and the index row's delete and insert.
+//                            fired by the editor's timers, for a prompt the server knows
+//                            (knownVersion: its update merges into one queued row) and one whose
+//                            create is still queued (queuedCreate: the change folds into the
+//                            create). BareSql: the reads the recording makes, the payload and
+//                            metadata updates, and the index row's delete and insert.
 //
 // The main thread only issues jobs and resumes when they are done; the figures are wall time
-// per operation, worker included. Run by hand on a Release build: ./bench/editor_autosave_bench
+// per operation, worker included. Run through scripts/bench.sh.
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "application/services/editor/conversation_editor_service.h"
@@ -22,6 +25,8 @@
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
+#include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/library_generator.h"
 #include "support/manual_timer_factory.h"
@@ -66,19 +71,46 @@ struct Bench {
     Bench()
         : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers)
         , database(storage.database())
-        , dialogId(generateTimed(database))
+        , library(generateTimed(database))
+        , dialogId(library.dialogIds.at(library.dialogIds.size() / 2))
+        , createdDialogId(library.dialogIds.at(library.dialogIds.size() / 2 + 1))
         , workspace(storage, {.syncPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push"),
                               .lifecycle = &lifecycle,
                               .autoSyncDispatcher = &dispatcher})
         , editor(&workspace.editor())
     {
-        runTask(editor->openDialogForEditing(dialogId));
+        giveSyncHistory();
+        open(dialogId);
+    }
+
+    // The two ways an edited prompt meets sync: the server holds a version of it, or its create
+    // still waits in the outbox. A prompt with neither would only fail its every change.
+    void giveSyncHistory()
+    {
+        LocalSyncMutationRecorder recorder(database, ids, clock);
+        runTask(database.write<int>([&](WriteContext& context) {
+            EntitySyncMetaRepository(database, clock)
+                .upsertMetadata(context, SyncEntityType::dialog, dialogId, QStringLiteral("account-1"), 3);
+            recorder.recordMutation(context,
+                                    {.entityType = SyncEntityType::dialog,
+                                     .entityId = createdDialogId,
+                                     .operation = PendingMutationOperation::create,
+                                     .changedFields = nlohmann::ordered_json{{"id", createdDialogId.toStdString()}}});
+            return 0;
+        }));
+    }
+
+    void open(const QString& id)
+    {
+        if (editor->editorContext() && editor->editorContext()->dialogId == id) {
+            return;
+        }
+        runTask(editor->openDialogForEditing(id));
         conversationId = editor->editorContext()->conversationId;
         baseText = editor->composer().text();
     }
 
-    // Answers the id of a prompt in the middle of the library.
-    static QString generateTimed(AppDatabase& database)
+    static testing::GeneratedLibrary generateTimed(AppDatabase& database)
     {
         QElapsedTimer timer;
         timer.start();
@@ -89,7 +121,7 @@ struct Bench {
                                                           .dialogsPerConversation = kDialogsPerTask});
         std::fprintf(stderr, "generated %lld prompts in %.1f s\n", qint64(library.dialogIds.size()),
                      timer.elapsed() / 1000.0);
-        return library.dialogIds.at(library.dialogIds.size() / 2);
+        return library;
     }
 
     // A new text each time, so every pass has something to write.
@@ -107,7 +139,11 @@ struct Bench {
     IdGenerator ids;
     StorageScope storage;
     AppDatabase& database;
+    testing::GeneratedLibrary library;
+    // Known to the server at version 3.
     QString dialogId;
+    // Its create still queued.
+    QString createdDialogId;
     WorkspaceScope workspace;
     ConversationEditorService* editor;
     QString conversationId;
@@ -155,9 +191,18 @@ void BM_AutosavePassBareSql(benchmark::State& state)
 }
 BENCHMARK(BM_AutosavePassBareSql)->Unit(benchmark::kMicrosecond);
 
-void BM_SyncCheckpoint(benchmark::State& state)
+// Which prompt a checkpoint benchmark edits.
+enum class SyncHistory { knownVersion, queuedCreate };
+
+const QString& promptWith(Bench& b, SyncHistory history)
+{
+    return history == SyncHistory::knownVersion ? b.dialogId : b.createdDialogId;
+}
+
+void BM_SyncCheckpoint(benchmark::State& state, SyncHistory history)
 {
     Bench& b = bench();
+    b.open(promptWith(b, history));
     for (auto _ : state) {
         state.PauseTiming();
         b.typeNext();
@@ -168,12 +213,16 @@ void BM_SyncCheckpoint(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SyncCheckpoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpoint, knownVersion, SyncHistory::knownVersion)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpoint, queuedCreate, SyncHistory::queuedCreate)->Unit(benchmark::kMicrosecond);
 
-void BM_SyncCheckpointBareSql(benchmark::State& state)
+// The statements the checkpoint comes down to: the reads the recording makes, the merge of the
+// change into the prompt's pending row (its update, or its create), the metadata update, and the
+// index row's delete and insert.
+void BM_SyncCheckpointBareSql(benchmark::State& state, SyncHistory history)
 {
     Bench& b = bench();
-    const QString dialogId = b.dialogId;
+    const QString dialogId = promptWith(b, history);
     const QString payload = QStringLiteral("{\"draftText\":\"%1\",\"updatedAt\":%2,\"completedAt\":null,"
                                            "\"reopenedAt\":null}")
                                 .arg(b.baseText.left(200).toHtmlEscaped())
@@ -186,7 +235,7 @@ void BM_SyncCheckpointBareSql(benchmark::State& state)
                 connection.query(QStringLiteral("SELECT * FROM dialogs WHERE id = ?"), {dialogId}));
             const SqlRows pending = connection.query(
                 QStringLiteral("SELECT client_mutation_id FROM pending_mutations WHERE entity_type = 'dialog' AND "
-                               "entity_id = ? ORDER BY local_enqueue_seq"),
+                               "entity_id = ? AND status <> 'failed' ORDER BY local_enqueue_seq"),
                 {dialogId});
             benchmark::DoNotOptimize(connection.query(
                 QStringLiteral(
@@ -216,11 +265,16 @@ void BM_SyncCheckpointBareSql(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SyncCheckpointBareSql)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpointBareSql, knownVersion, SyncHistory::knownVersion)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpointBareSql, queuedCreate, SyncHistory::queuedCreate)->Unit(benchmark::kMicrosecond);
 
 const bench::BenchmarkRatio autosaveRatio{"one autosave pass", "BM_AutosavePass", "BM_AutosavePassBareSql", 1.5};
-const bench::BenchmarkRatio checkpointRatio{"sync checkpoint of one prompt", "BM_SyncCheckpoint",
-                                            "BM_SyncCheckpointBareSql", 2.0};
+const bench::BenchmarkRatio knownVersionCheckpointRatio{"sync checkpoint, prompt known to the server",
+                                                        "BM_SyncCheckpoint/knownVersion",
+                                                        "BM_SyncCheckpointBareSql/knownVersion", 2.0};
+const bench::BenchmarkRatio queuedCreateCheckpointRatio{"sync checkpoint, prompt with a queued create",
+                                                        "BM_SyncCheckpoint/queuedCreate",
+                                                        "BM_SyncCheckpointBareSql/queuedCreate", 2.0};
 
 } // namespace
 } // namespace quillory

@@ -6,6 +6,29 @@
 #include <cstdio>
 
 namespace quillory::bench {
+namespace {
+
+// The benchmark's name with its captured variant ("BM_X/knownVersion"), without the segments the
+// library adds for arguments and options ("/1000", "/iterations:3", "/real_time").
+std::string pairName(const std::string& runName)
+{
+    std::string name;
+    std::size_t start = 0;
+    while (start <= runName.size()) {
+        const std::size_t end = std::min(runName.find('/', start), runName.size());
+        const std::string segment = runName.substr(start, end - start);
+        const bool added = segment.find(':') != std::string::npos || segment == "real_time" ||
+                           segment == "manual_time" ||
+                           (!segment.empty() && segment.find_first_not_of("0123456789") == std::string::npos);
+        if (name.empty() || !added) {
+            name += (name.empty() ? "" : "/") + segment;
+        }
+        start = end + 1;
+    }
+    return name;
+}
+
+} // namespace
 
 RatioReporter::RatioReporter(bool color)
     : benchmark::ConsoleReporter(color ? OO_ColorTabular : OO_Tabular)
@@ -20,10 +43,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
             continue;
         }
         // With --benchmark_repetitions the fastest repetition counts: on a busy machine the others
-        // mostly measure the other load. Arguments ("/1000") are not part of the pair's name.
-        const std::string name = run.benchmark_name();
+        // mostly measure the other load.
         const auto [entry, added] =
-            timePerIteration_.try_emplace(name.substr(0, name.find('/')), run.GetAdjustedRealTime());
+            timePerIteration_.try_emplace(pairName(run.benchmark_name()), run.GetAdjustedRealTime());
         if (!added) {
             entry->second = std::min(entry->second, run.GetAdjustedRealTime());
         }
@@ -44,7 +66,7 @@ void RatioReporter::printRatios() const
             header = true;
         }
         const double value = measured->second / floor->second;
-        std::printf("%-40s %6.2fx  (target %.1fx: %s)\n", ratio->label.c_str(), value, ratio->target,
+        std::printf("%-48s %6.2fx  (target %.1fx: %s)\n", ratio->label.c_str(), value, ratio->target,
                     value <= ratio->target ? "within" : "above");
     }
     std::fflush(stdout);
