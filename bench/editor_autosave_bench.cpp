@@ -14,7 +14,10 @@
 //
 // The main thread only issues jobs and resumes when they are done; the figures are wall time
 // per operation, worker included. Run by hand on a Release build: ./bench/editor_autosave_bench
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "infrastructure/database/app_database.h"
@@ -67,8 +70,8 @@ struct Bench {
         editor = std::make_unique<ConversationEditorService>(workspace.collaborators(
             dispatcher, lifecycle, timers, QStringLiteral("https://sync.example.test/v2/sync/push")));
         runTask(editor->openDialogForEditing(dialogId));
-        conversationId = editor->editorContext()->conversationId;
-        baseText = editor->composer().text();
+        conversationId = editor->session().context()->conversationId;
+        baseText = editor->session().composer().text();
     }
 
     // Answers the id of a prompt in the middle of the library.
@@ -90,7 +93,7 @@ struct Bench {
     void typeNext()
     {
         const QString text = QStringLiteral("%1 edit %2").arg(baseText).arg(++edits);
-        editor->composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+        editor->session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
     }
 
     QTemporaryDir directory;
@@ -119,7 +122,7 @@ void BM_AutosavePass(benchmark::State& state)
     Bench& b = bench();
     for (auto _ : state) {
         b.typeNext();
-        runTask(b.editor->flush());
+        runTask(b.editor->autosave().flush());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -154,7 +157,7 @@ void BM_SyncCheckpoint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         b.typeNext();
-        runTask(b.editor->flush());
+        runTask(b.editor->autosave().flush());
         state.ResumeTiming();
         b.timers.advance(2000);
         runTask(b.editor->waitForBackgroundWork());

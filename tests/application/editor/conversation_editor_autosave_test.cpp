@@ -32,7 +32,7 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     // not opened on selection.
     insertPrompt(task, QStringLiteral("older"), QStringLiteral("DONE"), 4);
     runTask(editor().selectConversation(task));
-    ASSERT_FALSE(editor().editorContext()->isPersisted);
+    ASSERT_FALSE(editor().session().context()->isPersisted);
     const QString draftId = openDialogId();
 
     type(QStringLiteral("a"));
@@ -46,8 +46,8 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     EXPECT_EQ(row->draftText, QStringLiteral("a"));
     EXPECT_EQ(row->sortOrder, 5);
     EXPECT_EQ(row->conversationId, task);
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
-    EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
     EXPECT_TRUE(library_.mutationsFor(draftId).empty());
 
     advance(1999);
@@ -71,7 +71,7 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
 TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheIndexFollows)
 {
     startEditor(QString());
-    EXPECT_FALSE(editor().dialogSyncCheckpointsEnabled());
+    EXPECT_FALSE(editor().checkpointScheduler().checkpointsEnabled());
     const QString task = createTask();
     runTask(editor().selectConversation(task));
     const QString draftId = openDialogId();
@@ -125,13 +125,13 @@ TEST_F(AutosaveTest, OnlySpacesAndLineBreaksInANewDraftWriteNothing)
     const QString draftId = openDialogId();
 
     type(QStringLiteral("  \n \r\n\t"));
-    EXPECT_TRUE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_TRUE(editor().session().context()->hasUnsavedChanges);
     advance(400);
     advance(2000);
 
     EXPECT_FALSE(prompt(draftId).has_value());
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
-    EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_FALSE(editor().session().context()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs")), 0);
 }
 
@@ -140,7 +140,7 @@ TEST_F(AutosaveTest, EditingADonePromptStampsItsReopeningOnlyWhenTheTextReallyCh
     const QString task = createTask();
     const QString done = insertPrompt(task, QStringLiteral("fix   the bug"), QStringLiteral("DONE"));
     runTask(editor().openDialogForEditing(done));
-    ASSERT_EQ(editor().editorContext()->mode, EditorMode::editExistingDialog);
+    ASSERT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
 
     type(QStringLiteral(" fix the\nbug "));
     advance(400);
@@ -156,7 +156,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    editor().setBumpAutosaveActivity(true);
+    editor().autosaveActivity().setBumpAutosaveActivity(true);
     runTask(editor().selectConversation(task));
 
     type(QStringLiteral("text more"));
@@ -166,14 +166,14 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
         return library_.scalar(QStringLiteral("SELECT last_activity_at FROM conversations WHERE id = ?"), {task});
     };
     EXPECT_EQ(lastActivity(), firstWrite + 1);
-    ASSERT_TRUE(editor().revealSignal().has_value());
-    EXPECT_EQ(*editor().revealSignal(),
+    ASSERT_TRUE(editor().autosaveActivity().revealSignal().has_value());
+    EXPECT_EQ(*editor().autosaveActivity().revealSignal(),
               (ConversationRevealSignal{1, task, ConversationRevealReason::autosaveActivityBump, firstWrite + 1}));
 
     type(QStringLiteral("text more and more"));
     advance(400);
     EXPECT_EQ(lastActivity(), firstWrite + 1);
-    EXPECT_EQ(editor().revealSignal()->sequence, 1);
+    EXPECT_EQ(editor().autosaveActivity().revealSignal()->sequence, 1);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("text more and more"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(AutosaveTest, AnEmptiedPromptNeverSyncedIsRemovedWithItsSyncRecords)
               0);
     EXPECT_EQ(indexedBody(draftId), std::nullopt);
     EXPECT_EQ(openDialogId(), draftId);
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->isPersisted);
     advance(400);
     advance(2000);
     EXPECT_TRUE(library_.mutationsFor(draftId).empty());
@@ -223,7 +223,7 @@ TEST_F(AutosaveTest, AnEmptiedPromptTheServerKnowsIsKeptAndItsEmptyingRecorded)
     advance(400);
     ASSERT_TRUE(prompt(known).has_value());
     EXPECT_EQ(prompt(known)->draftText, QStringLiteral(" \n"));
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
 
     advance(2000);
     const std::vector<PendingMutation> mutations = library_.mutationsFor(known);

@@ -16,9 +16,9 @@ protected:
     std::pair<QString, QString> unsentProjectWithTask()
     {
         const QString projectId = runTask(repositories_.projects.createProject(QStringLiteral("Plan")));
-        editor().setProjectFilter(projectId);
-        const QString taskId = runTask(editor().createConversationWithoutSelection(3));
-        editor().setProjectFilter(std::nullopt);
+        editor().session().setProjectFilter(projectId);
+        const QString taskId = runTask(editor().tasks().createConversationWithoutSelection(3));
+        editor().session().setProjectFilter(std::nullopt);
         return {projectId, taskId};
     }
 
@@ -51,7 +51,7 @@ TEST_F(ProjectOperationsTest, RenamingStoresCollapsedNamesAndRefusesWhatChangesN
         library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
         const QString defaultName = runTask(repositories_.projects.getById(QStringLiteral("project_no_project")))->name;
 
-        EXPECT_EQ(runTask(editor().renameProject(c.projectId, c.newName)), c.expected);
+        EXPECT_EQ(runTask(editor().projects().renameProject(c.projectId, c.newName)), c.expected);
 
         EXPECT_EQ(runTask(repositories_.projects.getById(QStringLiteral("p1")))->name,
                   c.expected ? c.expected->newName : QStringLiteral("Plan"));
@@ -71,16 +71,25 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     };
     const std::vector<Case> cases = {
         {"delete the default project",
-         [this] { return runTask(editor().deleteProject(QStringLiteral("project_no_project"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().deleteProject(QStringLiteral("project_no_project"))).has_value();
+         }},
         {"delete a missing project",
-         [this] { return runTask(editor().deleteProject(QStringLiteral("missing"))).has_value(); }},
+         [this] { return runTask(editor().projects().deleteProject(QStringLiteral("missing"))).has_value(); }},
         {"rename to blanks",
-         [this] { return runTask(editor().renameProject(QStringLiteral("p1"), QStringLiteral(" \n "))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().renameProject(QStringLiteral("p1"), QStringLiteral(" \n ")))
+                 .has_value();
+         }},
         {"rename to its own name",
-         [this] { return runTask(editor().renameProject(QStringLiteral("p1"), QStringLiteral("Plan"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().renameProject(QStringLiteral("p1"), QStringLiteral("Plan")))
+                 .has_value();
+         }},
         {"rename the default project",
          [this] {
-             return runTask(editor().renameProject(QStringLiteral("project_no_project"), QStringLiteral("Other")))
+             return runTask(editor().projects().renameProject(QStringLiteral("project_no_project"),
+                                                              QStringLiteral("Other")))
                  .has_value();
          }},
     };
@@ -93,7 +102,7 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
 
         EXPECT_EQ(LibraryWrites::of(library_), before);
         EXPECT_EQ(notified.count(), 0);
-        EXPECT_EQ(editor().selectedConversationId(), QStringLiteral("in-default"));
+        EXPECT_EQ(editor().session().selectedConversationId(), QStringLiteral("in-default"));
     }
 }
 
@@ -127,7 +136,7 @@ TEST_F(ProjectOperationsTest, ADeletedProjectGoesAtOnceOnlyWhileTheServerHoldsNo
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        EXPECT_EQ(runTask(editor().deleteProject(projectId)), ProjectDeletionResult{*before});
+        EXPECT_EQ(runTask(editor().projects().deleteProject(projectId)), ProjectDeletionResult{*before});
 
         EXPECT_FALSE(runTask(repositories_.conversations.latestConversation()).has_value());
         const std::vector<Project> listed = runTask(repositories_.projects.listProjects());
@@ -170,23 +179,23 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         std::vector<std::optional<QString>> notified;
         QObject listener;
         QObject::connect(&editor(), &ConversationEditorService::changed, &listener,
-                         [&] { notified.push_back(editor().selectedConversationId()); });
+                         [&] { notified.push_back(editor().session().selectedConversationId()); });
 
-        ASSERT_TRUE(runTask(editor().deleteProject(projectId)));
+        ASSERT_TRUE(runTask(editor().projects().deleteProject(projectId)));
 
         if (c.selectedTaskInProject) {
             // What the composer held was written before the selection went.
             ASSERT_TRUE(prompt(draftId));
             EXPECT_EQ(prompt(draftId)->draftText, QStringLiteral("typed just before"));
-            EXPECT_FALSE(editor().selectedConversationId());
-            EXPECT_FALSE(editor().editorContext());
-            EXPECT_EQ(editor().composer().text(), QString());
+            EXPECT_FALSE(editor().session().selectedConversationId());
+            EXPECT_FALSE(editor().session().context());
+            EXPECT_EQ(editor().session().composer().text(), QString());
             ASSERT_FALSE(notified.empty());
             EXPECT_EQ(notified.back(), std::nullopt);
         } else {
-            EXPECT_EQ(editor().selectedConversationId(), elsewhere);
+            EXPECT_EQ(editor().session().selectedConversationId(), elsewhere);
             EXPECT_EQ(openDialogId(), draftId);
-            EXPECT_EQ(editor().composer().text(), QStringLiteral("typed just before"));
+            EXPECT_EQ(editor().session().composer().text(), QStringLiteral("typed just before"));
             EXPECT_TRUE(notified.empty());
             runTask(editor().resetSelectedConversationView());
         }

@@ -35,7 +35,7 @@ TEST_F(PromptReorderTest, MovesStepOverHiddenPromptsAndRenumberAll)
         const qint64 changesBefore = library_.totalChanges();
 
         const QString moved = ids[c.moved];
-        runTask(c.up ? editor().moveDialogUp(moved) : editor().moveDialogDown(moved));
+        runTask(c.up ? editor().prompts().moveDialogUp(moved) : editor().prompts().moveDialogDown(moved));
 
         if (c.expectedOrder.isEmpty()) {
             EXPECT_EQ(library_.totalChanges(), changesBefore);

@@ -1,6 +1,7 @@
 #include "application/services/editor/dialog_sync_scheduler.h"
 
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
+#include "application/services/editor/prompt_session.h"
 #include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/write_context.h"
@@ -11,11 +12,12 @@
 
 namespace quillory {
 
-DialogSyncScheduler::DialogSyncScheduler(AppDatabase& database,
+DialogSyncScheduler::DialogSyncScheduler(PromptSession& session, AppDatabase& database,
                                          std::shared_ptr<const DialogSyncMutationRecorder> mutations,
                                          TimerFactory& timers, DetachedTaskTracker& tracker, bool checkpointsEnabled,
-                                         DetachedTaskTracker::FailureHandler onTimerFailure)
-    : database_(database)
+                                         DetachedTaskTracker::FailureHandler onTimerFailure, QObject* parent)
+    : QObject(parent)
+    , database_(database)
     , mutations_(std::move(mutations))
     , tracker_(tracker)
     , checkpointsEnabled_(checkpointsEnabled)
@@ -25,6 +27,35 @@ DialogSyncScheduler::DialogSyncScheduler(AppDatabase& database,
         [this] { tracker_.start([this] { return flushPendingCheckpoint(); }, onTimerFailure_); });
     indexSyncTimer_ = timers.createSingleShot(
         [this] { tracker_.start([this] { return flushPendingIndexSync(); }, onTimerFailure_); });
+    connect(&session, &PromptSession::written, this, &DialogSyncScheduler::onWritten);
+    connect(&session, &PromptSession::removed, this, [this](const QString& dialogId) {
+        clearPendingCheckpointFor(dialogId);
+        clearPendingIndexSyncFor(dialogId);
+    });
+    // What the closed prompt still had pending is dropped; another prompt's checkpoint waits for
+    // the next flush.
+    connect(&session, &PromptSession::closed, this, [this](const QString& dialogId) {
+        cancelCheckpointTimer();
+        if (!dialogId.isEmpty()) {
+            clearPendingCheckpointFor(dialogId);
+        }
+    });
+    // The write that follows the typing schedules the refresh again, with the new text.
+    connect(&session, &PromptSession::typed, this, [this, &session](const QString& dialogId) {
+        if (session.hasUnwrittenText()) {
+            clearPendingIndexSyncFor(dialogId);
+        }
+    });
+}
+
+void DialogSyncScheduler::onWritten(const QString& dialogId, PromptWriteFollowUp followUp)
+{
+    if (followUp != PromptWriteFollowUp::indexRefreshOnly) {
+        scheduleCheckpoint(dialogId);
+    }
+    if (followUp != PromptWriteFollowUp::checkpointOnly) {
+        scheduleIndexSync(dialogId);
+    }
 }
 
 DialogSyncScheduler::~DialogSyncScheduler() = default;
@@ -57,6 +88,20 @@ QCoro::Task<> DialogSyncScheduler::recordCheckpointNow(QString dialogId)
     std::function<void(WriteContext&)> record = [mutations = mutations_, dialogId](WriteContext& context) {
         if (const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId)) {
             mutations->recordIfNeeded(context, *row, true, false);
+        }
+    };
+    QCoro::Task<void> job = database_.write<void>(std::move(record));
+    co_await std::move(job);
+}
+
+QCoro::Task<> DialogSyncScheduler::recordCreateNowIfUnknown(QString dialogId)
+{
+    if (!checkpointsEnabled_) {
+        co_return;
+    }
+    std::function<void(WriteContext&)> record = [mutations = mutations_, dialogId](WriteContext& context) {
+        if (const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId)) {
+            mutations->recordCreateIfUnknown(context, *row);
         }
     };
     QCoro::Task<void> job = database_.write<void>(std::move(record));

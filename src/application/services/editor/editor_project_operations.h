@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/editor/editor_write_tools.h"
 #include "domain/models/project_deletion_result.h"
 #include "domain/models/project_rename_result.h"
 
@@ -11,13 +12,21 @@
 
 namespace quillory {
 
-class ConversationEditorService;
+class AppDatabase;
+class Clock;
+class ConversationRepository;
+class EditorNavigation;
+class LocalDeletePurgeService;
+class ProjectRepository;
+class PromptSession;
+struct ConversationEditorCollaborators;
 
-// The editor's operations on projects. The default project is never renamed or deleted. They work
-// on the service's own state and are reached only through its public operations.
+// The editor's operations on projects. The default project is never renamed or deleted. A
+// selection inside a deleted project is let go through the navigation.
 class EditorProjectOperations {
 public:
-    explicit EditorProjectOperations(ConversationEditorService& editor);
+    EditorProjectOperations(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
+                            PromptSession& session, EditorNavigation& navigation);
 
     // Stores the name with its whitespace collapsed; answers none when the project is missing, is
     // the default one, or the name is blank or unchanged.
@@ -29,7 +38,14 @@ public:
     QCoro::Task<std::optional<ProjectDeletionResult>> deleteProject(QString projectId);
 
 private:
-    ConversationEditorService& editor_;
+    AppDatabase& database_;
+    ProjectRepository& projects_;
+    ConversationRepository& conversations_;
+    LocalDeletePurgeService& deletePurge_;
+    const Clock& clock_;
+    EditorWriteTools tools_;
+    PromptSession& session_;
+    EditorNavigation& navigation_;
 };
 
 } // namespace quillory
