@@ -69,7 +69,7 @@ struct Bench {
     {
         editor = std::make_unique<ConversationEditorService>(workspace.collaborators(
             dispatcher, lifecycle, timers, QStringLiteral("https://sync.example.test/v2/sync/push")));
-        runTask(editor->openDialogForEditing(dialogId));
+        runTask(editor->openDialogForEditing(DialogId(dialogId)));
         conversationId = editor->session().context()->conversationId;
         baseText = editor->session().composer().text();
     }

@@ -1,6 +1,6 @@
 #include "editor_service_fixture.h"
 
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 
 #include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
 
@@ -31,7 +31,7 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     // A finished prompt already in the task: the new one goes after it, and a "DONE" prompt is
     // not opened on selection.
     insertPrompt(task, QStringLiteral("older"), QStringLiteral("DONE"), 4);
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     ASSERT_FALSE(editor().session().context()->isPersisted);
     const QString draftId = openDialogId();
 
@@ -71,9 +71,9 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
 TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheIndexFollows)
 {
     startEditor(QString());
-    EXPECT_FALSE(editor().checkpointScheduler().checkpointsEnabled());
+    EXPECT_FALSE(editor().checkpointsAndIndexRefresh().checkpointsEnabled());
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("a"));
@@ -91,7 +91,7 @@ TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheInde
 TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("first"));
     advance(400);
@@ -121,7 +121,7 @@ TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 TEST_F(AutosaveTest, OnlySpacesAndLineBreaksInANewDraftWriteNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("  \n \r\n\t"));
@@ -139,7 +139,7 @@ TEST_F(AutosaveTest, EditingADonePromptStampsItsReopeningOnlyWhenTheTextReallyCh
 {
     const QString task = createTask();
     const QString done = insertPrompt(task, QStringLiteral("fix   the bug"), QStringLiteral("DONE"));
-    runTask(editor().openDialogForEditing(done));
+    runTask(editor().openDialogForEditing(DialogId(done)));
     ASSERT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
 
     type(QStringLiteral(" fix the\nbug "));
@@ -157,7 +157,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
     editor().autosaveActivity().setBumpAutosaveActivity(true);
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("text more"));
     advance(400);
@@ -182,7 +182,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
 TEST_F(AutosaveTest, AnEmptiedPromptNeverSyncedIsRemovedWithItsSyncRecords)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("a"));
     advance(400);
@@ -217,7 +217,7 @@ TEST_F(AutosaveTest, AnEmptiedPromptTheServerKnowsIsKeptAndItsEmptyingRecorded)
     library_.markSynced(QStringLiteral("conversation"), task);
     const QString known = insertPrompt(task, QStringLiteral("on the server"));
     library_.markSynced(QStringLiteral("dialog"), known);
-    runTask(editor().openDialogForEditing(known));
+    runTask(editor().openDialogForEditing(DialogId(known)));
 
     type(QStringLiteral(" \n"));
     advance(400);
@@ -250,7 +250,7 @@ TEST_F(AutosaveTest, ATaskMovesToTheTopOnlyWhenItsStatusTurnsOpenOrExecuting)
         {QStringLiteral("OPEN"), std::nullopt, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConversationSyncRun::shouldMoveConversationToTop(c.previous, c.next), c.moves)
+        EXPECT_EQ(ConversationDerivedStateRun::shouldMoveConversationToTop(c.previous, c.next), c.moves)
             << c.previous.value_or("none").toStdString() << " -> " << c.next.value_or("none").toStdString();
     }
 }
@@ -269,10 +269,10 @@ TEST_F(AutosaveTest, MovingATaskToTheTopPassesEvenAnActivityInTheFuture)
     const auto activityOf = [&](const QString& id) {
         return library_.scalar(QStringLiteral("SELECT last_activity_at FROM conversations WHERE id = ?"), {id});
     };
-    auto run = std::make_shared<ConversationSyncRun>(library_.database(), repositories_.conversations,
-                                                     repositories_.dialogs, ids_, clock());
-    ConversationSyncOptions reopened;
-    reopened.syncStatusFromDialogs = true;
+    auto run = std::make_shared<ConversationDerivedStateRun>(library_.database(), repositories_.conversations,
+                                                             repositories_.dialogs, ids_, clock());
+    ConversationDerivedStateOptions reopened;
+    reopened.deriveStatusFromDialogs = true;
     reopened.moveConversationToTopOnStatusTransitionFrom = QStringLiteral("DONE");
     reopened.activityTimestamp = 5;
 

@@ -31,7 +31,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
         const QString task = createTask();
         const QString other = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("before"));
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         type(QStringLiteral("before and after"));
         advance(400);
         type(QStringLiteral("before and after, then more"));
@@ -39,7 +39,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 
         switch (c.leave) {
         case Leave::switchTask:
-            runTask(editor().selectConversation(other));
+            runTask(editor().selectConversation(ConversationId(other)));
             break;
         case Leave::resetView:
             runTask(editor().resetSelectedConversationView());
@@ -65,7 +65,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
 
     lifecycle_.moveTo(AppLifecycleState::resumed);
@@ -81,7 +81,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
     QStringList logged;
     AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("before the failure"));
     dispatcher_.failing = true;
@@ -103,7 +103,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
 TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
     editor().dispose();
 
@@ -120,7 +120,7 @@ TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("written just before quitting"));
     advance(100);
@@ -148,7 +148,7 @@ TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
 TEST_F(SessionTest, ShutdownAfterTheDatabaseWasClosedOnlyDisposes)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed after the library was replaced"));
     runTask(library_.database().close());
 
@@ -165,11 +165,11 @@ TEST_F(SessionTest, APassThatFinishesAfterTheSelectionMovedLeavesTheNewContextAl
     const QString first = createTask();
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("one"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     // The selection starts (nothing is pending, so it goes straight to its reads), then the
     // user types into the prompt still shown and a flush writes it behind those reads.
-    QCoro::Task<> select = editor().selectConversation(second);
+    QCoro::Task<> select = editor().selectConversation(ConversationId(second));
     type(QStringLiteral("one more"));
     QCoro::Task<> flush = editor().autosave().flush();
     runTask(std::move(select));
@@ -188,7 +188,7 @@ TEST_F(SessionTest, FlushCalledWhileAPassRunsWaitsForTheLatestText)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("one"));
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("one two"));
     QCoro::Task<> running = editor().autosave().flush();
@@ -205,15 +205,15 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("base"));
     insertPrompt(second, QStringLiteral("other"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     type(QStringLiteral("base one"));
     advance(600);
     editor().session().composer().setValue(TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
     advance(400);
-    runTask(editor().selectConversation(second));
+    runTask(editor().selectConversation(ConversationId(second)));
     type(QStringLiteral("other edit"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     // The composer shows what was last held for the prompt, caret included.
     EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
@@ -230,7 +230,7 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
 TEST_F(SessionTest, TheFirstBurstIntoAFreshDraftCannotBeUndone)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("abc"));
     editor().session().undoComposer();
@@ -251,19 +251,19 @@ TEST_F(SessionTest, SelectingFallsBackToTheLatestOpenPromptOrANewDraft)
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     const QString missing = QStringLiteral("no-such-prompt");
-    runTask(editor().selectConversation(task, missing));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(missing)));
     EXPECT_EQ(editor().session().selectedDialogId(), missing);
     EXPECT_NE(openDialogId(), done);
     EXPECT_FALSE(editor().session().context()->isPersisted);
     EXPECT_EQ(notified.count(), 1);
 
     const QString open = insertPrompt(task, QStringLiteral("open"), QStringLiteral("OPEN"), 2);
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     EXPECT_EQ(openDialogId(), open);
     EXPECT_EQ(editor().session().context()->mode, EditorMode::newDraft);
     EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("open"), 4));
 
-    runTask(editor().selectConversation(task, done));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(done)));
     EXPECT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
     EXPECT_EQ(editor().session().context()->originalVersionNumber, std::nullopt);
 }
@@ -287,7 +287,7 @@ TEST_F(SessionTest, SelectingARangeClampsBothEnds)
 {
     const QString task = createTask();
     insertPrompt(task, QStringLiteral("0123456789"));
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     editor().session().selectComposerTextRange({50, -3});
 

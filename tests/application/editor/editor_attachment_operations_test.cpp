@@ -66,7 +66,7 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
     const QString stored = insertPrompt(task, QStringLiteral("keep me"));
     library_.markSynced(QStringLiteral("conversation"), task);
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().selectConversation(task, stored));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
     const QString path = sourceFile(QStringLiteral("a b.txt"), QByteArrayLiteral("hello"));
     clock().advance(1000);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
@@ -116,7 +116,7 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
 TEST_F(PromptAttachmentsTest, DroppedPathsAreNamedAfterTheirLastSegmentWhateverTheSeparator)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     runTask(editor().attachments().attachPaths({QString()}));
@@ -182,7 +182,7 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
         SCOPED_TRACE(c.name);
         const QString task = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("text"));
-        runTask(editor().selectConversation(task, stored));
+        runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
         const QString first = sourceFile(QStringLiteral("first.txt"), QByteArrayLiteral("one"));
         const QString second = c.secondSourceMissing ? sources_.filePath(QStringLiteral("missing.txt"))
                                                      : sourceFile(QStringLiteral("second.txt"), "two");
@@ -232,7 +232,7 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         runTask(editor().attachments().ensureActiveDialogExistsForAttachmentImport());
         const QString dialogId = openDialogId();
         ASSERT_TRUE(prompt(dialogId).has_value());
@@ -265,7 +265,7 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
 TEST_F(PromptAttachmentsTest, DroppedPromptComesBackUnderTheSameIdOnceTyped)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     runTask(editor().attachments().attachSources({{.fileName = "note.txt", .bytes = QByteArrayLiteral("x")}}));
     const QString dialogId = openDialogId();
     runTask(editor().attachments().removeAttachment(attachmentsOf(dialogId).front().id));

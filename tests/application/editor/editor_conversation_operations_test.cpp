@@ -51,7 +51,7 @@ protected:
     // A prompt written the way typing writes it: its create recorded by the checkpoint, unsent.
     QString typedPrompt(const QString& conversationId, const QString& text)
     {
-        runTask(editor().selectConversation(conversationId));
+        runTask(editor().selectConversation(ConversationId(conversationId)));
         const QString id = openDialogId();
         type(text);
         advance(ConversationEditorService::kAutosaveDelayMs);
@@ -139,7 +139,7 @@ TEST_F(ConversationOperationsTest, CreatingSelectsTheNewTaskOnADraftSeededWithTh
 {
     runTask(repositories_.snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
     const QString earlier = createTask();
-    runTask(editor().selectConversation(earlier));
+    runTask(editor().selectConversation(ConversationId(earlier)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     runTask(editor().tasks().createConversation());
@@ -162,27 +162,35 @@ TEST_F(ConversationOperationsTest, TheTasksOwnFieldsAreWrittenAsGiven)
     };
     const std::vector<Step> steps = {
         {"rename",
-         [](auto& e, const QString& id) { return e.tasks().renameConversation(id, QStringLiteral("  Launch  ")); },
+         [](auto& e, const QString& id) {
+             return e.tasks().renameConversation(ConversationId(id), QStringLiteral("  Launch  "));
+         },
          [](const Conversation& row) { EXPECT_EQ(row.title, QStringLiteral("Launch")); }},
         {"rename the selected task",
          [](auto& e, const QString&) { return e.tasks().renameSelectedConversation(QStringLiteral("Selected")); },
          [](const Conversation& row) { EXPECT_EQ(row.title, QStringLiteral("Selected")); }},
         {"notes",
-         [](auto& e, const QString& id) { return e.tasks().setConversationTaskNotes(id, QStringLiteral(" Bob \n")); },
+         [](auto& e, const QString& id) {
+             return e.tasks().setConversationTaskNotes(ConversationId(id), QStringLiteral(" Bob \n"));
+         },
          [](const Conversation& row) { EXPECT_EQ(row.taskNotes, QStringLiteral("Bob")); }},
-        {"priority", [](auto& e, const QString& id) { return e.tasks().setConversationPriority(id, 5); },
+        {"priority",
+         [](auto& e, const QString& id) { return e.tasks().setConversationPriority(ConversationId(id), 5); },
          [](const Conversation& row) { EXPECT_EQ(row.priority, 5); }},
-        {"priority out of range", [](auto& e, const QString& id) { return e.tasks().setConversationPriority(id, 9); },
+        {"priority out of range",
+         [](auto& e, const QString& id) { return e.tasks().setConversationPriority(ConversationId(id), 9); },
          [](const Conversation& row) { EXPECT_EQ(row.priority, 5); }},
-        {"unpin an unpinned task", [](auto& e, const QString& id) { return e.tasks().togglePinned(id); },
+        {"unpin an unpinned task",
+         [](auto& e, const QString& id) { return e.tasks().togglePinned(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_FALSE(row.pinned); }},
-        {"toggle pins", [](auto& e, const QString& id) { return e.tasks().togglePinnedForConversation(id); },
+        {"toggle pins",
+         [](auto& e, const QString& id) { return e.tasks().togglePinnedForConversation(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_TRUE(row.pinned); }},
-        {"unpin a pinned task", [](auto& e, const QString& id) { return e.tasks().togglePinned(id); },
+        {"unpin a pinned task", [](auto& e, const QString& id) { return e.tasks().togglePinned(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_FALSE(row.pinned); }},
     };
     const QString id = createTask();
-    runTask(editor().selectConversation(id));
+    runTask(editor().selectConversation(ConversationId(id)));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         runTask(step.act(editor(), id));
@@ -208,12 +216,12 @@ TEST_F(ConversationOperationsTest, ADirectStatusMovesOnlyATaskReturningToWorkToT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = createTask();
-        runTask(editor().tasks().setConversationStatus(id, c.from));
+        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.from));
         clock().advance(1000);
         const QString newer = createTask();
         clock().advance(1000);
 
-        runTask(editor().tasks().setConversationStatus(id, c.to));
+        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.to));
 
         EXPECT_EQ(task(id)->status, c.to);
         EXPECT_EQ(task(id)->lastActivityAt > task(newer)->lastActivityAt, c.movesToTop);
@@ -240,10 +248,11 @@ TEST_F(ConversationOperationsTest, MovingTheSelectedTaskLetsItGoUnlessAskedToKee
         library_.markSynced(QStringLiteral("conversation"), moved);
         const QString other = createTask();
         const QString selected = c.movedTaskSelected ? moved : other;
-        runTask(editor().selectConversation(selected));
+        runTask(editor().selectConversation(ConversationId(selected)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().tasks().moveConversationToProject(moved, project, c.preserveActiveSelection));
+        runTask(editor().tasks().moveConversationToProject(ConversationId(moved), ProjectId(project),
+                                                           c.preserveActiveSelection));
 
         EXPECT_EQ(task(moved)->projectId, project);
         const std::vector<PendingMutation> recorded = library_.mutationsFor(moved);
@@ -273,16 +282,30 @@ TEST_F(ConversationOperationsTest, WhatNamesNothingToChangeWritesNothing)
         std::function<QCoro::Task<>()> act;
     };
     const std::vector<Case> cases = {
-        {"status outside the five", [&] { return editor().tasks().setConversationStatus(id, QStringLiteral("done")); }},
+        {"status outside the five",
+         [&] { return editor().tasks().setConversationStatus(ConversationId(id), QStringLiteral("done")); }},
         {"status of a missing task",
-         [&] { return editor().tasks().setConversationStatus(QStringLiteral("missing"), DialogStatus::done); }},
+         [&] {
+             return editor().tasks().setConversationStatus(ConversationId(QStringLiteral("missing")),
+                                                           DialogStatus::done);
+         }},
         {"move into its own project",
-         [&] { return editor().tasks().moveConversationToProject(id, QStringLiteral("project_no_project")); }},
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(id),
+                                                               ProjectId(QStringLiteral("project_no_project")));
+         }},
         {"move into a missing project",
-         [&] { return editor().tasks().moveConversationToProject(id, QStringLiteral("missing")); }},
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(id),
+                                                               ProjectId(QStringLiteral("missing")));
+         }},
         {"move a missing task",
-         [&] { return editor().tasks().moveConversationToProject(QStringLiteral("missing"), project); }},
-        {"delete a missing task", [&] { return editor().tasks().deleteConversation(QStringLiteral("missing")); }},
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(QStringLiteral("missing")),
+                                                               ProjectId(project));
+         }},
+        {"delete a missing task",
+         [&] { return editor().tasks().deleteConversation(ConversationId(QStringLiteral("missing"))); }},
         {"rename without a selection",
          [&] { return editor().tasks().renameSelectedConversation(QStringLiteral("Title")); }},
     };
@@ -329,7 +352,7 @@ TEST_F(ConversationOperationsTest, ADeletedTaskGoesAtOnceOnlyWhileTheServerHolds
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        runTask(editor().tasks().deleteConversation(id));
+        runTask(editor().tasks().deleteConversation(ConversationId(id)));
 
         EXPECT_FALSE(runTask(repositories_.conversations.latestConversation()).has_value());
         if (c.removedAtOnce) {
@@ -359,17 +382,17 @@ TEST_F(ConversationOperationsTest, DeletingTheSelectedTaskSelectsTheLatestTaskLe
     const QString elsewhere = taskIn(QStringLiteral("elsewhere"), QStringLiteral("project_no_project"));
     const QString deleted = taskIn(QStringLiteral("deleted"), QStringLiteral("p1"));
     editor().session().setProjectFilter(QStringLiteral("p1"));
-    runTask(editor().selectConversation(deleted));
+    runTask(editor().selectConversation(ConversationId(deleted)));
     type(QStringLiteral("never written"));
 
-    runTask(editor().tasks().deleteConversation(deleted));
+    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
 
     EXPECT_EQ(editor().session().selectedConversationId(), remaining);
     EXPECT_EQ(editor().session().context()->conversationId, remaining);
     EXPECT_EQ(editor().session().composer().text(), QString());
 
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-    runTask(editor().tasks().deleteConversation(remaining));
+    runTask(editor().tasks().deleteConversation(ConversationId(remaining)));
 
     EXPECT_FALSE(editor().session().selectedConversationId());
     EXPECT_FALSE(editor().session().context());
@@ -383,10 +406,10 @@ TEST_F(ConversationOperationsTest, DeletingTheTaskOfTheRequestedPromptClearsThat
     const QString selected = createTask();
     const QString deleted = createTask();
     const QString asked = insertPrompt(deleted, QStringLiteral("text"));
-    runTask(editor().selectConversation(selected, asked));
+    runTask(editor().selectConversation(ConversationId(selected), DialogId(asked)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().tasks().deleteConversation(deleted));
+    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
 
     EXPECT_EQ(editor().session().selectedConversationId(), selected);
     EXPECT_FALSE(editor().session().selectedDialogId());

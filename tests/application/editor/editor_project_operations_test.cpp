@@ -51,7 +51,7 @@ TEST_F(ProjectOperationsTest, RenamingStoresCollapsedNamesAndRefusesWhatChangesN
         library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
         const QString defaultName = runTask(repositories_.projects.getById(QStringLiteral("project_no_project")))->name;
 
-        EXPECT_EQ(runTask(editor().projects().renameProject(c.projectId, c.newName)), c.expected);
+        EXPECT_EQ(runTask(editor().projects().renameProject(ProjectId(c.projectId), c.newName)), c.expected);
 
         EXPECT_EQ(runTask(repositories_.projects.getById(QStringLiteral("p1")))->name,
                   c.expected ? c.expected->newName : QStringLiteral("Plan"));
@@ -64,7 +64,7 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
     library_.insertConversation(QStringLiteral("in-default"));
     library_.insertConversation(QStringLiteral("in-plan"), QStringLiteral("p1"));
-    runTask(editor().selectConversation(QStringLiteral("in-default")));
+    runTask(editor().selectConversation(ConversationId(QStringLiteral("in-default"))));
     struct Case {
         const char* name;
         std::function<bool()> act;
@@ -72,23 +72,26 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     const std::vector<Case> cases = {
         {"delete the default project",
          [this] {
-             return runTask(editor().projects().deleteProject(QStringLiteral("project_no_project"))).has_value();
+             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("project_no_project"))))
+                 .has_value();
          }},
         {"delete a missing project",
-         [this] { return runTask(editor().projects().deleteProject(QStringLiteral("missing"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("missing")))).has_value();
+         }},
         {"rename to blanks",
          [this] {
-             return runTask(editor().projects().renameProject(QStringLiteral("p1"), QStringLiteral(" \n ")))
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral(" \n ")))
                  .has_value();
          }},
         {"rename to its own name",
          [this] {
-             return runTask(editor().projects().renameProject(QStringLiteral("p1"), QStringLiteral("Plan")))
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral("Plan")))
                  .has_value();
          }},
         {"rename the default project",
          [this] {
-             return runTask(editor().projects().renameProject(QStringLiteral("project_no_project"),
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("project_no_project")),
                                                               QStringLiteral("Other")))
                  .has_value();
          }},
@@ -136,7 +139,7 @@ TEST_F(ProjectOperationsTest, ADeletedProjectGoesAtOnceOnlyWhileTheServerHoldsNo
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        EXPECT_EQ(runTask(editor().projects().deleteProject(projectId)), ProjectDeletionResult{*before});
+        EXPECT_EQ(runTask(editor().projects().deleteProject(ProjectId(projectId))), ProjectDeletionResult{*before});
 
         EXPECT_FALSE(runTask(repositories_.conversations.latestConversation()).has_value());
         const std::vector<Project> listed = runTask(repositories_.projects.listProjects());
@@ -172,7 +175,7 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         const auto [projectId, taskId] = unsentProjectWithTask();
         library_.markSynced(QStringLiteral("project"), projectId);
         const QString elsewhere = createTask();
-        runTask(editor().selectConversation(c.selectedTaskInProject ? taskId : elsewhere));
+        runTask(editor().selectConversation(ConversationId(c.selectedTaskInProject ? taskId : elsewhere)));
         const QString draftId = openDialogId();
         type(QStringLiteral("typed just before"));
         // The selection each notification showed.
@@ -181,7 +184,7 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         QObject::connect(&editor(), &ConversationEditorService::changed, &listener,
                          [&] { notified.push_back(editor().session().selectedConversationId()); });
 
-        ASSERT_TRUE(runTask(editor().projects().deleteProject(projectId)));
+        ASSERT_TRUE(runTask(editor().projects().deleteProject(ProjectId(projectId))));
 
         if (c.selectedTaskInProject) {
             // What the composer held was written before the selection went.

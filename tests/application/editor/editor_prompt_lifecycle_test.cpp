@@ -24,7 +24,7 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("first  draft"));
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().openDialogForEditing(stored));
+    runTask(editor().openDialogForEditing(DialogId(stored)));
     const qint64 saveTime = clock().nowMs();
 
     runTask(editor().promptLifecycle().saveVersion());
@@ -60,7 +60,7 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
 TEST_F(PromptLifecycleTest, AnEmptyDraftWithoutAttachmentsSavesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     runTask(editor().promptLifecycle().saveVersion());
@@ -75,7 +75,7 @@ TEST_F(PromptLifecycleTest, AnEmptyPromptWithAnAttachmentGetsAnEmptyFirstVersion
     const QString task = createTask();
     const QString stored = insertPrompt(task, QString());
     library_.insertAttachment(QStringLiteral("a1"), stored, QStringLiteral("shot.png"));
-    runTask(editor().openDialogForEditing(stored));
+    runTask(editor().openDialogForEditing(DialogId(stored)));
 
     runTask(editor().promptLifecycle().saveVersion());
 
@@ -100,7 +100,7 @@ TEST_F(PromptLifecycleTest, SavingSoonAfterCreationStillRecordsTheCreate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         const QString draft = openDialogId();
         type(QStringLiteral("brand new prompt"));
         advance(c.waitBeforeSaving);
@@ -144,7 +144,7 @@ TEST_F(PromptLifecycleTest, APromptStoredByATagOrAnAttachmentKeepsItsCreateAcros
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         const QString draft = openDialogId();
 
         c.storeAndSave();
@@ -168,7 +168,7 @@ TEST_F(PromptLifecycleTest, APromptStoredByATagOrAnAttachmentKeepsItsCreateAcros
 TEST_F(PromptLifecycleTest, ANewPromptWritesThePendingTextAndOpensAnEmptyDraft)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString first = openDialogId();
     type(QStringLiteral("kept"));
 
@@ -203,14 +203,14 @@ TEST_F(PromptLifecycleTest, ANewPromptWithoutASelectedTaskDoesNothing)
 TEST_F(PromptLifecycleTest, DeletingANeverSentPromptRemovesEveryTraceOfIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("short lived"));
     advance(400);
     advance(2000);
     ASSERT_EQ(library_.mutationsFor(draft).size(), 1u);
 
-    runTask(editor().promptLifecycle().deleteDialog(draft));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     EXPECT_FALSE(prompt(draft).has_value());
     EXPECT_TRUE(library_.mutationsFor(draft).empty());
@@ -228,10 +228,10 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     const QString other = insertPrompt(task, QStringLiteral("stays"), DialogStatus::done, 2);
     library_.markSynced(QStringLiteral("dialog"), known);
     runTask(repositories_.search.syncDialogIndex(known));
-    runTask(editor().openDialogForEditing(other));
+    runTask(editor().openDialogForEditing(DialogId(other)));
     clock().advance(5000);
 
-    runTask(editor().promptLifecycle().deleteDialog(known));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(known)));
 
     ASSERT_TRUE(prompt(known).has_value());
     const std::vector<PendingMutation> recorded = library_.mutationsFor(known);
@@ -254,7 +254,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
 TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("sent once"));
     advance(400);
@@ -266,7 +266,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
             {draft});
     });
 
-    runTask(editor().promptLifecycle().deleteDialog(draft));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     ASSERT_TRUE(prompt(draft).has_value());
     EXPECT_EQ(
@@ -293,7 +293,7 @@ TEST_F(PromptLifecycleTest, AnInsertedSnippetFollowsTheTextAfterABlankLineAsItsO
     const QString task = createTask();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runTask(editor().openDialogForEditing(insertPrompt(task, c.before)));
+        runTask(editor().openDialogForEditing(DialogId(insertPrompt(task, c.before))));
 
         runTask(editor().prompts().insertSnippet(snippet));
 

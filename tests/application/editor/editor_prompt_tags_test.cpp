@@ -25,7 +25,7 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
         runTask(editor().prompts().replaceCurrentTags(c.names));
@@ -42,7 +42,7 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
 TEST_F(PromptTagsTest, TypingDuringTheRowsCreationIsStillAutosaved)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("first words"));
 
     QCoro::Task<> tagging = editor().prompts().replaceCurrentTags({QStringLiteral("draft")});
@@ -58,16 +58,16 @@ TEST_F(PromptTagsTest, RemovingATagPrunesItOnceNoPromptUsesIt)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    runTask(editor().selectConversation(task, stored));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
     runTask(editor().prompts().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
     library_.markSynced(QStringLiteral("dialog"), stored);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().prompts().removeTagFromDialog(stored, QStringLiteral("  missing ")));
-    runTask(editor().prompts().removeTagFromDialog(stored, QStringLiteral(" ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral("  missing ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" ")));
     EXPECT_EQ(notified.count(), 0);
 
-    runTask(editor().prompts().removeTagFromDialog(stored, QStringLiteral(" alpha  ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" alpha  ")));
 
     EXPECT_EQ(editor().session().currentTagNames(), QStringList{QStringLiteral("beta")});
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM tags")), 1);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "application/services/editor/autosave_activity_reveal.h"
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_attachment_operations.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_conversation_operations.h"

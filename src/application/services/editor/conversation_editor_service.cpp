@@ -1,9 +1,10 @@
 #include "application/services/editor/conversation_editor_service.h"
 
 #include "application/services/editor/autosave_activity_reveal.h"
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/background_work_tracker.h"
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_attachment_operations.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_conversation_operations.h"
@@ -29,6 +30,8 @@
 
 namespace quillory {
 
+static_assert(ConversationEditorService::kAutosaveDelayMs == EditorAutosave::kDelayMs);
+
 namespace {
 
 EditorWriteTools makeWriteTools(const ConversationEditorCollaborators& collaborators)
@@ -38,13 +41,13 @@ EditorWriteTools makeWriteTools(const ConversationEditorCollaborators& collabora
         std::make_shared<DialogSyncMutationRecorder>(collaborators.database, collaborators.ids, collaborators.clock);
     tools.hardDeleteRule = std::make_shared<EntityHardDeleteRule>(mutations->outbox(), mutations->metadata());
     tools.dialogMutations = std::move(mutations);
-    tools.conversationSync =
-        std::make_shared<ConversationSyncRun>(collaborators.database, collaborators.conversations,
-                                              collaborators.dialogs, collaborators.ids, collaborators.clock);
+    tools.derivedState =
+        std::make_shared<ConversationDerivedStateRun>(collaborators.database, collaborators.conversations,
+                                                      collaborators.dialogs, collaborators.ids, collaborators.clock);
     return tools;
 }
 
-DetachedTaskTracker::FailureHandler logUncaught(const QString& task)
+BackgroundWorkTracker::FailureHandler logUncaught(const QString& task)
 {
     return [task](std::exception_ptr error) {
         // Nobody awaits timer-started work: its failure ends where uncaught failures end.
@@ -60,15 +63,16 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     : QObject(parent)
     , collaborators_(collaborators)
     , tools_(makeWriteTools(collaborators))
+    , backgroundWork_(std::make_unique<BackgroundWorkTracker>())
     , session_(std::make_unique<PromptSession>(collaborators.clock))
     , activity_(std::make_unique<AutosaveActivityReveal>(*session_))
 {
     const bool checkpointsEnabled = !collaborators.syncPushAddress.trimmed().isEmpty() &&
                                     !DisabledForegroundAutoSyncDispatcher::isDisabled(collaborators.autoSyncDispatcher);
-    scheduler_ = std::make_unique<DialogSyncScheduler>(*session_, collaborators.database, tools_.dialogMutations,
-                                                       collaborators.timers, backgroundTasks_, checkpointsEnabled,
-                                                       logUncaught(QStringLiteral("dialog_sync_upkeep")));
-    autosave_ = std::make_unique<EditorAutosave>(collaborators, tools_, *session_, *activity_, backgroundTasks_,
+    scheduler_ = std::make_unique<CheckpointAndIndexRefreshScheduler>(
+        *session_, collaborators.database, tools_.dialogMutations, collaborators.timers, *backgroundWork_,
+        checkpointsEnabled, logUncaught(QStringLiteral("dialog_sync_upkeep")));
+    autosave_ = std::make_unique<EditorAutosave>(collaborators, tools_, *session_, *activity_, *backgroundWork_,
                                                  logUncaught(QStringLiteral("autosave")));
     loader_ = std::make_unique<PromptLoader>(collaborators.versions, collaborators.tags, collaborators.attachments);
     EditorNavigation& navigation = *this;
@@ -139,14 +143,16 @@ QCoro::Task<bool> ConversationEditorService::selectLatestConversationOf(std::opt
     if (!latest) {
         co_return false;
     }
-    QCoro::Task<> select = selectConversation(latest->id);
+    QCoro::Task<> select = selectConversation(ConversationId(latest->id));
     co_await std::move(select);
     co_return true;
 }
 
-QCoro::Task<> ConversationEditorService::selectConversation(QString conversationId, std::optional<QString> dialogId,
+QCoro::Task<> ConversationEditorService::selectConversation(ConversationId taskId, std::optional<DialogId> promptId,
                                                             bool seedIncludedSnippets)
 {
+    const QString conversationId = taskId.value();
+    const std::optional<QString> dialogId = promptId ? std::optional<QString>(promptId->value()) : std::nullopt;
     QCoro::Task<> writePending = flushBeforeNavigation();
     co_await std::move(writePending);
     session_->selectConversation(conversationId, dialogId);
@@ -175,8 +181,9 @@ QCoro::Task<> ConversationEditorService::selectConversation(QString conversation
     emit changed();
 }
 
-QCoro::Task<> ConversationEditorService::openDialogForEditing(QString dialogId)
+QCoro::Task<> ConversationEditorService::openDialogForEditing(DialogId promptId)
 {
+    const QString dialogId = promptId.value();
     QCoro::Task<std::optional<Dialog>> read = collaborators_.dialogs.getById(dialogId);
     const std::optional<Dialog> found = co_await std::move(read);
     if (!found) {
@@ -235,7 +242,7 @@ QCoro::Task<> ConversationEditorService::flushBeforeNavigation()
     }
     QCoro::Task<> checkpoint = scheduler_->flushPendingCheckpoint();
     co_await std::move(checkpoint);
-    QCoro::Task<> index = scheduler_->flushPendingIndexSync();
+    QCoro::Task<> index = scheduler_->flushPendingIndexRefresh();
     co_await std::move(index);
 }
 
@@ -252,11 +259,11 @@ void ConversationEditorService::didChangeAppLifecycleState(AppLifecycleState sta
         return;
     }
     if (state == AppLifecycleState::resumed) {
-        runBestEffortLifecycleTask(QStringLiteral("foreground_auto_sync_resume"),
+        runBestEffortLifecycleWork(QStringLiteral("foreground_auto_sync_resume"),
                                    [this] { return collaborators_.autoSyncDispatcher.flushNowIfNeeded(); });
         return;
     }
-    runBestEffortLifecycleTask(QStringLiteral("flush_editor_state_for_lifecycle_boundary"),
+    runBestEffortLifecycleWork(QStringLiteral("flush_editor_state_for_lifecycle_boundary"),
                                [this] { return flushEditorStateForLifecycleBoundary(); });
 }
 
@@ -274,7 +281,7 @@ QCoro::Task<> ConversationEditorService::flushEditorStateForLifecycleBoundary()
     if (isDisposed_) {
         co_return;
     }
-    QCoro::Task<> index = scheduler_->flushPendingIndexSync();
+    QCoro::Task<> index = scheduler_->flushPendingIndexRefresh();
     co_await std::move(index);
     if (isDisposed_) {
         co_return;
@@ -283,13 +290,13 @@ QCoro::Task<> ConversationEditorService::flushEditorStateForLifecycleBoundary()
     co_await std::move(wake);
 }
 
-void ConversationEditorService::runBestEffortLifecycleTask(const QString& name, std::function<QCoro::Task<>()> work)
+void ConversationEditorService::runBestEffortLifecycleWork(const QString& name, std::function<QCoro::Task<>()> work)
 {
-    backgroundTasks_.start(std::move(work),
-                           [this, name](std::exception_ptr error) { logLifecycleTaskFailure(name, error); });
+    backgroundWork_->start(std::move(work),
+                           [this, name](std::exception_ptr error) { logLifecycleWorkFailure(name, error); });
 }
 
-void ConversationEditorService::logLifecycleTaskFailure(const QString& name, std::exception_ptr error) const
+void ConversationEditorService::logLifecycleWorkFailure(const QString& name, std::exception_ptr error) const
 {
     AppLogger::instance().warning(QStringLiteral("conversation editor lifecycle task failed"), QStringLiteral("sync"),
                                   LogDetails{{"task", name.toStdString()}, {"disposed", isDisposed_}},
@@ -308,13 +315,13 @@ QCoro::Task<> ConversationEditorService::shutdown()
     dispose();
     // Work already under way (an autosave the timer started, a lifecycle flush) ends before the
     // owner tears down what it uses.
-    QCoro::Task<> idle = backgroundTasks_.waitUntilIdle();
+    QCoro::Task<> idle = backgroundWork_->waitUntilIdle();
     co_await std::move(idle);
 }
 
 QCoro::Task<> ConversationEditorService::waitForBackgroundWork()
 {
-    QCoro::Task<> idle = backgroundTasks_.waitUntilIdle();
+    QCoro::Task<> idle = backgroundWork_->waitUntilIdle();
     co_await std::move(idle);
 }
 
@@ -328,19 +335,19 @@ QCoro::Task<> ConversationEditorService::flushEditorStateForShutdown()
         QCoro::Task<> write = autosave_->flush();
         co_await std::move(write);
     } catch (...) {
-        logLifecycleTaskFailure(task, std::current_exception());
+        logLifecycleWorkFailure(task, std::current_exception());
     }
     try {
         QCoro::Task<> checkpoint = scheduler_->flushPendingCheckpoint();
         co_await std::move(checkpoint);
     } catch (...) {
-        logLifecycleTaskFailure(task, std::current_exception());
+        logLifecycleWorkFailure(task, std::current_exception());
     }
     try {
-        QCoro::Task<> index = scheduler_->flushPendingIndexSync();
+        QCoro::Task<> index = scheduler_->flushPendingIndexRefresh();
         co_await std::move(index);
     } catch (...) {
-        logLifecycleTaskFailure(task, std::current_exception());
+        logLifecycleWorkFailure(task, std::current_exception());
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/detached_task_tracker.h"
-#include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/editor_write_tools.h"
 #include "application/services/editor/initial_snippet_composition.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "domain/records/dialogs_table.h"
+
+#include "core/entity_id.h"
 
 #include <QObject>
 #include <QString>
@@ -21,8 +21,10 @@
 namespace quillory {
 
 class AutosaveActivityReveal;
-class DialogSyncScheduler;
+class BackgroundWorkTracker;
+class CheckpointAndIndexRefreshScheduler;
 class EditorAttachmentOperations;
+class EditorAutosave;
 class EditorConversationOperations;
 class EditorProjectOperations;
 class EditorPromptLifecycleOperations;
@@ -49,7 +51,7 @@ class ConversationEditorService final : public QObject, private EditorNavigation
     Q_OBJECT
 
 public:
-    static constexpr int kAutosaveDelayMs = EditorAutosave::kDelayMs;
+    static constexpr int kAutosaveDelayMs = 400;
 
     explicit ConversationEditorService(const ConversationEditorCollaborators& collaborators, QObject* parent = nullptr);
     ~ConversationEditorService() override;
@@ -65,7 +67,7 @@ public:
     AutosaveActivityReveal& autosaveActivity() { return *activity_; }
     const AutosaveActivityReveal& autosaveActivity() const { return *activity_; }
     // The sync checkpoint and the index refresh that follow writes.
-    const DialogSyncScheduler& checkpointScheduler() const { return *scheduler_; }
+    const CheckpointAndIndexRefreshScheduler& checkpointsAndIndexRefresh() const { return *scheduler_; }
     EditorPromptOperations& prompts() { return *prompts_; }
     EditorPromptLifecycleOperations& promptLifecycle() { return *promptLifecycle_; }
     EditorAttachmentOperations& attachments() { return *attachments_; }
@@ -82,9 +84,9 @@ public:
     QCoro::Task<> initialize();
     // Opens the given prompt (of any task) when it exists, else the task's latest open prompt,
     // else a new draft (seeded with the snippets marked for new prompts when asked).
-    QCoro::Task<> selectConversation(QString conversationId, std::optional<QString> dialogId = std::nullopt,
+    QCoro::Task<> selectConversation(ConversationId taskId, std::optional<DialogId> promptId = std::nullopt,
                                      bool seedIncludedSnippets = false) override;
-    QCoro::Task<> openDialogForEditing(QString dialogId);
+    QCoro::Task<> openDialogForEditing(DialogId promptId);
     QCoro::Task<> resetSelectedConversationView() override;
     QCoro::Task<InitialSnippetComposition> loadInitialSnippetComposition();
 
@@ -120,16 +122,17 @@ private:
 
     QCoro::Task<> flushEditorStateForLifecycleBoundary();
     QCoro::Task<> flushEditorStateForShutdown();
-    void runBestEffortLifecycleTask(const QString& name, std::function<QCoro::Task<>()> work);
-    void logLifecycleTaskFailure(const QString& name, std::exception_ptr error) const;
+    void runBestEffortLifecycleWork(const QString& name, std::function<QCoro::Task<>()> work);
+    void logLifecycleWorkFailure(const QString& name, std::exception_ptr error) const;
 
     ConversationEditorCollaborators collaborators_;
     EditorWriteTools tools_;
 
-    DetachedTaskTracker backgroundTasks_;
+    // Held apart so that this header stays free of coroutine headers, which moc cannot read.
+    std::unique_ptr<BackgroundWorkTracker> backgroundWork_;
     std::unique_ptr<PromptSession> session_;
     std::unique_ptr<AutosaveActivityReveal> activity_;
-    std::unique_ptr<DialogSyncScheduler> scheduler_;
+    std::unique_ptr<CheckpointAndIndexRefreshScheduler> scheduler_;
     std::unique_ptr<EditorAutosave> autosave_;
     std::unique_ptr<PromptLoader> loader_;
     std::unique_ptr<EditorPromptOperations> prompts_;

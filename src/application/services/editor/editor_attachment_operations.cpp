@@ -1,7 +1,7 @@
 #include "application/services/editor/editor_attachment_operations.h"
 
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
@@ -137,9 +137,9 @@ QCoro::Task<> EditorAttachmentOperations::attachSources(std::vector<AttachmentIm
                 AttachmentRepository::insertOrReplace(context, row);
             }
         };
-        ConversationSyncOptions upkeep;
+        ConversationDerivedStateOptions upkeep;
         upkeep.activityTimestamp = now;
-        QCoro::Task<> write = tools_.conversationSync->run<void>(dialog->conversationId, std::move(insert), upkeep);
+        QCoro::Task<> write = tools_.derivedState->run<void>(dialog->conversationId, std::move(insert), upkeep);
         co_await std::move(write);
     } catch (...) {
         failure = std::current_exception();
@@ -206,7 +206,7 @@ QCoro::Task<> EditorAttachmentOperations::removeAttachment(QString attachmentId)
         session_.setAttachmentCount(*open, dropped ? 0 : session_.currentAttachmentCount() - 1);
     }
     if (!dropped && prompt) {
-        QCoro::Task<> refresh = syncConversationSummaryOnly(prompt->conversationId);
+        QCoro::Task<> refresh = refreshConversationSummaryOnly(prompt->conversationId);
         co_await std::move(refresh);
     }
     session_.notifyChanged();
@@ -237,9 +237,9 @@ QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString d
         purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
         return true;
     };
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
-    QCoro::Task<bool> write = tools_.conversationSync->run<bool>(conversationId, std::move(drop), upkeep);
+    ConversationDerivedStateOptions upkeep;
+    upkeep.deriveStatusFromDialogs = true;
+    QCoro::Task<bool> write = tools_.derivedState->run<bool>(conversationId, std::move(drop), upkeep);
     const bool dropped = co_await std::move(write);
     if (!dropped) {
         co_return false;
@@ -251,12 +251,12 @@ QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString d
     co_return true;
 }
 
-QCoro::Task<> EditorAttachmentOperations::syncConversationSummaryOnly(QString conversationId)
+QCoro::Task<> EditorAttachmentOperations::refreshConversationSummaryOnly(QString conversationId)
 {
     std::function<void(WriteContext&)> nothing = [](WriteContext&) {};
-    ConversationSyncOptions upkeep;
+    ConversationDerivedStateOptions upkeep;
     upkeep.activityTimestamp = clock_.nowMs();
-    QCoro::Task<> sync = tools_.conversationSync->run<void>(conversationId, std::move(nothing), upkeep);
+    QCoro::Task<> sync = tools_.derivedState->run<void>(conversationId, std::move(nothing), upkeep);
     co_await std::move(sync);
 }
 

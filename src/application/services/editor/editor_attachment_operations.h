@@ -58,7 +58,7 @@ public:
 private:
     QCoro::Task<> deleteCopies(std::vector<StoredAttachmentFile> copies);
     // The task's summary, activity time and activity mutation, with no other change.
-    QCoro::Task<> syncConversationSummaryOnly(QString conversationId);
+    QCoro::Task<> refreshConversationSummaryOnly(QString conversationId);
 
     AppDatabase& database_;
     DialogRepository& dialogs_;

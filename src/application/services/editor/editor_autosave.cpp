@@ -15,8 +15,8 @@ struct EditorAutosave::FlushRun {
 };
 
 EditorAutosave::EditorAutosave(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
-                               PromptSession& session, AutosaveActivityReveal& activity, DetachedTaskTracker& tracker,
-                               DetachedTaskTracker::FailureHandler onTimerFailure, QObject* parent)
+                               PromptSession& session, AutosaveActivityReveal& activity, BackgroundWorkTracker& tracker,
+                               BackgroundWorkTracker::FailureHandler onTimerFailure, QObject* parent)
     : QObject(parent)
     , session_(session)
     , writer_(std::make_unique<EditorAutosaveWriter>(collaborators, tools, session, activity))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/background_work_tracker.h"
 #include "application/services/editor/editor_flush_options.h"
 
 #include <QObject>
@@ -28,8 +28,8 @@ public:
 
     // Timer-started flushes run on `tracker`; their failure goes to `onTimerFailure`.
     EditorAutosave(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
-                   PromptSession& session, AutosaveActivityReveal& activity, DetachedTaskTracker& tracker,
-                   DetachedTaskTracker::FailureHandler onTimerFailure, QObject* parent = nullptr);
+                   PromptSession& session, AutosaveActivityReveal& activity, BackgroundWorkTracker& tracker,
+                   BackgroundWorkTracker::FailureHandler onTimerFailure, QObject* parent = nullptr);
     ~EditorAutosave() override;
 
     // The row-level writes (the open prompt's row made on demand) for commands that need a row.

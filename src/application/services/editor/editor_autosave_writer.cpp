@@ -3,8 +3,8 @@
 #include "application/services/conversation_sync/conversation_summary_sync_service.h"
 #include "application/services/editor/autosave_activity_reveal.h"
 #include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/editor_write_tools.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/prompt_session.h"
@@ -194,17 +194,17 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
                                                EditorMode mode, qint64 now, std::optional<qint64> bump)
 {
     const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions upkeep;
+    upkeep.deriveStatusFromDialogs = true;
     upkeep.activityTimestamp = bump;
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
-        [rule = tools_.hardDeleteRule, &purge = deletePurge_, sync = tools_.conversationSync,
+        [rule = tools_.hardDeleteRule, &purge = deletePurge_, sync = tools_.derivedState,
          &conversations = conversations_, stored, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
             if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, stored.id)) {
                 // Nothing of the prompt reached the server: it goes with everything sync kept of it,
                 // so no queued create can resurrect it there.
                 purge.purgeConfirmedDialogInCurrentTransaction(context, stored.id);
-                sync->postActionSync(context, stored.conversationId, upkeep);
+                sync->refreshDerivedState(context, stored.conversationId, upkeep);
                 return EmptiedDialogOutcome::dropped;
             }
             // The server holds the prompt: it keeps its row, emptied, and the checkpoint sends that.
@@ -250,16 +250,15 @@ EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context
     const bool mayCreate = forceCreate || TextNormalizer::hasMeaningfulText(text);
     const qint64 timestamp = activityTimestampOverride.value_or(clock_.nowMs());
     const QString status = context.mode == EditorMode::editExistingDialog ? DialogStatus::done : DialogStatus::open;
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions upkeep;
+    upkeep.deriveStatusFromDialogs = true;
     upkeep.syncActivityMutation = syncActivityMutation;
     if (useActivityTimestamp) {
         upkeep.activityTimestamp = timestamp;
     }
 
-    std::function<NewDialogRow(WriteContext&)> write = [sync = tools_.conversationSync, context, text, mayCreate,
-                                                        timestamp, status,
-                                                        upkeep](WriteContext& transaction) -> NewDialogRow {
+    std::function<NewDialogRow(WriteContext&)> write = [sync = tools_.derivedState, context, text, mayCreate, timestamp,
+                                                        status, upkeep](WriteContext& transaction) -> NewDialogRow {
         if (std::optional<Dialog> existing = DialogRepository::getById(transaction.connection(), context.dialogId)) {
             return {std::move(existing), false};
         }
@@ -275,7 +274,7 @@ EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context
         values.createdAt = timestamp;
         values.updatedAt = timestamp;
         DialogRepository::upsert(transaction, values);
-        sync->postActionSync(transaction, context.conversationId, upkeep);
+        sync->refreshDerivedState(transaction, context.conversationId, upkeep);
         SearchRepository::syncDialogIndex(transaction, context.dialogId);
         return {DialogRepository::getById(transaction.connection(), context.dialogId), true};
     };

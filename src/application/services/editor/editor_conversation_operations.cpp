@@ -1,8 +1,8 @@
 #include "application/services/editor/editor_conversation_operations.h"
 
 #include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
@@ -96,7 +96,7 @@ QCoro::Task<> EditorConversationOperations::createConversation(qint64 priority)
 {
     QCoro::Task<QString> create = createConversationWithoutSelection(priority);
     const QString conversationId = co_await std::move(create);
-    QCoro::Task<> select = navigation_.selectConversation(conversationId, std::nullopt, true);
+    QCoro::Task<> select = navigation_.selectConversation(ConversationId(conversationId), std::nullopt, true);
     co_await std::move(select);
 }
 
@@ -118,13 +118,14 @@ QCoro::Task<QString> EditorConversationOperations::createConversationWithoutSele
 
 // --- The task's own fields ---
 
-QCoro::Task<> EditorConversationOperations::renameConversation(QString conversationId, QString title)
+QCoro::Task<> EditorConversationOperations::renameConversation(ConversationId taskId, QString title)
 {
+    const QString conversationId = taskId.value();
     std::function<void(WriteContext&)> rename = [&conversations = conversations_, conversationId,
                                                  title](WriteContext& context) {
         conversations.renameConversation(context, conversationId, title);
     };
-    QCoro::Task<> run = tools_.conversationSync->run<void>(conversationId, std::move(rename));
+    QCoro::Task<> run = tools_.derivedState->run<void>(conversationId, std::move(rename));
     co_await std::move(run);
 }
 
@@ -133,37 +134,42 @@ QCoro::Task<> EditorConversationOperations::renameSelectedConversation(QString t
     if (!session_.selectedConversationId()) {
         co_return;
     }
-    QCoro::Task<> rename = renameConversation(*session_.selectedConversationId(), std::move(title));
+    QCoro::Task<> rename = renameConversation(ConversationId(*session_.selectedConversationId()), std::move(title));
     co_await std::move(rename);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationTaskNotes(QString conversationId, QString notes)
+QCoro::Task<> EditorConversationOperations::setConversationTaskNotes(ConversationId taskId, QString notes)
 {
+    const QString conversationId = taskId.value();
     QCoro::Task<> write = conversations_.setTaskNotes(conversationId, notes);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationPriority(QString conversationId, qint64 priority)
+QCoro::Task<> EditorConversationOperations::setConversationPriority(ConversationId taskId, qint64 priority)
 {
+    const QString conversationId = taskId.value();
     QCoro::Task<> write = conversations_.setPriority(conversationId, priority);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::togglePinned(QString conversationId)
+QCoro::Task<> EditorConversationOperations::togglePinned(ConversationId taskId)
 {
+    const QString conversationId = taskId.value();
     // Offered on pinned tasks only: it unpins, and never pins a task that is not pinned.
     QCoro::Task<> write = conversations_.setPinned(conversationId, false);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::togglePinnedForConversation(QString conversationId)
+QCoro::Task<> EditorConversationOperations::togglePinnedForConversation(ConversationId taskId)
 {
+    const QString conversationId = taskId.value();
     QCoro::Task<> write = conversations_.togglePinnedForConversation(conversationId);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationStatus(QString conversationId, QString status)
+QCoro::Task<> EditorConversationOperations::setConversationStatus(ConversationId taskId, QString status)
 {
+    const QString conversationId = taskId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
@@ -173,23 +179,25 @@ QCoro::Task<> EditorConversationOperations::setConversationStatus(QString conver
         co_return;
     }
     const qint64 now = clock_.nowMs();
-    ConversationSyncOptions options;
-    if (ConversationSyncRun::shouldMoveConversationToTop(conversation->status, status)) {
+    ConversationDerivedStateOptions options;
+    if (ConversationDerivedStateRun::shouldMoveConversationToTop(conversation->status, status)) {
         options.moveConversationToTopOnStatusTransitionFrom = conversation->status;
     }
     std::function<void(WriteContext&)> write = [statusSync = statusSync_, conversationId, status,
                                                 now](WriteContext& context) {
         statusSync->setDirectStatus(context, conversationId, status, now);
     };
-    QCoro::Task<> run = tools_.conversationSync->run<void>(conversationId, std::move(write), options);
+    QCoro::Task<> run = tools_.derivedState->run<void>(conversationId, std::move(write), options);
     co_await std::move(run);
 }
 
 // --- Moving and deleting ---
 
-QCoro::Task<> EditorConversationOperations::moveConversationToProject(QString conversationId, QString projectId,
+QCoro::Task<> EditorConversationOperations::moveConversationToProject(ConversationId taskId, ProjectId projectKey,
                                                                       bool preserveActiveSelection)
 {
+    const QString conversationId = taskId.value();
+    const QString projectId = projectKey.value();
     QCoro::Task<std::optional<Conversation>> read = conversations_.getById(conversationId);
     const std::optional<Conversation> conversation = co_await std::move(read);
     if (!conversation || conversation->projectId == projectId) {
@@ -214,8 +222,9 @@ QCoro::Task<> EditorConversationOperations::moveConversationToProject(QString co
     }
 }
 
-QCoro::Task<> EditorConversationOperations::deleteConversation(QString conversationId)
+QCoro::Task<> EditorConversationOperations::deleteConversation(ConversationId taskId)
 {
+    const QString conversationId = taskId.value();
     QCoro::Task<std::optional<Conversation>> read = conversations_.getById(conversationId);
     const std::optional<Conversation> conversation = co_await std::move(read);
     if (!conversation) {

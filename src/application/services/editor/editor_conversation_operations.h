@@ -4,6 +4,8 @@
 #include "core/conversation_priority.h"
 #include "domain/schema/value.h"
 
+#include "core/entity_id.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -41,25 +43,25 @@ public:
     // names a project that is gone or waiting for its delete to reach the server). Answers its id.
     QCoro::Task<QString> createConversationWithoutSelection(qint64 priority);
 
-    QCoro::Task<> renameConversation(QString conversationId, QString title);
+    QCoro::Task<> renameConversation(ConversationId taskId, QString title);
     QCoro::Task<> renameSelectedConversation(QString title);
-    QCoro::Task<> setConversationTaskNotes(QString conversationId, QString notes);
-    QCoro::Task<> setConversationPriority(QString conversationId, qint64 priority);
+    QCoro::Task<> setConversationTaskNotes(ConversationId taskId, QString notes);
+    QCoro::Task<> setConversationPriority(ConversationId taskId, qint64 priority);
     // Unpins the task and its visible conflict copies; never pins (the action is offered on pinned
     // tasks only, so it keeps its name).
-    QCoro::Task<> togglePinned(QString conversationId);
-    QCoro::Task<> togglePinnedForConversation(QString conversationId);
+    QCoro::Task<> togglePinned(ConversationId taskId);
+    QCoro::Task<> togglePinnedForConversation(ConversationId taskId);
     // A status outside the five codes or a missing task changes nothing. A task turned back to
     // work ("OPEN" or "EXECUTING") moves to the top of recent activity.
-    QCoro::Task<> setConversationStatus(QString conversationId, QString status);
+    QCoro::Task<> setConversationStatus(ConversationId taskId, QString status);
     // A missing task or project, or the task's own project, changes nothing. The selected task
     // leaves the filtered list, so the selection is cleared unless the caller keeps it.
-    QCoro::Task<> moveConversationToProject(QString conversationId, QString projectId,
+    QCoro::Task<> moveConversationToProject(ConversationId taskId, ProjectId projectKey,
                                             bool preserveActiveSelection = false);
     // Removes the task with its prompts at once while nothing of them reached the server, else
     // records its delete for the server. A deleted selected task hands the selection to the latest
     // task of the filtered project; its unsaved composer text is dropped.
-    QCoro::Task<> deleteConversation(QString conversationId);
+    QCoro::Task<> deleteConversation(ConversationId taskId);
 
     // Whether the task and each of its prompts may be removed without telling the server.
     static bool canHardDeleteConversation(SqliteConnection& connection, const EntityHardDeleteRule& rule,

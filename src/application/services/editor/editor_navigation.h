@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entity_id.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,7 +21,7 @@ public:
     virtual void releaseSelection(bool dropUndoHistory) = 0;
     // Writes what is pending, then lets go of the selected task (undo histories are kept).
     virtual QCoro::Task<> resetSelectedConversationView() = 0;
-    virtual QCoro::Task<> selectConversation(QString conversationId, std::optional<QString> dialogId,
+    virtual QCoro::Task<> selectConversation(ConversationId taskId, std::optional<DialogId> promptId,
                                              bool seedIncludedSnippets) = 0;
     // Selects the latest task of the project filter; answers whether there was one.
     virtual QCoro::Task<bool> selectLatestConversation() = 0;

@@ -32,8 +32,10 @@ EditorProjectOperations::EditorProjectOperations(const ConversationEditorCollabo
 {
 }
 
-QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameProject(QString projectId, QString name)
+QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameProject(ProjectId projectKey,
+                                                                                       QString name)
 {
+    const QString projectId = projectKey.value();
     QCoro::Task<std::optional<Project>> read = projects_.getById(projectId);
     const std::optional<Project> project = co_await std::move(read);
     if (!project || project->isDefaultNoProject) {
@@ -48,8 +50,9 @@ QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameP
     co_return ProjectRenameResult{.previousName = project->name, .newName = comparable};
 }
 
-QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::deleteProject(QString projectId)
+QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::deleteProject(ProjectId projectKey)
 {
+    const QString projectId = projectKey.value();
     QCoro::Task<std::optional<Project>> read = projects_.getById(projectId);
     const std::optional<Project> project = co_await std::move(read);
     if (!project || project->isDefaultNoProject) {

@@ -4,6 +4,8 @@
 #include "domain/models/project_deletion_result.h"
 #include "domain/models/project_rename_result.h"
 
+#include "core/entity_id.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -30,12 +32,12 @@ public:
 
     // Stores the name with its whitespace collapsed; answers none when the project is missing, is
     // the default one, or the name is blank or unchanged.
-    QCoro::Task<std::optional<ProjectRenameResult>> renameProject(QString projectId, QString name);
+    QCoro::Task<std::optional<ProjectRenameResult>> renameProject(ProjectId projectKey, QString name);
     // Removes the project with its tasks and prompts at once while nothing of them reached the
     // server, else records its delete for the server. A selected task inside it is written and
     // let go, and nothing else is selected. Answers the project as it was; none when it is missing
     // or the default one.
-    QCoro::Task<std::optional<ProjectDeletionResult>> deleteProject(QString projectId);
+    QCoro::Task<std::optional<ProjectDeletionResult>> deleteProject(ProjectId projectKey);
 
 private:
     AppDatabase& database_;

@@ -1,10 +1,10 @@
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
 
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
 #include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/editor_navigation.h"
@@ -33,7 +33,7 @@ const QString kManualSaveVersionReason = QStringLiteral("MANUAL_SAVE_VERSION");
 EditorPromptLifecycleOperations::EditorPromptLifecycleOperations(const ConversationEditorCollaborators& collaborators,
                                                                  const EditorWriteTools& tools, PromptSession& session,
                                                                  EditorAutosave& autosave,
-                                                                 DialogSyncScheduler& scheduler,
+                                                                 CheckpointAndIndexRefreshScheduler& scheduler,
                                                                  EditorNavigation& navigation)
     : dialogs_(collaborators.dialogs)
     , versions_(collaborators.versions)
@@ -60,7 +60,7 @@ QCoro::Task<> EditorPromptLifecycleOperations::startNewDialogInSelectedConversat
     co_await std::move(write);
     QCoro::Task<> checkpoint = scheduler_.flushPendingCheckpoint();
     co_await std::move(checkpoint);
-    QCoro::Task<> index = scheduler_.flushPendingIndexSync();
+    QCoro::Task<> index = scheduler_.flushPendingIndexRefresh();
     co_await std::move(index);
     // The selection may have gone while the writes ran.
     if (!session_.selectedConversationId()) {
@@ -152,17 +152,17 @@ QCoro::Task<> EditorPromptLifecycleOperations::saveVersion()
         draft.reopenedAt = row->reopenedAt;
     }
 
-    scheduler_.clearPendingIndexSyncFor(dialogId);
+    scheduler_.clearPendingIndexRefreshFor(dialogId);
     std::function<void(WriteContext&)> save = [version, draft, dialogId](WriteContext& context) {
         DialogVersionRepository::insert(context, version);
         DialogRepository::updateById(context, dialogId, draft);
         SearchRepository::syncDialogIndex(context, dialogId);
     };
-    ConversationSyncOptions upkeep;
+    ConversationDerivedStateOptions upkeep;
     upkeep.activityTimestamp = now;
     upkeep.syncActivityMutation = false;
     upkeep.runActionInTransaction = false;
-    QCoro::Task<> run = tools_.conversationSync->run<void>(row->conversationId, std::move(save), upkeep);
+    QCoro::Task<> run = tools_.derivedState->run<void>(row->conversationId, std::move(save), upkeep);
     co_await std::move(run);
 
     if (session_.markVersionSaved(ticket, text, versionNumber)) {
@@ -172,8 +172,9 @@ QCoro::Task<> EditorPromptLifecycleOperations::saveVersion()
 
 // --- Delete ---
 
-QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
+QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(DialogId promptId)
 {
+    const QString dialogId = promptId.value();
     QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(dialogId);
     const std::optional<Dialog> row = co_await std::move(read);
     if (!row) {
@@ -199,9 +200,9 @@ QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
         SearchRepository::syncDialogIndex(context, dialogId);
         return false;
     };
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
-    QCoro::Task<bool> run = tools_.conversationSync->run<bool>(conversationId, std::move(remove), upkeep);
+    ConversationDerivedStateOptions upkeep;
+    upkeep.deriveStatusFromDialogs = true;
+    QCoro::Task<bool> run = tools_.derivedState->run<bool>(conversationId, std::move(remove), upkeep);
     const bool purged = co_await std::move(run);
     if (purged) {
         // Stored files are deleted only once the purge has committed.
@@ -211,7 +212,7 @@ QCoro::Task<> EditorPromptLifecycleOperations::deleteDialog(QString dialogId)
     session_.dropEditHistory(dialogId);
 
     if (wasOpen) {
-        QCoro::Task<> select = navigation_.selectConversation(conversationId, std::nullopt, false);
+        QCoro::Task<> select = navigation_.selectConversation(ConversationId(conversationId), std::nullopt, false);
         co_await std::move(select);
     } else if (session_.forgetSelectedDialog(dialogId)) {
         session_.notifyChanged();

@@ -2,6 +2,8 @@
 
 #include "application/services/editor/editor_write_tools.h"
 
+#include "core/entity_id.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -11,7 +13,7 @@ namespace quillory {
 class AttachmentRepository;
 class Clock;
 class DialogRepository;
-class DialogSyncScheduler;
+class CheckpointAndIndexRefreshScheduler;
 class DialogVersionRepository;
 class EditorAutosave;
 class EditorNavigation;
@@ -26,8 +28,8 @@ struct ConversationEditorCollaborators;
 class EditorPromptLifecycleOperations {
 public:
     EditorPromptLifecycleOperations(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
-                                    PromptSession& session, EditorAutosave& autosave, DialogSyncScheduler& scheduler,
-                                    EditorNavigation& navigation);
+                                    PromptSession& session, EditorAutosave& autosave,
+                                    CheckpointAndIndexRefreshScheduler& scheduler, EditorNavigation& navigation);
 
     // Writes what is pending, then opens an empty, unseeded draft in the selected task (none:
     // nothing).
@@ -38,7 +40,7 @@ public:
     QCoro::Task<> saveVersion();
     // Removes the prompt at once while nothing of it reached the server; otherwise records its
     // delete and hides it until the server confirms.
-    QCoro::Task<> deleteDialog(QString dialogId);
+    QCoro::Task<> deleteDialog(DialogId promptId);
 
 private:
     // Drops the open prompt's state and opens a fresh draft of `conversationId`.
@@ -53,7 +55,7 @@ private:
     EditorWriteTools tools_;
     PromptSession& session_;
     EditorAutosave& autosave_;
-    DialogSyncScheduler& scheduler_;
+    CheckpointAndIndexRefreshScheduler& scheduler_;
     EditorNavigation& navigation_;
 };
 

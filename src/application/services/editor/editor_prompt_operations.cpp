@@ -1,10 +1,10 @@
 #include "application/services/editor/editor_prompt_operations.h"
 
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
 #include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
-#include "application/services/editor/conversation_sync_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/prompt_loader.h"
@@ -37,7 +37,7 @@ std::optional<QString> conversationStatus(const std::optional<Conversation>& con
 
 EditorPromptOperations::EditorPromptOperations(const ConversationEditorCollaborators& collaborators,
                                                const EditorWriteTools& tools, PromptSession& session,
-                                               EditorAutosave& autosave, DialogSyncScheduler& scheduler,
+                                               EditorAutosave& autosave, CheckpointAndIndexRefreshScheduler& scheduler,
                                                const PromptLoader& loader)
     : database_(collaborators.database)
     , conversations_(collaborators.conversations)
@@ -92,8 +92,9 @@ Json EditorPromptOperations::applyDialogStatusTransition(WriteContext& context, 
     return changed;
 }
 
-QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString status)
+QCoro::Task<> EditorPromptOperations::setDialogStatus(DialogId promptId, QString status)
 {
+    const QString dialogId = promptId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
@@ -110,8 +111,8 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
     const std::optional<Conversation> conversation = co_await std::move(conversationRead);
     const qint64 now = clock_.nowMs();
 
-    ConversationSyncOptions options;
-    options.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions options;
+    options.deriveStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = conversationStatus(conversation);
     std::function<void(WriteContext&)> action = [mutations = tools_.dialogMutations, dialogId, status,
                                                  now](WriteContext& context) {
@@ -124,9 +125,9 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
             mutations->recordIfNeeded(context, *written, false, true);
         }
     };
-    QCoro::Task<> write = tools_.conversationSync->run<void>(row->conversationId, std::move(action), options);
+    QCoro::Task<> write = tools_.derivedState->run<void>(row->conversationId, std::move(action), options);
     co_await std::move(write);
-    QCoro::Task<> index = scheduler_.syncIndexNow(dialogId);
+    QCoro::Task<> index = scheduler_.refreshIndexNow(dialogId);
     co_await std::move(index);
 
     if (const std::optional<PromptTicket> open = session_.ticket(); open && open->dialogId == dialogId) {
@@ -137,8 +138,9 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
     session_.notifyChanged();
 }
 
-QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId, QString status)
+QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(ConversationId taskId, QString status)
 {
+    const QString conversationId = taskId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
@@ -163,8 +165,8 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
     }
     const qint64 now = clock_.nowMs();
 
-    ConversationSyncOptions options;
-    options.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions options;
+    options.deriveStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = statusBefore;
     std::function<std::vector<QString>(WriteContext&)> action = [mutations = tools_.dialogMutations, toChange, status,
                                                                  now](WriteContext& context) {
@@ -181,10 +183,10 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
         return changed;
     };
     QCoro::Task<std::vector<QString>> write =
-        tools_.conversationSync->run<std::vector<QString>>(conversationId, std::move(action), options);
+        tools_.derivedState->run<std::vector<QString>>(conversationId, std::move(action), options);
     const std::vector<QString> changed = co_await std::move(write);
     for (const QString& id : changed) {
-        QCoro::Task<> index = scheduler_.syncIndexNow(id);
+        QCoro::Task<> index = scheduler_.refreshIndexNow(id);
         co_await std::move(index);
     }
 
@@ -217,7 +219,7 @@ QCoro::Task<> EditorPromptOperations::replaceDialogTags(QString dialogId, QStrin
     };
     QCoro::Task<> replace = database_.write<void>(std::move(write));
     co_await std::move(replace);
-    QCoro::Task<> index = scheduler_.syncIndexNow(dialogId);
+    QCoro::Task<> index = scheduler_.refreshIndexNow(dialogId);
     co_await std::move(index);
 }
 
@@ -258,8 +260,9 @@ QCoro::Task<> EditorPromptOperations::replaceCurrentTags(QStringList tagNames)
     session_.notifyChanged();
 }
 
-QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QString tagName)
+QCoro::Task<> EditorPromptOperations::removeTagFromDialog(DialogId promptId, QString tagName)
 {
+    const QString dialogId = promptId.value();
     const QString removed = TextNormalizer::normalizeComparableText(tagName);
     if (removed.isEmpty()) {
         co_return;
@@ -284,14 +287,16 @@ QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QStr
     session_.notifyChanged();
 }
 
-QCoro::Task<> EditorPromptOperations::moveDialogUp(QString dialogId)
+QCoro::Task<> EditorPromptOperations::moveDialogUp(DialogId promptId)
 {
+    const QString dialogId = promptId.value();
     QCoro::Task<> move = moveDialogByOffset(std::move(dialogId), -1);
     co_await std::move(move);
 }
 
-QCoro::Task<> EditorPromptOperations::moveDialogDown(QString dialogId)
+QCoro::Task<> EditorPromptOperations::moveDialogDown(DialogId promptId)
 {
+    const QString dialogId = promptId.value();
     QCoro::Task<> move = moveDialogByOffset(std::move(dialogId), 1);
     co_await std::move(move);
 }

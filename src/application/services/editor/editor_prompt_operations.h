@@ -5,6 +5,8 @@
 #include "domain/records/dialogs_table.h"
 #include "domain/records/snippets_table.h"
 
+#include "core/entity_id.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +25,7 @@ class AppDatabase;
 class Clock;
 class ConversationRepository;
 class DialogRepository;
-class DialogSyncScheduler;
+class CheckpointAndIndexRefreshScheduler;
 class EditorAutosave;
 class PromptLoader;
 class PromptSession;
@@ -39,19 +41,19 @@ template <typename T> class QueryWatch;
 class EditorPromptOperations {
 public:
     EditorPromptOperations(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
-                           PromptSession& session, EditorAutosave& autosave, DialogSyncScheduler& scheduler,
-                           const PromptLoader& loader);
+                           PromptSession& session, EditorAutosave& autosave,
+                           CheckpointAndIndexRefreshScheduler& scheduler, const PromptLoader& loader);
 
     // A status outside the five codes, a missing prompt or its current status change nothing.
-    QCoro::Task<> setDialogStatus(QString dialogId, QString status);
-    QCoro::Task<> setAllDialogsStatus(QString conversationId, QString status);
+    QCoro::Task<> setDialogStatus(DialogId promptId, QString status);
+    QCoro::Task<> setAllDialogsStatus(ConversationId taskId, QString status);
     // Blank names are dropped; a prompt given a tag gets its row even while the composer is empty.
     QCoro::Task<> replaceCurrentTags(QStringList tagNames);
-    QCoro::Task<> removeTagFromDialog(QString dialogId, QString tagName);
+    QCoro::Task<> removeTagFromDialog(DialogId promptId, QString tagName);
     // Moves the prompt past its visible neighbour (prompts hidden while their delete waits for the
     // server are stepped over) and numbers every prompt of the task from 1.
-    QCoro::Task<> moveDialogUp(QString dialogId);
-    QCoro::Task<> moveDialogDown(QString dialogId);
+    QCoro::Task<> moveDialogUp(DialogId promptId);
+    QCoro::Task<> moveDialogDown(DialogId promptId);
     // Appends the snippet after a blank line (none when the composer holds only blanks) as an
     // undo step of its own, and counts the use. A missing snippet changes nothing.
     QCoro::Task<> insertSnippet(QString snippetId);
@@ -81,7 +83,7 @@ private:
     EditorWriteTools tools_;
     PromptSession& session_;
     EditorAutosave& autosave_;
-    DialogSyncScheduler& scheduler_;
+    CheckpointAndIndexRefreshScheduler& scheduler_;
     const PromptLoader& loader_;
 };
 

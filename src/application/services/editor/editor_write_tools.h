@@ -4,7 +4,7 @@
 
 namespace quillory {
 
-class ConversationSyncRun;
+class ConversationDerivedStateRun;
 class DialogSyncMutationRecorder;
 class EntityHardDeleteRule;
 
@@ -13,7 +13,7 @@ class EntityHardDeleteRule;
 struct EditorWriteTools {
     std::shared_ptr<const DialogSyncMutationRecorder> dialogMutations;
     std::shared_ptr<const EntityHardDeleteRule> hardDeleteRule;
-    std::shared_ptr<ConversationSyncRun> conversationSync;
+    std::shared_ptr<ConversationDerivedStateRun> derivedState;
 };
 
 } // namespace quillory

@@ -1,4 +1,4 @@
-#include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
 
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/prompt_session.h"
@@ -12,10 +12,10 @@
 
 namespace quillory {
 
-DialogSyncScheduler::DialogSyncScheduler(PromptSession& session, AppDatabase& database,
-                                         std::shared_ptr<const DialogSyncMutationRecorder> mutations,
-                                         TimerFactory& timers, DetachedTaskTracker& tracker, bool checkpointsEnabled,
-                                         DetachedTaskTracker::FailureHandler onTimerFailure, QObject* parent)
+CheckpointAndIndexRefreshScheduler::CheckpointAndIndexRefreshScheduler(
+    PromptSession& session, AppDatabase& database, std::shared_ptr<const DialogSyncMutationRecorder> mutations,
+    TimerFactory& timers, BackgroundWorkTracker& tracker, bool checkpointsEnabled,
+    BackgroundWorkTracker::FailureHandler onTimerFailure, QObject* parent)
     : QObject(parent)
     , database_(database)
     , mutations_(std::move(mutations))
@@ -25,12 +25,12 @@ DialogSyncScheduler::DialogSyncScheduler(PromptSession& session, AppDatabase& da
 {
     checkpointTimer_ = timers.createSingleShot(
         [this] { tracker_.start([this] { return flushPendingCheckpoint(); }, onTimerFailure_); });
-    indexSyncTimer_ = timers.createSingleShot(
-        [this] { tracker_.start([this] { return flushPendingIndexSync(); }, onTimerFailure_); });
-    connect(&session, &PromptSession::written, this, &DialogSyncScheduler::onWritten);
+    indexRefreshTimer_ = timers.createSingleShot(
+        [this] { tracker_.start([this] { return flushPendingIndexRefresh(); }, onTimerFailure_); });
+    connect(&session, &PromptSession::written, this, &CheckpointAndIndexRefreshScheduler::onWritten);
     connect(&session, &PromptSession::removed, this, [this](const QString& dialogId) {
         clearPendingCheckpointFor(dialogId);
-        clearPendingIndexSyncFor(dialogId);
+        clearPendingIndexRefreshFor(dialogId);
     });
     // What the closed prompt still had pending is dropped; another prompt's checkpoint waits for
     // the next flush.
@@ -43,24 +43,24 @@ DialogSyncScheduler::DialogSyncScheduler(PromptSession& session, AppDatabase& da
     // The write that follows the typing schedules the refresh again, with the new text.
     connect(&session, &PromptSession::typed, this, [this, &session](const QString& dialogId) {
         if (session.hasUnwrittenText()) {
-            clearPendingIndexSyncFor(dialogId);
+            clearPendingIndexRefreshFor(dialogId);
         }
     });
 }
 
-void DialogSyncScheduler::onWritten(const QString& dialogId, PromptWriteFollowUp followUp)
+void CheckpointAndIndexRefreshScheduler::onWritten(const QString& dialogId, PromptWriteFollowUp followUp)
 {
     if (followUp != PromptWriteFollowUp::indexRefreshOnly) {
         scheduleCheckpoint(dialogId);
     }
     if (followUp != PromptWriteFollowUp::checkpointOnly) {
-        scheduleIndexSync(dialogId);
+        scheduleIndexRefresh(dialogId);
     }
 }
 
-DialogSyncScheduler::~DialogSyncScheduler() = default;
+CheckpointAndIndexRefreshScheduler::~CheckpointAndIndexRefreshScheduler() = default;
 
-void DialogSyncScheduler::scheduleCheckpoint(const QString& dialogId)
+void CheckpointAndIndexRefreshScheduler::scheduleCheckpoint(const QString& dialogId)
 {
     if (!checkpointsEnabled_) {
         return;
@@ -69,7 +69,7 @@ void DialogSyncScheduler::scheduleCheckpoint(const QString& dialogId)
     checkpointTimer_->start(kDelayMs);
 }
 
-QCoro::Task<> DialogSyncScheduler::flushPendingCheckpoint()
+QCoro::Task<> CheckpointAndIndexRefreshScheduler::flushPendingCheckpoint()
 {
     checkpointTimer_->stop();
     if (!pendingCheckpointDialogId_) {
@@ -80,7 +80,7 @@ QCoro::Task<> DialogSyncScheduler::flushPendingCheckpoint()
 }
 
 // The row is read and recorded in one job: once issued, a closing database still runs it.
-QCoro::Task<> DialogSyncScheduler::recordCheckpointNow(QString dialogId)
+QCoro::Task<> CheckpointAndIndexRefreshScheduler::recordCheckpointNow(QString dialogId)
 {
     if (!checkpointsEnabled_) {
         co_return;
@@ -94,7 +94,7 @@ QCoro::Task<> DialogSyncScheduler::recordCheckpointNow(QString dialogId)
     co_await std::move(job);
 }
 
-QCoro::Task<> DialogSyncScheduler::recordCreateNowIfUnknown(QString dialogId)
+QCoro::Task<> CheckpointAndIndexRefreshScheduler::recordCreateNowIfUnknown(QString dialogId)
 {
     if (!checkpointsEnabled_) {
         co_return;
@@ -108,7 +108,7 @@ QCoro::Task<> DialogSyncScheduler::recordCreateNowIfUnknown(QString dialogId)
     co_await std::move(job);
 }
 
-void DialogSyncScheduler::clearPendingCheckpointFor(const QString& dialogId)
+void CheckpointAndIndexRefreshScheduler::clearPendingCheckpointFor(const QString& dialogId)
 {
     if (pendingCheckpointDialogId_ == dialogId) {
         pendingCheckpointDialogId_.reset();
@@ -116,49 +116,49 @@ void DialogSyncScheduler::clearPendingCheckpointFor(const QString& dialogId)
     }
 }
 
-void DialogSyncScheduler::cancelCheckpointTimer()
+void CheckpointAndIndexRefreshScheduler::cancelCheckpointTimer()
 {
     checkpointTimer_->stop();
 }
 
-void DialogSyncScheduler::scheduleIndexSync(const QString& dialogId)
+void CheckpointAndIndexRefreshScheduler::scheduleIndexRefresh(const QString& dialogId)
 {
-    pendingIndexSyncDialogId_ = dialogId;
-    indexSyncTimer_->start(kDelayMs);
+    pendingIndexRefreshDialogId_ = dialogId;
+    indexRefreshTimer_->start(kDelayMs);
 }
 
-QCoro::Task<> DialogSyncScheduler::flushPendingIndexSync()
+QCoro::Task<> CheckpointAndIndexRefreshScheduler::flushPendingIndexRefresh()
 {
-    indexSyncTimer_->stop();
-    if (!pendingIndexSyncDialogId_) {
+    indexRefreshTimer_->stop();
+    if (!pendingIndexRefreshDialogId_) {
         co_return;
     }
-    const QString dialogId = *std::exchange(pendingIndexSyncDialogId_, std::nullopt);
+    const QString dialogId = *std::exchange(pendingIndexRefreshDialogId_, std::nullopt);
     QCoro::Task<void> job = database_.write<void>(
         [dialogId](WriteContext& context) { SearchRepository::syncDialogIndex(context, dialogId); });
     co_await std::move(job);
 }
 
-void DialogSyncScheduler::clearPendingIndexSyncFor(const QString& dialogId)
+void CheckpointAndIndexRefreshScheduler::clearPendingIndexRefreshFor(const QString& dialogId)
 {
-    if (pendingIndexSyncDialogId_ == dialogId) {
-        pendingIndexSyncDialogId_.reset();
-        indexSyncTimer_->stop();
+    if (pendingIndexRefreshDialogId_ == dialogId) {
+        pendingIndexRefreshDialogId_.reset();
+        indexRefreshTimer_->stop();
     }
 }
 
-QCoro::Task<> DialogSyncScheduler::syncIndexNow(QString dialogId)
+QCoro::Task<> CheckpointAndIndexRefreshScheduler::refreshIndexNow(QString dialogId)
 {
-    clearPendingIndexSyncFor(dialogId);
+    clearPendingIndexRefreshFor(dialogId);
     QCoro::Task<void> job = database_.write<void>(
         [dialogId](WriteContext& context) { SearchRepository::syncDialogIndex(context, dialogId); });
     co_await std::move(job);
 }
 
-void DialogSyncScheduler::cancelTimers()
+void CheckpointAndIndexRefreshScheduler::cancelTimers()
 {
     checkpointTimer_->stop();
-    indexSyncTimer_->stop();
+    indexRefreshTimer_->stop();
 }
 
 } // namespace quillory

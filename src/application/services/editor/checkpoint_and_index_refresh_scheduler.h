@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/background_work_tracker.h"
 #include "application/services/editor/prompt_write_follow_up.h"
 
 #include <QObject>
@@ -24,18 +24,18 @@ class TimerFactory;
 // is replaced. At most one prompt is pending for each; scheduling another replaces it. It follows
 // the session: a write schedules, a removal drops, and typing drops an index refresh that the
 // next write will schedule again.
-class DialogSyncScheduler final : public QObject {
+class CheckpointAndIndexRefreshScheduler final : public QObject {
 public:
     static constexpr int kDelayMs = 2000;
 
     // Without `checkpointsEnabled` (a build without a sync push address) no checkpoint is ever
     // scheduled; the index upkeep runs all the same. Work fired by a timer runs on `tracker`, and
     // its failure goes to `onTimerFailure` (it is not retried: the next write schedules it again).
-    DialogSyncScheduler(PromptSession& session, AppDatabase& database,
-                        std::shared_ptr<const DialogSyncMutationRecorder> mutations, TimerFactory& timers,
-                        DetachedTaskTracker& tracker, bool checkpointsEnabled,
-                        DetachedTaskTracker::FailureHandler onTimerFailure, QObject* parent = nullptr);
-    ~DialogSyncScheduler() override;
+    CheckpointAndIndexRefreshScheduler(PromptSession& session, AppDatabase& database,
+                                       std::shared_ptr<const DialogSyncMutationRecorder> mutations,
+                                       TimerFactory& timers, BackgroundWorkTracker& tracker, bool checkpointsEnabled,
+                                       BackgroundWorkTracker::FailureHandler onTimerFailure, QObject* parent = nullptr);
+    ~CheckpointAndIndexRefreshScheduler() override;
 
     bool checkpointsEnabled() const { return checkpointsEnabled_; }
 
@@ -52,12 +52,12 @@ public:
     // The checkpoint waits for the next flush instead of its timer.
     void cancelCheckpointTimer();
 
-    const std::optional<QString>& pendingIndexSyncDialogId() const { return pendingIndexSyncDialogId_; }
-    void scheduleIndexSync(const QString& dialogId);
-    QCoro::Task<> flushPendingIndexSync();
-    void clearPendingIndexSyncFor(const QString& dialogId);
+    const std::optional<QString>& pendingIndexRefreshDialogId() const { return pendingIndexRefreshDialogId_; }
+    void scheduleIndexRefresh(const QString& dialogId);
+    QCoro::Task<> flushPendingIndexRefresh();
+    void clearPendingIndexRefreshFor(const QString& dialogId);
     // Replaces the prompt's row at once (removes it when the prompt is gone or hidden).
-    QCoro::Task<> syncIndexNow(QString dialogId);
+    QCoro::Task<> refreshIndexNow(QString dialogId);
 
     // Both timers stop; pending work is dropped unwritten.
     void cancelTimers();
@@ -68,13 +68,13 @@ private:
 
     AppDatabase& database_;
     std::shared_ptr<const DialogSyncMutationRecorder> mutations_;
-    DetachedTaskTracker& tracker_;
+    BackgroundWorkTracker& tracker_;
     const bool checkpointsEnabled_;
-    DetachedTaskTracker::FailureHandler onTimerFailure_;
+    BackgroundWorkTracker::FailureHandler onTimerFailure_;
     std::unique_ptr<SingleShotTimer> checkpointTimer_;
-    std::unique_ptr<SingleShotTimer> indexSyncTimer_;
+    std::unique_ptr<SingleShotTimer> indexRefreshTimer_;
     std::optional<QString> pendingCheckpointDialogId_;
-    std::optional<QString> pendingIndexSyncDialogId_;
+    std::optional<QString> pendingIndexRefreshDialogId_;
 };
 
 } // namespace quillory
