@@ -331,11 +331,6 @@ void PromptSession::redoComposer()
     }
 }
 
-void PromptSession::moveComposerCaretTo(int offset)
-{
-    composer_->moveCaretTo(offset);
-}
-
 void PromptSession::selectComposerTextRange(const TextRange& range)
 {
     const int length = int(composer_->text().size());

@@ -116,7 +116,6 @@ public:
 
     void undoComposer();
     void redoComposer();
-    void moveComposerCaretTo(int offset);
     // Both ends clamped into the text; an end before the start selects backwards.
     void selectComposerTextRange(const TextRange& range);
     // Puts `value` into the composer as an undo step of its own; it autosaves like typing.
