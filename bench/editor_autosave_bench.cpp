@@ -19,7 +19,10 @@
 // per operation, worker included. Run through scripts/bench.sh.
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "infrastructure/database/app_database.h"
@@ -102,12 +105,12 @@ struct Bench {
 
     void open(const QString& id)
     {
-        if (editor->editorContext() && editor->editorContext()->dialogId == id) {
+        if (editor->session().context() && editor->session().context()->dialogId == id) {
             return;
         }
-        runTask(editor->openDialogForEditing(id));
-        conversationId = editor->editorContext()->conversationId;
-        baseText = editor->composer().text();
+        runTask(editor->openDialogForEditing(DialogId(id)));
+        conversationId = editor->session().context()->conversationId;
+        baseText = editor->session().composer().text();
     }
 
     static testing::GeneratedLibrary generateTimed(AppDatabase& database)
@@ -128,7 +131,7 @@ struct Bench {
     void typeNext()
     {
         const QString text = QStringLiteral("%1 edit %2").arg(baseText).arg(++edits);
-        editor->composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+        editor->session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
     }
 
     QTemporaryDir directory;
@@ -162,7 +165,7 @@ void BM_AutosavePass(benchmark::State& state)
     Bench& b = bench();
     for (auto _ : state) {
         b.typeNext();
-        runTask(b.editor->flush());
+        runTask(b.editor->autosave().flush());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -206,7 +209,7 @@ void BM_SyncCheckpoint(benchmark::State& state, SyncHistory history)
     for (auto _ : state) {
         state.PauseTiming();
         b.typeNext();
-        runTask(b.editor->flush());
+        runTask(b.editor->autosave().flush());
         state.ResumeTiming();
         b.timers.advance(2000);
         runTask(b.editor->waitForBackgroundWork());

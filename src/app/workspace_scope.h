@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/background_work_tracker.h"
 
 #include <QString>
 
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<AppLifecycleObserver> ownLifecycle_;
     AppLifecycleObserver& lifecycle_;
     std::unique_ptr<ConversationEditorService> editor_;
-    DetachedTaskTracker startedWork_;
+    BackgroundWorkTracker startedWork_;
     bool isShutDown_ = false;
 };
 

@@ -5,7 +5,10 @@
 #include "app/workspace_placeholder.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/prompt_session.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
@@ -85,7 +88,7 @@ TEST(WorkspaceScopeShutdownTest, TheWindowsWorkspaceHoldsTheScopeWithItsEditorIn
     ASSERT_NE(placeholder, nullptr);
     WorkspaceScope& workspace = placeholder->workspace();
     EXPECT_EQ(workspace.storage().layout().appRootPath(), running.libraryPath());
-    EXPECT_FALSE(workspace.editor().selectedConversationId().has_value());
+    EXPECT_FALSE(workspace.editor().session().selectedConversationId().has_value());
     EXPECT_FALSE(workspace.isShutDown());
 }
 
@@ -112,10 +115,10 @@ TEST(WorkspaceScopeShutdownTest, TextTypedButNotYetAutosavedIsStoredWhenTheWorks
         WorkspacePlaceholder* placeholder = running.shownWorkspace();
         ASSERT_NE(placeholder, nullptr);
         ConversationEditorService& editor = placeholder->workspace().editor();
-        runTask(editor.createConversation());
-        const QString dialogId = editor.editorContext().value().dialogId;
+        runTask(editor.tasks().createConversation());
+        const QString dialogId = editor.session().context().value().dialogId;
         const QString text = QStringLiteral("typed just before leaving (%1)").arg(QLatin1String(c.name));
-        editor.composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+        editor.session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
         ASSERT_FALSE(running.storedText(dialogId).has_value());
 
         c.leave(running);

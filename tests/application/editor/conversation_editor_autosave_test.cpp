@@ -1,6 +1,6 @@
 #include "editor_service_fixture.h"
 
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 
 #include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
 
@@ -31,8 +31,8 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     // A finished prompt already in the task: the new one goes after it, and a "DONE" prompt is
     // not opened on selection.
     insertPrompt(task, QStringLiteral("older"), QStringLiteral("DONE"), 4);
-    runTask(editor().selectConversation(task));
-    ASSERT_FALSE(editor().editorContext()->isPersisted);
+    runTask(editor().selectConversation(ConversationId(task)));
+    ASSERT_FALSE(editor().session().context()->isPersisted);
     const QString draftId = openDialogId();
 
     type(QStringLiteral("a"));
@@ -46,8 +46,8 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     EXPECT_EQ(row->draftText, QStringLiteral("a"));
     EXPECT_EQ(row->sortOrder, 5);
     EXPECT_EQ(row->conversationId, task);
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
-    EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
     EXPECT_TRUE(library_.mutationsFor(draftId).empty());
 
     advance(1999);
@@ -71,9 +71,9 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
 TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheIndexFollows)
 {
     startEditor(QString());
-    EXPECT_FALSE(editor().dialogSyncCheckpointsEnabled());
+    EXPECT_FALSE(editor().checkpointsAndIndexRefresh().checkpointsEnabled());
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("a"));
@@ -91,7 +91,7 @@ TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheInde
 TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("first"));
     advance(400);
@@ -121,17 +121,17 @@ TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 TEST_F(AutosaveTest, OnlySpacesAndLineBreaksInANewDraftWriteNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("  \n \r\n\t"));
-    EXPECT_TRUE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_TRUE(editor().session().context()->hasUnsavedChanges);
     advance(400);
     advance(2000);
 
     EXPECT_FALSE(prompt(draftId).has_value());
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
-    EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_FALSE(editor().session().context()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs")), 0);
 }
 
@@ -139,8 +139,8 @@ TEST_F(AutosaveTest, EditingADonePromptStampsItsReopeningOnlyWhenTheTextReallyCh
 {
     const QString task = createTask();
     const QString done = insertPrompt(task, QStringLiteral("fix   the bug"), QStringLiteral("DONE"));
-    runTask(editor().openDialogForEditing(done));
-    ASSERT_EQ(editor().editorContext()->mode, EditorMode::editExistingDialog);
+    runTask(editor().openDialogForEditing(DialogId(done)));
+    ASSERT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
 
     type(QStringLiteral(" fix the\nbug "));
     advance(400);
@@ -156,8 +156,8 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    editor().setBumpAutosaveActivity(true);
-    runTask(editor().selectConversation(task));
+    editor().autosaveActivity().setBumpAutosaveActivity(true);
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("text more"));
     advance(400);
@@ -166,14 +166,14 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
         return library_.scalar(QStringLiteral("SELECT last_activity_at FROM conversations WHERE id = ?"), {task});
     };
     EXPECT_EQ(lastActivity(), firstWrite + 1);
-    ASSERT_TRUE(editor().revealSignal().has_value());
-    EXPECT_EQ(*editor().revealSignal(),
+    ASSERT_TRUE(editor().autosaveActivity().revealSignal().has_value());
+    EXPECT_EQ(*editor().autosaveActivity().revealSignal(),
               (ConversationRevealSignal{1, task, ConversationRevealReason::autosaveActivityBump, firstWrite + 1}));
 
     type(QStringLiteral("text more and more"));
     advance(400);
     EXPECT_EQ(lastActivity(), firstWrite + 1);
-    EXPECT_EQ(editor().revealSignal()->sequence, 1);
+    EXPECT_EQ(editor().autosaveActivity().revealSignal()->sequence, 1);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("text more and more"));
 }
 
@@ -182,7 +182,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
 TEST_F(AutosaveTest, AnEmptiedPromptNeverSyncedIsRemovedWithItsSyncRecords)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("a"));
     advance(400);
@@ -200,7 +200,7 @@ TEST_F(AutosaveTest, AnEmptiedPromptNeverSyncedIsRemovedWithItsSyncRecords)
               0);
     EXPECT_EQ(indexedBody(draftId), std::nullopt);
     EXPECT_EQ(openDialogId(), draftId);
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->isPersisted);
     advance(400);
     advance(2000);
     EXPECT_TRUE(library_.mutationsFor(draftId).empty());
@@ -217,13 +217,13 @@ TEST_F(AutosaveTest, AnEmptiedPromptTheServerKnowsIsKeptAndItsEmptyingRecorded)
     library_.markSynced(QStringLiteral("conversation"), task);
     const QString known = insertPrompt(task, QStringLiteral("on the server"));
     library_.markSynced(QStringLiteral("dialog"), known);
-    runTask(editor().openDialogForEditing(known));
+    runTask(editor().openDialogForEditing(DialogId(known)));
 
     type(QStringLiteral(" \n"));
     advance(400);
     ASSERT_TRUE(prompt(known).has_value());
     EXPECT_EQ(prompt(known)->draftText, QStringLiteral(" \n"));
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
 
     advance(2000);
     const std::vector<PendingMutation> mutations = library_.mutationsFor(known);
@@ -250,7 +250,7 @@ TEST_F(AutosaveTest, ATaskMovesToTheTopOnlyWhenItsStatusTurnsOpenOrExecuting)
         {QStringLiteral("OPEN"), std::nullopt, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConversationSyncRun::shouldMoveConversationToTop(c.previous, c.next), c.moves)
+        EXPECT_EQ(ConversationDerivedStateRun::shouldMoveConversationToTop(c.previous, c.next), c.moves)
             << c.previous.value_or("none").toStdString() << " -> " << c.next.value_or("none").toStdString();
     }
 }
@@ -269,10 +269,10 @@ TEST_F(AutosaveTest, MovingATaskToTheTopPassesEvenAnActivityInTheFuture)
     const auto activityOf = [&](const QString& id) {
         return library_.scalar(QStringLiteral("SELECT last_activity_at FROM conversations WHERE id = ?"), {id});
     };
-    auto run = std::make_shared<ConversationSyncRun>(library_.database(), repositories().conversations,
-                                                     repositories().dialogs, ids_, clock());
-    ConversationSyncOptions reopened;
-    reopened.syncStatusFromDialogs = true;
+    auto run = std::make_shared<ConversationDerivedStateRun>(library_.database(), repositories().conversations,
+                                                             repositories().dialogs, ids_, clock());
+    ConversationDerivedStateOptions reopened;
+    reopened.deriveStatusFromDialogs = true;
     reopened.moveConversationToTopOnStatusTransitionFrom = QStringLiteral("DONE");
     reopened.activityTimestamp = 5;
 

@@ -31,7 +31,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
         const QString task = createTask();
         const QString other = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("before"));
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         type(QStringLiteral("before and after"));
         advance(400);
         type(QStringLiteral("before and after, then more"));
@@ -39,7 +39,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 
         switch (c.leave) {
         case Leave::switchTask:
-            runTask(editor().selectConversation(other));
+            runTask(editor().selectConversation(ConversationId(other)));
             break;
         case Leave::resetView:
             runTask(editor().resetSelectedConversationView());
@@ -65,7 +65,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
 
     lifecycle_.moveTo(AppLifecycleState::resumed);
@@ -73,7 +73,7 @@ TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
 
     EXPECT_EQ(dispatcher_.wakeUps, 1);
     EXPECT_FALSE(prompt(openDialogId()).has_value());
-    EXPECT_TRUE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_TRUE(editor().session().context()->hasUnsavedChanges);
 }
 
 TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
@@ -81,7 +81,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
     QStringList logged;
     AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("before the failure"));
     dispatcher_.failing = true;
@@ -103,7 +103,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
 TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
     editor().dispose();
 
@@ -120,7 +120,7 @@ TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("written just before quitting"));
     advance(100);
@@ -148,7 +148,7 @@ TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
 TEST_F(SessionTest, ShutdownAfterTheDatabaseWasClosedOnlyDisposes)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed after the library was replaced"));
     runTask(library_.database().close());
 
@@ -165,35 +165,35 @@ TEST_F(SessionTest, APassThatFinishesAfterTheSelectionMovedLeavesTheNewContextAl
     const QString first = createTask();
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("one"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     // The selection starts (nothing is pending, so it goes straight to its reads), then the
     // user types into the prompt still shown and a flush writes it behind those reads.
-    QCoro::Task<> select = editor().selectConversation(second);
+    QCoro::Task<> select = editor().selectConversation(ConversationId(second));
     type(QStringLiteral("one more"));
-    QCoro::Task<> flush = editor().flush();
+    QCoro::Task<> flush = editor().autosave().flush();
     runTask(std::move(select));
     runTask(std::move(flush));
 
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one more"));
-    const EditorContext& context = editor().editorContext().value();
+    const EditorContext& context = editor().session().context().value();
     EXPECT_EQ(context.conversationId, second);
     EXPECT_NE(context.dialogId, stored);
     EXPECT_FALSE(context.isPersisted);
     EXPECT_FALSE(context.hasUnsavedChanges);
-    EXPECT_EQ(editor().composer().text(), QString());
+    EXPECT_EQ(editor().session().composer().text(), QString());
 }
 
 TEST_F(SessionTest, FlushCalledWhileAPassRunsWaitsForTheLatestText)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("one"));
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("one two"));
-    QCoro::Task<> running = editor().flush();
+    QCoro::Task<> running = editor().autosave().flush();
     type(QStringLiteral("one two three"));
-    runTask(editor().flush());
+    runTask(editor().autosave().flush());
 
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one two three"));
     runTask(std::move(running));
@@ -205,24 +205,24 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("base"));
     insertPrompt(second, QStringLiteral("other"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     type(QStringLiteral("base one"));
     advance(600);
-    editor().composer().setValue(TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
+    editor().session().composer().setValue(TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
     advance(400);
-    runTask(editor().selectConversation(second));
+    runTask(editor().selectConversation(ConversationId(second)));
     type(QStringLiteral("other edit"));
-    runTask(editor().selectConversation(first));
+    runTask(editor().selectConversation(ConversationId(first)));
 
     // The composer shows what was last held for the prompt, caret included.
-    EXPECT_EQ(editor().composer().value(), TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("base one"));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("base"));
-    editor().redoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("base one"));
+    EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("base one"));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("base"));
+    editor().session().redoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("base one"));
     advance(400);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("base one"));
 }
@@ -230,18 +230,18 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
 TEST_F(SessionTest, TheFirstBurstIntoAFreshDraftCannotBeUndone)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("abc"));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("abc"));
 
     advance(600);
     type(QStringLiteral("abc def"));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("abc"));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("abc"));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("abc"));
 }
 
 TEST_F(SessionTest, SelectingFallsBackToTheLatestOpenPromptOrANewDraft)
@@ -251,35 +251,35 @@ TEST_F(SessionTest, SelectingFallsBackToTheLatestOpenPromptOrANewDraft)
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     const QString missing = QStringLiteral("no-such-prompt");
-    runTask(editor().selectConversation(task, missing));
-    EXPECT_EQ(editor().selectedDialogId(), missing);
+    runTask(editor().selectConversation(ConversationId(task), DialogId(missing)));
+    EXPECT_EQ(editor().session().selectedDialogId(), missing);
     EXPECT_NE(openDialogId(), done);
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
+    EXPECT_FALSE(editor().session().context()->isPersisted);
     EXPECT_EQ(notified.count(), 1);
 
     const QString open = insertPrompt(task, QStringLiteral("open"), QStringLiteral("OPEN"), 2);
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     EXPECT_EQ(openDialogId(), open);
-    EXPECT_EQ(editor().editorContext()->mode, EditorMode::newDraft);
-    EXPECT_EQ(editor().composer().value(), TextEditingValue::withCaret(QStringLiteral("open"), 4));
+    EXPECT_EQ(editor().session().context()->mode, EditorMode::newDraft);
+    EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("open"), 4));
 
-    runTask(editor().selectConversation(task, done));
-    EXPECT_EQ(editor().editorContext()->mode, EditorMode::editExistingDialog);
-    EXPECT_EQ(editor().editorContext()->originalVersionNumber, std::nullopt);
+    runTask(editor().selectConversation(ConversationId(task), DialogId(done)));
+    EXPECT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
+    EXPECT_EQ(editor().session().context()->originalVersionNumber, std::nullopt);
 }
 
 TEST_F(SessionTest, InitializeSelectsTheLatestTaskAndForgetsAVanishedProjectFilter)
 {
     runTask(editor().initialize());
     EXPECT_TRUE(editor().isInitialized());
-    EXPECT_FALSE(editor().selectedConversationId().has_value());
+    EXPECT_FALSE(editor().session().selectedConversationId().has_value());
 
     const QString task = createTask();
     startEditor(kPushAddress);
-    editor().setProjectFilter(QStringLiteral("deleted-project"));
+    editor().session().setProjectFilter(QStringLiteral("deleted-project"));
     runTask(editor().initialize());
-    EXPECT_FALSE(editor().projectFilter().has_value());
-    EXPECT_EQ(editor().selectedConversationId(), task);
+    EXPECT_FALSE(editor().session().projectFilter().has_value());
+    EXPECT_EQ(editor().session().selectedConversationId(), task);
     EXPECT_FALSE(editor().isInitializing());
 }
 
@@ -287,12 +287,12 @@ TEST_F(SessionTest, SelectingARangeClampsBothEnds)
 {
     const QString task = createTask();
     insertPrompt(task, QStringLiteral("0123456789"));
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
 
-    editor().selectComposerTextRange({50, -3});
+    editor().session().selectComposerTextRange({50, -3});
 
-    EXPECT_EQ(editor().composer().selection().baseOffset, 10);
-    EXPECT_EQ(editor().composer().selection().extentOffset, 0);
+    EXPECT_EQ(editor().session().composer().selection().baseOffset, 10);
+    EXPECT_EQ(editor().session().composer().selection().extentOffset, 0);
 }
 
 } // namespace

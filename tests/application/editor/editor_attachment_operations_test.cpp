@@ -66,12 +66,12 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
     const QString stored = insertPrompt(task, QStringLiteral("keep me"));
     library_.markSynced(QStringLiteral("conversation"), task);
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().selectConversation(task, stored));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
     const QString path = sourceFile(QStringLiteral("a b.txt"), QByteArrayLiteral("hello"));
     clock().advance(1000);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().attachPaths({path}));
+    runTask(editor().attachments().attachPaths({path}));
 
     const std::vector<Attachment> rows = attachmentsOf(stored);
     ASSERT_EQ(rows.size(), 1U);
@@ -86,7 +86,7 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
     EXPECT_TRUE(row.storagePath.startsWith(QStringLiteral("attachments/")));
     EXPECT_TRUE(row.storagePath.endsWith(QStringLiteral("_a_b.txt")));
     EXPECT_EQ(storedContent(row), QByteArrayLiteral("hello"));
-    EXPECT_EQ(editor().currentAttachmentCount(), 1);
+    EXPECT_EQ(editor().session().currentAttachmentCount(), 1);
     EXPECT_EQ(notified.count(), 1);
     // The attachment is local data: only the task's activity goes to the server.
     EXPECT_TRUE(library_.mutationsFor(stored).empty());
@@ -98,43 +98,43 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
         EXPECT_EQ(mutation.entityId, task);
     }
 
-    runTask(editor().removeAttachment(QStringLiteral("no-such-attachment")));
+    runTask(editor().attachments().removeAttachment(QStringLiteral("no-such-attachment")));
     EXPECT_EQ(notified.count(), 1);
 
     const QString shard = QFileInfo(storage_.layout().resolveStoragePath(row.storagePath)).absolutePath();
-    runTask(editor().removeAttachment(row.id));
+    runTask(editor().attachments().removeAttachment(row.id));
 
     EXPECT_EQ(attachmentRows(), 0);
     EXPECT_TRUE(storedFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(shard));
     EXPECT_TRUE(QFileInfo(storage_.layout().attachmentsDirectoryPath()).isDir());
     EXPECT_TRUE(prompt(stored).has_value());
-    EXPECT_EQ(editor().currentAttachmentCount(), 0);
+    EXPECT_EQ(editor().session().currentAttachmentCount(), 0);
     EXPECT_EQ(notified.count(), 2);
 }
 
 TEST_F(PromptAttachmentsTest, DroppedPathsAreNamedAfterTheirLastSegmentWhateverTheSeparator)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().attachPaths({QString()}));
+    runTask(editor().attachments().attachPaths({QString()}));
     EXPECT_FALSE(prompt(openDialogId()).has_value());
     EXPECT_EQ(notified.count(), 0);
 
     // On this platform a backslash is part of a file name, so the file exists under that name.
     const QString slashed = sourceFile(QStringLiteral("report final.PDF"), QByteArrayLiteral("%PDF-1.4"));
     const QString backslashed = sourceFile(QStringLiteral("folder\\sub\\notes.md"), QByteArrayLiteral("# notes"));
-    runTask(editor().attachPaths({slashed, QString(), backslashed}));
+    runTask(editor().attachments().attachPaths({slashed, QString(), backslashed}));
 
     const std::vector<Attachment> rows = attachmentsOf(openDialogId());
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0].originalFilename, QStringLiteral("notes.md"));
     EXPECT_EQ(rows[1].originalFilename, QStringLiteral("report final.PDF"));
     EXPECT_EQ(rows[1].mimeType, QStringLiteral("application/pdf"));
-    EXPECT_EQ(editor().currentAttachmentCount(), 2);
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
+    EXPECT_EQ(editor().session().currentAttachmentCount(), 2);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
     EXPECT_EQ(notified.count(), 1);
 
     struct Case {
@@ -182,7 +182,7 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
         SCOPED_TRACE(c.name);
         const QString task = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("text"));
-        runTask(editor().selectConversation(task, stored));
+        runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
         const QString first = sourceFile(QStringLiteral("first.txt"), QByteArrayLiteral("one"));
         const QString second = c.secondSourceMissing ? sources_.filePath(QStringLiteral("missing.txt"))
                                                      : sourceFile(QStringLiteral("second.txt"), "two");
@@ -192,14 +192,14 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
         }
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        EXPECT_ANY_THROW(runTask(editor().attachPaths({first, second})));
+        EXPECT_ANY_THROW(runTask(editor().attachments().attachPaths({first, second})));
 
         EXPECT_EQ(attachmentRows(), 0);
         EXPECT_TRUE(storedFiles().isEmpty());
         EXPECT_TRUE(QDir(storage_.layout().attachmentsDirectoryPath())
                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                         .isEmpty());
-        EXPECT_EQ(editor().currentAttachmentCount(), 0);
+        EXPECT_EQ(editor().session().currentAttachmentCount(), 0);
         EXPECT_EQ(notified.count(), 0);
     }
 }
@@ -214,7 +214,8 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
     };
     const std::vector<Case> cases = {
         {"empty, never versioned, untagged", [](const QString&) {}, true},
-        {"tagged", [this](const QString&) { runTask(editor().replaceCurrentTags({QStringLiteral("keep")})); }, false},
+        {"tagged", [this](const QString&) { runTask(editor().prompts().replaceCurrentTags({QStringLiteral("keep")})); },
+         false},
         {"versioned",
          [this](const QString& id) {
              library_.insertVersion(id, 1, QString());
@@ -231,11 +232,11 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
-        runTask(editor().ensureActiveDialogExistsForAttachmentImport());
+        runTask(editor().selectConversation(ConversationId(task)));
+        runTask(editor().attachments().ensureActiveDialogExistsForAttachmentImport());
         const QString dialogId = openDialogId();
         ASSERT_TRUE(prompt(dialogId).has_value());
-        runTask(editor().attachSources(
+        runTask(editor().attachments().attachSources(
             {{.fileName = "note.txt", .bytes = QByteArrayLiteral("x"), .sourceType = "photo_picker"}}));
         c.arrange(dialogId);
         const std::vector<Attachment> rows = attachmentsOf(dialogId);
@@ -244,15 +245,15 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
         clock().advance(1000);
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().removeAttachment(rows.front().id));
+        runTask(editor().attachments().removeAttachment(rows.front().id));
 
         EXPECT_EQ(prompt(dialogId).has_value(), !c.dropped);
         EXPECT_EQ(indexedBody(dialogId).has_value(), !c.dropped);
         EXPECT_TRUE(storedFiles().isEmpty());
         EXPECT_EQ(openDialogId(), dialogId);
-        EXPECT_EQ(editor().editorContext()->isPersisted, !c.dropped);
-        EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
-        EXPECT_EQ(editor().currentAttachmentCount(), 0);
+        EXPECT_EQ(editor().session().context()->isPersisted, !c.dropped);
+        EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
+        EXPECT_EQ(editor().session().currentAttachmentCount(), 0);
         EXPECT_EQ(notified.count(), 1);
         if (!c.dropped) {
             // A kept prompt's task is refreshed with the removal's time.
@@ -264,10 +265,10 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
 TEST_F(PromptAttachmentsTest, DroppedPromptComesBackUnderTheSameIdOnceTyped)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
-    runTask(editor().attachSources({{.fileName = "note.txt", .bytes = QByteArrayLiteral("x")}}));
+    runTask(editor().selectConversation(ConversationId(task)));
+    runTask(editor().attachments().attachSources({{.fileName = "note.txt", .bytes = QByteArrayLiteral("x")}}));
     const QString dialogId = openDialogId();
-    runTask(editor().removeAttachment(attachmentsOf(dialogId).front().id));
+    runTask(editor().attachments().removeAttachment(attachmentsOf(dialogId).front().id));
     ASSERT_FALSE(prompt(dialogId).has_value());
 
     type(QStringLiteral("written after all"));
@@ -275,7 +276,7 @@ TEST_F(PromptAttachmentsTest, DroppedPromptComesBackUnderTheSameIdOnceTyped)
 
     ASSERT_TRUE(prompt(dialogId).has_value());
     EXPECT_EQ(prompt(dialogId)->draftText, QStringLiteral("written after all"));
-    EXPECT_TRUE(editor().editorContext()->isPersisted);
+    EXPECT_TRUE(editor().session().context()->isPersisted);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     // A prompt written the way typing writes it: its create recorded by the checkpoint, unsent.
     QString typedPrompt(const QString& conversationId, const QString& text)
     {
-        runTask(editor().selectConversation(conversationId));
+        runTask(editor().selectConversation(ConversationId(conversationId)));
         const QString id = openDialogId();
         type(text);
         advance(ConversationEditorService::kAutosaveDelayMs);
@@ -118,9 +118,9 @@ TEST_F(ConversationOperationsTest, ANewTaskGoesToTheFilteredProjectBehindThatPro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [filter, dependency] = c.arrange();
-        editor().setProjectFilter(filter);
+        editor().session().setProjectFilter(filter);
 
-        const QString id = runTask(editor().createConversationWithoutSelection(5));
+        const QString id = runTask(editor().tasks().createConversationWithoutSelection(5));
 
         const std::optional<Conversation> row = task(id);
         ASSERT_TRUE(row);
@@ -131,7 +131,7 @@ TEST_F(ConversationOperationsTest, ANewTaskGoesToTheFilteredProjectBehindThatPro
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded.front().operation, PendingMutationOperation::create);
         EXPECT_EQ(recorded.front().dependencyMutationId, dependency);
-        EXPECT_FALSE(editor().selectedConversationId());
+        EXPECT_FALSE(editor().session().selectedConversationId());
     }
 }
 
@@ -139,17 +139,17 @@ TEST_F(ConversationOperationsTest, CreatingSelectsTheNewTaskOnADraftSeededWithTh
 {
     runTask(repositories().snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
     const QString earlier = createTask();
-    runTask(editor().selectConversation(earlier));
+    runTask(editor().selectConversation(ConversationId(earlier)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().createConversation());
+    runTask(editor().tasks().createConversation());
 
-    const std::optional<QString> selected = editor().selectedConversationId();
+    const std::optional<QString> selected = editor().session().selectedConversationId();
     ASSERT_TRUE(selected);
     EXPECT_NE(*selected, earlier);
     EXPECT_EQ(task(*selected)->priority, 3);
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("\n\nBe brief."));
+    EXPECT_FALSE(editor().session().context()->isPersisted);
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("\n\nBe brief."));
     EXPECT_GE(notified.count(), 1);
 }
 
@@ -161,26 +161,36 @@ TEST_F(ConversationOperationsTest, TheTasksOwnFieldsAreWrittenAsGiven)
         std::function<void(const Conversation&)> expect;
     };
     const std::vector<Step> steps = {
-        {"rename", [](auto& e, const QString& id) { return e.renameConversation(id, QStringLiteral("  Launch  ")); },
+        {"rename",
+         [](auto& e, const QString& id) {
+             return e.tasks().renameConversation(ConversationId(id), QStringLiteral("  Launch  "));
+         },
          [](const Conversation& row) { EXPECT_EQ(row.title, QStringLiteral("Launch")); }},
         {"rename the selected task",
-         [](auto& e, const QString&) { return e.renameSelectedConversation(QStringLiteral("Selected")); },
+         [](auto& e, const QString&) { return e.tasks().renameSelectedConversation(QStringLiteral("Selected")); },
          [](const Conversation& row) { EXPECT_EQ(row.title, QStringLiteral("Selected")); }},
-        {"notes", [](auto& e, const QString& id) { return e.setConversationTaskNotes(id, QStringLiteral(" Bob \n")); },
+        {"notes",
+         [](auto& e, const QString& id) {
+             return e.tasks().setConversationTaskNotes(ConversationId(id), QStringLiteral(" Bob \n"));
+         },
          [](const Conversation& row) { EXPECT_EQ(row.taskNotes, QStringLiteral("Bob")); }},
-        {"priority", [](auto& e, const QString& id) { return e.setConversationPriority(id, 5); },
+        {"priority",
+         [](auto& e, const QString& id) { return e.tasks().setConversationPriority(ConversationId(id), 5); },
          [](const Conversation& row) { EXPECT_EQ(row.priority, 5); }},
-        {"priority out of range", [](auto& e, const QString& id) { return e.setConversationPriority(id, 9); },
+        {"priority out of range",
+         [](auto& e, const QString& id) { return e.tasks().setConversationPriority(ConversationId(id), 9); },
          [](const Conversation& row) { EXPECT_EQ(row.priority, 5); }},
-        {"unpin an unpinned task", [](auto& e, const QString& id) { return e.togglePinned(id); },
+        {"unpin an unpinned task",
+         [](auto& e, const QString& id) { return e.tasks().togglePinned(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_FALSE(row.pinned); }},
-        {"toggle pins", [](auto& e, const QString& id) { return e.togglePinnedForConversation(id); },
+        {"toggle pins",
+         [](auto& e, const QString& id) { return e.tasks().togglePinnedForConversation(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_TRUE(row.pinned); }},
-        {"unpin a pinned task", [](auto& e, const QString& id) { return e.togglePinned(id); },
+        {"unpin a pinned task", [](auto& e, const QString& id) { return e.tasks().togglePinned(ConversationId(id)); },
          [](const Conversation& row) { EXPECT_FALSE(row.pinned); }},
     };
     const QString id = createTask();
-    runTask(editor().selectConversation(id));
+    runTask(editor().selectConversation(ConversationId(id)));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         runTask(step.act(editor(), id));
@@ -206,12 +216,12 @@ TEST_F(ConversationOperationsTest, ADirectStatusMovesOnlyATaskReturningToWorkToT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = createTask();
-        runTask(editor().setConversationStatus(id, c.from));
+        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.from));
         clock().advance(1000);
         const QString newer = createTask();
         clock().advance(1000);
 
-        runTask(editor().setConversationStatus(id, c.to));
+        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.to));
 
         EXPECT_EQ(task(id)->status, c.to);
         EXPECT_EQ(task(id)->lastActivityAt > task(newer)->lastActivityAt, c.movesToTop);
@@ -238,10 +248,11 @@ TEST_F(ConversationOperationsTest, MovingTheSelectedTaskLetsItGoUnlessAskedToKee
         library_.markSynced(QStringLiteral("conversation"), moved);
         const QString other = createTask();
         const QString selected = c.movedTaskSelected ? moved : other;
-        runTask(editor().selectConversation(selected));
+        runTask(editor().selectConversation(ConversationId(selected)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().moveConversationToProject(moved, project, c.preserveActiveSelection));
+        runTask(editor().tasks().moveConversationToProject(ConversationId(moved), ProjectId(project),
+                                                           c.preserveActiveSelection));
 
         EXPECT_EQ(task(moved)->projectId, project);
         const std::vector<PendingMutation> recorded = library_.mutationsFor(moved);
@@ -251,12 +262,12 @@ TEST_F(ConversationOperationsTest, MovingTheSelectedTaskLetsItGoUnlessAskedToKee
         EXPECT_TRUE(
             nlohmann::ordered_json::parse(recorded.front().changedFieldsJson.toStdString()).contains("projectId"));
         if (c.selectionKept) {
-            EXPECT_EQ(editor().selectedConversationId(), selected);
-            EXPECT_TRUE(editor().editorContext());
+            EXPECT_EQ(editor().session().selectedConversationId(), selected);
+            EXPECT_TRUE(editor().session().context());
             EXPECT_EQ(notified.count(), 0);
         } else {
-            EXPECT_FALSE(editor().selectedConversationId());
-            EXPECT_FALSE(editor().editorContext());
+            EXPECT_FALSE(editor().session().selectedConversationId());
+            EXPECT_FALSE(editor().session().context());
             EXPECT_EQ(notified.count(), 1);
         }
     }
@@ -271,16 +282,32 @@ TEST_F(ConversationOperationsTest, WhatNamesNothingToChangeWritesNothing)
         std::function<QCoro::Task<>()> act;
     };
     const std::vector<Case> cases = {
-        {"status outside the five", [&] { return editor().setConversationStatus(id, QStringLiteral("done")); }},
+        {"status outside the five",
+         [&] { return editor().tasks().setConversationStatus(ConversationId(id), QStringLiteral("done")); }},
         {"status of a missing task",
-         [&] { return editor().setConversationStatus(QStringLiteral("missing"), DialogStatus::done); }},
+         [&] {
+             return editor().tasks().setConversationStatus(ConversationId(QStringLiteral("missing")),
+                                                           DialogStatus::done);
+         }},
         {"move into its own project",
-         [&] { return editor().moveConversationToProject(id, QStringLiteral("project_no_project")); }},
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(id),
+                                                               ProjectId(QStringLiteral("project_no_project")));
+         }},
         {"move into a missing project",
-         [&] { return editor().moveConversationToProject(id, QStringLiteral("missing")); }},
-        {"move a missing task", [&] { return editor().moveConversationToProject(QStringLiteral("missing"), project); }},
-        {"delete a missing task", [&] { return editor().deleteConversation(QStringLiteral("missing")); }},
-        {"rename without a selection", [&] { return editor().renameSelectedConversation(QStringLiteral("Title")); }},
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(id),
+                                                               ProjectId(QStringLiteral("missing")));
+         }},
+        {"move a missing task",
+         [&] {
+             return editor().tasks().moveConversationToProject(ConversationId(QStringLiteral("missing")),
+                                                               ProjectId(project));
+         }},
+        {"delete a missing task",
+         [&] { return editor().tasks().deleteConversation(ConversationId(QStringLiteral("missing"))); }},
+        {"rename without a selection",
+         [&] { return editor().tasks().renameSelectedConversation(QStringLiteral("Title")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +352,7 @@ TEST_F(ConversationOperationsTest, ADeletedTaskGoesAtOnceOnlyWhileTheServerHolds
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        runTask(editor().deleteConversation(id));
+        runTask(editor().tasks().deleteConversation(ConversationId(id)));
 
         EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
         if (c.removedAtOnce) {
@@ -354,21 +381,21 @@ TEST_F(ConversationOperationsTest, DeletingTheSelectedTaskSelectsTheLatestTaskLe
     library_.markPendingDelete(QStringLiteral("conversation"), hidden);
     const QString elsewhere = taskIn(QStringLiteral("elsewhere"), QStringLiteral("project_no_project"));
     const QString deleted = taskIn(QStringLiteral("deleted"), QStringLiteral("p1"));
-    editor().setProjectFilter(QStringLiteral("p1"));
-    runTask(editor().selectConversation(deleted));
+    editor().session().setProjectFilter(QStringLiteral("p1"));
+    runTask(editor().selectConversation(ConversationId(deleted)));
     type(QStringLiteral("never written"));
 
-    runTask(editor().deleteConversation(deleted));
+    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
 
-    EXPECT_EQ(editor().selectedConversationId(), remaining);
-    EXPECT_EQ(editor().editorContext()->conversationId, remaining);
-    EXPECT_EQ(editor().composer().text(), QString());
+    EXPECT_EQ(editor().session().selectedConversationId(), remaining);
+    EXPECT_EQ(editor().session().context()->conversationId, remaining);
+    EXPECT_EQ(editor().session().composer().text(), QString());
 
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-    runTask(editor().deleteConversation(remaining));
+    runTask(editor().tasks().deleteConversation(ConversationId(remaining)));
 
-    EXPECT_FALSE(editor().selectedConversationId());
-    EXPECT_FALSE(editor().editorContext());
+    EXPECT_FALSE(editor().session().selectedConversationId());
+    EXPECT_FALSE(editor().session().context());
     EXPECT_EQ(notified.count(), 1);
     EXPECT_TRUE(task(elsewhere));
 }
@@ -379,13 +406,13 @@ TEST_F(ConversationOperationsTest, DeletingTheTaskOfTheRequestedPromptClearsThat
     const QString selected = createTask();
     const QString deleted = createTask();
     const QString asked = insertPrompt(deleted, QStringLiteral("text"));
-    runTask(editor().selectConversation(selected, asked));
+    runTask(editor().selectConversation(ConversationId(selected), DialogId(asked)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().deleteConversation(deleted));
+    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
 
-    EXPECT_EQ(editor().selectedConversationId(), selected);
-    EXPECT_FALSE(editor().selectedDialogId());
+    EXPECT_EQ(editor().session().selectedConversationId(), selected);
+    EXPECT_FALSE(editor().session().selectedDialogId());
     EXPECT_EQ(notified.count(), 1);
 }
 

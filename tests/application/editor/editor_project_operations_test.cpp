@@ -16,9 +16,9 @@ protected:
     std::pair<QString, QString> unsentProjectWithTask()
     {
         const QString projectId = runTask(repositories().projects.createProject(QStringLiteral("Plan")));
-        editor().setProjectFilter(projectId);
-        const QString taskId = runTask(editor().createConversationWithoutSelection(3));
-        editor().setProjectFilter(std::nullopt);
+        editor().session().setProjectFilter(projectId);
+        const QString taskId = runTask(editor().tasks().createConversationWithoutSelection(3));
+        editor().session().setProjectFilter(std::nullopt);
         return {projectId, taskId};
     }
 
@@ -52,7 +52,7 @@ TEST_F(ProjectOperationsTest, RenamingStoresCollapsedNamesAndRefusesWhatChangesN
         const QString defaultName =
             runTask(repositories().projects.getById(QStringLiteral("project_no_project")))->name;
 
-        EXPECT_EQ(runTask(editor().renameProject(c.projectId, c.newName)), c.expected);
+        EXPECT_EQ(runTask(editor().projects().renameProject(ProjectId(c.projectId), c.newName)), c.expected);
 
         EXPECT_EQ(runTask(repositories().projects.getById(QStringLiteral("p1")))->name,
                   c.expected ? c.expected->newName : QStringLiteral("Plan"));
@@ -65,23 +65,35 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
     library_.insertConversation(QStringLiteral("in-default"));
     library_.insertConversation(QStringLiteral("in-plan"), QStringLiteral("p1"));
-    runTask(editor().selectConversation(QStringLiteral("in-default")));
+    runTask(editor().selectConversation(ConversationId(QStringLiteral("in-default"))));
     struct Case {
         const char* name;
         std::function<bool()> act;
     };
     const std::vector<Case> cases = {
         {"delete the default project",
-         [this] { return runTask(editor().deleteProject(QStringLiteral("project_no_project"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("project_no_project"))))
+                 .has_value();
+         }},
         {"delete a missing project",
-         [this] { return runTask(editor().deleteProject(QStringLiteral("missing"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("missing")))).has_value();
+         }},
         {"rename to blanks",
-         [this] { return runTask(editor().renameProject(QStringLiteral("p1"), QStringLiteral(" \n "))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral(" \n ")))
+                 .has_value();
+         }},
         {"rename to its own name",
-         [this] { return runTask(editor().renameProject(QStringLiteral("p1"), QStringLiteral("Plan"))).has_value(); }},
+         [this] {
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral("Plan")))
+                 .has_value();
+         }},
         {"rename the default project",
          [this] {
-             return runTask(editor().renameProject(QStringLiteral("project_no_project"), QStringLiteral("Other")))
+             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("project_no_project")),
+                                                              QStringLiteral("Other")))
                  .has_value();
          }},
     };
@@ -94,7 +106,7 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
 
         EXPECT_EQ(LibraryWrites::of(library_), before);
         EXPECT_EQ(notified.count(), 0);
-        EXPECT_EQ(editor().selectedConversationId(), QStringLiteral("in-default"));
+        EXPECT_EQ(editor().session().selectedConversationId(), QStringLiteral("in-default"));
     }
 }
 
@@ -128,7 +140,7 @@ TEST_F(ProjectOperationsTest, ADeletedProjectGoesAtOnceOnlyWhileTheServerHoldsNo
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        EXPECT_EQ(runTask(editor().deleteProject(projectId)), ProjectDeletionResult{*before});
+        EXPECT_EQ(runTask(editor().projects().deleteProject(ProjectId(projectId))), ProjectDeletionResult{*before});
 
         EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
         const std::vector<Project> listed = runTask(repositories().projects.listProjects());
@@ -164,30 +176,30 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         const auto [projectId, taskId] = unsentProjectWithTask();
         library_.markSynced(QStringLiteral("project"), projectId);
         const QString elsewhere = createTask();
-        runTask(editor().selectConversation(c.selectedTaskInProject ? taskId : elsewhere));
+        runTask(editor().selectConversation(ConversationId(c.selectedTaskInProject ? taskId : elsewhere)));
         const QString draftId = openDialogId();
         type(QStringLiteral("typed just before"));
         // The selection each notification showed.
         std::vector<std::optional<QString>> notified;
         QObject listener;
         QObject::connect(&editor(), &ConversationEditorService::changed, &listener,
-                         [&] { notified.push_back(editor().selectedConversationId()); });
+                         [&] { notified.push_back(editor().session().selectedConversationId()); });
 
-        ASSERT_TRUE(runTask(editor().deleteProject(projectId)));
+        ASSERT_TRUE(runTask(editor().projects().deleteProject(ProjectId(projectId))));
 
         if (c.selectedTaskInProject) {
             // What the composer held was written before the selection went.
             ASSERT_TRUE(prompt(draftId));
             EXPECT_EQ(prompt(draftId)->draftText, QStringLiteral("typed just before"));
-            EXPECT_FALSE(editor().selectedConversationId());
-            EXPECT_FALSE(editor().editorContext());
-            EXPECT_EQ(editor().composer().text(), QString());
+            EXPECT_FALSE(editor().session().selectedConversationId());
+            EXPECT_FALSE(editor().session().context());
+            EXPECT_EQ(editor().session().composer().text(), QString());
             ASSERT_FALSE(notified.empty());
             EXPECT_EQ(notified.back(), std::nullopt);
         } else {
-            EXPECT_EQ(editor().selectedConversationId(), elsewhere);
+            EXPECT_EQ(editor().session().selectedConversationId(), elsewhere);
             EXPECT_EQ(openDialogId(), draftId);
-            EXPECT_EQ(editor().composer().text(), QStringLiteral("typed just before"));
+            EXPECT_EQ(editor().session().composer().text(), QStringLiteral("typed just before"));
             EXPECT_TRUE(notified.empty());
             runTask(editor().resetSelectedConversationView());
         }

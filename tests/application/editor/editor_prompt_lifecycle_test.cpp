@@ -24,12 +24,12 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("first  draft"));
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().openDialogForEditing(stored));
+    runTask(editor().openDialogForEditing(DialogId(stored)));
     const qint64 saveTime = clock().nowMs();
 
-    runTask(editor().saveVersion());
+    runTask(editor().promptLifecycle().saveVersion());
     type(QStringLiteral(" first draft \n"));
-    runTask(editor().saveVersion());
+    runTask(editor().promptLifecycle().saveVersion());
 
     ASSERT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions WHERE dialog_id = ?"), {stored}), 1);
     const std::optional<DialogVersion> first = runTask(repositories().versions.latestVersion(stored));
@@ -42,15 +42,15 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     EXPECT_EQ(prompt(stored)->currentVersionNumber, 1);
 
     type(QStringLiteral("second draft"));
-    runTask(editor().saveVersion());
+    runTask(editor().promptLifecycle().saveVersion());
     const std::optional<DialogVersion> second = runTask(repositories().versions.latestVersion(stored));
     EXPECT_EQ(second->versionNumber, 2);
     EXPECT_EQ(second->basedOnVersionNumber, 1);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("second draft"));
     EXPECT_EQ(prompt(stored)->currentVersionNumber, 2);
     EXPECT_EQ(indexedBody(stored), QStringLiteral("second draft"));
-    EXPECT_EQ(editor().editorContext()->originalVersionNumber, 2);
-    EXPECT_FALSE(editor().editorContext()->hasUnsavedChanges);
+    EXPECT_EQ(editor().session().context()->originalVersionNumber, 2);
+    EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
 
     // Neither the saves nor their draft writes go to the server, now or at the next checkpoint.
     advance(2000);
@@ -60,10 +60,10 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
 TEST_F(PromptLifecycleTest, AnEmptyDraftWithoutAttachmentsSavesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().saveVersion());
+    runTask(editor().promptLifecycle().saveVersion());
 
     EXPECT_FALSE(prompt(openDialogId()).has_value());
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions")), 0);
@@ -75,9 +75,9 @@ TEST_F(PromptLifecycleTest, AnEmptyPromptWithAnAttachmentGetsAnEmptyFirstVersion
     const QString task = createTask();
     const QString stored = insertPrompt(task, QString());
     library_.insertAttachment(QStringLiteral("a1"), stored, QStringLiteral("shot.png"));
-    runTask(editor().openDialogForEditing(stored));
+    runTask(editor().openDialogForEditing(DialogId(stored)));
 
-    runTask(editor().saveVersion());
+    runTask(editor().promptLifecycle().saveVersion());
 
     const std::optional<DialogVersion> version = runTask(repositories().versions.latestVersion(stored));
     ASSERT_TRUE(version.has_value());
@@ -100,12 +100,12 @@ TEST_F(PromptLifecycleTest, SavingSoonAfterCreationStillRecordsTheCreate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         const QString draft = openDialogId();
         type(QStringLiteral("brand new prompt"));
         advance(c.waitBeforeSaving);
 
-        runTask(editor().saveVersion());
+        runTask(editor().promptLifecycle().saveVersion());
         advance(2000);
 
         const std::vector<PendingMutation> recorded = library_.mutationsFor(draft);
@@ -115,38 +115,86 @@ TEST_F(PromptLifecycleTest, SavingSoonAfterCreationStillRecordsTheCreate)
     }
 }
 
+// A prompt whose row was made by a tag or an attachment rather than by typing gets no checkpoint
+// of its own; a version saved before the first one must still leave its create recorded, or every
+// later edit is an update the server refuses for want of a base.
+TEST_F(PromptLifecycleTest, APromptStoredByATagOrAnAttachmentKeepsItsCreateAcrossAVersion)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> storeAndSave;
+    };
+    const std::vector<Case> cases = {
+        {"attached file, then a version",
+         [this] {
+             AttachmentImportSource source;
+             source.fileName = QStringLiteral("note.txt");
+             source.bytes = QByteArrayLiteral("attached");
+             runTask(editor().attachments().attachSources({source}));
+             runTask(editor().promptLifecycle().saveVersion());
+         }},
+        {"tag, typing, then a version within the autosave delay",
+         [this] {
+             runTask(editor().prompts().replaceCurrentTags({QStringLiteral("idea")}));
+             type(QStringLiteral("tagged first"));
+             advance(100);
+             runTask(editor().promptLifecycle().saveVersion());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString task = createTask();
+        runTask(editor().selectConversation(ConversationId(task)));
+        const QString draft = openDialogId();
+
+        c.storeAndSave();
+        ASSERT_EQ(prompt(draft)->currentVersionNumber, 1);
+        type(QStringLiteral("edited after the version"));
+        advance(400);
+        advance(2000);
+
+        const std::vector<PendingMutation> recorded = library_.mutationsFor(draft);
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_EQ(recorded.front().operation, PendingMutationOperation::create);
+        for (const PendingMutation& mutation : recorded) {
+            EXPECT_NE(mutation.operation, PendingMutationOperation::update)
+                << "an update recorded while the create has not reached the server has no base";
+        }
+    }
+}
+
 // --- New prompt ---
 
 TEST_F(PromptLifecycleTest, ANewPromptWritesThePendingTextAndOpensAnEmptyDraft)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString first = openDialogId();
     type(QStringLiteral("kept"));
 
-    runTask(editor().startNewDialogInSelectedConversation());
+    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_EQ(prompt(first)->draftText, QStringLiteral("kept"));
     EXPECT_EQ(indexedBody(first), QStringLiteral("kept"));
     const QString abandoned = openDialogId();
     EXPECT_NE(abandoned, first);
-    EXPECT_EQ(editor().composer().text(), QString());
-    EXPECT_FALSE(editor().editorContext()->isPersisted);
+    EXPECT_EQ(editor().session().composer().text(), QString());
+    EXPECT_FALSE(editor().session().context()->isPersisted);
 
     // A draft left before anything was typed leaves no undo history: reopening the same id (as a
     // second new prompt cannot) would otherwise find one. The next draft is a fresh one again.
-    runTask(editor().startNewDialogInSelectedConversation());
+    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_NE(openDialogId(), abandoned);
     EXPECT_FALSE(prompt(abandoned).has_value());
     type(QStringLiteral("x"));
-    editor().undoComposer();
-    EXPECT_EQ(editor().composer().text(), QStringLiteral("x"));
+    editor().session().undoComposer();
+    EXPECT_EQ(editor().session().composer().text(), QStringLiteral("x"));
 }
 
 TEST_F(PromptLifecycleTest, ANewPromptWithoutASelectedTaskDoesNothing)
 {
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-    runTask(editor().startNewDialogInSelectedConversation());
-    EXPECT_FALSE(editor().editorContext().has_value());
+    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
+    EXPECT_FALSE(editor().session().context().has_value());
     EXPECT_EQ(notified.count(), 0);
 }
 
@@ -155,21 +203,21 @@ TEST_F(PromptLifecycleTest, ANewPromptWithoutASelectedTaskDoesNothing)
 TEST_F(PromptLifecycleTest, DeletingANeverSentPromptRemovesEveryTraceOfIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("short lived"));
     advance(400);
     advance(2000);
     ASSERT_EQ(library_.mutationsFor(draft).size(), 1u);
 
-    runTask(editor().deleteDialog(draft));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     EXPECT_FALSE(prompt(draft).has_value());
     EXPECT_TRUE(library_.mutationsFor(draft).empty());
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM entity_sync_meta WHERE entity_id = ?"), {draft}), 0);
     EXPECT_EQ(indexedBody(draft), std::nullopt);
     // The task stays selected, on a fresh draft.
-    EXPECT_EQ(editor().selectedConversationId(), task);
+    EXPECT_EQ(editor().session().selectedConversationId(), task);
     EXPECT_NE(openDialogId(), draft);
 }
 
@@ -180,10 +228,10 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     const QString other = insertPrompt(task, QStringLiteral("stays"), DialogStatus::done, 2);
     library_.markSynced(QStringLiteral("dialog"), known);
     runTask(repositories().search.syncDialogIndex(known));
-    runTask(editor().openDialogForEditing(other));
+    runTask(editor().openDialogForEditing(DialogId(other)));
     clock().advance(5000);
 
-    runTask(editor().deleteDialog(known));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(known)));
 
     ASSERT_TRUE(prompt(known).has_value());
     const std::vector<PendingMutation> recorded = library_.mutationsFor(known);
@@ -206,7 +254,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
 TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("sent once"));
     advance(400);
@@ -218,7 +266,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
             {draft});
     });
 
-    runTask(editor().deleteDialog(draft));
+    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     ASSERT_TRUE(prompt(draft).has_value());
     EXPECT_EQ(
@@ -245,26 +293,27 @@ TEST_F(PromptLifecycleTest, AnInsertedSnippetFollowsTheTextAfterABlankLineAsItsO
     const QString task = createTask();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runTask(editor().openDialogForEditing(insertPrompt(task, c.before)));
+        runTask(editor().openDialogForEditing(DialogId(insertPrompt(task, c.before))));
 
-        runTask(editor().insertSnippet(snippet));
+        runTask(editor().prompts().insertSnippet(snippet));
 
-        EXPECT_EQ(editor().composer().text(), c.after);
-        EXPECT_EQ(editor().composer().value().selection.baseOffset, c.after.size());
-        editor().undoComposer();
-        EXPECT_EQ(editor().composer().text(), c.before);
+        EXPECT_EQ(editor().session().composer().text(), c.after);
+        EXPECT_EQ(editor().session().composer().value().selection.baseOffset, c.after.size());
+        editor().session().undoComposer();
+        EXPECT_EQ(editor().session().composer().text(), c.before);
     }
     EXPECT_EQ(runTask(repositories().snippets.getById(snippet))->usageCount, qint64(cases.size()));
 
-    const QString unchanged = editor().composer().text();
-    runTask(editor().insertSnippet(QStringLiteral("missing")));
-    EXPECT_EQ(editor().composer().text(), unchanged);
+    const QString unchanged = editor().session().composer().text();
+    runTask(editor().prompts().insertSnippet(QStringLiteral("missing")));
+    EXPECT_EQ(editor().session().composer().text(), unchanged);
 }
 
 TEST_F(PromptLifecycleTest, TheInitialSnippetFlagIsReportedOnlyWhenItChanges)
 {
     std::vector<bool> reported;
-    const auto watch = editor().watchHasInitialSnippets([&reported](bool hasAny) { reported.push_back(hasAny); });
+    const auto watch =
+        editor().prompts().watchHasInitialSnippets([&reported](bool hasAny) { reported.push_back(hasAny); });
     library_.settle();
     const QString blank = saveSnippet(QStringLiteral(" "), true, 1);
     library_.settle();

@@ -44,7 +44,7 @@ TEST_F(PromptStatusTest, StatusChangesStampTheirTimesOnceAndTheTaskFollows)
         SCOPED_TRACE(step.status.toStdString());
         clock().setNowMs(start + step.at);
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-        runTask(editor().setDialogStatus(stored, step.status));
+        runTask(editor().prompts().setDialogStatus(DialogId(stored), step.status));
 
         const std::optional<Dialog> row = prompt(stored);
         EXPECT_EQ(row->status, step.status);
@@ -73,9 +73,9 @@ TEST_F(PromptStatusTest, AStatusOutsideTheFiveOrTheCurrentOneChangesNothing)
         SCOPED_TRACE(status.toStdString());
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
         clock().advance(1000);
-        runTask(editor().setDialogStatus(stored, status));
-        runTask(editor().setDialogStatus(QStringLiteral("missing"), DialogStatus::done));
-        runTask(editor().setAllDialogsStatus(QStringLiteral("missing"), DialogStatus::done));
+        runTask(editor().prompts().setDialogStatus(DialogId(stored), status));
+        runTask(editor().prompts().setDialogStatus(DialogId(QStringLiteral("missing")), DialogStatus::done));
+        runTask(editor().prompts().setAllDialogsStatus(ConversationId(QStringLiteral("missing")), DialogStatus::done));
         EXPECT_EQ(prompt(stored), before);
         EXPECT_TRUE(library_.mutationsFor(stored).empty());
         EXPECT_EQ(notified.count(), 0);
@@ -99,12 +99,12 @@ TEST_F(PromptStatusTest, OnlyATaskReturningToWorkMovesToTheTop)
         SCOPED_TRACE(c.name);
         const QString task = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("text"), c.from);
-        runTask(editor().setAllDialogsStatus(task, c.from));
+        runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), c.from));
         clock().advance(1000);
         const QString newer = createTask();
         clock().advance(1000);
 
-        runTask(editor().setDialogStatus(stored, c.to));
+        runTask(editor().prompts().setDialogStatus(DialogId(stored), c.to));
 
         const qint64 taskActivity = runTask(repositories().conversations.getById(task))->lastActivityAt;
         const qint64 newerActivity = runTask(repositories().conversations.getById(newer))->lastActivityAt;
@@ -117,12 +117,12 @@ TEST_F(PromptStatusTest, TheOpenPromptIsReloadedWithoutANotification)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    runTask(editor().selectConversation(task, stored));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().setDialogStatus(stored, DialogStatus::done));
+    runTask(editor().prompts().setDialogStatus(DialogId(stored), DialogStatus::done));
 
-    EXPECT_EQ(editor().editorContext()->mode, EditorMode::editExistingDialog);
+    EXPECT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
     EXPECT_EQ(notified.count(), 0);
 }
 
@@ -139,7 +139,7 @@ TEST_F(PromptStatusTest, SettingAllPromptsChangesOnlyThoseWithAnotherStatus)
     clock().advance(5000);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().setAllDialogsStatus(task, DialogStatus::done));
+    runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
 
     for (const QString& id : {open, executing}) {
         EXPECT_EQ(prompt(id)->status, DialogStatus::done);
@@ -162,11 +162,11 @@ TEST_F(PromptStatusTest, SettingAllToTheirOwnStatusNotifiesOnlyWhenTheTaskStatus
         const QString task = createTask();
         insertPrompt(task, QStringLiteral("one"), DialogStatus::done);
         if (!staleTaskStatus) {
-            runTask(editor().setAllDialogsStatus(task, DialogStatus::done));
+            runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
         }
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().setAllDialogsStatus(task, DialogStatus::done));
+        runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
 
         EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
         EXPECT_EQ(notified.count(), staleTaskStatus ? 1 : 0);
@@ -182,11 +182,13 @@ TEST_F(PromptStatusTest, TypingNotYetAutosavedSurvivesAStatusChangeOfTheOpenProm
         std::function<QCoro::Task<>(ConversationEditorService&, const QString&, const QString&)> change;
     };
     const std::vector<Case> cases = {
-        {"one prompt", [](ConversationEditorService& e, const QString&,
-                          const QString& id) { return e.setDialogStatus(id, DialogStatus::executing); }},
+        {"one prompt",
+         [](ConversationEditorService& e, const QString&, const QString& id) {
+             return e.prompts().setDialogStatus(DialogId(id), DialogStatus::executing);
+         }},
         {"all prompts of the task",
          [](ConversationEditorService& e, const QString& task, const QString&) {
-             return e.setAllDialogsStatus(task, DialogStatus::executing);
+             return e.prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::executing);
          }},
     };
     for (const Case& c : cases) {
@@ -194,11 +196,11 @@ TEST_F(PromptStatusTest, TypingNotYetAutosavedSurvivesAStatusChangeOfTheOpenProm
         const QString task = createTask();
         const QString other = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("draft"));
-        runTask(editor().openDialogForEditing(stored));
+        runTask(editor().openDialogForEditing(DialogId(stored)));
         type(QStringLiteral("draft, and more"));
 
         runTask(c.change(editor(), task, stored));
-        runTask(editor().selectConversation(other));
+        runTask(editor().selectConversation(ConversationId(other)));
         settle();
 
         EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("draft, and more"));

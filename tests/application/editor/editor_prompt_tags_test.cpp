@@ -25,14 +25,14 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(task));
+        runTask(editor().selectConversation(ConversationId(task)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().replaceCurrentTags(c.names));
+        runTask(editor().prompts().replaceCurrentTags(c.names));
 
         EXPECT_EQ(prompt(openDialogId()).has_value(), c.createsRow);
-        EXPECT_EQ(editor().currentTagNames(), c.expected);
-        EXPECT_EQ(editor().editorContext()->isPersisted, c.createsRow);
+        EXPECT_EQ(editor().session().currentTagNames(), c.expected);
+        EXPECT_EQ(editor().session().context()->isPersisted, c.createsRow);
         EXPECT_EQ(notified.count(), 1);
     }
 }
@@ -42,10 +42,10 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
 TEST_F(PromptTagsTest, TypingDuringTheRowsCreationIsStillAutosaved)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(task));
+    runTask(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("first words"));
 
-    QCoro::Task<> tagging = editor().replaceCurrentTags({QStringLiteral("draft")});
+    QCoro::Task<> tagging = editor().prompts().replaceCurrentTags({QStringLiteral("draft")});
     type(QStringLiteral("first words and more"));
     runTask(std::move(tagging));
     advance(ConversationEditorService::kAutosaveDelayMs);
@@ -58,18 +58,18 @@ TEST_F(PromptTagsTest, RemovingATagPrunesItOnceNoPromptUsesIt)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    runTask(editor().selectConversation(task, stored));
-    runTask(editor().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
+    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
+    runTask(editor().prompts().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
     library_.markSynced(QStringLiteral("dialog"), stored);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().removeTagFromDialog(stored, QStringLiteral("  missing ")));
-    runTask(editor().removeTagFromDialog(stored, QStringLiteral(" ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral("  missing ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" ")));
     EXPECT_EQ(notified.count(), 0);
 
-    runTask(editor().removeTagFromDialog(stored, QStringLiteral(" alpha  ")));
+    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" alpha  ")));
 
-    EXPECT_EQ(editor().currentTagNames(), QStringList{QStringLiteral("beta")});
+    EXPECT_EQ(editor().session().currentTagNames(), QStringList{QStringLiteral("beta")});
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM tags")), 1);
     EXPECT_TRUE(library_.mutationsFor(stored).empty());
     EXPECT_EQ(notified.count(), 1);

@@ -3,7 +3,17 @@
 #include "app/storage_scope.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "application/services/editor/autosave_activity_reveal.h"
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_attachment_operations.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/editor_project_operations.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
+#include "application/services/editor/editor_prompt_operations.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
@@ -62,7 +72,7 @@ protected:
     // Replaces the composer text as a keystroke would, caret at the end.
     void type(const QString& text)
     {
-        editor_->composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
+        editor_->session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
     }
 
     void advance(qint64 ms)
@@ -98,7 +108,7 @@ protected:
             [id](SqliteConnection& connection) { return DialogRepository::getById(connection, id); });
     }
 
-    QString openDialogId() const { return editor_->editorContext().value().dialogId; }
+    QString openDialogId() const { return editor_->session().context().value().dialogId; }
 
     std::optional<QString> indexedBody(const QString& dialogId)
     {

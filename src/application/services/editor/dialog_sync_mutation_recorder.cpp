@@ -1,7 +1,6 @@
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 
 #include "infrastructure/database/write_context.h"
-#include "infrastructure/repositories/dialog_version_repository.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,12 +43,7 @@ std::optional<QString> DialogSyncMutationRecorder::recordIfNeeded(WriteContext& 
     if (pending.hasPendingDelete) {
         return std::nullopt;
     }
-    const std::optional<DialogVersion> latestVersion = DialogVersionRepository::latestVersion(connection, row.id);
-    const std::optional<EntitySyncMeta> meta = metadata_.getByEntity(connection, SyncEntityType::dialog, row.id);
-    const bool knownToSync = (meta && meta->lastKnownServerRowVersion) || row.currentVersionNumber != 0 ||
-                             latestVersion.has_value() || pending.hasPendingCreate;
-
-    if (knownToSync) {
+    if (isKnownToSync(connection, row.id, pending)) {
         Json fields = Json::object();
         if (includeDraftText && !(pending.hasDraftText && pending.draftText == row.draftText)) {
             fields["draftText"] = text(row.draftText);
@@ -67,6 +61,34 @@ std::optional<QString> DialogSyncMutationRecorder::recordIfNeeded(WriteContext& 
                                         PendingMutationOperation::update);
     }
 
+    return recordCreate(context, row);
+}
+
+std::optional<QString> DialogSyncMutationRecorder::recordCreateIfUnknown(WriteContext& context, const Dialog& row) const
+{
+    SqliteConnection& connection = context.connection();
+    const PendingDialogMutationState pending = pendingState(connection, row.id);
+    if (pending.hasPendingDelete || isKnownToSync(connection, row.id, pending)) {
+        return std::nullopt;
+    }
+    return recordCreate(context, row);
+}
+
+// A saved version says nothing about sync: a prompt stored by a tag or an attachment can have
+// versions long before its create is recorded.
+bool DialogSyncMutationRecorder::isKnownToSync(SqliteConnection& connection, const QString& dialogId,
+                                               const PendingDialogMutationState& pending) const
+{
+    if (pending.hasPendingCreate) {
+        return true;
+    }
+    const std::optional<EntitySyncMeta> meta = metadata_.getByEntity(connection, SyncEntityType::dialog, dialogId);
+    return meta && meta->lastKnownServerRowVersion;
+}
+
+std::optional<QString> DialogSyncMutationRecorder::recordCreate(WriteContext& context, const Dialog& row) const
+{
+    SqliteConnection& connection = context.connection();
     Json fields = Json::object();
     fields["conversationId"] = text(row.conversationId);
     fields["status"] = text(row.status);

@@ -20,9 +20,9 @@ class SqliteConnection;
 class WriteContext;
 
 // Records a prompt's change for sync from its stored row: a create of the whole prompt while sync
-// does not know it yet (behind its task's own pending create), else an update of the fields asked
-// for, leaving out the values a still-pending mutation already carries. Runs inside the caller's
-// transaction on the database worker; it keeps no state of its own.
+// does not know it yet (no server row version, no pending create; saved versions do not count) (behind its task's own
+// pending create), else an update of the fields asked for, leaving out the values a still-pending mutation already
+// carries. Runs inside the caller's transaction on the database worker; it keeps no state of its own.
 class DialogSyncMutationRecorder {
 public:
     DialogSyncMutationRecorder(AppDatabase& database, IdGenerator& ids, const Clock& clock);
@@ -31,6 +31,10 @@ public:
     // pending delete, or nothing new to send).
     std::optional<QString> recordIfNeeded(WriteContext& context, const Dialog& row, bool includeDraftText,
                                           bool includeStatus) const;
+
+    // The prompt's create when sync knows nothing of it yet (no row version from the server, no
+    // create waiting in the outbox); nothing otherwise.
+    std::optional<QString> recordCreateIfUnknown(WriteContext& context, const Dialog& row) const;
 
     PendingDialogMutationState pendingState(SqliteConnection& connection, const QString& dialogId) const;
     // The task's pending create a new prompt's create must wait for: absent when the server knows
@@ -48,6 +52,10 @@ public:
     const EntitySyncMetaRepository& metadata() const { return metadata_; }
 
 private:
+    bool isKnownToSync(SqliteConnection& connection, const QString& dialogId,
+                       const PendingDialogMutationState& pending) const;
+    std::optional<QString> recordCreate(WriteContext& context, const Dialog& row) const;
+
     LocalSyncMutationRecorder recorder_;
     PendingMutationRepository outbox_;
     EntitySyncMetaRepository metadata_;

@@ -1,14 +1,17 @@
 #include "application/services/editor/editor_attachment_operations.h"
 
-#include "application/services/editor/conversation_editor_service.h"
-#include "application/services/editor/conversation_sync_run.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/conversation_derived_state_run.h"
+#include "application/services/editor/conversation_editor_collaborators.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/text_normalizer.h"
+#include "infrastructure/database/app_database.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/attachment_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -58,8 +61,19 @@ AttachmentsCompanion attachmentRow(const QString& id, const QString& dialogId, c
 
 } // namespace
 
-EditorAttachmentOperations::EditorAttachmentOperations(ConversationEditorService& editor)
-    : editor_(editor)
+EditorAttachmentOperations::EditorAttachmentOperations(const ConversationEditorCollaborators& collaborators,
+                                                       const EditorWriteTools& tools, PromptSession& session,
+                                                       EditorAutosave& autosave)
+    : database_(collaborators.database)
+    , dialogs_(collaborators.dialogs)
+    , attachments_(collaborators.attachments)
+    , attachmentStorage_(collaborators.attachmentStorage)
+    , deletePurge_(collaborators.deletePurge)
+    , ids_(collaborators.ids)
+    , clock_(collaborators.clock)
+    , tools_(tools)
+    , session_(session)
+    , autosave_(autosave)
 {
 }
 
@@ -87,21 +101,22 @@ std::optional<QString> EditorAttachmentOperations::mimeTypeOf(const AttachmentIm
 
 QCoro::Task<> EditorAttachmentOperations::ensureActiveDialogExistsForAttachmentImport()
 {
-    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    QCoro::Task<std::optional<Dialog>> ensure = autosave_.writer().ensureDialogExists(true, true, std::nullopt, true);
     co_await std::move(ensure);
 }
 
 QCoro::Task<> EditorAttachmentOperations::attachSources(std::vector<AttachmentImportSource> sources)
 {
-    if (!editor_.editorContext_ || sources.empty()) {
+    const std::optional<PromptTicket> open = session_.ticket();
+    if (!open || sources.empty()) {
         co_return;
     }
-    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    QCoro::Task<std::optional<Dialog>> ensure = autosave_.writer().ensureDialogExists(true, true, std::nullopt, true);
     const std::optional<Dialog> dialog = co_await std::move(ensure);
     if (!dialog) {
         co_return;
     }
-    const qint64 now = editor_.clock_.nowMs();
+    const qint64 now = clock_.nowMs();
 
     // A database job cannot wait for file work, so the copies come first and the rows follow in
     // one transaction; whichever fails, the copies go again.
@@ -109,22 +124,22 @@ QCoro::Task<> EditorAttachmentOperations::attachSources(std::vector<AttachmentIm
     std::exception_ptr failure;
     try {
         for (const AttachmentImportSource& source : sources) {
-            QCoro::Task<StoredAttachmentFile> copy = editor_.attachmentStorage_.importSource(source);
+            QCoro::Task<StoredAttachmentFile> copy = attachmentStorage_.importSource(source);
             StoredAttachmentFile stored = co_await std::move(copy);
             copies.push_back(std::move(stored));
         }
         std::vector<AttachmentsCompanion> rows;
         for (std::size_t index = 0; index < sources.size(); ++index) {
-            rows.push_back(attachmentRow(editor_.ids_.newId(), dialog->id, sources[index], copies[index], now));
+            rows.push_back(attachmentRow(ids_.newId(), dialog->id, sources[index], copies[index], now));
         }
         std::function<void(WriteContext&)> insert = [rows](WriteContext& context) {
             for (const AttachmentsCompanion& row : rows) {
                 AttachmentRepository::insertOrReplace(context, row);
             }
         };
-        ConversationSyncOptions upkeep;
+        ConversationDerivedStateOptions upkeep;
         upkeep.activityTimestamp = now;
-        QCoro::Task<> write = editor_.conversationSync_->run<void>(dialog->conversationId, std::move(insert), upkeep);
+        QCoro::Task<> write = tools_.derivedState->run<void>(dialog->conversationId, std::move(insert), upkeep);
         co_await std::move(write);
     } catch (...) {
         failure = std::current_exception();
@@ -135,18 +150,15 @@ QCoro::Task<> EditorAttachmentOperations::attachSources(std::vector<AttachmentIm
         std::rethrow_exception(failure);
     }
 
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialog->id) {
-        editor_.currentAttachmentCount_ += qint64(sources.size());
-        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(true);
-    }
-    emit editor_.changed();
+    session_.addAttachments(*open, qint64(sources.size()));
+    session_.notifyChanged();
 }
 
 QCoro::Task<> EditorAttachmentOperations::deleteCopies(std::vector<StoredAttachmentFile> copies)
 {
     for (const StoredAttachmentFile& copy : copies) {
         try {
-            QCoro::Task<StoredFileDeletion> remove = editor_.attachmentStorage_.deleteStoredFile(copy.storagePath);
+            QCoro::Task<StoredFileDeletion> remove = attachmentStorage_.deleteStoredFile(copy.storagePath);
             co_await std::move(remove);
         } catch (...) {
             // The import's own failure is the one the caller sees; a copy left behind is only logged.
@@ -176,43 +188,45 @@ QCoro::Task<> EditorAttachmentOperations::attachPaths(QStringList paths)
 
 QCoro::Task<> EditorAttachmentOperations::removeAttachment(QString attachmentId)
 {
-    QCoro::Task<std::optional<Attachment>> read = editor_.attachments_.getById(attachmentId);
+    QCoro::Task<std::optional<Attachment>> read = attachments_.getById(attachmentId);
     const std::optional<Attachment> attachment = co_await std::move(read);
     if (!attachment) {
         co_return;
     }
-    QCoro::Task<> purge = editor_.deletePurge_.purgeLocalAttachment(attachmentId);
+    const std::optional<PromptTicket> open = session_.ticket();
+    QCoro::Task<> purge = deletePurge_.purgeLocalAttachment(attachmentId);
     co_await std::move(purge);
 
-    QCoro::Task<std::optional<Dialog>> promptRead = editor_.dialogs_.getById(attachment->dialogId);
+    QCoro::Task<std::optional<Dialog>> promptRead = dialogs_.getById(attachment->dialogId);
     const std::optional<Dialog> prompt = co_await std::move(promptRead);
     QCoro::Task<bool> cleanup = cleanupMeaninglessDialog(attachment->dialogId);
     const bool dropped = co_await std::move(cleanup);
 
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == attachment->dialogId) {
-        editor_.currentAttachmentCount_ = dropped ? 0 : std::max<qint64>(0, editor_.currentAttachmentCount_ - 1);
+    if (open && open->dialogId == attachment->dialogId) {
+        session_.setAttachmentCount(*open, dropped ? 0 : session_.currentAttachmentCount() - 1);
     }
     if (!dropped && prompt) {
-        QCoro::Task<> refresh = syncConversationSummaryOnly(prompt->conversationId);
+        QCoro::Task<> refresh = refreshConversationSummaryOnly(prompt->conversationId);
         co_await std::move(refresh);
     }
-    emit editor_.changed();
+    session_.notifyChanged();
 }
 
 QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString dialogId)
 {
-    const std::shared_ptr<const EntityHardDeleteRule> rule = editor_.hardDeleteRule_;
+    const std::optional<PromptTicket> open = session_.ticket();
+    const std::shared_ptr<const EntityHardDeleteRule> rule = tools_.hardDeleteRule;
     std::function<std::optional<Dialog>(SqliteConnection&)> check = [rule, dialogId](SqliteConnection& connection) {
         return droppableDialog(connection, *rule, dialogId);
     };
-    QCoro::Task<std::optional<Dialog>> read = editor_.database_.read<std::optional<Dialog>>(std::move(check));
+    QCoro::Task<std::optional<Dialog>> read = database_.read<std::optional<Dialog>>(std::move(check));
     const std::optional<Dialog> candidate = co_await std::move(read);
     if (!candidate) {
         co_return false;
     }
 
     const QString conversationId = candidate->conversationId;
-    std::function<bool(WriteContext&)> drop = [rule, &purge = editor_.deletePurge_, dialogId,
+    std::function<bool(WriteContext&)> drop = [rule, &purge = deletePurge_, dialogId,
                                                conversationId](WriteContext& context) {
         // Checked again inside the transaction: the prompt may have been written since the read.
         const std::optional<Dialog> row = droppableDialog(context.connection(), *rule, dialogId);
@@ -223,30 +237,26 @@ QCoro::Task<bool> EditorAttachmentOperations::cleanupMeaninglessDialog(QString d
         purge.purgeConfirmedDialogInCurrentTransaction(context, dialogId);
         return true;
     };
-    ConversationSyncOptions upkeep;
-    upkeep.syncStatusFromDialogs = true;
-    QCoro::Task<bool> write = editor_.conversationSync_->run<bool>(conversationId, std::move(drop), upkeep);
+    ConversationDerivedStateOptions upkeep;
+    upkeep.deriveStatusFromDialogs = true;
+    QCoro::Task<bool> write = tools_.derivedState->run<bool>(conversationId, std::move(drop), upkeep);
     const bool dropped = co_await std::move(write);
     if (!dropped) {
         co_return false;
     }
-    editor_.syncScheduler_->clearPendingCheckpointFor(dialogId);
-    editor_.syncScheduler_->clearPendingIndexSyncFor(dialogId);
-
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
-        editor_.currentAttachmentCount_ = 0;
-        editor_.persistedDialogState_.reset();
-        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(false).withHasUnsavedChanges(false);
+    session_.reportRemoved(dialogId);
+    if (open && open->dialogId == dialogId) {
+        session_.markDropped(*open);
     }
     co_return true;
 }
 
-QCoro::Task<> EditorAttachmentOperations::syncConversationSummaryOnly(QString conversationId)
+QCoro::Task<> EditorAttachmentOperations::refreshConversationSummaryOnly(QString conversationId)
 {
     std::function<void(WriteContext&)> nothing = [](WriteContext&) {};
-    ConversationSyncOptions upkeep;
-    upkeep.activityTimestamp = editor_.clock_.nowMs();
-    QCoro::Task<> sync = editor_.conversationSync_->run<void>(conversationId, std::move(nothing), upkeep);
+    ConversationDerivedStateOptions upkeep;
+    upkeep.activityTimestamp = clock_.nowMs();
+    QCoro::Task<> sync = tools_.derivedState->run<void>(conversationId, std::move(nothing), upkeep);
     co_await std::move(sync);
 }
 

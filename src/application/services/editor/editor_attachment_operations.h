@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/editor/editor_write_tools.h"
 #include "domain/models/attachment_import_source.h"
 #include "domain/models/stored_attachment_file.h"
 
@@ -13,15 +14,25 @@
 
 namespace quillory {
 
-class ConversationEditorService;
+class AppDatabase;
+class AttachmentRepository;
+class AttachmentStorageService;
+class Clock;
+class DialogRepository;
+class EditorAutosave;
+class IdGenerator;
+class LocalDeletePurgeService;
+class PromptSession;
+struct ConversationEditorCollaborators;
 
 // The editor's attachment operations: files copied into the library and attached to the open
 // prompt, and attachments removed again, each with its task's upkeep. Attachment rows are local
-// data: only the task's activity is recorded for sync. Like the prompt operations they work on
-// the service's own state and are reached only through the service.
+// data: only the task's activity is recorded for sync. The open prompt's row is made through the
+// autosave, and what the composer shows is updated through the session.
 class EditorAttachmentOperations {
 public:
-    explicit EditorAttachmentOperations(ConversationEditorService& editor);
+    EditorAttachmentOperations(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
+                               PromptSession& session, EditorAutosave& autosave);
 
     // Gives the open prompt its row, even while it is empty, before files are imported into it.
     QCoro::Task<> ensureActiveDialogExistsForAttachmentImport();
@@ -47,9 +58,18 @@ public:
 private:
     QCoro::Task<> deleteCopies(std::vector<StoredAttachmentFile> copies);
     // The task's summary, activity time and activity mutation, with no other change.
-    QCoro::Task<> syncConversationSummaryOnly(QString conversationId);
+    QCoro::Task<> refreshConversationSummaryOnly(QString conversationId);
 
-    ConversationEditorService& editor_;
+    AppDatabase& database_;
+    DialogRepository& dialogs_;
+    AttachmentRepository& attachments_;
+    AttachmentStorageService& attachmentStorage_;
+    LocalDeletePurgeService& deletePurge_;
+    IdGenerator& ids_;
+    const Clock& clock_;
+    EditorWriteTools tools_;
+    PromptSession& session_;
+    EditorAutosave& autosave_;
 };
 
 } // namespace quillory

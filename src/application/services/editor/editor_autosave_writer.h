@@ -3,7 +3,9 @@
 #include "application/services/editor/editor_context.h"
 #include "application/services/editor/editor_flush_options.h"
 #include "application/services/editor/editor_mode.h"
+#include "application/services/editor/editor_write_tools.h"
 #include "application/services/editor/persisted_dialog_state.h"
+#include "application/services/editor/prompt_ticket.h"
 #include "domain/records/dialogs_table.h"
 
 #include <QString>
@@ -15,15 +17,23 @@
 
 namespace quillory {
 
-class ConversationEditorService;
+class AppDatabase;
+class AutosaveActivityReveal;
+class Clock;
+class ConversationRepository;
+class DialogRepository;
+class LocalDeletePurgeService;
+class PromptSession;
+struct ConversationEditorCollaborators;
 
 // The autosave's writes of what the composer holds: the new prompt's row, the draft of a stored
-// prompt, an emptied prompt dropped or cleared, each with its task's upkeep, and the sync and
-// index work that follows. Like the operation classes it works on the service's own state and
-// is reached only through the service.
+// prompt, an emptied prompt dropped or cleared, each with its task's upkeep. What it learns goes to
+// the session through its guarded updates; the checkpoint and index refresh follow the session's
+// written() and removed().
 class EditorAutosaveWriter {
 public:
-    explicit EditorAutosaveWriter(ConversationEditorService& editor);
+    EditorAutosaveWriter(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
+                         PromptSession& session, AutosaveActivityReveal& activity);
 
     // One pass of the flush loop; answers whether the editor context changed visibly.
     QCoro::Task<bool> persistComposerState(EditorFlushOptions options);
@@ -39,23 +49,28 @@ private:
 
     // An emptied prompt that was never versioned: removed with its sync records while nothing of
     // it reached the server, else kept with its empty text (the checkpoint then sends that).
-    QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PersistedDialogState stored, QString text,
-                                                               EditorMode mode, qint64 now, std::optional<qint64> bump);
-    QCoro::Task<> updateExistingDialog(PersistedDialogState stored, QString text, EditorMode mode, qint64 now,
-                                       std::optional<qint64> bump, EditorFlushOptions options);
-    // The same for `context` and `text` as they were when the work for them started.
-    QCoro::Task<NewDialogRow> ensureDialogRow(EditorContext context, quint64 generation, QString text, bool forceCreate,
-                                              bool useActivityTimestamp,
+    QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored,
+                                                               QString text, EditorMode mode, qint64 now,
+                                                               std::optional<qint64> bump);
+    QCoro::Task<> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString text, EditorMode mode,
+                                       qint64 now, std::optional<qint64> bump, EditorFlushOptions options);
+    // The same for `context`, `text` and its `revision` as they were when the work for them started.
+    QCoro::Task<NewDialogRow> ensureDialogRow(PromptTicket ticket, EditorContext context, QString text, qint64 revision,
+                                              bool forceCreate, bool useActivityTimestamp,
                                               std::optional<qint64> activityTimestampOverride,
                                               bool syncActivityMutation);
     std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text, EditorMode mode,
                                              qint64 now) const;
-    std::optional<qint64> prepareAutosaveActivityBump(const QString& conversationId,
-                                                      std::optional<qint64> timestamp = std::nullopt);
-    void finishPass(quint64 generation, qint64 revision, bool persisted);
     bool visiblyChangedSince(const EditorContext& before) const;
 
-    ConversationEditorService& editor_;
+    AppDatabase& database_;
+    ConversationRepository& conversations_;
+    DialogRepository& dialogs_;
+    LocalDeletePurgeService& deletePurge_;
+    const Clock& clock_;
+    EditorWriteTools tools_;
+    PromptSession& session_;
+    AutosaveActivityReveal& activity_;
 };
 
 } // namespace quillory

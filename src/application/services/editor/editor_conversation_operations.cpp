@@ -1,13 +1,16 @@
 #include "application/services/editor/editor_conversation_operations.h"
 
 #include "application/services/conversation_sync/conversation_status_sync_service.h"
-#include "application/services/editor/conversation_editor_service.h"
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/conversation_derived_state_run.h"
+#include "application/services/editor/conversation_editor_collaborators.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
+#include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/editor/recorded_entity_delete.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/dialog_status.h"
+#include "infrastructure/database/app_database.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
@@ -31,10 +34,19 @@ struct ConversationDeletion {
 
 } // namespace
 
-EditorConversationOperations::EditorConversationOperations(ConversationEditorService& editor)
-    : editor_(editor)
-    , statusSync_(std::make_shared<ConversationStatusSyncService>(editor.database_, editor.conversations_,
-                                                                  editor.dialogs_, editor.ids_, editor.clock_))
+EditorConversationOperations::EditorConversationOperations(const ConversationEditorCollaborators& collaborators,
+                                                           const EditorWriteTools& tools, PromptSession& session,
+                                                           EditorNavigation& navigation)
+    : database_(collaborators.database)
+    , conversations_(collaborators.conversations)
+    , deletePurge_(collaborators.deletePurge)
+    , clock_(collaborators.clock)
+    , tools_(tools)
+    , session_(session)
+    , navigation_(navigation)
+    , statusSync_(std::make_shared<ConversationStatusSyncService>(collaborators.database, collaborators.conversations,
+                                                                  collaborators.dialogs, collaborators.ids,
+                                                                  collaborators.clock))
 {
 }
 
@@ -84,7 +96,7 @@ QCoro::Task<> EditorConversationOperations::createConversation(qint64 priority)
 {
     QCoro::Task<QString> create = createConversationWithoutSelection(priority);
     const QString conversationId = co_await std::move(create);
-    QCoro::Task<> select = editor_.selectConversation(conversationId, std::nullopt, true);
+    QCoro::Task<> select = navigation_.selectConversation(ConversationId(conversationId), std::nullopt, true);
     co_await std::move(select);
 }
 
@@ -92,101 +104,108 @@ QCoro::Task<QString> EditorConversationOperations::createConversationWithoutSele
 {
     // The project and its create are read in the transaction that records the task's create, so
     // the dependency names a mutation that is still there.
-    std::function<QString(WriteContext&)> create = [&conversations = editor_.conversations_,
-                                                    mutations = editor_.dialogMutations_,
-                                                    filter = editor_.projectFilter_, priority](WriteContext& context) {
+    std::function<QString(WriteContext&)> create = [&conversations = conversations_, mutations = tools_.dialogMutations,
+                                                    filter = session_.projectFilter(),
+                                                    priority](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         const QString projectId = creationProjectId(connection, mutations->metadata(), filter);
         return conversations.createConversation(context, priority, projectId,
                                                 projectCreateDependency(connection, *mutations, projectId));
     };
-    QCoro::Task<QString> job = editor_.database_.write<QString>(std::move(create));
+    QCoro::Task<QString> job = database_.write<QString>(std::move(create));
     co_return co_await std::move(job);
 }
 
 // --- The task's own fields ---
 
-QCoro::Task<> EditorConversationOperations::renameConversation(QString conversationId, QString title)
+QCoro::Task<> EditorConversationOperations::renameConversation(ConversationId taskId, QString title)
 {
-    std::function<void(WriteContext&)> rename = [&conversations = editor_.conversations_, conversationId,
+    const QString conversationId = taskId.value();
+    std::function<void(WriteContext&)> rename = [&conversations = conversations_, conversationId,
                                                  title](WriteContext& context) {
         conversations.renameConversation(context, conversationId, title);
     };
-    QCoro::Task<> run = editor_.conversationSync_->run<void>(conversationId, std::move(rename));
+    QCoro::Task<> run = tools_.derivedState->run<void>(conversationId, std::move(rename));
     co_await std::move(run);
 }
 
 QCoro::Task<> EditorConversationOperations::renameSelectedConversation(QString title)
 {
-    if (!editor_.selectedConversationId_) {
+    if (!session_.selectedConversationId()) {
         co_return;
     }
-    QCoro::Task<> rename = renameConversation(*editor_.selectedConversationId_, std::move(title));
+    QCoro::Task<> rename = renameConversation(ConversationId(*session_.selectedConversationId()), std::move(title));
     co_await std::move(rename);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationTaskNotes(QString conversationId, QString notes)
+QCoro::Task<> EditorConversationOperations::setConversationTaskNotes(ConversationId taskId, QString notes)
 {
-    QCoro::Task<> write = editor_.conversations_.setTaskNotes(conversationId, notes);
+    const QString conversationId = taskId.value();
+    QCoro::Task<> write = conversations_.setTaskNotes(conversationId, notes);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationPriority(QString conversationId, qint64 priority)
+QCoro::Task<> EditorConversationOperations::setConversationPriority(ConversationId taskId, qint64 priority)
 {
-    QCoro::Task<> write = editor_.conversations_.setPriority(conversationId, priority);
+    const QString conversationId = taskId.value();
+    QCoro::Task<> write = conversations_.setPriority(conversationId, priority);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::togglePinned(QString conversationId)
+QCoro::Task<> EditorConversationOperations::togglePinned(ConversationId taskId)
 {
+    const QString conversationId = taskId.value();
     // Offered on pinned tasks only: it unpins, and never pins a task that is not pinned.
-    QCoro::Task<> write = editor_.conversations_.setPinned(conversationId, false);
+    QCoro::Task<> write = conversations_.setPinned(conversationId, false);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::togglePinnedForConversation(QString conversationId)
+QCoro::Task<> EditorConversationOperations::togglePinnedForConversation(ConversationId taskId)
 {
-    QCoro::Task<> write = editor_.conversations_.togglePinnedForConversation(conversationId);
+    const QString conversationId = taskId.value();
+    QCoro::Task<> write = conversations_.togglePinnedForConversation(conversationId);
     co_await std::move(write);
 }
 
-QCoro::Task<> EditorConversationOperations::setConversationStatus(QString conversationId, QString status)
+QCoro::Task<> EditorConversationOperations::setConversationStatus(ConversationId taskId, QString status)
 {
+    const QString conversationId = taskId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
-    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    QCoro::Task<std::optional<Conversation>> read = conversations_.getById(conversationId);
     const std::optional<Conversation> conversation = co_await std::move(read);
     if (!conversation) {
         co_return;
     }
-    const qint64 now = editor_.clock_.nowMs();
-    ConversationSyncOptions options;
-    if (ConversationSyncRun::shouldMoveConversationToTop(conversation->status, status)) {
+    const qint64 now = clock_.nowMs();
+    ConversationDerivedStateOptions options;
+    if (ConversationDerivedStateRun::shouldMoveConversationToTop(conversation->status, status)) {
         options.moveConversationToTopOnStatusTransitionFrom = conversation->status;
     }
     std::function<void(WriteContext&)> write = [statusSync = statusSync_, conversationId, status,
                                                 now](WriteContext& context) {
         statusSync->setDirectStatus(context, conversationId, status, now);
     };
-    QCoro::Task<> run = editor_.conversationSync_->run<void>(conversationId, std::move(write), options);
+    QCoro::Task<> run = tools_.derivedState->run<void>(conversationId, std::move(write), options);
     co_await std::move(run);
 }
 
 // --- Moving and deleting ---
 
-QCoro::Task<> EditorConversationOperations::moveConversationToProject(QString conversationId, QString projectId,
+QCoro::Task<> EditorConversationOperations::moveConversationToProject(ConversationId taskId, ProjectId projectKey,
                                                                       bool preserveActiveSelection)
 {
-    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    const QString conversationId = taskId.value();
+    const QString projectId = projectKey.value();
+    QCoro::Task<std::optional<Conversation>> read = conversations_.getById(conversationId);
     const std::optional<Conversation> conversation = co_await std::move(read);
     if (!conversation || conversation->projectId == projectId) {
         co_return;
     }
-    const bool wasSelected = editor_.selectedConversationId_ == conversationId;
-    std::function<bool(WriteContext&)> move = [&conversations = editor_.conversations_,
-                                               mutations = editor_.dialogMutations_, conversationId,
-                                               projectId](WriteContext& context) {
+    const bool wasSelected = session_.selectedConversationId() == conversationId;
+    std::function<bool(WriteContext&)> move = [&conversations = conversations_, mutations = tools_.dialogMutations,
+                                               conversationId, projectId](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         if (!ProjectRepository::getById(connection, projectId)) {
             return false;
@@ -195,68 +214,69 @@ QCoro::Task<> EditorConversationOperations::moveConversationToProject(QString co
                                     projectCreateDependency(connection, *mutations, projectId));
         return true;
     };
-    QCoro::Task<bool> job = editor_.database_.write<bool>(std::move(move));
+    QCoro::Task<bool> job = database_.write<bool>(std::move(move));
     const bool moved = co_await std::move(job);
     if (moved && wasSelected && !preserveActiveSelection) {
-        QCoro::Task<> reset = editor_.resetSelectedConversationView();
+        QCoro::Task<> reset = navigation_.resetSelectedConversationView();
         co_await std::move(reset);
     }
 }
 
-QCoro::Task<> EditorConversationOperations::deleteConversation(QString conversationId)
+QCoro::Task<> EditorConversationOperations::deleteConversation(ConversationId taskId)
 {
-    QCoro::Task<std::optional<Conversation>> read = editor_.conversations_.getById(conversationId);
+    const QString conversationId = taskId.value();
+    QCoro::Task<std::optional<Conversation>> read = conversations_.getById(conversationId);
     const std::optional<Conversation> conversation = co_await std::move(read);
     if (!conversation) {
         co_return;
     }
-    const bool wasSelected = editor_.selectedConversationId_ == conversationId;
+    const bool wasSelected = session_.selectedConversationId() == conversationId;
     if (wasSelected) {
-        editor_.discardPendingEditorState(true, true);
+        navigation_.releaseSelection(true);
     }
-    const qint64 deletedAt = editor_.clock_.nowMs();
+    const qint64 deletedAt = clock_.nowMs();
     // Decided in the transaction that deletes: a create pushed in between would otherwise leave the
     // server holding a task that is gone here.
-    std::function<ConversationDeletion(WriteContext&)> remove =
-        [rule = editor_.hardDeleteRule_, &purge = editor_.deletePurge_, mutations = editor_.dialogMutations_,
-         conversationId, deletedAt](WriteContext& context) {
-            SqliteConnection& connection = context.connection();
-            ConversationDeletion deletion;
-            for (const Dialog& dialog : DialogRepository::listDialogsForConversation(connection, conversationId)) {
-                deletion.dialogIds.push_back(dialog.id);
-            }
-            deletion.hard = canHardDeleteConversation(connection, *rule, conversationId);
-            if (deletion.hard) {
-                purge.purgeConfirmedConversationSubtreeInCurrentTransaction(context, conversationId);
-                return deletion;
-            }
-            // The prompts go with their task: the delete hides them until the server confirms it.
-            RecordedEntityDelete::recordDeletedAt(context, *mutations, SyncEntityType::conversation, conversationId,
-                                                  deletedAt);
+    std::function<ConversationDeletion(WriteContext&)> remove = [rule = tools_.hardDeleteRule, &purge = deletePurge_,
+                                                                 mutations = tools_.dialogMutations, conversationId,
+                                                                 deletedAt](WriteContext& context) {
+        SqliteConnection& connection = context.connection();
+        ConversationDeletion deletion;
+        for (const Dialog& dialog : DialogRepository::listDialogsForConversation(connection, conversationId)) {
+            deletion.dialogIds.push_back(dialog.id);
+        }
+        deletion.hard = canHardDeleteConversation(connection, *rule, conversationId);
+        if (deletion.hard) {
+            purge.purgeConfirmedConversationSubtreeInCurrentTransaction(context, conversationId);
             return deletion;
-        };
-    QCoro::Task<ConversationDeletion> job = editor_.database_.write<ConversationDeletion>(std::move(remove));
+        }
+        // The prompts go with their task: the delete hides them until the server confirms it.
+        RecordedEntityDelete::recordDeletedAt(context, *mutations, SyncEntityType::conversation, conversationId,
+                                              deletedAt);
+        return deletion;
+    };
+    QCoro::Task<ConversationDeletion> job = database_.write<ConversationDeletion>(std::move(remove));
     const ConversationDeletion deletion = co_await std::move(job);
     if (deletion.hard) {
-        QCoro::Task<> cleanup = editor_.deletePurge_.cleanupAttachmentFiles();
+        QCoro::Task<> cleanup = deletePurge_.cleanupAttachmentFiles();
         co_await std::move(cleanup);
     }
     for (const QString& dialogId : deletion.dialogIds) {
-        editor_.editHistories_.erase(dialogId);
+        session_.dropEditHistory(dialogId);
     }
 
     if (wasSelected) {
-        QCoro::Task<bool> select = editor_.selectLatestConversation(editor_.projectFilter_);
+        QCoro::Task<bool> select = navigation_.selectLatestConversation();
         if (!co_await std::move(select)) {
-            emit editor_.changed();
+            session_.notifyChanged();
         }
         co_return;
     }
-    const std::optional<QString>& selectedDialogId = editor_.selectedDialogId_;
+    const std::optional<QString>& selectedDialogId = session_.selectedDialogId();
     if (selectedDialogId && std::find(deletion.dialogIds.begin(), deletion.dialogIds.end(), *selectedDialogId) !=
                                 deletion.dialogIds.end()) {
-        editor_.selectedDialogId_.reset();
-        emit editor_.changed();
+        session_.clearSelectedDialog();
+        session_.notifyChanged();
     }
 }
 

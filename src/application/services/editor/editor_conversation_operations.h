@@ -1,6 +1,10 @@
 #pragma once
 
+#include "application/services/editor/editor_write_tools.h"
+#include "core/conversation_priority.h"
 #include "domain/schema/value.h"
+
+#include "core/entity_id.h"
 
 #include <QString>
 
@@ -11,44 +15,53 @@
 
 namespace quillory {
 
-class ConversationEditorService;
+class AppDatabase;
+class Clock;
+class ConversationRepository;
 class ConversationStatusSyncService;
 class DialogSyncMutationRecorder;
 class EntityHardDeleteRule;
+class EditorNavigation;
 class EntitySyncMetaRepository;
+class LocalDeletePurgeService;
+class PromptSession;
 class SqliteConnection;
+struct ConversationEditorCollaborators;
 
 // The editor's operations on tasks: creating one in the filtered project, its own fields, a status
-// set directly, moving it to another project and deleting it. They work on the service's own state
-// and are reached only through its public operations.
+// set directly, moving it to another project and deleting it. They read the selection from the
+// session and change it only through the navigation.
 class EditorConversationOperations {
 public:
-    explicit EditorConversationOperations(ConversationEditorService& editor);
+    EditorConversationOperations(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
+                                 PromptSession& session, EditorNavigation& navigation);
     ~EditorConversationOperations();
 
     // Creates the task, then selects it on a new draft seeded with the snippets for new prompts.
-    QCoro::Task<> createConversation(qint64 priority);
+    QCoro::Task<> createConversation(qint64 priority = ConversationPriority::kDefault);
     // A new untitled task in the filtered project (the default project when the filter is unset or
     // names a project that is gone or waiting for its delete to reach the server). Answers its id.
     QCoro::Task<QString> createConversationWithoutSelection(qint64 priority);
 
-    QCoro::Task<> renameConversation(QString conversationId, QString title);
+    QCoro::Task<> renameConversation(ConversationId taskId, QString title);
     QCoro::Task<> renameSelectedConversation(QString title);
-    QCoro::Task<> setConversationTaskNotes(QString conversationId, QString notes);
-    QCoro::Task<> setConversationPriority(QString conversationId, qint64 priority);
-    // Unpins the task's pack; never pins.
-    QCoro::Task<> togglePinned(QString conversationId);
-    QCoro::Task<> togglePinnedForConversation(QString conversationId);
+    QCoro::Task<> setConversationTaskNotes(ConversationId taskId, QString notes);
+    QCoro::Task<> setConversationPriority(ConversationId taskId, qint64 priority);
+    // Unpins the task and its visible conflict copies; never pins (the action is offered on pinned
+    // tasks only, so it keeps its name).
+    QCoro::Task<> togglePinned(ConversationId taskId);
+    QCoro::Task<> togglePinnedForConversation(ConversationId taskId);
     // A status outside the five codes or a missing task changes nothing. A task turned back to
     // work ("OPEN" or "EXECUTING") moves to the top of recent activity.
-    QCoro::Task<> setConversationStatus(QString conversationId, QString status);
+    QCoro::Task<> setConversationStatus(ConversationId taskId, QString status);
     // A missing task or project, or the task's own project, changes nothing. The selected task
     // leaves the filtered list, so the selection is cleared unless the caller keeps it.
-    QCoro::Task<> moveConversationToProject(QString conversationId, QString projectId, bool preserveActiveSelection);
+    QCoro::Task<> moveConversationToProject(ConversationId taskId, ProjectId projectKey,
+                                            bool preserveActiveSelection = false);
     // Removes the task with its prompts at once while nothing of them reached the server, else
     // records its delete for the server. A deleted selected task hands the selection to the latest
     // task of the filtered project; its unsaved composer text is dropped.
-    QCoro::Task<> deleteConversation(QString conversationId);
+    QCoro::Task<> deleteConversation(ConversationId taskId);
 
     // Whether the task and each of its prompts may be removed without telling the server.
     static bool canHardDeleteConversation(SqliteConnection& connection, const EntityHardDeleteRule& rule,
@@ -65,7 +78,13 @@ private:
                                                   const DialogSyncMutationRecorder& mutations,
                                                   const QString& projectId);
 
-    ConversationEditorService& editor_;
+    AppDatabase& database_;
+    ConversationRepository& conversations_;
+    LocalDeletePurgeService& deletePurge_;
+    const Clock& clock_;
+    EditorWriteTools tools_;
+    PromptSession& session_;
+    EditorNavigation& navigation_;
     // Shared with the jobs on the database worker.
     std::shared_ptr<const ConversationStatusSyncService> statusSync_;
 };

@@ -1,12 +1,15 @@
 #include "application/services/editor/editor_project_operations.h"
 
-#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/conversation_editor_collaborators.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/services/editor/recorded_entity_delete.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/utils/text_normalizer.h"
+#include "infrastructure/database/app_database.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
@@ -15,14 +18,25 @@
 
 namespace quillory {
 
-EditorProjectOperations::EditorProjectOperations(ConversationEditorService& editor)
-    : editor_(editor)
+EditorProjectOperations::EditorProjectOperations(const ConversationEditorCollaborators& collaborators,
+                                                 const EditorWriteTools& tools, PromptSession& session,
+                                                 EditorNavigation& navigation)
+    : database_(collaborators.database)
+    , projects_(collaborators.projects)
+    , conversations_(collaborators.conversations)
+    , deletePurge_(collaborators.deletePurge)
+    , clock_(collaborators.clock)
+    , tools_(tools)
+    , session_(session)
+    , navigation_(navigation)
 {
 }
 
-QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameProject(QString projectId, QString name)
+QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameProject(ProjectId projectKey,
+                                                                                       QString name)
 {
-    QCoro::Task<std::optional<Project>> read = editor_.projects_.getById(projectId);
+    const QString projectId = projectKey.value();
+    QCoro::Task<std::optional<Project>> read = projects_.getById(projectId);
     const std::optional<Project> project = co_await std::move(read);
     if (!project || project->isDefaultNoProject) {
         co_return std::nullopt;
@@ -31,35 +45,36 @@ QCoro::Task<std::optional<ProjectRenameResult>> EditorProjectOperations::renameP
     if (comparable.isEmpty() || comparable == project->name) {
         co_return std::nullopt;
     }
-    QCoro::Task<> rename = editor_.projects_.renameProject(projectId, comparable);
+    QCoro::Task<> rename = projects_.renameProject(projectId, comparable);
     co_await std::move(rename);
     co_return ProjectRenameResult{.previousName = project->name, .newName = comparable};
 }
 
-QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::deleteProject(QString projectId)
+QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::deleteProject(ProjectId projectKey)
 {
-    QCoro::Task<std::optional<Project>> read = editor_.projects_.getById(projectId);
+    const QString projectId = projectKey.value();
+    QCoro::Task<std::optional<Project>> read = projects_.getById(projectId);
     const std::optional<Project> project = co_await std::move(read);
     if (!project || project->isDefaultNoProject) {
         co_return std::nullopt;
     }
-    QCoro::Task<std::vector<QString>> list = editor_.conversations_.listConversationIdsForProject(projectId);
+    QCoro::Task<std::vector<QString>> list = conversations_.listConversationIdsForProject(projectId);
     const std::vector<QString> conversationIds = co_await std::move(list);
-    const std::optional<QString>& selected = editor_.selectedConversationId_;
+    const std::optional<QString>& selected = session_.selectedConversationId();
     const bool selectionInProject =
         selected && std::find(conversationIds.begin(), conversationIds.end(), *selected) != conversationIds.end();
     if (selectionInProject) {
-        QCoro::Task<> writePending = editor_.flushPendingEditorStateBeforeNavigation();
+        QCoro::Task<> writePending = navigation_.flushBeforeNavigation();
         co_await std::move(writePending);
-        editor_.discardPendingEditorState(true, true);
+        navigation_.releaseSelection(true);
     }
 
-    const qint64 deletedAt = editor_.clock_.nowMs();
+    const qint64 deletedAt = clock_.nowMs();
     // Decided in the transaction that deletes, after the editor wrote what it held, so that the
     // decision sees every mutation that can still reach the server.
-    std::function<bool(WriteContext&)> remove = [rule = editor_.hardDeleteRule_, &purge = editor_.deletePurge_,
-                                                 &projects = editor_.projects_, mutations = editor_.dialogMutations_,
-                                                 projectId, deletedAt](WriteContext& context) {
+    std::function<bool(WriteContext&)> remove = [rule = tools_.hardDeleteRule, &purge = deletePurge_,
+                                                 &projects = projects_, mutations = tools_.dialogMutations, projectId,
+                                                 deletedAt](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         bool hard = rule->canHardDeleteImmediately(connection, SyncEntityType::project, projectId);
         if (hard) {
@@ -78,14 +93,14 @@ QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::delet
         }
         return hard;
     };
-    QCoro::Task<bool> job = editor_.database_.write<bool>(std::move(remove));
+    QCoro::Task<bool> job = database_.write<bool>(std::move(remove));
     const bool hard = co_await std::move(job);
     if (hard) {
-        QCoro::Task<> cleanup = editor_.deletePurge_.cleanupAttachmentFiles();
+        QCoro::Task<> cleanup = deletePurge_.cleanupAttachmentFiles();
         co_await std::move(cleanup);
     }
     if (selectionInProject) {
-        emit editor_.changed();
+        session_.notifyChanged();
     }
     co_return ProjectDeletionResult{*project};
 }

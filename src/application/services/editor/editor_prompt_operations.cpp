@@ -1,11 +1,18 @@
 #include "application/services/editor/editor_prompt_operations.h"
 
-#include "application/services/editor/conversation_editor_service.h"
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_derived_state_run.h"
+#include "application/services/editor/conversation_editor_collaborators.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
-#include "application/services/editor/dialog_sync_scheduler.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/editor_autosave_writer.h"
+#include "application/services/editor/prompt_loader.h"
+#include "application/services/editor/prompt_session.h"
 #include "core/dialog_status.h"
 #include "core/utils/text_normalizer.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -28,9 +35,34 @@ std::optional<QString> conversationStatus(const std::optional<Conversation>& con
 
 } // namespace
 
-EditorPromptOperations::EditorPromptOperations(ConversationEditorService& editor)
-    : editor_(editor)
+EditorPromptOperations::EditorPromptOperations(const ConversationEditorCollaborators& collaborators,
+                                               const EditorWriteTools& tools, PromptSession& session,
+                                               EditorAutosave& autosave, CheckpointAndIndexRefreshScheduler& scheduler,
+                                               const PromptLoader& loader)
+    : database_(collaborators.database)
+    , conversations_(collaborators.conversations)
+    , dialogs_(collaborators.dialogs)
+    , tags_(collaborators.tags)
+    , snippets_(collaborators.snippets)
+    , clock_(collaborators.clock)
+    , tools_(tools)
+    , session_(session)
+    , autosave_(autosave)
+    , scheduler_(scheduler)
+    , loader_(loader)
 {
+}
+
+QCoro::Task<> EditorPromptOperations::reloadIfStillOpen(PromptTicket ticket)
+{
+    QCoro::Task<std::optional<Dialog>> reread = dialogs_.getById(ticket.dialogId);
+    std::optional<Dialog> written = co_await std::move(reread);
+    if (!written || !session_.isCurrent(ticket)) {
+        co_return;
+    }
+    QCoro::Task<LoadedPrompt> load = loader_.load(std::move(*written));
+    const LoadedPrompt loaded = co_await std::move(load);
+    session_.reopen(ticket, loaded);
 }
 
 Json EditorPromptOperations::applyDialogStatusTransition(WriteContext& context, const Dialog& row,
@@ -60,28 +92,29 @@ Json EditorPromptOperations::applyDialogStatusTransition(WriteContext& context, 
     return changed;
 }
 
-QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString status)
+QCoro::Task<> EditorPromptOperations::setDialogStatus(DialogId promptId, QString status)
 {
+    const QString dialogId = promptId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
+    if (session_.isOpen(dialogId)) {
         QCoro::Task<> pending = writePendingTypingBeforeReload();
         co_await std::move(pending);
     }
-    QCoro::Task<std::optional<Dialog>> read = editor_.dialogs_.getById(dialogId);
+    QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(dialogId);
     const std::optional<Dialog> row = co_await std::move(read);
     if (!row || row->status == status) {
         co_return;
     }
-    QCoro::Task<std::optional<Conversation>> conversationRead = editor_.conversations_.getById(row->conversationId);
+    QCoro::Task<std::optional<Conversation>> conversationRead = conversations_.getById(row->conversationId);
     const std::optional<Conversation> conversation = co_await std::move(conversationRead);
-    const qint64 now = editor_.clock_.nowMs();
+    const qint64 now = clock_.nowMs();
 
-    ConversationSyncOptions options;
-    options.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions options;
+    options.deriveStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = conversationStatus(conversation);
-    std::function<void(WriteContext&)> action = [mutations = editor_.dialogMutations_, dialogId, status,
+    std::function<void(WriteContext&)> action = [mutations = tools_.dialogMutations, dialogId, status,
                                                  now](WriteContext& context) {
         const std::optional<Dialog> current = DialogRepository::getById(context.connection(), dialogId);
         if (!current) {
@@ -92,38 +125,35 @@ QCoro::Task<> EditorPromptOperations::setDialogStatus(QString dialogId, QString 
             mutations->recordIfNeeded(context, *written, false, true);
         }
     };
-    QCoro::Task<> write = editor_.conversationSync_->run<void>(row->conversationId, std::move(action), options);
+    QCoro::Task<> write = tools_.derivedState->run<void>(row->conversationId, std::move(action), options);
     co_await std::move(write);
-    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
+    QCoro::Task<> index = scheduler_.refreshIndexNow(dialogId);
     co_await std::move(index);
 
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
-        QCoro::Task<std::optional<Dialog>> reread = editor_.dialogs_.getById(dialogId);
-        std::optional<Dialog> written = co_await std::move(reread);
-        if (written && editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
-            QCoro::Task<> load = editor_.loadDialog(std::move(*written));
-            co_await std::move(load);
-        }
+    if (const std::optional<PromptTicket> open = session_.ticket(); open && open->dialogId == dialogId) {
+        QCoro::Task<> reload = reloadIfStillOpen(*open);
+        co_await std::move(reload);
         co_return;
     }
-    emit editor_.changed();
+    session_.notifyChanged();
 }
 
-QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId, QString status)
+QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(ConversationId taskId, QString status)
 {
+    const QString conversationId = taskId.value();
     if (!DialogStatus::isKnown(status)) {
         co_return;
     }
-    if (editor_.editorContext_ && editor_.editorContext_->conversationId == conversationId) {
+    if (session_.context() && session_.context()->conversationId == conversationId) {
         QCoro::Task<> pending = writePendingTypingBeforeReload();
         co_await std::move(pending);
     }
-    QCoro::Task<std::vector<Dialog>> list = editor_.dialogs_.listDialogsForConversation(conversationId);
+    QCoro::Task<std::vector<Dialog>> list = dialogs_.listDialogsForConversation(conversationId);
     const std::vector<Dialog> rows = co_await std::move(list);
     if (rows.empty()) {
         co_return;
     }
-    QCoro::Task<std::optional<Conversation>> before = editor_.conversations_.getById(conversationId);
+    QCoro::Task<std::optional<Conversation>> before = conversations_.getById(conversationId);
     const std::optional<QString> statusBefore = conversationStatus(co_await std::move(before));
     std::vector<Dialog> toChange;
     std::set<QString> changingIds;
@@ -133,12 +163,12 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
             changingIds.insert(row.id);
         }
     }
-    const qint64 now = editor_.clock_.nowMs();
+    const qint64 now = clock_.nowMs();
 
-    ConversationSyncOptions options;
-    options.syncStatusFromDialogs = true;
+    ConversationDerivedStateOptions options;
+    options.deriveStatusFromDialogs = true;
     options.moveConversationToTopOnStatusTransitionFrom = statusBefore;
-    std::function<std::vector<QString>(WriteContext&)> action = [mutations = editor_.dialogMutations_, toChange, status,
+    std::function<std::vector<QString>(WriteContext&)> action = [mutations = tools_.dialogMutations, toChange, status,
                                                                  now](WriteContext& context) {
         std::vector<QString> changed;
         for (const Dialog& row : toChange) {
@@ -153,27 +183,22 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
         return changed;
     };
     QCoro::Task<std::vector<QString>> write =
-        editor_.conversationSync_->run<std::vector<QString>>(conversationId, std::move(action), options);
+        tools_.derivedState->run<std::vector<QString>>(conversationId, std::move(action), options);
     const std::vector<QString> changed = co_await std::move(write);
     for (const QString& id : changed) {
-        QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(id);
+        QCoro::Task<> index = scheduler_.refreshIndexNow(id);
         co_await std::move(index);
     }
 
-    QCoro::Task<std::optional<Conversation>> after = editor_.conversations_.getById(conversationId);
+    QCoro::Task<std::optional<Conversation>> after = conversations_.getById(conversationId);
     const std::optional<QString> statusAfter = conversationStatus(co_await std::move(after));
-    if (editor_.editorContext_ && changingIds.contains(editor_.editorContext_->dialogId)) {
-        const QString openId = editor_.editorContext_->dialogId;
-        QCoro::Task<std::optional<Dialog>> reread = editor_.dialogs_.getById(openId);
-        std::optional<Dialog> written = co_await std::move(reread);
-        if (written && editor_.editorContext_ && editor_.editorContext_->dialogId == openId) {
-            QCoro::Task<> load = editor_.loadDialog(std::move(*written));
-            co_await std::move(load);
-            co_return;
-        }
+    if (const std::optional<PromptTicket> open = session_.ticket(); open && changingIds.contains(open->dialogId)) {
+        QCoro::Task<> reload = reloadIfStillOpen(*open);
+        co_await std::move(reload);
+        co_return;
     }
     if (!changed.empty() || statusBefore != statusAfter) {
-        emit editor_.changed();
+        session_.notifyChanged();
     }
 }
 
@@ -181,26 +206,27 @@ QCoro::Task<> EditorPromptOperations::setAllDialogsStatus(QString conversationId
 // typing the autosave has not written yet would then never be written.
 QCoro::Task<> EditorPromptOperations::writePendingTypingBeforeReload()
 {
-    QCoro::Task<> write = editor_.flush();
+    QCoro::Task<> write = autosave_.flush();
     co_await std::move(write);
 }
 
 QCoro::Task<> EditorPromptOperations::replaceDialogTags(QString dialogId, QStringList tagNames)
 {
-    std::function<void(WriteContext&)> write = [&tags = editor_.tags_, dialogId, tagNames](WriteContext& context) {
+    std::function<void(WriteContext&)> write = [&tags = tags_, dialogId, tagNames](WriteContext& context) {
         const QSet<QString> previous = TagRepository::tagIdsForDialogIds(context.connection(), {dialogId});
         tags.replaceDialogTags(context, dialogId, tagNames);
         TagRepository::pruneOrphanedTags(context, QStringList(previous.begin(), previous.end()));
     };
-    QCoro::Task<> replace = editor_.database_.write<void>(std::move(write));
+    QCoro::Task<> replace = database_.write<void>(std::move(write));
     co_await std::move(replace);
-    QCoro::Task<> index = editor_.syncScheduler_->syncIndexNow(dialogId);
+    QCoro::Task<> index = scheduler_.refreshIndexNow(dialogId);
     co_await std::move(index);
 }
 
 QCoro::Task<> EditorPromptOperations::replaceCurrentTags(QStringList tagNames)
 {
-    if (!editor_.editorContext_) {
+    const std::optional<PromptTicket> open = session_.ticket();
+    if (!open) {
         co_return;
     }
     QStringList kept;
@@ -210,37 +236,39 @@ QCoro::Task<> EditorPromptOperations::replaceCurrentTags(QStringList tagNames)
             kept << comparable;
         }
     }
-    if (kept.isEmpty() && !editor_.editorContext_->isPersisted) {
-        editor_.currentTagNames_.clear();
-        emit editor_.changed();
+    if (kept.isEmpty() && !session_.context()->isPersisted) {
+        session_.setTags(*open, {});
+        session_.notifyChanged();
         co_return;
     }
-    QCoro::Task<std::optional<Dialog>> ensure = editor_.ensureDialogExists(true, true, std::nullopt, true);
+    QCoro::Task<std::optional<Dialog>> ensure = autosave_.writer().ensureDialogExists(true, true, std::nullopt, true);
     const std::optional<Dialog> row = co_await std::move(ensure);
     if (!row) {
         co_return;
     }
     QCoro::Task<> replace = replaceDialogTags(row->id, kept);
     co_await std::move(replace);
-    QCoro::Task<std::vector<Tag>> read = editor_.tags_.dialogTagsForDialog(row->id);
+    QCoro::Task<std::vector<Tag>> read = tags_.dialogTagsForDialog(row->id);
     const std::vector<Tag> stored = co_await std::move(read);
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == row->id) {
-        editor_.currentTagNames_.clear();
-        for (const Tag& tag : stored) {
-            editor_.currentTagNames_ << tag.name;
-        }
-        editor_.editorContext_ = editor_.editorContext_->withIsPersisted(true);
+    QStringList names;
+    for (const Tag& tag : stored) {
+        names << tag.name;
     }
-    emit editor_.changed();
+    if (session_.setTags(*open, names)) {
+        session_.markStored(*open);
+    }
+    session_.notifyChanged();
 }
 
-QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QString tagName)
+QCoro::Task<> EditorPromptOperations::removeTagFromDialog(DialogId promptId, QString tagName)
 {
+    const QString dialogId = promptId.value();
     const QString removed = TextNormalizer::normalizeComparableText(tagName);
     if (removed.isEmpty()) {
         co_return;
     }
-    QCoro::Task<std::vector<Tag>> read = editor_.tags_.dialogTagsForDialog(dialogId);
+    const std::optional<PromptTicket> open = session_.ticket();
+    QCoro::Task<std::vector<Tag>> read = tags_.dialogTagsForDialog(dialogId);
     const std::vector<Tag> stored = co_await std::move(read);
     QStringList kept;
     for (const Tag& tag : stored) {
@@ -253,10 +281,24 @@ QCoro::Task<> EditorPromptOperations::removeTagFromDialog(QString dialogId, QStr
     }
     QCoro::Task<> replace = replaceDialogTags(dialogId, kept);
     co_await std::move(replace);
-    if (editor_.editorContext_ && editor_.editorContext_->dialogId == dialogId) {
-        editor_.currentTagNames_ = kept;
+    if (open && open->dialogId == dialogId) {
+        session_.setTags(*open, kept);
     }
-    emit editor_.changed();
+    session_.notifyChanged();
+}
+
+QCoro::Task<> EditorPromptOperations::moveDialogUp(DialogId promptId)
+{
+    const QString dialogId = promptId.value();
+    QCoro::Task<> move = moveDialogByOffset(std::move(dialogId), -1);
+    co_await std::move(move);
+}
+
+QCoro::Task<> EditorPromptOperations::moveDialogDown(DialogId promptId)
+{
+    const QString dialogId = promptId.value();
+    QCoro::Task<> move = moveDialogByOffset(std::move(dialogId), 1);
+    co_await std::move(move);
 }
 
 QCoro::Task<> EditorPromptOperations::moveDialogByOffset(QString dialogId, int offset)
@@ -304,7 +346,7 @@ QCoro::Task<> EditorPromptOperations::moveDialogByOffset(QString dialogId, int o
             }
         }
     };
-    QCoro::Task<> reorder = editor_.database_.write<void>(std::move(write));
+    QCoro::Task<> reorder = database_.write<void>(std::move(write));
     co_await std::move(reorder);
 }
 
@@ -312,18 +354,17 @@ QCoro::Task<> EditorPromptOperations::moveDialogByOffset(QString dialogId, int o
 
 QCoro::Task<> EditorPromptOperations::insertSnippet(QString snippetId)
 {
-    QCoro::Task<std::optional<Snippet>> read = editor_.snippets_.getById(snippetId);
+    QCoro::Task<std::optional<Snippet>> read = snippets_.getById(snippetId);
     const std::optional<Snippet> snippet = co_await std::move(read);
     if (!snippet) {
         co_return;
     }
-    const QString current = editor_.composer_->text();
+    const QString current = session_.composer().text();
     const QString separator = TextNormalizer::trim(current).isEmpty() ? QString() : QStringLiteral("\n\n");
     const QString text = current + separator + snippet->content;
     // Through the composer's own change path: the insertion becomes one undo step and autosaves.
-    editor_.forceNextUndoBoundary_ = true;
-    editor_.composer_->setValue(TextEditingValue::withCaret(text, int(text.size())));
-    QCoro::Task<void> usage = editor_.snippets_.incrementUsage(snippetId);
+    session_.insertAsUndoStep(TextEditingValue::withCaret(text, int(text.size())));
+    QCoro::Task<void> usage = snippets_.incrementUsage(snippetId);
     co_await std::move(usage);
 }
 
@@ -333,7 +374,7 @@ EditorPromptOperations::watchHasInitialSnippets(std::function<void(bool)> onChan
 {
     // A blank snippet counts: the flag says whether any is marked, not what a seed would hold.
     auto last = std::make_shared<std::optional<bool>>();
-    return editor_.snippets_.watchSnippetsIncludedInNewPrompts(
+    return snippets_.watchSnippetsIncludedInNewPrompts(
         [last, onChange = std::move(onChange)](const std::vector<Snippet>& included) {
             const bool hasAny = !included.empty();
             if (*last != hasAny) {

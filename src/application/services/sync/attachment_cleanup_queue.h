@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/background_work_tracker.h"
 #include "core/utils/async_gate.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
@@ -85,7 +85,7 @@ private:
     const Clock& clock_;
     AttachmentCleanupJobRepository jobs_;
     std::unique_ptr<SingleShotTimer> retryTimer_;
-    DetachedTaskTracker background_;
+    BackgroundWorkTracker background_;
     // The run that starts next, shared by every caller that came after the current one started.
     std::shared_ptr<Round> pendingRound_;
     bool draining_ = false;

@@ -1,4 +1,4 @@
-#include "application/services/editor/conversation_sync_run.h"
+#include "application/services/editor/conversation_derived_state_run.h"
 
 #include "application/services/conversation_sync/conversation_summary_sync_service.h"
 #include "core/dialog_status.h"
@@ -8,8 +8,9 @@
 
 namespace quillory {
 
-ConversationSyncRun::ConversationSyncRun(AppDatabase& database, ConversationRepository& conversations,
-                                         DialogRepository& dialogs, IdGenerator& ids, const Clock& clock)
+ConversationDerivedStateRun::ConversationDerivedStateRun(AppDatabase& database, ConversationRepository& conversations,
+                                                         DialogRepository& dialogs, IdGenerator& ids,
+                                                         const Clock& clock)
     : database_(database)
     , conversations_(conversations)
     , statusSync_(database, conversations, dialogs, ids, clock)
@@ -17,15 +18,15 @@ ConversationSyncRun::ConversationSyncRun(AppDatabase& database, ConversationRepo
 {
 }
 
-QCoro::Task<void> ConversationSyncRun::discardResult(QCoro::Task<bool> task)
+QCoro::Task<void> ConversationDerivedStateRun::discardResult(QCoro::Task<bool> task)
 {
     co_await std::move(task);
 }
 
-void ConversationSyncRun::postActionSync(WriteContext& context, const QString& conversationId,
-                                         const ConversationSyncOptions& options) const
+void ConversationDerivedStateRun::refreshDerivedState(WriteContext& context, const QString& conversationId,
+                                                      const ConversationDerivedStateOptions& options) const
 {
-    if (options.syncStatusFromDialogs) {
+    if (options.deriveStatusFromDialogs) {
         statusSync_.syncFromDialogs(context, conversationId);
     }
     ConversationSummarySyncService::syncForConversation(context, conversationId);
@@ -44,8 +45,8 @@ void ConversationSyncRun::postActionSync(WriteContext& context, const QString& c
     }
 }
 
-bool ConversationSyncRun::shouldMoveConversationToTop(const std::optional<QString>& previous,
-                                                      const std::optional<QString>& next)
+bool ConversationDerivedStateRun::shouldMoveConversationToTop(const std::optional<QString>& previous,
+                                                              const std::optional<QString>& next)
 {
     if (!next || next == previous) {
         return false;
@@ -53,8 +54,8 @@ bool ConversationSyncRun::shouldMoveConversationToTop(const std::optional<QStrin
     return *next == DialogStatus::open || *next == DialogStatus::executing;
 }
 
-void ConversationSyncRun::moveConversationToTop(WriteContext& context, const QString& conversationId,
-                                                bool syncActivityMutation) const
+void ConversationDerivedStateRun::moveConversationToTop(WriteContext& context, const QString& conversationId,
+                                                        bool syncActivityMutation) const
 {
     const std::optional<Conversation> latest = ConversationRepository::latestConversation(context.connection());
     const qint64 latestActivity = latest ? latest->lastActivityAt : 0;

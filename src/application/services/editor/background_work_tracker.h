@@ -12,24 +12,24 @@ namespace quillory {
 
 // Starts work that nobody awaits (a timer's autosave, a lifecycle flush) and keeps count of it,
 // so that its owner can wait for all of it before it goes away. A failure never leaves the
-// started task: it is handed to the task's failure handler, which logs it.
-class DetachedTaskTracker {
+// started work: it is handed to the work's failure handler, which logs it.
+class BackgroundWorkTracker {
 public:
     using FailureHandler = std::function<void(std::exception_ptr)>;
 
-    DetachedTaskTracker();
+    BackgroundWorkTracker();
 
-    // Starts `work` at once; a throw from `work` itself counts as the task's failure.
+    // Starts `work` at once; a throw from `work` itself counts as the work's failure.
     void start(std::function<QCoro::Task<>()> work, FailureHandler onFailure);
 
     int runningCount() const { return state_->running; }
-    // Completes once no started task is running (at once when none is).
+    // Completes once no started work is running (at once when none is).
     QCoro::Task<> waitUntilIdle();
 
 private:
     struct State {
         int running = 0;
-        // Opens when the count drops to zero; replaced when the next task starts.
+        // Opens when the count drops to zero; replaced when the next work starts.
         std::shared_ptr<AsyncGate> idle = AsyncGate::createOpen();
     };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/services/conversation_sync/conversation_status_sync_service.h"
-#include "application/services/editor/conversation_sync_options.h"
+#include "application/services/editor/conversation_derived_state_options.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 
@@ -25,19 +25,19 @@ class WriteContext;
 // they commit together.
 //
 // Held through a shared pointer: the jobs it issues keep it alive on the database worker.
-class ConversationSyncRun : public std::enable_shared_from_this<ConversationSyncRun> {
+class ConversationDerivedStateRun : public std::enable_shared_from_this<ConversationDerivedStateRun> {
 public:
-    ConversationSyncRun(AppDatabase& database, ConversationRepository& conversations, DialogRepository& dialogs,
-                        IdGenerator& ids, const Clock& clock);
+    ConversationDerivedStateRun(AppDatabase& database, ConversationRepository& conversations, DialogRepository& dialogs,
+                                IdGenerator& ids, const Clock& clock);
 
     // Runs `action` and the task's upkeep; answers the action's result.
     template <class T>
     QCoro::Task<T> run(const QString& conversationId, std::function<T(WriteContext&)> action,
-                       const ConversationSyncOptions& options = {});
+                       const ConversationDerivedStateOptions& options = {});
 
     // The upkeep alone, inside the caller's transaction.
-    void postActionSync(WriteContext& context, const QString& conversationId,
-                        const ConversationSyncOptions& options) const;
+    void refreshDerivedState(WriteContext& context, const QString& conversationId,
+                             const ConversationDerivedStateOptions& options) const;
 
     // A task moves up when its status turns to "OPEN" or "EXECUTING", never when it turns to
     // "DRAFT", "DONE" or "REJECTED".
@@ -49,8 +49,9 @@ public:
 
 private:
     template <class T>
-    static QCoro::Task<T> runActionThenSync(std::shared_ptr<const ConversationSyncRun> self, QString conversationId,
-                                            std::function<T(WriteContext&)> action, ConversationSyncOptions options);
+    static QCoro::Task<T> runActionThenDerive(std::shared_ptr<const ConversationDerivedStateRun> self,
+                                              QString conversationId, std::function<T(WriteContext&)> action,
+                                              ConversationDerivedStateOptions options);
     static QCoro::Task<void> discardResult(QCoro::Task<bool> task);
 
     AppDatabase& database_;
@@ -60,10 +61,10 @@ private:
 };
 
 template <class T>
-QCoro::Task<T> ConversationSyncRun::run(const QString& conversationId, std::function<T(WriteContext&)> action,
-                                        const ConversationSyncOptions& options)
+QCoro::Task<T> ConversationDerivedStateRun::run(const QString& conversationId, std::function<T(WriteContext&)> action,
+                                                const ConversationDerivedStateOptions& options)
 {
-    std::shared_ptr<const ConversationSyncRun> self = shared_from_this();
+    std::shared_ptr<const ConversationDerivedStateRun> self = shared_from_this();
     if (!options.runActionInTransaction) {
         if constexpr (std::is_void_v<T>) {
             std::function<bool(WriteContext&)> returning = [action = std::move(action)](WriteContext& context) {
@@ -71,18 +72,18 @@ QCoro::Task<T> ConversationSyncRun::run(const QString& conversationId, std::func
                 return true;
             };
             return discardResult(
-                runActionThenSync<bool>(std::move(self), conversationId, std::move(returning), options));
+                runActionThenDerive<bool>(std::move(self), conversationId, std::move(returning), options));
         } else {
-            return runActionThenSync<T>(std::move(self), conversationId, std::move(action), options);
+            return runActionThenDerive<T>(std::move(self), conversationId, std::move(action), options);
         }
     }
     return database_.write<T>([self, conversationId, action = std::move(action), options](WriteContext& context) -> T {
         if constexpr (std::is_void_v<T>) {
             action(context);
-            self->postActionSync(context, conversationId, options);
+            self->refreshDerivedState(context, conversationId, options);
         } else {
             T result = action(context);
-            self->postActionSync(context, conversationId, options);
+            self->refreshDerivedState(context, conversationId, options);
             return result;
         }
     });
@@ -91,14 +92,15 @@ QCoro::Task<T> ConversationSyncRun::run(const QString& conversationId, std::func
 // The action commits on its own; the upkeep follows in a job of its own (a job is always one
 // transaction, also for the summary-only upkeep).
 template <class T>
-QCoro::Task<T> ConversationSyncRun::runActionThenSync(std::shared_ptr<const ConversationSyncRun> self,
-                                                      QString conversationId, std::function<T(WriteContext&)> action,
-                                                      ConversationSyncOptions options)
+QCoro::Task<T> ConversationDerivedStateRun::runActionThenDerive(std::shared_ptr<const ConversationDerivedStateRun> self,
+                                                                QString conversationId,
+                                                                std::function<T(WriteContext&)> action,
+                                                                ConversationDerivedStateOptions options)
 {
     QCoro::Task<T> actionTask = self->database_.template write<T>(std::move(action));
     T result = co_await std::move(actionTask);
     std::function<void(WriteContext&)> upkeep = [self, conversationId, options](WriteContext& context) {
-        self->postActionSync(context, conversationId, options);
+        self->refreshDerivedState(context, conversationId, options);
     };
     QCoro::Task<void> upkeepTask = self->database_.template write<void>(std::move(upkeep));
     co_await std::move(upkeepTask);

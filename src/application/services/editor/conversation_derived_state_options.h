@@ -6,8 +6,8 @@
 
 namespace quillory {
 
-// What the conversation sync run does after an edit of the task's prompts.
-struct ConversationSyncOptions {
+// What the derived-state run does for a task after an edit of its prompts.
+struct ConversationDerivedStateOptions {
     // The task's new update and activity time.
     std::optional<qint64> activityTimestamp;
     // The task's status before the edit: when the edit turns it to "OPEN" or "EXECUTING", the
@@ -19,7 +19,7 @@ struct ConversationSyncOptions {
     bool syncActivityMutation = true;
     // Re-derive the task's status from its prompts (an edit that can change a prompt's status or
     // its set of prompts).
-    bool syncStatusFromDialogs = false;
+    bool deriveStatusFromDialogs = false;
 };
 
 } // namespace quillory

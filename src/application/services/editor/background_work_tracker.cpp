@@ -1,25 +1,25 @@
-#include "application/services/editor/detached_task_tracker.h"
+#include "application/services/editor/background_work_tracker.h"
 
 namespace quillory {
 
-DetachedTaskTracker::DetachedTaskTracker()
+BackgroundWorkTracker::BackgroundWorkTracker()
     : state_(std::make_shared<State>())
 {
 }
 
-void DetachedTaskTracker::start(std::function<QCoro::Task<>()> work, FailureHandler onFailure)
+void BackgroundWorkTracker::start(std::function<QCoro::Task<>()> work, FailureHandler onFailure)
 {
     if (state_->running++ == 0) {
         state_->idle = AsyncGate::create();
     }
-    // The task is dropped unawaited: its frame frees itself when it finishes.
+    // The coroutine is dropped unawaited: its frame frees itself when it finishes.
     run(state_, std::move(work), std::move(onFailure));
 }
 
-QCoro::Task<> DetachedTaskTracker::run(std::shared_ptr<State> state, std::function<QCoro::Task<>()> work,
-                                       FailureHandler onFailure)
+QCoro::Task<> BackgroundWorkTracker::run(std::shared_ptr<State> state, std::function<QCoro::Task<>()> work,
+                                         FailureHandler onFailure)
 {
-    // Counted down on every way out, so waitUntilIdle never hangs on a failed task.
+    // Counted down on every way out, so waitUntilIdle never hangs on failed work.
     struct CountDown {
         std::shared_ptr<State> state;
         ~CountDown()
@@ -39,7 +39,7 @@ QCoro::Task<> DetachedTaskTracker::run(std::shared_ptr<State> state, std::functi
     }
 }
 
-QCoro::Task<> DetachedTaskTracker::waitUntilIdle()
+QCoro::Task<> BackgroundWorkTracker::waitUntilIdle()
 {
     // The state, not the tracker, is read after each wait.
     const std::shared_ptr<State> state = state_;
