@@ -30,7 +30,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "support/manual_clock.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QCoreApplication>
@@ -215,11 +215,11 @@ void BM_InsertPromptsTyped(benchmark::State& state)
         createLibrary(path, kInsertedPrompts / kInsertBatch);
         testing::ManualClock clock(kNowMs);
         auto database = std::make_unique<AppDatabase>(path, clock);
-        testing::runTask(database->read<void>([](SqliteConnection&) {}));
+        testing::runToCompletion(database->read<void>([](SqliteConnection&) {}));
         state.ResumeTiming();
 
         for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
-            testing::runTask(database->write<void>([&inputs, start](WriteContext& context) {
+            testing::runToCompletion(database->write<void>([&inputs, start](WriteContext& context) {
                 TableOperations<DialogsTable> dialogs(context.connection());
                 for (int index = start; index < start + kInsertBatch; ++index) {
                     dialogs.insert(promptCompanion(inputs[static_cast<std::size_t>(index)]));

@@ -33,7 +33,7 @@
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/library_generator.h"
 #include "support/manual_timer_factory.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 // Sync is configured but never runs: only the editor's own work is measured.
 class IdleAutoSyncDispatcher final : public ForegroundAutoSyncDispatcher {
@@ -91,7 +91,7 @@ struct Bench {
     void giveSyncHistory()
     {
         LocalSyncMutationRecorder recorder(database, ids, clock);
-        runTask(database.write<int>([&](WriteContext& context) {
+        runToCompletion(database.write<int>([&](WriteContext& context) {
             EntitySyncMetaRepository(database, clock)
                 .upsertMetadata(context, SyncEntityType::dialog, dialogId, QStringLiteral("account-1"), 3);
             recorder.recordMutation(context,
@@ -108,7 +108,7 @@ struct Bench {
         if (editor->session().context() && editor->session().context()->dialogId == id) {
             return;
         }
-        runTask(editor->openDialogForEditing(DialogId(id)));
+        runToCompletion(editor->openDialogForEditing(DialogId(id)));
         conversationId = editor->session().context()->conversationId;
         baseText = editor->session().composer().text();
     }
@@ -165,7 +165,7 @@ void BM_AutosavePass(benchmark::State& state)
     Bench& b = bench();
     for (auto _ : state) {
         b.typeNext();
-        runTask(b.editor->autosave().flush());
+        runToCompletion(b.editor->autosave().flush());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -179,7 +179,7 @@ void BM_AutosavePassBareSql(benchmark::State& state)
     for (auto _ : state) {
         const QString text = QStringLiteral("%1 bare %2").arg(b.baseText).arg(++b.edits);
         const qint64 now = b.clock.nowMs();
-        runTask(b.database.write<int>([&](WriteContext& context) {
+        runToCompletion(b.database.write<int>([&](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             connection.execute(QStringLiteral("UPDATE dialogs SET draft_text = ?, updated_at = ? WHERE id = ?"),
                                {text, now, dialogId});
@@ -209,10 +209,10 @@ void BM_SyncCheckpoint(benchmark::State& state, SyncHistory history)
     for (auto _ : state) {
         state.PauseTiming();
         b.typeNext();
-        runTask(b.editor->autosave().flush());
+        runToCompletion(b.editor->autosave().flush());
         state.ResumeTiming();
         b.timers.advance(2000);
-        runTask(b.editor->waitForBackgroundWork());
+        runToCompletion(b.editor->waitForBackgroundWork());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -232,7 +232,7 @@ void BM_SyncCheckpointBareSql(benchmark::State& state, SyncHistory history)
                                 .arg(b.clock.nowMs());
     for (auto _ : state) {
         const qint64 now = b.clock.nowMs();
-        runTask(b.database.write<int>([&](WriteContext& context) {
+        runToCompletion(b.database.write<int>([&](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             benchmark::DoNotOptimize(
                 connection.query(QStringLiteral("SELECT * FROM dialogs WHERE id = ?"), {dialogId}));

@@ -20,7 +20,7 @@
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/search_repository.h"
 #include "support/library_generator.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -41,7 +41,7 @@ using quillory::DialogRepository;
 using quillory::SearchRepository;
 using quillory::SqliteConnection;
 using quillory::WriteContext;
-using quillory::testing::runTask;
+using quillory::testing::runToCompletion;
 
 constexpr int kLargeConversationDialogs = 2'000;
 constexpr int kUpkeepBatch = 20;
@@ -95,7 +95,7 @@ void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
     SearchRepository search(*bench.database);
     qsizetype next = 0;
     for (auto _ : state) {
-        runTask(search.syncDialogIndex(bench.generated.dialogIds[next]));
+        runToCompletion(search.syncDialogIndex(bench.generated.dialogIds[next]));
         next = (next + 1) % bench.generated.dialogIds.size();
     }
     state.SetItemsProcessed(state.iterations());
@@ -109,7 +109,7 @@ void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
     qsizetype next = 0;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
-        runTask(bench.database->write<int>([&ids](WriteContext& context) {
+        runToCompletion(bench.database->write<int>([&ids](WriteContext& context) {
             for (const QString& id : ids) {
                 SearchRepository::syncDialogIndex(context, id);
             }
@@ -128,7 +128,7 @@ void BM_LargeTaskIndexUpkeep(benchmark::State& state)
     BenchLibrary& bench = library();
     SearchRepository search(*bench.database);
     for (auto _ : state) {
-        runTask(search.syncConversationDialogsIndex(bench.generated.largeConversationId));
+        runToCompletion(search.syncConversationDialogsIndex(bench.generated.largeConversationId));
     }
     state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
 }
@@ -142,8 +142,8 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     const QString body = QStringLiteral("Please review the quarterly report and summarise the budget in five bullet "
                                         "points with a friendly tone.");
     // The map exists once an upkeep has run on this connection.
-    runTask(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
-    const auto rowIds = runTask(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
+    runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
+    const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
         QHash<QString, qint64> ids;
         for (const quillory::SqlRow& row :
              connection.query(QStringLiteral("SELECT dialog_id, fts_rowid FROM temp.dialog_fts_rows"))) {
@@ -155,7 +155,7 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     QStringList touched;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
-        runTask(bench.database->write<int>([&ids, &body, &rowIds](WriteContext& context) {
+        runToCompletion(bench.database->write<int>([&ids, &body, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             for (const QString& id : ids) {
                 const qint64 rowId = rowIds.value(id);
@@ -173,7 +173,7 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
     // Put back the rows the upkeep writes for the benchmarks that follow (after the timed loop).
-    runTask(bench.database->write<int>([&touched](WriteContext& context) {
+    runToCompletion(bench.database->write<int>([&touched](WriteContext& context) {
         for (const QString& id : touched) {
             SearchRepository::syncDialogIndex(context, id);
         }
@@ -188,8 +188,8 @@ void BM_DialogListItemsOfLargeTask(benchmark::State& state)
     BenchLibrary& bench = library();
     const QString conversationId = bench.generated.largeConversationId;
     for (auto _ : state) {
-        const auto items =
-            runTask(bench.database->read<std::vector<DialogListItem>>([conversationId](SqliteConnection& connection) {
+        const auto items = runToCompletion(
+            bench.database->read<std::vector<DialogListItem>>([conversationId](SqliteConnection& connection) {
                 return DialogRepository::dialogListItemsForConversation(connection, conversationId);
             }));
         benchmark::DoNotOptimize(items.size());
@@ -205,7 +205,7 @@ void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
     const QString conversationId = bench.generated.largeConversationId;
     for (auto _ : state) {
         const auto rows =
-            runTask(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
+            runToCompletion(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
                 return connection.query(
                     QStringLiteral("SELECT * FROM dialogs WHERE conversation_id = ? ORDER BY sort_order, created_at"),
                     {conversationId});
@@ -223,16 +223,17 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
     BenchLibrary& bench = library();
     DialogRepository dialogs(*bench.database);
     const QString conversationId = bench.generated.largeConversationId;
-    const QString editedId = runTask(bench.database->read<QString>([conversationId](SqliteConnection& connection) {
-        return DialogRepository::listDialogsForConversation(connection, conversationId).front().id;
-    }));
+    const QString editedId =
+        runToCompletion(bench.database->read<QString>([conversationId](SqliteConnection& connection) {
+            return DialogRepository::listDialogsForConversation(connection, conversationId).front().id;
+        }));
     int emissions = 0;
     auto watch = dialogs.watchDialogsForConversation(conversationId,
                                                      [&emissions](const std::vector<DialogListItem>&) { ++emissions; });
     // A job queued behind the watch's run returns after its result has been delivered.
     const auto waitForEmissionAfter = [&bench, &emissions](int count) {
         while (emissions == count) {
-            runTask(bench.database->read<int>([](SqliteConnection&) { return 0; }));
+            runToCompletion(bench.database->read<int>([](SqliteConnection&) { return 0; }));
         }
     };
     waitForEmissionAfter(0);
@@ -240,7 +241,7 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
     static int edit = 0;
     for (auto _ : state) {
         const int before = emissions;
-        runTask(dialogs.updateById(editedId, {.draftText = QStringLiteral("edit %1").arg(++edit)}));
+        runToCompletion(dialogs.updateById(editedId, {.draftText = QStringLiteral("edit %1").arg(++edit)}));
         waitForEmissionAfter(before);
     }
 }

@@ -3,7 +3,7 @@
 #include "app/storage_scope.h"
 #include "app/storage_scoped_app.h"
 #include "application/services/sync/local_delete_purge_service.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QTest>
 
@@ -15,7 +15,7 @@ bool waitUntilStorageScopeIdle(StorageScopedApp& storage, int timeoutMs)
         return false;
     }
     QCoro::Task<> cleanup = storage.scope().deletePurge().waitForBackgroundCleanup();
-    runTask(std::move(cleanup));
+    runToCompletion(std::move(cleanup));
     return true;
 }
 

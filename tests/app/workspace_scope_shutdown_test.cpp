@@ -14,7 +14,7 @@
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/repositories/dialog_repository.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 // The program's window on a temporary storage root, with the real clock and timers, so that the
 // editor's autosave would only run 400 ms after a keystroke.
@@ -70,9 +70,9 @@ struct RunningApp {
     std::optional<QString> storedText(const QString& dialogId) const
     {
         AppDatabase database(QDir(libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
-        const std::optional<Dialog> row = runTask(database.read<std::optional<Dialog>>(
+        const std::optional<Dialog> row = runToCompletion(database.read<std::optional<Dialog>>(
             [dialogId](SqliteConnection& connection) { return DialogRepository::getById(connection, dialogId); }));
-        runTask(database.close());
+        runToCompletion(database.close());
         return row ? std::optional<QString>(row->draftText) : std::nullopt;
     }
 
@@ -115,7 +115,7 @@ TEST(WorkspaceScopeShutdownTest, TextTypedButNotYetAutosavedIsStoredWhenTheWorks
         WorkspacePlaceholder* placeholder = running.shownWorkspace();
         ASSERT_NE(placeholder, nullptr);
         ConversationEditorService& editor = placeholder->workspace().editor();
-        runTask(editor.tasks().createConversation());
+        runToCompletion(editor.tasks().createConversation());
         const QString dialogId = editor.session().context().value().dialogId;
         const QString text = QStringLiteral("typed just before leaving (%1)").arg(QLatin1String(c.name));
         editor.session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));

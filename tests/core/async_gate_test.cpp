@@ -1,6 +1,6 @@
 #include "core/utils/async_gate.h"
 
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QStringList>
 
@@ -28,8 +28,8 @@ TEST(AsyncGateTest, WaitersResumeFromTheEventLoopNeverInsideOpen)
     gate->open();
     EXPECT_TRUE(gate->isOpen());
 
-    testing::runTask(std::move(first));
-    testing::runTask(std::move(second));
+    testing::runToCompletion(std::move(first));
+    testing::runToCompletion(std::move(second));
     EXPECT_EQ(log, (QStringList{"first waits", "second waits", "opened", "first resumed", "second resumed"}));
 }
 
@@ -39,7 +39,7 @@ TEST(AsyncGateTest, WaitingOnAnOpenGateStillYieldsOnce)
     auto task = waitAndLog(AsyncGate::createOpen(), log, QStringLiteral("late"));
     log << QStringLiteral("caller goes on");
 
-    testing::runTask(std::move(task));
+    testing::runToCompletion(std::move(task));
     EXPECT_EQ(log, (QStringList{"late waits", "caller goes on", "late resumed"}));
 }
 

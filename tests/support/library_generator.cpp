@@ -8,7 +8,7 @@
 #include "infrastructure/database/app_database.h"
 #include "support/manual_clock.h"
 #include "support/prompt_text_generator.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/seeded_id_generator.h"
 
 namespace quillory::testing {
@@ -129,7 +129,7 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
     generation.maxTags = shape.maxTagsPerDialog;
     GeneratedLibrary library;
 
-    library.projectIds = runTask(database_.write<QStringList>([&](WriteContext& context) {
+    library.projectIds = runToCompletion(database_.write<QStringList>([&](WriteContext& context) {
         QStringList ids;
         for (int index = 0; index < shape.projects; ++index) {
             ids << generation.repositories.projects.createProject(context, generation.text.projectName());
@@ -138,12 +138,12 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
     }));
     QStringList projectIds = library.projectIds;
     if (projectIds.isEmpty()) {
-        projectIds << runTask(database_.read<QString>(
+        projectIds << runToCompletion(database_.read<QString>(
             [](SqliteConnection& connection) { return ProjectRepository::getDefaultProject(connection).id; }));
     }
 
     const auto addConversation = [&](const QString& projectId, int dialogCount) {
-        return runTask(database_.write<QString>([&](WriteContext& context) {
+        return runToCompletion(database_.write<QString>([&](WriteContext& context) {
             return generation.createConversation(context, projectId, dialogCount, library.dialogIds);
         }));
     };
@@ -154,7 +154,7 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
             const int dialogCount = 1 + generation.text.below(std::max(1, 2 * shape.dialogsPerConversation - 1));
             library.conversationIds << addConversation(projectId, dialogCount);
         }
-        runTask(database_.write<int>([&projectId](WriteContext& context) {
+        runToCompletion(database_.write<int>([&projectId](WriteContext& context) {
             SearchRepository::syncProjectDialogsIndex(context, projectId);
             return 0;
         }));
@@ -162,13 +162,13 @@ GeneratedLibrary LibraryGenerator::generate(const LibraryShape& shape)
     if (shape.largeConversationDialogs > 0) {
         library.largeConversationId = addConversation(projectIds.front(), shape.largeConversationDialogs);
         library.conversationIds << library.largeConversationId;
-        runTask(database_.write<int>([&library](WriteContext& context) {
+        runToCompletion(database_.write<int>([&library](WriteContext& context) {
             SearchRepository::syncConversationDialogsIndex(context, library.largeConversationId);
             return 0;
         }));
     }
 
-    library.snippetIds = runTask(database_.write<QStringList>([&](WriteContext& context) {
+    library.snippetIds = runToCompletion(database_.write<QStringList>([&](WriteContext& context) {
         QStringList ids;
         for (int index = 0; index < shape.snippets; ++index) {
             generation.clock.advance(1'000);

@@ -5,7 +5,7 @@
 #include "domain/records/pending_mutations_table.h"
 #include "infrastructure/database/app_database.h"
 #include "support/manual_clock.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QString>
@@ -29,11 +29,11 @@ public:
 
     template <class T> T read(std::function<T(SqliteConnection&)> work)
     {
-        return runTask(database_.read<T>(std::move(work)));
+        return runToCompletion(database_.read<T>(std::move(work)));
     }
     template <class T> T write(std::function<T(WriteContext&)> work)
     {
-        return runTask(database_.write<T>(std::move(work)));
+        return runToCompletion(database_.write<T>(std::move(work)));
     }
     // Every job issued before has run and every watch result it produced has been delivered.
     void settle();

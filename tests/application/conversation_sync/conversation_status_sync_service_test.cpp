@@ -10,7 +10,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 struct PromptState {
     QString status;
@@ -40,9 +40,9 @@ protected:
         }
     }
 
-    Conversation task() { return *runTask(conversations.getById(QStringLiteral("c1"))); }
+    Conversation task() { return *runToCompletion(conversations.getById(QStringLiteral("c1"))); }
 
-    std::optional<QString> sync() { return runTask(service.syncFromDialogs(QStringLiteral("c1"))); }
+    std::optional<QString> sync() { return runToCompletion(service.syncFromDialogs(QStringLiteral("c1"))); }
 
     testing::TestLibraryDatabase library;
     IdGenerator ids;
@@ -138,35 +138,37 @@ TEST_F(ConversationStatusSyncServiceTest, ATaskWithoutVisiblePromptsKeepsItsStat
     const qint64 changesBefore = library.totalChanges();
 
     EXPECT_EQ(sync(), QStringLiteral("OPEN"));
-    EXPECT_EQ(runTask(service.syncFromDialogs(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(runToCompletion(service.syncFromDialogs(QStringLiteral("missing"))), std::nullopt);
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_TRUE(library.mutationsFor(QStringLiteral("c1")).empty());
 }
 
 TEST_F(ConversationStatusSyncServiceTest, ADirectStatusWritesOnlyWhenStatusOrCompletionDiffers)
 {
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),
               QStringLiteral("DONE"));
     EXPECT_EQ(task().completedAt, 1000);
     EXPECT_EQ(task().updatedAt, 1000);
     library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 6);
 
     // Done again later: a new completion time is a change.
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 2000)),
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 2000)),
               QStringLiteral("DONE"));
     EXPECT_EQ(task().completedAt, 2000);
     EXPECT_EQ(library.mutationsFor(QStringLiteral("c1")).size(), 1u);
 
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("OPEN"), 3000)),
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("OPEN"), 3000)),
               QStringLiteral("OPEN"));
     EXPECT_EQ(task().completedAt, std::nullopt);
     library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 7);
 
     const qint64 changesBefore = library.totalChanges();
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("OPEN"), 4000)),
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("OPEN"), 4000)),
               QStringLiteral("OPEN"));
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("done"), 4000)), std::nullopt);
-    EXPECT_EQ(runTask(service.setDirectStatus(QStringLiteral("missing"), QStringLiteral("OPEN"), 4000)), std::nullopt);
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("done"), 4000)),
+              std::nullopt);
+    EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("missing"), QStringLiteral("OPEN"), 4000)),
+              std::nullopt);
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_EQ(task().updatedAt, 3000);
 }
@@ -174,7 +176,7 @@ TEST_F(ConversationStatusSyncServiceTest, ADirectStatusWritesOnlyWhenStatusOrCom
 TEST_F(ConversationStatusSyncServiceTest, ALockedLibraryRollsTheDirectStatusBack)
 {
     library.lockLibrary();
-    EXPECT_THROW(runTask(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),
+    EXPECT_THROW(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),
                  LocalLibraryWriteBlockedException);
     EXPECT_EQ(task().status, QStringLiteral("OPEN"));
     EXPECT_EQ(task().completedAt, std::nullopt);

@@ -8,7 +8,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 class ConversationSummarySyncServiceTest : public ::testing::Test {
 protected:
@@ -31,11 +31,11 @@ protected:
         });
     }
 
-    void recompute() { runTask(service.syncForConversation(QStringLiteral("c1"))); }
+    void recompute() { runToCompletion(service.syncForConversation(QStringLiteral("c1"))); }
 
     void autosave(const QString& dialogId, const QString& draft, std::optional<qint64> activityAt = std::nullopt)
     {
-        runTask(service.syncPreviewForAutosavedDialog(QStringLiteral("c1"), activityAt, dialogId, draft));
+        runToCompletion(service.syncPreviewForAutosavedDialog(QStringLiteral("c1"), activityAt, dialogId, draft));
     }
 
     testing::TestLibraryDatabase library;
@@ -101,7 +101,7 @@ TEST_F(ConversationSummarySyncServiceTest, RecomputingAnUnchangedSummaryWritesNo
     const qint64 changesBefore = library.totalChanges();
 
     recompute();
-    runTask(service.syncForConversation(QStringLiteral("missing")));
+    runToCompletion(service.syncForConversation(QStringLiteral("missing")));
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_EQ(task(), before);
 }
@@ -137,8 +137,8 @@ TEST_F(ConversationSummarySyncServiceTest, AnAutosaveCollapsesAndMarksItsCutAndM
     EXPECT_EQ(task().lastActivityAt, 5000);
     EXPECT_EQ(task().dialogCount, initial.dialogCount) << "an autosave leaves the counters alone";
 
-    runTask(service.syncPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"),
-                                                  QStringLiteral("x")));
+    runToCompletion(service.syncPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"),
+                                                          QStringLiteral("x")));
     EXPECT_EQ(task().updatedAt, 5000);
 }
 

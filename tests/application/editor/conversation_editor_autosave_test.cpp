@@ -31,7 +31,7 @@ TEST_F(AutosaveTest, TypingIntoANewTaskWritesAfterThePauseAndRecordsTheCreateTwo
     // A finished prompt already in the task: the new one goes after it, and a "DONE" prompt is
     // not opened on selection.
     insertPrompt(task, QStringLiteral("older"), QStringLiteral("DONE"), 4);
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     ASSERT_FALSE(editor().session().context()->isPersisted);
     const QString draftId = openDialogId();
 
@@ -73,7 +73,7 @@ TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheInde
     startEditor(QString());
     EXPECT_FALSE(editor().checkpointsAndIndexRefresh().checkpointsEnabled());
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("a"));
@@ -91,7 +91,7 @@ TEST_F(AutosaveTest, WithoutASyncPushAddressNoPromptMutationIsRecordedButTheInde
 TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("first"));
     advance(400);
@@ -121,7 +121,7 @@ TEST_F(AutosaveTest, AStoredPromptsUpdateLeavesOutWhatItsPendingMutationCarries)
 TEST_F(AutosaveTest, OnlySpacesAndLineBreaksInANewDraftWriteNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
 
     type(QStringLiteral("  \n \r\n\t"));
@@ -139,7 +139,7 @@ TEST_F(AutosaveTest, EditingADonePromptStampsItsReopeningOnlyWhenTheTextReallyCh
 {
     const QString task = createTask();
     const QString done = insertPrompt(task, QStringLiteral("fix   the bug"), QStringLiteral("DONE"));
-    runTask(editor().openDialogForEditing(DialogId(done)));
+    runToCompletion(editor().openDialogForEditing(DialogId(done)));
     ASSERT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
 
     type(QStringLiteral(" fix the\nbug "));
@@ -157,7 +157,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
     editor().autosaveActivity().setBumpAutosaveActivity(true);
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("text more"));
     advance(400);
@@ -182,7 +182,7 @@ TEST_F(AutosaveTest, TheFirstAutosaveAfterSelectionBumpsTheTaskOnceWhenEnabled)
 TEST_F(AutosaveTest, AnEmptiedPromptNeverSyncedIsRemovedWithItsSyncRecords)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("a"));
     advance(400);
@@ -217,7 +217,7 @@ TEST_F(AutosaveTest, AnEmptiedPromptTheServerKnowsIsKeptAndItsEmptyingRecorded)
     library_.markSynced(QStringLiteral("conversation"), task);
     const QString known = insertPrompt(task, QStringLiteral("on the server"));
     library_.markSynced(QStringLiteral("dialog"), known);
-    runTask(editor().openDialogForEditing(DialogId(known)));
+    runToCompletion(editor().openDialogForEditing(DialogId(known)));
 
     type(QStringLiteral(" \n"));
     advance(400);
@@ -278,13 +278,13 @@ TEST_F(AutosaveTest, MovingATaskToTheTopPassesEvenAnActivityInTheFuture)
 
     const qint64 future = clock().nowMs() + 60'000;
     setActivity(other, future);
-    runTask(run->run<void>(
+    runToCompletion(run->run<void>(
         task, [](WriteContext&) {}, reopened));
     EXPECT_EQ(activityOf(task), future + 1);
 
     setActivity(other, 1);
     setActivity(task, 1);
-    runTask(run->run<void>(
+    runToCompletion(run->run<void>(
         task, [](WriteContext&) {}, reopened));
     EXPECT_EQ(activityOf(task), clock().nowMs());
 }

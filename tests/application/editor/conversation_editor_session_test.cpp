@@ -31,7 +31,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
         const QString task = createTask();
         const QString other = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("before"));
-        runTask(editor().selectConversation(ConversationId(task)));
+        runToCompletion(editor().selectConversation(ConversationId(task)));
         type(QStringLiteral("before and after"));
         advance(400);
         type(QStringLiteral("before and after, then more"));
@@ -39,10 +39,10 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 
         switch (c.leave) {
         case Leave::switchTask:
-            runTask(editor().selectConversation(ConversationId(other)));
+            runToCompletion(editor().selectConversation(ConversationId(other)));
             break;
         case Leave::resetView:
-            runTask(editor().resetSelectedConversationView());
+            runToCompletion(editor().resetSelectedConversationView());
             break;
         case Leave::goInactive:
             lifecycle_.moveTo(AppLifecycleState::inactive);
@@ -65,7 +65,7 @@ TEST_F(SessionTest, LeavingAPromptWritesItsPendingTextAtOnce)
 TEST_F(SessionTest, ReturningToTheForegroundOnlyWakesSync)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
 
     lifecycle_.moveTo(AppLifecycleState::resumed);
@@ -81,7 +81,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
     QStringList logged;
     AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("before the failure"));
     dispatcher_.failing = true;
@@ -103,7 +103,7 @@ TEST_F(SessionTest, AFailingLifecycleTaskIsLoggedOnceAndTheEditorGoesOn)
 TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed"));
     editor().dispose();
 
@@ -120,39 +120,39 @@ TEST_F(SessionTest, LifecycleEventsAfterDisposeAreIgnored)
 TEST_F(SessionTest, QuittingAHundredMillisecondsAfterAKeystrokeLosesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draftId = openDialogId();
     type(QStringLiteral("written just before quitting"));
     advance(100);
 
-    runTask(editor().shutdown());
+    runToCompletion(editor().shutdown());
     EXPECT_TRUE(editor().isDisposed());
     const QString path = library_.database().path();
-    runTask(library_.database().close());
+    runToCompletion(library_.database().close());
 
     AppDatabase reopened(path, clock());
-    const std::optional<Dialog> row = runTask(reopened.read<std::optional<Dialog>>(
+    const std::optional<Dialog> row = runToCompletion(reopened.read<std::optional<Dialog>>(
         [draftId](SqliteConnection& connection) { return DialogRepository::getById(connection, draftId); }));
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->draftText, QStringLiteral("written just before quitting"));
     const auto count = [&](const QString& sql) {
-        return runTask(reopened.read<qint64>([sql, draftId](SqliteConnection& connection) {
+        return runToCompletion(reopened.read<qint64>([sql, draftId](SqliteConnection& connection) {
             return std::get<qint64>(*connection.queryScalar(sql, {draftId}));
         }));
     };
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending_mutations WHERE entity_id = ?")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE dialog_id = ?")), 1);
-    runTask(reopened.close());
+    runToCompletion(reopened.close());
 }
 
 TEST_F(SessionTest, ShutdownAfterTheDatabaseWasClosedOnlyDisposes)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("typed after the library was replaced"));
-    runTask(library_.database().close());
+    runToCompletion(library_.database().close());
 
-    runTask(editor().shutdown());
+    runToCompletion(editor().shutdown());
 
     EXPECT_TRUE(editor().isDisposed());
     EXPECT_EQ(timers_.activeCount(), 0);
@@ -165,15 +165,15 @@ TEST_F(SessionTest, APassThatFinishesAfterTheSelectionMovedLeavesTheNewContextAl
     const QString first = createTask();
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("one"));
-    runTask(editor().selectConversation(ConversationId(first)));
+    runToCompletion(editor().selectConversation(ConversationId(first)));
 
     // The selection starts (nothing is pending, so it goes straight to its reads), then the
     // user types into the prompt still shown and a flush writes it behind those reads.
     QCoro::Task<> select = editor().selectConversation(ConversationId(second));
     type(QStringLiteral("one more"));
     QCoro::Task<> flush = editor().autosave().flush();
-    runTask(std::move(select));
-    runTask(std::move(flush));
+    runToCompletion(std::move(select));
+    runToCompletion(std::move(flush));
 
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one more"));
     const EditorContext& context = editor().session().context().value();
@@ -188,15 +188,15 @@ TEST_F(SessionTest, FlushCalledWhileAPassRunsWaitsForTheLatestText)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("one"));
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("one two"));
     QCoro::Task<> running = editor().autosave().flush();
     type(QStringLiteral("one two three"));
-    runTask(editor().autosave().flush());
+    runToCompletion(editor().autosave().flush());
 
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("one two three"));
-    runTask(std::move(running));
+    runToCompletion(std::move(running));
 }
 
 TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
@@ -205,15 +205,15 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
     const QString second = createTask();
     const QString stored = insertPrompt(first, QStringLiteral("base"));
     insertPrompt(second, QStringLiteral("other"));
-    runTask(editor().selectConversation(ConversationId(first)));
+    runToCompletion(editor().selectConversation(ConversationId(first)));
 
     type(QStringLiteral("base one"));
     advance(600);
     editor().session().composer().setValue(TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
     advance(400);
-    runTask(editor().selectConversation(ConversationId(second)));
+    runToCompletion(editor().selectConversation(ConversationId(second)));
     type(QStringLiteral("other edit"));
-    runTask(editor().selectConversation(ConversationId(first)));
+    runToCompletion(editor().selectConversation(ConversationId(first)));
 
     // The composer shows what was last held for the prompt, caret included.
     EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("base one two"), 4));
@@ -230,7 +230,7 @@ TEST_F(SessionTest, EachPromptKeepsItsOwnUndoHistoryAcrossSelections)
 TEST_F(SessionTest, TheFirstBurstIntoAFreshDraftCannotBeUndone)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
 
     type(QStringLiteral("abc"));
     editor().session().undoComposer();
@@ -251,33 +251,33 @@ TEST_F(SessionTest, SelectingFallsBackToTheLatestOpenPromptOrANewDraft)
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
     const QString missing = QStringLiteral("no-such-prompt");
-    runTask(editor().selectConversation(ConversationId(task), DialogId(missing)));
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(missing)));
     EXPECT_EQ(editor().session().selectedDialogId(), missing);
     EXPECT_NE(openDialogId(), done);
     EXPECT_FALSE(editor().session().context()->isPersisted);
     EXPECT_EQ(notified.count(), 1);
 
     const QString open = insertPrompt(task, QStringLiteral("open"), QStringLiteral("OPEN"), 2);
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     EXPECT_EQ(openDialogId(), open);
     EXPECT_EQ(editor().session().context()->mode, EditorMode::newDraft);
     EXPECT_EQ(editor().session().composer().value(), TextEditingValue::withCaret(QStringLiteral("open"), 4));
 
-    runTask(editor().selectConversation(ConversationId(task), DialogId(done)));
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(done)));
     EXPECT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
     EXPECT_EQ(editor().session().context()->originalVersionNumber, std::nullopt);
 }
 
 TEST_F(SessionTest, InitializeSelectsTheLatestTaskAndForgetsAVanishedProjectFilter)
 {
-    runTask(editor().initialize());
+    runToCompletion(editor().initialize());
     EXPECT_TRUE(editor().isInitialized());
     EXPECT_FALSE(editor().session().selectedConversationId().has_value());
 
     const QString task = createTask();
     startEditor(kPushAddress);
     editor().session().setProjectFilter(QStringLiteral("deleted-project"));
-    runTask(editor().initialize());
+    runToCompletion(editor().initialize());
     EXPECT_FALSE(editor().session().projectFilter().has_value());
     EXPECT_EQ(editor().session().selectedConversationId(), task);
     EXPECT_FALSE(editor().isInitializing());
@@ -287,7 +287,7 @@ TEST_F(SessionTest, SelectingARangeClampsBothEnds)
 {
     const QString task = createTask();
     insertPrompt(task, QStringLiteral("0123456789"));
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
 
     editor().session().selectComposerTextRange({50, -3});
 

@@ -66,12 +66,12 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
     const QString stored = insertPrompt(task, QStringLiteral("keep me"));
     library_.markSynced(QStringLiteral("conversation"), task);
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(stored)));
     const QString path = sourceFile(QStringLiteral("a b.txt"), QByteArrayLiteral("hello"));
     clock().advance(1000);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().attachments().attachPaths({path}));
+    runToCompletion(editor().attachments().attachPaths({path}));
 
     const std::vector<Attachment> rows = attachmentsOf(stored);
     ASSERT_EQ(rows.size(), 1U);
@@ -98,11 +98,11 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
         EXPECT_EQ(mutation.entityId, task);
     }
 
-    runTask(editor().attachments().removeAttachment(QStringLiteral("no-such-attachment")));
+    runToCompletion(editor().attachments().removeAttachment(QStringLiteral("no-such-attachment")));
     EXPECT_EQ(notified.count(), 1);
 
     const QString shard = QFileInfo(storage_.layout().resolveStoragePath(row.storagePath)).absolutePath();
-    runTask(editor().attachments().removeAttachment(row.id));
+    runToCompletion(editor().attachments().removeAttachment(row.id));
 
     EXPECT_EQ(attachmentRows(), 0);
     EXPECT_TRUE(storedFiles().isEmpty());
@@ -116,17 +116,17 @@ TEST_F(PromptAttachmentsTest, AttachedFileIsCopiedWithItsRowAndRemovingItDeletes
 TEST_F(PromptAttachmentsTest, DroppedPathsAreNamedAfterTheirLastSegmentWhateverTheSeparator)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().attachments().attachPaths({QString()}));
+    runToCompletion(editor().attachments().attachPaths({QString()}));
     EXPECT_FALSE(prompt(openDialogId()).has_value());
     EXPECT_EQ(notified.count(), 0);
 
     // On this platform a backslash is part of a file name, so the file exists under that name.
     const QString slashed = sourceFile(QStringLiteral("report final.PDF"), QByteArrayLiteral("%PDF-1.4"));
     const QString backslashed = sourceFile(QStringLiteral("folder\\sub\\notes.md"), QByteArrayLiteral("# notes"));
-    runTask(editor().attachments().attachPaths({slashed, QString(), backslashed}));
+    runToCompletion(editor().attachments().attachPaths({slashed, QString(), backslashed}));
 
     const std::vector<Attachment> rows = attachmentsOf(openDialogId());
     ASSERT_EQ(rows.size(), 2U);
@@ -182,7 +182,7 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
         SCOPED_TRACE(c.name);
         const QString task = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("text"));
-        runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
+        runToCompletion(editor().selectConversation(ConversationId(task), DialogId(stored)));
         const QString first = sourceFile(QStringLiteral("first.txt"), QByteArrayLiteral("one"));
         const QString second = c.secondSourceMissing ? sources_.filePath(QStringLiteral("missing.txt"))
                                                      : sourceFile(QStringLiteral("second.txt"), "two");
@@ -192,7 +192,7 @@ TEST_F(PromptAttachmentsTest, FailedImportLeavesNoRowAndNoCopiedFile)
         }
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        EXPECT_ANY_THROW(runTask(editor().attachments().attachPaths({first, second})));
+        EXPECT_ANY_THROW(runToCompletion(editor().attachments().attachPaths({first, second})));
 
         EXPECT_EQ(attachmentRows(), 0);
         EXPECT_TRUE(storedFiles().isEmpty());
@@ -214,7 +214,8 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
     };
     const std::vector<Case> cases = {
         {"empty, never versioned, untagged", [](const QString&) {}, true},
-        {"tagged", [this](const QString&) { runTask(editor().prompts().replaceCurrentTags({QStringLiteral("keep")})); },
+        {"tagged",
+         [this](const QString&) { runToCompletion(editor().prompts().replaceCurrentTags({QStringLiteral("keep")})); },
          false},
         {"versioned",
          [this](const QString& id) {
@@ -232,11 +233,11 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(ConversationId(task)));
-        runTask(editor().attachments().ensureActiveDialogExistsForAttachmentImport());
+        runToCompletion(editor().selectConversation(ConversationId(task)));
+        runToCompletion(editor().attachments().ensureActiveDialogExistsForAttachmentImport());
         const QString dialogId = openDialogId();
         ASSERT_TRUE(prompt(dialogId).has_value());
-        runTask(editor().attachments().attachSources(
+        runToCompletion(editor().attachments().attachSources(
             {{.fileName = "note.txt", .bytes = QByteArrayLiteral("x"), .sourceType = "photo_picker"}}));
         c.arrange(dialogId);
         const std::vector<Attachment> rows = attachmentsOf(dialogId);
@@ -245,7 +246,7 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
         clock().advance(1000);
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().attachments().removeAttachment(rows.front().id));
+        runToCompletion(editor().attachments().removeAttachment(rows.front().id));
 
         EXPECT_EQ(prompt(dialogId).has_value(), !c.dropped);
         EXPECT_EQ(indexedBody(dialogId).has_value(), !c.dropped);
@@ -265,10 +266,10 @@ TEST_F(PromptAttachmentsTest, RemovingTheLastAttachmentOfAnEmptyPromptDeletesIt)
 TEST_F(PromptAttachmentsTest, DroppedPromptComesBackUnderTheSameIdOnceTyped)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
-    runTask(editor().attachments().attachSources({{.fileName = "note.txt", .bytes = QByteArrayLiteral("x")}}));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().attachments().attachSources({{.fileName = "note.txt", .bytes = QByteArrayLiteral("x")}}));
     const QString dialogId = openDialogId();
-    runTask(editor().attachments().removeAttachment(attachmentsOf(dialogId).front().id));
+    runToCompletion(editor().attachments().removeAttachment(attachmentsOf(dialogId).front().id));
     ASSERT_FALSE(prompt(dialogId).has_value());
 
     type(QStringLiteral("written after all"));

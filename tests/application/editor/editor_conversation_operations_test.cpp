@@ -12,12 +12,15 @@ namespace {
 
 class ConversationOperationsTest : public EditorServiceTest {
 protected:
-    std::optional<Conversation> task(const QString& id) { return runTask(repositories().conversations.getById(id)); }
+    std::optional<Conversation> task(const QString& id)
+    {
+        return runToCompletion(repositories().conversations.getById(id));
+    }
 
     // A project whose create still waits in the outbox; answers its id and that create's id.
     std::pair<QString, QString> unsentProject(const QString& name)
     {
-        const QString id = runTask(repositories().projects.createProject(name));
+        const QString id = runToCompletion(repositories().projects.createProject(name));
         return {id, library_.mutationsFor(id).front().clientMutationId};
     }
 
@@ -51,12 +54,12 @@ protected:
     // A prompt written the way typing writes it: its create recorded by the checkpoint, unsent.
     QString typedPrompt(const QString& conversationId, const QString& text)
     {
-        runTask(editor().selectConversation(ConversationId(conversationId)));
+        runToCompletion(editor().selectConversation(ConversationId(conversationId)));
         const QString id = openDialogId();
         type(text);
         advance(ConversationEditorService::kAutosaveDelayMs);
         advance(2000);
-        runTask(editor().resetSelectedConversationView());
+        runToCompletion(editor().resetSelectedConversationView());
         return id;
     }
 };
@@ -120,7 +123,7 @@ TEST_F(ConversationOperationsTest, ANewTaskGoesToTheFilteredProjectBehindThatPro
         const auto [filter, dependency] = c.arrange();
         editor().session().setProjectFilter(filter);
 
-        const QString id = runTask(editor().tasks().createConversationWithoutSelection(5));
+        const QString id = runToCompletion(editor().tasks().createConversationWithoutSelection(5));
 
         const std::optional<Conversation> row = task(id);
         ASSERT_TRUE(row);
@@ -137,12 +140,12 @@ TEST_F(ConversationOperationsTest, ANewTaskGoesToTheFilteredProjectBehindThatPro
 
 TEST_F(ConversationOperationsTest, CreatingSelectsTheNewTaskOnADraftSeededWithTheSnippetsForNewPrompts)
 {
-    runTask(repositories().snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
+    runToCompletion(repositories().snippets.saveSnippet(QStringLiteral("Be brief."), std::nullopt, true, 1, QString()));
     const QString earlier = createTask();
-    runTask(editor().selectConversation(ConversationId(earlier)));
+    runToCompletion(editor().selectConversation(ConversationId(earlier)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().tasks().createConversation());
+    runToCompletion(editor().tasks().createConversation());
 
     const std::optional<QString> selected = editor().session().selectedConversationId();
     ASSERT_TRUE(selected);
@@ -190,10 +193,10 @@ TEST_F(ConversationOperationsTest, TheTasksOwnFieldsAreWrittenAsGiven)
          [](const Conversation& row) { EXPECT_FALSE(row.pinned); }},
     };
     const QString id = createTask();
-    runTask(editor().selectConversation(ConversationId(id)));
+    runToCompletion(editor().selectConversation(ConversationId(id)));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        runTask(step.act(editor(), id));
+        runToCompletion(step.act(editor(), id));
         step.expect(*task(id));
     }
 }
@@ -216,12 +219,12 @@ TEST_F(ConversationOperationsTest, ADirectStatusMovesOnlyATaskReturningToWorkToT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = createTask();
-        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.from));
+        runToCompletion(editor().tasks().setConversationStatus(ConversationId(id), c.from));
         clock().advance(1000);
         const QString newer = createTask();
         clock().advance(1000);
 
-        runTask(editor().tasks().setConversationStatus(ConversationId(id), c.to));
+        runToCompletion(editor().tasks().setConversationStatus(ConversationId(id), c.to));
 
         EXPECT_EQ(task(id)->status, c.to);
         EXPECT_EQ(task(id)->lastActivityAt > task(newer)->lastActivityAt, c.movesToTop);
@@ -248,11 +251,11 @@ TEST_F(ConversationOperationsTest, MovingTheSelectedTaskLetsItGoUnlessAskedToKee
         library_.markSynced(QStringLiteral("conversation"), moved);
         const QString other = createTask();
         const QString selected = c.movedTaskSelected ? moved : other;
-        runTask(editor().selectConversation(ConversationId(selected)));
+        runToCompletion(editor().selectConversation(ConversationId(selected)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().tasks().moveConversationToProject(ConversationId(moved), ProjectId(project),
-                                                           c.preserveActiveSelection));
+        runToCompletion(editor().tasks().moveConversationToProject(ConversationId(moved), ProjectId(project),
+                                                                   c.preserveActiveSelection));
 
         EXPECT_EQ(task(moved)->projectId, project);
         const std::vector<PendingMutation> recorded = library_.mutationsFor(moved);
@@ -314,7 +317,7 @@ TEST_F(ConversationOperationsTest, WhatNamesNothingToChangeWritesNothing)
         const LibraryWrites before = LibraryWrites::of(library_);
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(c.act());
+        runToCompletion(c.act());
 
         EXPECT_EQ(LibraryWrites::of(library_), before);
         EXPECT_EQ(notified.count(), 0);
@@ -352,9 +355,9 @@ TEST_F(ConversationOperationsTest, ADeletedTaskGoesAtOnceOnlyWhileTheServerHolds
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        runTask(editor().tasks().deleteConversation(ConversationId(id)));
+        runToCompletion(editor().tasks().deleteConversation(ConversationId(id)));
 
-        EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
+        EXPECT_FALSE(runToCompletion(repositories().conversations.latestConversation()).has_value());
         if (c.removedAtOnce) {
             EXPECT_EQ(rowsLeft(id, {typed, inserted}), 0);
             continue;
@@ -382,17 +385,17 @@ TEST_F(ConversationOperationsTest, DeletingTheSelectedTaskSelectsTheLatestTaskLe
     const QString elsewhere = taskIn(QStringLiteral("elsewhere"), QStringLiteral("project_no_project"));
     const QString deleted = taskIn(QStringLiteral("deleted"), QStringLiteral("p1"));
     editor().session().setProjectFilter(QStringLiteral("p1"));
-    runTask(editor().selectConversation(ConversationId(deleted)));
+    runToCompletion(editor().selectConversation(ConversationId(deleted)));
     type(QStringLiteral("never written"));
 
-    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
+    runToCompletion(editor().tasks().deleteConversation(ConversationId(deleted)));
 
     EXPECT_EQ(editor().session().selectedConversationId(), remaining);
     EXPECT_EQ(editor().session().context()->conversationId, remaining);
     EXPECT_EQ(editor().session().composer().text(), QString());
 
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-    runTask(editor().tasks().deleteConversation(ConversationId(remaining)));
+    runToCompletion(editor().tasks().deleteConversation(ConversationId(remaining)));
 
     EXPECT_FALSE(editor().session().selectedConversationId());
     EXPECT_FALSE(editor().session().context());
@@ -406,10 +409,10 @@ TEST_F(ConversationOperationsTest, DeletingTheTaskOfTheRequestedPromptClearsThat
     const QString selected = createTask();
     const QString deleted = createTask();
     const QString asked = insertPrompt(deleted, QStringLiteral("text"));
-    runTask(editor().selectConversation(ConversationId(selected), DialogId(asked)));
+    runToCompletion(editor().selectConversation(ConversationId(selected), DialogId(asked)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().tasks().deleteConversation(ConversationId(deleted)));
+    runToCompletion(editor().tasks().deleteConversation(ConversationId(deleted)));
 
     EXPECT_EQ(editor().session().selectedConversationId(), selected);
     EXPECT_FALSE(editor().session().selectedDialogId());

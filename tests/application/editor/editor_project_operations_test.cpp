@@ -9,15 +9,15 @@ namespace {
 
 class ProjectOperationsTest : public EditorServiceTest {
 protected:
-    std::optional<Project> project(const QString& id) { return runTask(repositories().projects.getById(id)); }
+    std::optional<Project> project(const QString& id) { return runToCompletion(repositories().projects.getById(id)); }
 
     // A project and a task in it made the way the editor makes them, each create waiting in the
     // outbox (the task's behind the project's).
     std::pair<QString, QString> unsentProjectWithTask()
     {
-        const QString projectId = runTask(repositories().projects.createProject(QStringLiteral("Plan")));
+        const QString projectId = runToCompletion(repositories().projects.createProject(QStringLiteral("Plan")));
         editor().session().setProjectFilter(projectId);
-        const QString taskId = runTask(editor().tasks().createConversationWithoutSelection(3));
+        const QString taskId = runToCompletion(editor().tasks().createConversationWithoutSelection(3));
         editor().session().setProjectFilter(std::nullopt);
         return {projectId, taskId};
     }
@@ -50,13 +50,14 @@ TEST_F(ProjectOperationsTest, RenamingStoresCollapsedNamesAndRefusesWhatChangesN
         });
         library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
         const QString defaultName =
-            runTask(repositories().projects.getById(QStringLiteral("project_no_project")))->name;
+            runToCompletion(repositories().projects.getById(QStringLiteral("project_no_project")))->name;
 
-        EXPECT_EQ(runTask(editor().projects().renameProject(ProjectId(c.projectId), c.newName)), c.expected);
+        EXPECT_EQ(runToCompletion(editor().projects().renameProject(ProjectId(c.projectId), c.newName)), c.expected);
 
-        EXPECT_EQ(runTask(repositories().projects.getById(QStringLiteral("p1")))->name,
+        EXPECT_EQ(runToCompletion(repositories().projects.getById(QStringLiteral("p1")))->name,
                   c.expected ? c.expected->newName : QStringLiteral("Plan"));
-        EXPECT_EQ(runTask(repositories().projects.getById(QStringLiteral("project_no_project")))->name, defaultName);
+        EXPECT_EQ(runToCompletion(repositories().projects.getById(QStringLiteral("project_no_project")))->name,
+                  defaultName);
     }
 }
 
@@ -65,7 +66,7 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     library_.insertProject(QStringLiteral("p1"), QStringLiteral("Plan"));
     library_.insertConversation(QStringLiteral("in-default"));
     library_.insertConversation(QStringLiteral("in-plan"), QStringLiteral("p1"));
-    runTask(editor().selectConversation(ConversationId(QStringLiteral("in-default"))));
+    runToCompletion(editor().selectConversation(ConversationId(QStringLiteral("in-default"))));
     struct Case {
         const char* name;
         std::function<bool()> act;
@@ -73,27 +74,30 @@ TEST_F(ProjectOperationsTest, WhatNamesNothingToChangeWritesNothing)
     const std::vector<Case> cases = {
         {"delete the default project",
          [this] {
-             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("project_no_project"))))
+             return runToCompletion(editor().projects().deleteProject(ProjectId(QStringLiteral("project_no_project"))))
                  .has_value();
          }},
         {"delete a missing project",
          [this] {
-             return runTask(editor().projects().deleteProject(ProjectId(QStringLiteral("missing")))).has_value();
+             return runToCompletion(editor().projects().deleteProject(ProjectId(QStringLiteral("missing"))))
+                 .has_value();
          }},
         {"rename to blanks",
          [this] {
-             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral(" \n ")))
+             return runToCompletion(
+                        editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral(" \n ")))
                  .has_value();
          }},
         {"rename to its own name",
          [this] {
-             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral("Plan")))
+             return runToCompletion(
+                        editor().projects().renameProject(ProjectId(QStringLiteral("p1")), QStringLiteral("Plan")))
                  .has_value();
          }},
         {"rename the default project",
          [this] {
-             return runTask(editor().projects().renameProject(ProjectId(QStringLiteral("project_no_project")),
-                                                              QStringLiteral("Other")))
+             return runToCompletion(editor().projects().renameProject(ProjectId(QStringLiteral("project_no_project")),
+                                                                      QStringLiteral("Other")))
                  .has_value();
          }},
     };
@@ -140,10 +144,11 @@ TEST_F(ProjectOperationsTest, ADeletedProjectGoesAtOnceOnlyWhileTheServerHoldsNo
         clock().advance(1000);
         const qint64 deletedAt = clock().nowMs();
 
-        EXPECT_EQ(runTask(editor().projects().deleteProject(ProjectId(projectId))), ProjectDeletionResult{*before});
+        EXPECT_EQ(runToCompletion(editor().projects().deleteProject(ProjectId(projectId))),
+                  ProjectDeletionResult{*before});
 
-        EXPECT_FALSE(runTask(repositories().conversations.latestConversation()).has_value());
-        const std::vector<Project> listed = runTask(repositories().projects.listProjects());
+        EXPECT_FALSE(runToCompletion(repositories().conversations.latestConversation()).has_value());
+        const std::vector<Project> listed = runToCompletion(repositories().projects.listProjects());
         EXPECT_TRUE(std::none_of(listed.begin(), listed.end(), [&](const Project& p) { return p.id == projectId; }));
         if (c.removedAtOnce) {
             EXPECT_EQ(rowsWithId("projects", "id", projectId) + rowsWithId("conversations", "id", taskId) +
@@ -176,7 +181,7 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         const auto [projectId, taskId] = unsentProjectWithTask();
         library_.markSynced(QStringLiteral("project"), projectId);
         const QString elsewhere = createTask();
-        runTask(editor().selectConversation(ConversationId(c.selectedTaskInProject ? taskId : elsewhere)));
+        runToCompletion(editor().selectConversation(ConversationId(c.selectedTaskInProject ? taskId : elsewhere)));
         const QString draftId = openDialogId();
         type(QStringLiteral("typed just before"));
         // The selection each notification showed.
@@ -185,7 +190,7 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
         QObject::connect(&editor(), &ConversationEditorService::changed, &listener,
                          [&] { notified.push_back(editor().session().selectedConversationId()); });
 
-        ASSERT_TRUE(runTask(editor().projects().deleteProject(ProjectId(projectId))));
+        ASSERT_TRUE(runToCompletion(editor().projects().deleteProject(ProjectId(projectId))));
 
         if (c.selectedTaskInProject) {
             // What the composer held was written before the selection went.
@@ -201,7 +206,7 @@ TEST_F(ProjectOperationsTest, DeletingTheProjectOfTheSelectedTaskWritesItAndLets
             EXPECT_EQ(openDialogId(), draftId);
             EXPECT_EQ(editor().session().composer().text(), QStringLiteral("typed just before"));
             EXPECT_TRUE(notified.empty());
-            runTask(editor().resetSelectedConversationView());
+            runToCompletion(editor().resetSelectedConversationView());
         }
     }
 }

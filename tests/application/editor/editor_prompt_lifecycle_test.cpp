@@ -12,8 +12,8 @@ protected:
     QString saveSnippet(const QString& content, bool includeInNewPrompts = false,
                         std::optional<qint64> includeOrder = std::nullopt)
     {
-        return *runTask(repositories().snippets.saveSnippet(content, std::nullopt, includeInNewPrompts, includeOrder,
-                                                            QStringLiteral("title")));
+        return *runToCompletion(repositories().snippets.saveSnippet(content, std::nullopt, includeInNewPrompts,
+                                                                    includeOrder, QStringLiteral("title")));
     }
 };
 
@@ -24,15 +24,15 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("first  draft"));
     library_.markSynced(QStringLiteral("dialog"), stored);
-    runTask(editor().openDialogForEditing(DialogId(stored)));
+    runToCompletion(editor().openDialogForEditing(DialogId(stored)));
     const qint64 saveTime = clock().nowMs();
 
-    runTask(editor().promptLifecycle().saveVersion());
+    runToCompletion(editor().promptLifecycle().saveVersion());
     type(QStringLiteral(" first draft \n"));
-    runTask(editor().promptLifecycle().saveVersion());
+    runToCompletion(editor().promptLifecycle().saveVersion());
 
     ASSERT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions WHERE dialog_id = ?"), {stored}), 1);
-    const std::optional<DialogVersion> first = runTask(repositories().versions.latestVersion(stored));
+    const std::optional<DialogVersion> first = runToCompletion(repositories().versions.latestVersion(stored));
     EXPECT_EQ(first->versionNumber, 1);
     EXPECT_EQ(first->basedOnVersionNumber, std::nullopt);
     EXPECT_EQ(first->reason, QStringLiteral("MANUAL_SAVE_VERSION"));
@@ -42,8 +42,8 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
     EXPECT_EQ(prompt(stored)->currentVersionNumber, 1);
 
     type(QStringLiteral("second draft"));
-    runTask(editor().promptLifecycle().saveVersion());
-    const std::optional<DialogVersion> second = runTask(repositories().versions.latestVersion(stored));
+    runToCompletion(editor().promptLifecycle().saveVersion());
+    const std::optional<DialogVersion> second = runToCompletion(repositories().versions.latestVersion(stored));
     EXPECT_EQ(second->versionNumber, 2);
     EXPECT_EQ(second->basedOnVersionNumber, 1);
     EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("second draft"));
@@ -60,10 +60,10 @@ TEST_F(PromptLifecycleTest, SavingAVersionWritesOnlyWhenTheComparableTextChanged
 TEST_F(PromptLifecycleTest, AnEmptyDraftWithoutAttachmentsSavesNothing)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().promptLifecycle().saveVersion());
+    runToCompletion(editor().promptLifecycle().saveVersion());
 
     EXPECT_FALSE(prompt(openDialogId()).has_value());
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions")), 0);
@@ -75,11 +75,11 @@ TEST_F(PromptLifecycleTest, AnEmptyPromptWithAnAttachmentGetsAnEmptyFirstVersion
     const QString task = createTask();
     const QString stored = insertPrompt(task, QString());
     library_.insertAttachment(QStringLiteral("a1"), stored, QStringLiteral("shot.png"));
-    runTask(editor().openDialogForEditing(DialogId(stored)));
+    runToCompletion(editor().openDialogForEditing(DialogId(stored)));
 
-    runTask(editor().promptLifecycle().saveVersion());
+    runToCompletion(editor().promptLifecycle().saveVersion());
 
-    const std::optional<DialogVersion> version = runTask(repositories().versions.latestVersion(stored));
+    const std::optional<DialogVersion> version = runToCompletion(repositories().versions.latestVersion(stored));
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(version->versionNumber, 1);
     EXPECT_EQ(version->content, QString());
@@ -100,12 +100,12 @@ TEST_F(PromptLifecycleTest, SavingSoonAfterCreationStillRecordsTheCreate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(ConversationId(task)));
+        runToCompletion(editor().selectConversation(ConversationId(task)));
         const QString draft = openDialogId();
         type(QStringLiteral("brand new prompt"));
         advance(c.waitBeforeSaving);
 
-        runTask(editor().promptLifecycle().saveVersion());
+        runToCompletion(editor().promptLifecycle().saveVersion());
         advance(2000);
 
         const std::vector<PendingMutation> recorded = library_.mutationsFor(draft);
@@ -130,21 +130,21 @@ TEST_F(PromptLifecycleTest, APromptStoredByATagOrAnAttachmentKeepsItsCreateAcros
              AttachmentImportSource source;
              source.fileName = QStringLiteral("note.txt");
              source.bytes = QByteArrayLiteral("attached");
-             runTask(editor().attachments().attachSources({source}));
-             runTask(editor().promptLifecycle().saveVersion());
+             runToCompletion(editor().attachments().attachSources({source}));
+             runToCompletion(editor().promptLifecycle().saveVersion());
          }},
         {"tag, typing, then a version within the autosave delay",
          [this] {
-             runTask(editor().prompts().replaceCurrentTags({QStringLiteral("idea")}));
+             runToCompletion(editor().prompts().replaceCurrentTags({QStringLiteral("idea")}));
              type(QStringLiteral("tagged first"));
              advance(100);
-             runTask(editor().promptLifecycle().saveVersion());
+             runToCompletion(editor().promptLifecycle().saveVersion());
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(ConversationId(task)));
+        runToCompletion(editor().selectConversation(ConversationId(task)));
         const QString draft = openDialogId();
 
         c.storeAndSave();
@@ -168,11 +168,11 @@ TEST_F(PromptLifecycleTest, APromptStoredByATagOrAnAttachmentKeepsItsCreateAcros
 TEST_F(PromptLifecycleTest, ANewPromptWritesThePendingTextAndOpensAnEmptyDraft)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString first = openDialogId();
     type(QStringLiteral("kept"));
 
-    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
+    runToCompletion(editor().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_EQ(prompt(first)->draftText, QStringLiteral("kept"));
     EXPECT_EQ(indexedBody(first), QStringLiteral("kept"));
     const QString abandoned = openDialogId();
@@ -182,7 +182,7 @@ TEST_F(PromptLifecycleTest, ANewPromptWritesThePendingTextAndOpensAnEmptyDraft)
 
     // A draft left before anything was typed leaves no undo history: reopening the same id (as a
     // second new prompt cannot) would otherwise find one. The next draft is a fresh one again.
-    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
+    runToCompletion(editor().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_NE(openDialogId(), abandoned);
     EXPECT_FALSE(prompt(abandoned).has_value());
     type(QStringLiteral("x"));
@@ -193,7 +193,7 @@ TEST_F(PromptLifecycleTest, ANewPromptWritesThePendingTextAndOpensAnEmptyDraft)
 TEST_F(PromptLifecycleTest, ANewPromptWithoutASelectedTaskDoesNothing)
 {
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-    runTask(editor().promptLifecycle().startNewDialogInSelectedConversation());
+    runToCompletion(editor().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_FALSE(editor().session().context().has_value());
     EXPECT_EQ(notified.count(), 0);
 }
@@ -203,14 +203,14 @@ TEST_F(PromptLifecycleTest, ANewPromptWithoutASelectedTaskDoesNothing)
 TEST_F(PromptLifecycleTest, DeletingANeverSentPromptRemovesEveryTraceOfIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("short lived"));
     advance(400);
     advance(2000);
     ASSERT_EQ(library_.mutationsFor(draft).size(), 1u);
 
-    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
+    runToCompletion(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     EXPECT_FALSE(prompt(draft).has_value());
     EXPECT_TRUE(library_.mutationsFor(draft).empty());
@@ -227,11 +227,11 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     const QString known = insertPrompt(task, QStringLiteral("on the server"), DialogStatus::executing, 1);
     const QString other = insertPrompt(task, QStringLiteral("stays"), DialogStatus::done, 2);
     library_.markSynced(QStringLiteral("dialog"), known);
-    runTask(repositories().search.syncDialogIndex(known));
-    runTask(editor().openDialogForEditing(DialogId(other)));
+    runToCompletion(repositories().search.syncDialogIndex(known));
+    runToCompletion(editor().openDialogForEditing(DialogId(other)));
     clock().advance(5000);
 
-    runTask(editor().promptLifecycle().deleteDialog(DialogId(known)));
+    runToCompletion(editor().promptLifecycle().deleteDialog(DialogId(known)));
 
     ASSERT_TRUE(prompt(known).has_value());
     const std::vector<PendingMutation> recorded = library_.mutationsFor(known);
@@ -241,11 +241,11 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
     EXPECT_EQ(
         library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {known}), 1);
     EXPECT_EQ(indexedBody(known), std::nullopt);
-    const std::vector<Dialog> visible = runTask(repositories().dialogs.listVisibleDialogsForConversation(task));
+    const std::vector<Dialog> visible = runToCompletion(repositories().dialogs.listVisibleDialogsForConversation(task));
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible.front().id, other);
     // The task's status follows the prompts it still shows.
-    EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
+    EXPECT_EQ(runToCompletion(repositories().conversations.getById(task))->status, DialogStatus::done);
     EXPECT_EQ(openDialogId(), other);
 }
 
@@ -254,7 +254,7 @@ TEST_F(PromptLifecycleTest, DeletingAPromptTheServerKnowsRecordsTheDeleteAndHide
 TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     const QString draft = openDialogId();
     type(QStringLiteral("sent once"));
     advance(400);
@@ -266,12 +266,12 @@ TEST_F(PromptLifecycleTest, DeletingAPromptWhoseCreateWasAlreadyTriedHidesIt)
             {draft});
     });
 
-    runTask(editor().promptLifecycle().deleteDialog(DialogId(draft)));
+    runToCompletion(editor().promptLifecycle().deleteDialog(DialogId(draft)));
 
     ASSERT_TRUE(prompt(draft).has_value());
     EXPECT_EQ(
         library_.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {draft}), 1);
-    EXPECT_TRUE(runTask(repositories().dialogs.listVisibleDialogsForConversation(task)).empty());
+    EXPECT_TRUE(runToCompletion(repositories().dialogs.listVisibleDialogsForConversation(task)).empty());
     EXPECT_EQ(indexedBody(draft), std::nullopt);
 }
 
@@ -293,19 +293,19 @@ TEST_F(PromptLifecycleTest, AnInsertedSnippetFollowsTheTextAfterABlankLineAsItsO
     const QString task = createTask();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runTask(editor().openDialogForEditing(DialogId(insertPrompt(task, c.before))));
+        runToCompletion(editor().openDialogForEditing(DialogId(insertPrompt(task, c.before))));
 
-        runTask(editor().prompts().insertSnippet(snippet));
+        runToCompletion(editor().prompts().insertSnippet(snippet));
 
         EXPECT_EQ(editor().session().composer().text(), c.after);
         EXPECT_EQ(editor().session().composer().value().selection.baseOffset, c.after.size());
         editor().session().undoComposer();
         EXPECT_EQ(editor().session().composer().text(), c.before);
     }
-    EXPECT_EQ(runTask(repositories().snippets.getById(snippet))->usageCount, qint64(cases.size()));
+    EXPECT_EQ(runToCompletion(repositories().snippets.getById(snippet))->usageCount, qint64(cases.size()));
 
     const QString unchanged = editor().session().composer().text();
-    runTask(editor().prompts().insertSnippet(QStringLiteral("missing")));
+    runToCompletion(editor().prompts().insertSnippet(QStringLiteral("missing")));
     EXPECT_EQ(editor().session().composer().text(), unchanged);
 }
 
@@ -321,7 +321,7 @@ TEST_F(PromptLifecycleTest, TheInitialSnippetFlagIsReportedOnlyWhenItChanges)
     library_.settle();
     saveSnippet(QStringLiteral("not seeded"));
     library_.settle();
-    runTask(repositories().snippets.deleteSnippet(blank));
+    runToCompletion(repositories().snippets.deleteSnippet(blank));
     library_.settle();
 
     // A blank snippet counts, although a seed leaves it out.

@@ -35,8 +35,8 @@ TEST_F(PromptReorderTest, MovesStepOverHiddenPromptsAndRenumberAll)
         const qint64 changesBefore = library_.totalChanges();
 
         const QString moved = ids[c.moved];
-        runTask(c.up ? editor().prompts().moveDialogUp(DialogId(moved))
-                     : editor().prompts().moveDialogDown(DialogId(moved)));
+        runToCompletion(c.up ? editor().prompts().moveDialogUp(DialogId(moved))
+                             : editor().prompts().moveDialogDown(DialogId(moved)));
 
         if (c.expectedOrder.isEmpty()) {
             EXPECT_EQ(library_.totalChanges(), changesBefore);

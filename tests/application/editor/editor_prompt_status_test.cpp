@@ -44,14 +44,14 @@ TEST_F(PromptStatusTest, StatusChangesStampTheirTimesOnceAndTheTaskFollows)
         SCOPED_TRACE(step.status.toStdString());
         clock().setNowMs(start + step.at);
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
-        runTask(editor().prompts().setDialogStatus(DialogId(stored), step.status));
+        runToCompletion(editor().prompts().setDialogStatus(DialogId(stored), step.status));
 
         const std::optional<Dialog> row = prompt(stored);
         EXPECT_EQ(row->status, step.status);
         EXPECT_EQ(row->updatedAt, start + step.at);
         EXPECT_EQ(row->completedAt, step.completedAt ? std::optional<qint64>(start + *step.completedAt) : std::nullopt);
         EXPECT_EQ(row->reopenedAt, step.reopenedAt ? std::optional<qint64>(start + *step.reopenedAt) : std::nullopt);
-        EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, step.status);
+        EXPECT_EQ(runToCompletion(repositories().conversations.getById(task))->status, step.status);
         EXPECT_EQ(notified.count(), 1);
 
         const std::vector<PendingMutation> sent = library_.mutationsFor(stored);
@@ -73,9 +73,10 @@ TEST_F(PromptStatusTest, AStatusOutsideTheFiveOrTheCurrentOneChangesNothing)
         SCOPED_TRACE(status.toStdString());
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
         clock().advance(1000);
-        runTask(editor().prompts().setDialogStatus(DialogId(stored), status));
-        runTask(editor().prompts().setDialogStatus(DialogId(QStringLiteral("missing")), DialogStatus::done));
-        runTask(editor().prompts().setAllDialogsStatus(ConversationId(QStringLiteral("missing")), DialogStatus::done));
+        runToCompletion(editor().prompts().setDialogStatus(DialogId(stored), status));
+        runToCompletion(editor().prompts().setDialogStatus(DialogId(QStringLiteral("missing")), DialogStatus::done));
+        runToCompletion(
+            editor().prompts().setAllDialogsStatus(ConversationId(QStringLiteral("missing")), DialogStatus::done));
         EXPECT_EQ(prompt(stored), before);
         EXPECT_TRUE(library_.mutationsFor(stored).empty());
         EXPECT_EQ(notified.count(), 0);
@@ -99,15 +100,15 @@ TEST_F(PromptStatusTest, OnlyATaskReturningToWorkMovesToTheTop)
         SCOPED_TRACE(c.name);
         const QString task = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("text"), c.from);
-        runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), c.from));
+        runToCompletion(editor().prompts().setAllDialogsStatus(ConversationId(task), c.from));
         clock().advance(1000);
         const QString newer = createTask();
         clock().advance(1000);
 
-        runTask(editor().prompts().setDialogStatus(DialogId(stored), c.to));
+        runToCompletion(editor().prompts().setDialogStatus(DialogId(stored), c.to));
 
-        const qint64 taskActivity = runTask(repositories().conversations.getById(task))->lastActivityAt;
-        const qint64 newerActivity = runTask(repositories().conversations.getById(newer))->lastActivityAt;
+        const qint64 taskActivity = runToCompletion(repositories().conversations.getById(task))->lastActivityAt;
+        const qint64 newerActivity = runToCompletion(repositories().conversations.getById(newer))->lastActivityAt;
         EXPECT_EQ(taskActivity > newerActivity, c.movesToTop);
     }
 }
@@ -117,10 +118,10 @@ TEST_F(PromptStatusTest, TheOpenPromptIsReloadedWithoutANotification)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(stored)));
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().prompts().setDialogStatus(DialogId(stored), DialogStatus::done));
+    runToCompletion(editor().prompts().setDialogStatus(DialogId(stored), DialogStatus::done));
 
     EXPECT_EQ(editor().session().context()->mode, EditorMode::editExistingDialog);
     EXPECT_EQ(notified.count(), 0);
@@ -139,7 +140,7 @@ TEST_F(PromptStatusTest, SettingAllPromptsChangesOnlyThoseWithAnotherStatus)
     clock().advance(5000);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
+    runToCompletion(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
 
     for (const QString& id : {open, executing}) {
         EXPECT_EQ(prompt(id)->status, DialogStatus::done);
@@ -150,7 +151,7 @@ TEST_F(PromptStatusTest, SettingAllPromptsChangesOnlyThoseWithAnotherStatus)
     }
     EXPECT_EQ(prompt(done), doneBefore);
     EXPECT_TRUE(library_.mutationsFor(done).empty());
-    EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
+    EXPECT_EQ(runToCompletion(repositories().conversations.getById(task))->status, DialogStatus::done);
     EXPECT_EQ(notified.count(), 1);
 }
 
@@ -162,13 +163,13 @@ TEST_F(PromptStatusTest, SettingAllToTheirOwnStatusNotifiesOnlyWhenTheTaskStatus
         const QString task = createTask();
         insertPrompt(task, QStringLiteral("one"), DialogStatus::done);
         if (!staleTaskStatus) {
-            runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
+            runToCompletion(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
         }
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
+        runToCompletion(editor().prompts().setAllDialogsStatus(ConversationId(task), DialogStatus::done));
 
-        EXPECT_EQ(runTask(repositories().conversations.getById(task))->status, DialogStatus::done);
+        EXPECT_EQ(runToCompletion(repositories().conversations.getById(task))->status, DialogStatus::done);
         EXPECT_EQ(notified.count(), staleTaskStatus ? 1 : 0);
     }
 }
@@ -196,11 +197,11 @@ TEST_F(PromptStatusTest, TypingNotYetAutosavedSurvivesAStatusChangeOfTheOpenProm
         const QString task = createTask();
         const QString other = createTask();
         const QString stored = insertPrompt(task, QStringLiteral("draft"));
-        runTask(editor().openDialogForEditing(DialogId(stored)));
+        runToCompletion(editor().openDialogForEditing(DialogId(stored)));
         type(QStringLiteral("draft, and more"));
 
-        runTask(c.change(editor(), task, stored));
-        runTask(editor().selectConversation(ConversationId(other)));
+        runToCompletion(c.change(editor(), task, stored));
+        runToCompletion(editor().selectConversation(ConversationId(other)));
         settle();
 
         EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("draft, and more"));

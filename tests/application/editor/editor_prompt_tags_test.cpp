@@ -25,10 +25,10 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString task = createTask();
-        runTask(editor().selectConversation(ConversationId(task)));
+        runToCompletion(editor().selectConversation(ConversationId(task)));
         QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-        runTask(editor().prompts().replaceCurrentTags(c.names));
+        runToCompletion(editor().prompts().replaceCurrentTags(c.names));
 
         EXPECT_EQ(prompt(openDialogId()).has_value(), c.createsRow);
         EXPECT_EQ(editor().session().currentTagNames(), c.expected);
@@ -42,12 +42,12 @@ TEST_F(PromptTagsTest, BlankNamesOnAnUnsavedDraftCreateNoRowButOneNameDoes)
 TEST_F(PromptTagsTest, TypingDuringTheRowsCreationIsStillAutosaved)
 {
     const QString task = createTask();
-    runTask(editor().selectConversation(ConversationId(task)));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
     type(QStringLiteral("first words"));
 
     QCoro::Task<> tagging = editor().prompts().replaceCurrentTags({QStringLiteral("draft")});
     type(QStringLiteral("first words and more"));
-    runTask(std::move(tagging));
+    runToCompletion(std::move(tagging));
     advance(ConversationEditorService::kAutosaveDelayMs);
 
     EXPECT_EQ(prompt(openDialogId())->draftText, QStringLiteral("first words and more"));
@@ -58,16 +58,16 @@ TEST_F(PromptTagsTest, RemovingATagPrunesItOnceNoPromptUsesIt)
 {
     const QString task = createTask();
     const QString stored = insertPrompt(task, QStringLiteral("text"));
-    runTask(editor().selectConversation(ConversationId(task), DialogId(stored)));
-    runTask(editor().prompts().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(stored)));
+    runToCompletion(editor().prompts().replaceCurrentTags({QStringLiteral("alpha"), QStringLiteral("beta")}));
     library_.markSynced(QStringLiteral("dialog"), stored);
     QSignalSpy notified(&editor(), &ConversationEditorService::changed);
 
-    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral("  missing ")));
-    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" ")));
+    runToCompletion(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral("  missing ")));
+    runToCompletion(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" ")));
     EXPECT_EQ(notified.count(), 0);
 
-    runTask(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" alpha  ")));
+    runToCompletion(editor().prompts().removeTagFromDialog(DialogId(stored), QStringLiteral(" alpha  ")));
 
     EXPECT_EQ(editor().session().currentTagNames(), QStringList{QStringLiteral("beta")});
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM tags")), 1);

@@ -19,7 +19,7 @@
 #include "core/quillory_error.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/manual_timer_factory.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +83,15 @@ protected:
 
     void settle()
     {
-        runTask(editor_->waitForBackgroundWork());
+        runToCompletion(editor_->waitForBackgroundWork());
         library_.settle();
     }
 
     // A task made the way the editor's task operations make it: its create waits in the outbox.
     QString createTask()
     {
-        return runTask(repositories().conversations.createConversation(3, QStringLiteral("project_no_project")));
+        return runToCompletion(
+            repositories().conversations.createConversation(3, QStringLiteral("project_no_project")));
     }
 
     QString insertPrompt(const QString& conversationId, const QString& text, const QString& status = "OPEN",

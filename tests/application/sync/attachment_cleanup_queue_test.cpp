@@ -48,7 +48,7 @@ public:
     void advanceAndSettle(qint64 ms)
     {
         timers_.advance(ms);
-        runTask(purge().waitForBackgroundCleanup());
+        runToCompletion(purge().waitForBackgroundCleanup());
     }
 };
 
@@ -222,8 +222,8 @@ TEST_F(AttachmentCleanupQueueTest, CallDuringARunWaitsForARunThatSeesItsJobs)
     library_.write<void>([&repository = jobs_](WriteContext& context) {
         repository.scheduleInCurrentTransaction(context, {{"dialog", {"attachments/late"}}});
     });
-    runTask(purge().cleanupAttachmentFiles());
-    runTask(std::move(running));
+    runToCompletion(purge().cleanupAttachmentFiles());
+    runToCompletion(std::move(running));
 
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/early")));
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/late")));
@@ -246,18 +246,18 @@ TEST_F(AttachmentCleanupQueueTest, StartupCleanupWaitsItsTurnInTheLibraryOperati
     EXPECT_TRUE(storedEntryExists(QStringLiteral("attachments/pending")));
 
     release->open();
-    runTask(std::move(earlier));
-    runTask(purge().waitForBackgroundCleanup());
+    runToCompletion(std::move(earlier));
+    runToCompletion(purge().waitForBackgroundCleanup());
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/pending")));
     EXPECT_TRUE(jobs().empty());
 }
 
 TEST_F(AttachmentCleanupQueueTest, StartupCleanupFailureIsLoggedAndGoesNoFurther)
 {
-    runTask(library_.database().close());
+    runToCompletion(library_.database().close());
 
     purge().resumePendingAttachmentCleanupAtStartup();
-    runTask(purge().waitForBackgroundCleanup());
+    runToCompletion(purge().waitForBackgroundCleanup());
 
     const QStringList warnings = logLinesWith(QStringLiteral("pending attachment cleanup could not resume at startup"));
     ASSERT_EQ(warnings.size(), 1);

@@ -1,6 +1,6 @@
 #include "application/services/sync/library_operation_coordinator.h"
 
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -46,9 +46,9 @@ TEST_F(LibraryOperationCoordinatorTest, RunsOperationsOneAtATimeInCallOrderEvenA
     auto third = coordinator.enqueue(loggedOperation(QStringLiteral("third")));
     EXPECT_FALSE(coordinator.isIdle());
 
-    EXPECT_THROW(testing::runTask(std::move(first)), std::runtime_error);
-    EXPECT_EQ(testing::runTask(std::move(second)), QStringLiteral("second"));
-    EXPECT_EQ(testing::runTask(std::move(third)), QStringLiteral("third"));
+    EXPECT_THROW(testing::runToCompletion(std::move(first)), std::runtime_error);
+    EXPECT_EQ(testing::runToCompletion(std::move(second)), QStringLiteral("second"));
+    EXPECT_EQ(testing::runToCompletion(std::move(third)), QStringLiteral("third"));
 
     EXPECT_EQ(log, (QStringList{"first start", "first end", "second start", "second end", "third start", "third end"}));
     EXPECT_TRUE(coordinator.isIdle());
@@ -63,7 +63,7 @@ TEST_F(LibraryOperationCoordinatorTest, OperationOnAnIdleQueueStartsOnlyAfterThe
     });
     EXPECT_FALSE(started);
 
-    testing::runTask(std::move(task));
+    testing::runToCompletion(std::move(task));
     EXPECT_TRUE(started);
 }
 
@@ -89,8 +89,8 @@ TEST_F(LibraryOperationCoordinatorTest, NestedCallWithTheOperationsContextRunsAt
     });
     auto later = coordinator.enqueue(loggedOperation(QStringLiteral("later")));
 
-    EXPECT_EQ(testing::runTask(std::move(outer)), QStringLiteral("nested"));
-    testing::runTask(std::move(later));
+    EXPECT_EQ(testing::runToCompletion(std::move(outer)), QStringLiteral("nested"));
+    testing::runToCompletion(std::move(later));
     EXPECT_EQ(log, (QStringList{"outer start", "nested start", "nested end", "outer end", "later start", "later end"}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(LibraryOperationCoordinatorTest, ContextOfAnotherQueueOrNoneWaitsItsTurn)
 {
     LibraryOperationCoordinator other;
     LibraryOperationContext otherContext;
-    testing::runTask(other.enqueue([&otherContext](LibraryOperationContext context) -> QCoro::Task<void> {
+    testing::runToCompletion(other.enqueue([&otherContext](LibraryOperationContext context) -> QCoro::Task<void> {
         otherContext = context;
         co_return;
     }));
@@ -113,8 +113,8 @@ TEST_F(LibraryOperationCoordinatorTest, ContextOfAnotherQueueOrNoneWaitsItsTurn)
         otherContext);
     EXPECT_FALSE(startedAtOnce);
 
-    testing::runTask(std::move(running));
-    testing::runTask(std::move(foreign));
+    testing::runToCompletion(std::move(running));
+    testing::runToCompletion(std::move(foreign));
     EXPECT_TRUE(startedAtOnce);
 }
 
@@ -134,9 +134,9 @@ TEST_F(LibraryOperationCoordinatorTest, CallFromOutsideWhileAnOperationWaitsQueu
         co_return QString();
     });
 
-    testing::runTask(std::move(running));
+    testing::runToCompletion(std::move(running));
     ASSERT_TRUE(fromOutside);
-    testing::runTask(std::move(*fromOutside));
+    testing::runToCompletion(std::move(*fromOutside));
     EXPECT_EQ(log, (QStringList{"running start", "running end", "outside start", "outside end"}));
 }
 

@@ -9,7 +9,7 @@
 #include "infrastructure/storage/app_storage_layout.h"
 #include "infrastructure/storage/attachment_storage_service.h"
 #include "support/manual_timer_factory.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/test_library_database.h"
 
 #include <QDir>
@@ -73,7 +73,7 @@ public:
             [](SqliteConnection& connection) { return AttachmentCleanupJobRepository::listOldestFirst(connection); });
     }
 
-    void cleanup() { runTask(purge().cleanupAttachmentFiles()); }
+    void cleanup() { runToCompletion(purge().cleanupAttachmentFiles()); }
 
     // The collected log lines that contain `message`.
     QStringList logLinesWith(const QString& message) const { return logLines_.filter(message); }

@@ -206,13 +206,13 @@ protected:
     {
         switch (rootType) {
         case SyncEntityType::dialog:
-            runTask(purge().purgeConfirmedDialog(rootId));
+            runToCompletion(purge().purgeConfirmedDialog(rootId));
             break;
         case SyncEntityType::conversation:
-            runTask(purge().purgeConfirmedConversationSubtree(rootId));
+            runToCompletion(purge().purgeConfirmedConversationSubtree(rootId));
             break;
         default:
-            runTask(purge().purgeConfirmedProjectSubtree(rootId));
+            runToCompletion(purge().purgeConfirmedProjectSubtree(rootId));
             break;
         }
     }
@@ -403,7 +403,7 @@ TEST_F(LocalDeletePurgeServiceTest, LocalAttachmentPurgeRemovesTheRowAndItsFileO
     library_.insertAttachment(QStringLiteral("other"), QStringLiteral("dialog"), QStringLiteral("other.txt"));
     writeStoredFile(storagePathOf(QStringLiteral("other")));
 
-    runTask(purge().purgeLocalAttachment(QStringLiteral("dialog-file")));
+    runToCompletion(purge().purgeLocalAttachment(QStringLiteral("dialog-file")));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM attachments")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM attachment_local_cache")), 0);
@@ -420,7 +420,7 @@ TEST_F(LocalDeletePurgeServiceTest, LocalAttachmentPurgeOfAMissingRowStillWorksP
     scheduleJobs({{"gone-dialog", {"attachments/left-over"}}});
     const qint64 changesBefore = library_.totalChanges();
 
-    runTask(purge().purgeLocalAttachment(QStringLiteral("missing")));
+    runToCompletion(purge().purgeLocalAttachment(QStringLiteral("missing")));
 
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/left-over")));
     EXPECT_TRUE(jobs().empty());

@@ -1,7 +1,7 @@
 #include "application/services/sync/sync_activity_controller.h"
 
 #include "core/utils/async_gate.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 
 #include <QSignalSpy>
 
@@ -33,13 +33,13 @@ TEST(SyncActivityControllerTest, OverlappingRunsNotifyOnlyWhenActivityTurns)
     EXPECT_EQ(changed.count(), 1);
 
     firstGate->open();
-    EXPECT_EQ(testing::runTask(std::move(first)), 1);
+    EXPECT_EQ(testing::runToCompletion(std::move(first)), 1);
     EXPECT_EQ(controller.activeCount(), 1);
     EXPECT_TRUE(controller.isSyncing());
     EXPECT_EQ(changed.count(), 1);
 
     secondGate->open();
-    EXPECT_EQ(testing::runTask(std::move(second)), 2);
+    EXPECT_EQ(testing::runToCompletion(std::move(second)), 2);
     EXPECT_FALSE(controller.isSyncing());
     EXPECT_EQ(changed.count(), 2);
 }
@@ -51,7 +51,7 @@ TEST(SyncActivityControllerTest, FailuresLowerTheCountWhetherThrownAtOnceOrLater
 
     auto thrownAtOnce = controller.track([]() -> QCoro::Task<void> { throw std::runtime_error("at once"); });
     EXPECT_EQ(controller.activeCount(), 0);
-    EXPECT_THROW(testing::runTask(std::move(thrownAtOnce)), std::runtime_error);
+    EXPECT_THROW(testing::runToCompletion(std::move(thrownAtOnce)), std::runtime_error);
 
     auto gate = AsyncGate::create();
     auto thrownLater = controller.track([gate]() -> QCoro::Task<void> {
@@ -60,7 +60,7 @@ TEST(SyncActivityControllerTest, FailuresLowerTheCountWhetherThrownAtOnceOrLater
     });
     EXPECT_EQ(controller.activeCount(), 1);
     gate->open();
-    EXPECT_THROW(testing::runTask(std::move(thrownLater)), std::runtime_error);
+    EXPECT_THROW(testing::runToCompletion(std::move(thrownLater)), std::runtime_error);
     EXPECT_EQ(controller.activeCount(), 0);
     EXPECT_EQ(changed.count(), 4);
 }
@@ -80,8 +80,8 @@ TEST(SyncActivityControllerTest, AfterDisposeRunsUncountedAndSilent)
 
     gate->open();
     gate2->open();
-    EXPECT_EQ(testing::runTask(std::move(inFlight)), 1);
-    EXPECT_EQ(testing::runTask(std::move(afterDispose)), 7);
+    EXPECT_EQ(testing::runToCompletion(std::move(inFlight)), 1);
+    EXPECT_EQ(testing::runToCompletion(std::move(afterDispose)), 7);
     EXPECT_EQ(controller.activeCount(), 0);
     EXPECT_EQ(changed.count(), 1);
 }
@@ -95,7 +95,7 @@ TEST(SyncActivityControllerTest, ControllerGoneWhileARunIsInFlight)
         task = controller.track([gate] { return waitThenReturn(gate, 3); });
     }
     gate->open();
-    EXPECT_EQ(testing::runTask(std::move(*task)), 3);
+    EXPECT_EQ(testing::runToCompletion(std::move(*task)), 3);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/storage/app_storage_exception.h"
 #include "support/manual_clock.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
-// runTask carries failures of value tasks; a task without a value is turned into one.
+// runToCompletion carries failures of value tasks; a task without a value is turned into one.
 void runVoidTask(QCoro::Task<> task)
 {
-    runTask([](QCoro::Task<> inner) -> QCoro::Task<int> {
+    runToCompletion([](QCoro::Task<> inner) -> QCoro::Task<int> {
         co_await std::move(inner);
         co_return 0;
     }(std::move(task)));
@@ -33,7 +33,7 @@ protected:
     // Every job issued before has run and its results have been delivered.
     void settle(AppDatabase& database)
     {
-        runTask(database.read<int>([](SqliteConnection&) { return 0; }));
+        runToCompletion(database.read<int>([](SqliteConnection&) { return 0; }));
     }
 
     testing::TemporaryStorageRoot root;
@@ -45,8 +45,8 @@ TEST_F(AppDatabaseTest, OpensTheFileAtTheCurrentSchemaAndServesTypedStatements)
     const QString path = root.filePath(QStringLiteral("nested/library/data.sqlite"));
     AppDatabase database(path, clock);
 
-    EXPECT_EQ(runTask(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })), 16);
-    const auto defaultProject = runTask(database.read<std::optional<Project>>([](SqliteConnection& c) {
+    EXPECT_EQ(runToCompletion(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })), 16);
+    const auto defaultProject = runToCompletion(database.read<std::optional<Project>>([](SqliteConnection& c) {
         return TableOperations<ProjectsTable>(c).selectByKey({QStringLiteral("project_no_project")});
     }));
     ASSERT_TRUE(defaultProject);
@@ -94,7 +94,7 @@ TEST_F(AppDatabaseTest, OpensTheFileAtTheCurrentSchemaAndServesTypedStatements)
     EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
 
     runVoidTask(database.close());
-    EXPECT_ANY_THROW(runTask(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })));
+    EXPECT_ANY_THROW(runToCompletion(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })));
 }
 
 TEST_F(AppDatabaseTest, AFileOfANewerVersionFailsEveryStatement)
@@ -104,7 +104,7 @@ TEST_F(AppDatabaseTest, AFileOfANewerVersionFailsEveryStatement)
 
     AppDatabase database(path, clock);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_THROW(runTask(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })),
+        EXPECT_THROW(runToCompletion(database.read<int>([](SqliteConnection& c) { return c.userVersion(); })),
                      AppStorageException);
     }
 }

@@ -3,7 +3,7 @@
 #include "core/quillory_error.h"
 #include "infrastructure/database/family_schema.h"
 #include "infrastructure/database/sqlite/sqlite_error.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ namespace {
 
 using testing::countRows;
 using testing::familySchemaSetup;
-using testing::runTask;
+using testing::runToCompletion;
 
 class DatabaseConnectionTest : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
 
     static void insertOther(DatabaseConnection& database, qint64 id)
     {
-        runTask(database.write<void>([id](WriteContext& context) {
+        runToCompletion(database.write<void>([id](WriteContext& context) {
             context.connection().execute(QStringLiteral("INSERT INTO others (id) VALUES (?);"), {id});
             context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
         }));
@@ -41,7 +41,7 @@ protected:
 
     static qint64 otherCount(DatabaseConnection& database)
     {
-        return runTask(database.read<qint64>(
+        return runToCompletion(database.read<qint64>(
             [](SqliteConnection& connection) { return countRows(connection, QStringLiteral("others")); }));
     }
 
@@ -81,7 +81,7 @@ TEST_F(DatabaseConnectionTest, JobsRunOnOneWorkerInIssueOrderAndResumeOnTheMainT
         jobs.push_back(runLogged(*database, index, index % 3 == 0, log));
     }
     for (auto& job : jobs) {
-        runTask(std::move(job));
+        runToCompletion(std::move(job));
     }
 
     const std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -95,11 +95,11 @@ TEST_F(DatabaseConnectionTest, JobsRunOnOneWorkerInIssueOrderAndResumeOnTheMainT
 TEST_F(DatabaseConnectionTest, ReadsAndWritesReturnTheirValues)
 {
     auto database = open();
-    const qint64 rowId = runTask(database->write<qint64>([](WriteContext& context) {
+    const qint64 rowId = runToCompletion(database->write<qint64>([](WriteContext& context) {
         context.connection().execute(QStringLiteral("INSERT INTO parents (id) VALUES (?);"), {qint64{41}});
         return context.connection().lastInsertRowId();
     }));
-    const QString text = runTask(database->read<QString>([](SqliteConnection& connection) {
+    const QString text = runToCompletion(database->read<QString>([](SqliteConnection& connection) {
         return connection.query(QStringLiteral("SELECT 'parent ' || id AS label FROM parents;"))
             .at(0)
             .text(QStringLiteral("label"));
@@ -113,13 +113,14 @@ TEST_F(DatabaseConnectionTest, FailuresReachTheCallerWithTheirOwnType)
 {
     auto database = open();
 
-    EXPECT_THROW(runTask(database->read<int>(
+    EXPECT_THROW(runToCompletion(database->read<int>(
                      [](SqliteConnection&) -> int { throw ArgumentError(QStringLiteral("Bad argument.")); })),
                  ArgumentError);
-    EXPECT_THROW(runTask(database->write<void>([](WriteContext&) { throw StateError(QStringLiteral("Bad state.")); })),
-                 StateError);
+    EXPECT_THROW(
+        runToCompletion(database->write<void>([](WriteContext&) { throw StateError(QStringLiteral("Bad state.")); })),
+        StateError);
     try {
-        runTask(database->read<void>(
+        runToCompletion(database->read<void>(
             [](SqliteConnection& connection) { connection.execute(QStringLiteral("SELECT * FROM missing;")); }));
         ADD_FAILURE() << "the statement should have failed";
     } catch (const SqliteError& error) {
@@ -135,7 +136,7 @@ TEST_F(DatabaseConnectionTest, ACommittedWriteAnnouncesItsTablesAndARolledBackOn
     auto database = open();
     QSignalSpy announcements(database.get(), &DatabaseConnection::tablesChanged);
 
-    EXPECT_THROW(runTask(database->write<void>([](WriteContext& context) {
+    EXPECT_THROW(runToCompletion(database->write<void>([](WriteContext& context) {
                      context.connection().execute(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
                      context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
                      throw StateError(QStringLiteral("Changed my mind."));
@@ -144,7 +145,7 @@ TEST_F(DatabaseConnectionTest, ACommittedWriteAnnouncesItsTablesAndARolledBackOn
     EXPECT_EQ(otherCount(*database), 0);
     EXPECT_EQ(announcements.count(), 0);
 
-    runTask(database->write<void>([](WriteContext&) {})); // declares nothing, announces nothing
+    runToCompletion(database->write<void>([](WriteContext&) {})); // declares nothing, announces nothing
     EXPECT_EQ(announcements.count(), 0);
 
     insertOther(*database, 2);
@@ -155,7 +156,7 @@ TEST_F(DatabaseConnectionTest, ACommittedWriteAnnouncesItsTablesAndARolledBackOn
 TEST_F(DatabaseConnectionTest, ANestedTransactionRollsBackOnlyItsOwnWork)
 {
     auto database = open();
-    runTask(database->write<void>([](WriteContext& context) {
+    runToCompletion(database->write<void>([](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         connection.execute(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
         try {
@@ -168,7 +169,7 @@ TEST_F(DatabaseConnectionTest, ANestedTransactionRollsBackOnlyItsOwnWork)
         connection.execute(QStringLiteral("INSERT INTO others (id) VALUES (3);"));
     }));
 
-    const auto ids = runTask(database->read<SqlRows>([](SqliteConnection& connection) {
+    const auto ids = runToCompletion(database->read<SqlRows>([](SqliteConnection& connection) {
         return connection.query(QStringLiteral("SELECT id FROM others ORDER BY id;"));
     }));
     ASSERT_EQ(ids.size(), 2u);
@@ -179,7 +180,7 @@ TEST_F(DatabaseConnectionTest, ANestedTransactionRollsBackOnlyItsOwnWork)
 TEST_F(DatabaseConnectionTest, ADeleteIsAnnouncedAlongTheCascadeRules)
 {
     auto database = open();
-    runTask(database->write<void>([](WriteContext& context) {
+    runToCompletion(database->write<void>([](WriteContext& context) {
         context.connection().executeScript(
             QStringLiteral("INSERT INTO parents (id) VALUES (1);"
                            "INSERT INTO children (id, parent_id) VALUES (10, 1);"
@@ -187,7 +188,7 @@ TEST_F(DatabaseConnectionTest, ADeleteIsAnnouncedAlongTheCascadeRules)
     }));
     QSignalSpy announcements(database.get(), &DatabaseConnection::tablesChanged);
 
-    runTask(database->write<void>([](WriteContext& context) {
+    runToCompletion(database->write<void>([](WriteContext& context) {
         context.connection().execute(QStringLiteral("DELETE FROM parents WHERE id = ?;"), {qint64{1}});
         context.noteChange(QStringLiteral("parents"), TableChangeKind::deleted);
     }));
@@ -195,7 +196,7 @@ TEST_F(DatabaseConnectionTest, ADeleteIsAnnouncedAlongTheCascadeRules)
     ASSERT_EQ(announcements.count(), 1);
     EXPECT_EQ(announcements.at(0).at(0).value<QSet<QString>>(),
               (QSet<QString>{QStringLiteral("parents"), QStringLiteral("children"), QStringLiteral("grandchildren")}));
-    EXPECT_EQ(runTask(database->read<qint64>(
+    EXPECT_EQ(runToCompletion(database->read<qint64>(
                   [](SqliteConnection& connection) { return countRows(connection, QStringLiteral("grandchildren")); })),
               0);
 }
@@ -218,7 +219,7 @@ TEST_F(DatabaseConnectionTest, OpeningRunsTheHooksOnceBeforeTheFirstJob)
     auto database = open(std::move(setup));
     EXPECT_EQ(prepared, 0) << "the file is opened by the first job";
 
-    const int defensive = runTask(database->read<int>([](SqliteConnection& connection) {
+    const int defensive = runToCompletion(database->read<int>([](SqliteConnection& connection) {
         int enabled = -1;
         sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &enabled);
         return enabled;
@@ -286,21 +287,21 @@ TEST_F(DatabaseConnectionTest, AFailedOpeningFailsEveryWaitingAndLaterJobWithIts
         waiting.push_back(database->checkpoint());
         for (auto& job : waiting) {
             try {
-                runTask(std::move(job));
+                runToCompletion(std::move(job));
                 ADD_FAILURE() << "the job should have failed";
             } catch (...) {
                 c.expectFailure(std::current_exception());
             }
         }
         try {
-            runTask(database->read<void>([](SqliteConnection&) {}));
+            runToCompletion(database->read<void>([](SqliteConnection&) {}));
             ADD_FAILURE() << "a later job should fail as well";
         } catch (...) {
             c.expectFailure(std::current_exception());
         }
         EXPECT_EQ(hookCalls, 1) << "the failed opening is not retried";
         EXPECT_EQ(announcements.count(), 0);
-        runTask(database->close());
+        runToCompletion(database->close());
     }
 }
 
@@ -321,10 +322,10 @@ TEST_F(DatabaseConnectionTest, CheckpointFoldsTheLogIntoTheFile)
     insertOther(*database, 1);
     ASSERT_GT(QFileInfo(path_ + QStringLiteral("-wal")).size(), 0);
 
-    runTask(database->checkpoint());
+    runToCompletion(database->checkpoint());
 
     EXPECT_EQ(QFileInfo(path_ + QStringLiteral("-wal")).size(), 0);
-    runTask(database->checkpoint()); // an empty log is fine
+    runToCompletion(database->checkpoint()); // an empty log is fine
 }
 
 TEST_F(DatabaseConnectionTest, CloseFinishesQueuedJobsAndRefusesLaterOnes)
@@ -336,16 +337,16 @@ TEST_F(DatabaseConnectionTest, CloseFinishesQueuedJobsAndRefusesLaterOnes)
     auto closing = database->close();
     auto afterClose = database->read<int>([](SqliteConnection&) { return 1; });
 
-    runTask(std::move(queuedWrite));
-    runTask(std::move(closing));
+    runToCompletion(std::move(queuedWrite));
+    runToCompletion(std::move(closing));
     try {
-        runTask(std::move(afterClose));
+        runToCompletion(std::move(afterClose));
         ADD_FAILURE() << "a job issued after close should fail";
     } catch (const StateError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("The database is closed."));
     }
-    EXPECT_THROW(runTask(database->checkpoint()), StateError);
-    runTask(database->close()); // closing twice is harmless
+    EXPECT_THROW(runToCompletion(database->checkpoint()), StateError);
+    runToCompletion(database->close()); // closing twice is harmless
     EXPECT_TRUE(database->isClosed());
 
     auto reopened = open();
@@ -361,7 +362,7 @@ TEST_F(DatabaseConnectionTest, DestroyingWithoutCloseStillRunsQueuedJobsAndResum
     });
     database.reset();
 
-    EXPECT_EQ(runTask(std::move(pendingWrite)), 9);
+    EXPECT_EQ(runToCompletion(std::move(pendingWrite)), 9);
     auto reopened = open();
     EXPECT_EQ(otherCount(*reopened), 1);
 }

@@ -3,7 +3,7 @@
 #include "core/quillory_error.h"
 #include "infrastructure/database/open_app_database_connection.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 const QString someKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 const QString unreadableMessage = QStringLiteral(
@@ -152,13 +152,13 @@ TEST_F(LegacyDatabaseConverterTest, TheAppConnectionFailsEveryJobOnAnUnreadableF
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            runTask(database->read<int>([](SqliteConnection&) { return 1; }));
+            runToCompletion(database->read<int>([](SqliteConnection&) { return 1; }));
             ADD_FAILURE() << "the job should fail";
         } catch (const StateError& error) {
             EXPECT_EQ(error.message(), unreadableMessage);
         }
     }
-    runTask(database->close());
+    runToCompletion(database->close());
     EXPECT_EQ(root_.readFile(QStringLiteral("data.sqlite")), original);
 }
 
@@ -170,11 +170,11 @@ TEST_F(LegacyDatabaseConverterTest, TheAppConnectionOpensAnEmptyFileAndThenRunsT
     setup.prepare = [&callerPrepared](const QString&) { callerPrepared = true; };
     auto database = openAppDatabaseConnection(path_, std::move(setup), LegacyDatabaseKey::none());
 
-    runTask(database->write<void>([](WriteContext& context) {
+    runToCompletion(database->write<void>([](WriteContext& context) {
         context.connection().executeScript(
             QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('x');"));
     }));
-    runTask(database->close());
+    runToCompletion(database->close());
 
     EXPECT_TRUE(callerPrepared);
     EXPECT_TRUE(LegacyDatabaseConverter::canOpenPlaintext(path_));

@@ -3,7 +3,7 @@
 #include "core/quillory_error.h"
 #include "infrastructure/database/family_schema.h"
 #include "infrastructure/database/sqlite/sqlite_error.h"
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ namespace {
 
 using testing::countRows;
 using testing::familySchemaSetup;
-using testing::runTask;
+using testing::runToCompletion;
 
 // A watch on the row count of one table that records every result it is given and how often its
 // query ran.
@@ -58,7 +58,7 @@ protected:
     // Every job issued before has finished and every result it sent has been delivered.
     void settle()
     {
-        runTask(database_->read<void>([](SqliteConnection&) {}));
+        runToCompletion(database_->read<void>([](SqliteConnection&) {}));
     }
 
     QCoro::Task<> insert(const QString& sql, const QString& table)
@@ -80,12 +80,12 @@ TEST_F(QueryWatchTest, EmitsTheFirstResultAndThenOnlyChangedResults)
     settle();
     EXPECT_EQ(watch.results, std::vector<qint64>{0});
 
-    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
+    runToCompletion(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
     settle();
     EXPECT_EQ(watch.runs(), 2) << "a change to the table runs the query again";
     EXPECT_EQ(watch.results, std::vector<qint64>{0}) << "an equal result is not emitted";
 
-    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (20);"), QStringLiteral("others")));
+    runToCompletion(insert(QStringLiteral("INSERT INTO others (id) VALUES (20);"), QStringLiteral("others")));
     settle();
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
     EXPECT_TRUE(watch.failures.empty());
@@ -95,14 +95,14 @@ TEST_F(QueryWatchTest, AWatchAskedForRepeatsDeliversEveryRun)
 {
     CountWatch watch(*database_, QStringLiteral("others"), QStringLiteral("id > 10"), QueryWatchRepeats::delivered);
     settle();
-    runTask(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
+    runToCompletion(insert(QStringLiteral("INSERT INTO others (id) VALUES (1);"), QStringLiteral("others")));
     settle();
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 0}));
 }
 
 TEST_F(QueryWatchTest, ADeletedParentNotifiesTheWatchersOfItsCascadesOnly)
 {
-    runTask(database_->write<void>([](WriteContext& context) {
+    runToCompletion(database_->write<void>([](WriteContext& context) {
         context.connection().executeScript(QStringLiteral("INSERT INTO parents (id) VALUES (1);"
                                                           "INSERT INTO children (id, parent_id) VALUES (10, 1);"
                                                           "INSERT INTO grandchildren (id, child_id) VALUES (100, 10);"
@@ -113,7 +113,7 @@ TEST_F(QueryWatchTest, ADeletedParentNotifiesTheWatchersOfItsCascadesOnly)
     CountWatch others(*database_, QStringLiteral("others"));
     settle();
 
-    runTask(database_->write<void>([](WriteContext& context) {
+    runToCompletion(database_->write<void>([](WriteContext& context) {
         context.connection().execute(QStringLiteral("DELETE FROM parents WHERE id = 1;"));
         context.noteChange(QStringLiteral("parents"), TableChangeKind::deleted);
     }));
@@ -139,10 +139,10 @@ TEST_F(QueryWatchTest, NotificationsWhileARunIsQueuedShareThatRun)
     }
     auto holder = database_->read<bool>([&release](SqliteConnection&) { return release.tryAcquire(1, 10000); });
     for (auto& write : writes) {
-        runTask(std::move(write)); // all three announcements have reached the watch
+        runToCompletion(std::move(write)); // all three announcements have reached the watch
     }
     release.release();
-    EXPECT_TRUE(runTask(std::move(holder)));
+    EXPECT_TRUE(runToCompletion(std::move(holder)));
     settle();
 
     EXPECT_EQ(watch.runs(), 2);
@@ -185,7 +185,7 @@ TEST_F(QueryWatchTest, AFailingRunGoesToTheErrorCallbackAndTheWatchCarriesOn)
 
     // Renaming the watched table away makes the next run fail; renaming it back lets it recover.
     const auto renameAndNote = [this](const char* sql) {
-        runTask(database_->write<void>([sql](WriteContext& context) {
+        runToCompletion(database_->write<void>([sql](WriteContext& context) {
             context.connection().executeScript(QString::fromUtf8(sql));
             context.noteChange(QStringLiteral("children"), TableChangeKind::unknown);
         }));
@@ -203,7 +203,7 @@ TEST_F(QueryWatchTest, AFailingRunGoesToTheErrorCallbackAndTheWatchCarriesOn)
 
 TEST_F(QueryWatchTest, AWatchOnAClosedDatabaseReportsTheClosure)
 {
-    runTask(database_->close());
+    runToCompletion(database_->close());
     CountWatch watch(*database_, QStringLiteral("others"));
     QCoreApplication::processEvents(); // the refusal is delivered through the event loop
 

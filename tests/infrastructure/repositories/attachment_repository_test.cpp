@@ -23,14 +23,15 @@ TEST(AttachmentRepositoryTest, ListsAPromptsAttachmentsByFileNameAndCountsThem)
     library.insertAttachment(QStringLiteral("a3"), QStringLiteral("d2"), QStringLiteral("c.txt"));
     library.settle();
 
-    const auto listed = testing::runTask(repository.listAttachments(QStringLiteral("d1")));
+    const auto listed = testing::runToCompletion(repository.listAttachments(QStringLiteral("d1")));
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].id, QStringLiteral("a2"));
     EXPECT_EQ(listed[1].id, QStringLiteral("a1"));
-    EXPECT_EQ(testing::runTask(repository.countForDialog(QStringLiteral("d1"))), 2);
-    EXPECT_EQ(testing::runTask(repository.countForDialog(QStringLiteral("none"))), 0);
-    EXPECT_EQ(testing::runTask(repository.getById(QStringLiteral("a3")))->originalFilename, QStringLiteral("c.txt"));
-    EXPECT_FALSE(testing::runTask(repository.getById(QStringLiteral("none"))));
+    EXPECT_EQ(testing::runToCompletion(repository.countForDialog(QStringLiteral("d1"))), 2);
+    EXPECT_EQ(testing::runToCompletion(repository.countForDialog(QStringLiteral("none"))), 0);
+    EXPECT_EQ(testing::runToCompletion(repository.getById(QStringLiteral("a3")))->originalFilename,
+              QStringLiteral("c.txt"));
+    EXPECT_FALSE(testing::runToCompletion(repository.getById(QStringLiteral("none"))));
     ASSERT_FALSE(streamed.empty());
     EXPECT_EQ(streamed.back(), listed);
 }

@@ -12,7 +12,7 @@ namespace {
 
 using testing::CountingIdGenerator;
 using testing::insertTask;
-using testing::runTask;
+using testing::runToCompletion;
 using testing::TestLibraryDatabase;
 
 template <class Record> QStringList idsOf(const std::vector<Record>& records)
@@ -239,7 +239,7 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
     EXPECT_EQ(cardRuns.back().size(), 2);
     EXPECT_EQ(byId.back(), QStringLiteral("B"));
 
-    runTask(repository.setPriority(QStringLiteral("a"), 5));
+    runToCompletion(repository.setPriority(QStringLiteral("a"), 5));
     library.settle();
     EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
@@ -252,9 +252,10 @@ TEST_F(ConversationRepositoryListsTest, LatestConversationFollowsActivityThenUpd
     insertTask(library, {.id = QStringLiteral("newest-archived"), .lastActivityAt = 99});
     library.archiveConversation(QStringLiteral("newest-archived"));
 
-    EXPECT_EQ(runTask(repository.latestConversation())->id, QStringLiteral("old"));
-    EXPECT_EQ(runTask(repository.latestConversation(QStringLiteral("project_no_project")))->id, QStringLiteral("new"));
-    EXPECT_EQ(runTask(repository.listConversationIdsForProject(QStringLiteral("project_no_project"))),
+    EXPECT_EQ(runToCompletion(repository.latestConversation())->id, QStringLiteral("old"));
+    EXPECT_EQ(runToCompletion(repository.latestConversation(QStringLiteral("project_no_project")))->id,
+              QStringLiteral("new"));
+    EXPECT_EQ(runToCompletion(repository.listConversationIdsForProject(QStringLiteral("project_no_project"))),
               (std::vector<QString>{QStringLiteral("newest-archived"), QStringLiteral("new")}));
 }
 

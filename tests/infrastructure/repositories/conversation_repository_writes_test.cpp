@@ -14,7 +14,7 @@ using testing::CountingIdGenerator;
 using testing::insertTask;
 using testing::markServerKnown;
 using testing::outbox;
-using testing::runTask;
+using testing::runToCompletion;
 using testing::taskRow;
 using testing::TestLibraryDatabase;
 
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ConversationRepositoryWritesTest, CreatingATaskStoresAnUntitledOpenTaskAndQueuesItsCreate)
 {
-    const QString id = runTask(repository.createConversation(9, QStringLiteral("project_no_project")));
+    const QString id = runToCompletion(repository.createConversation(9, QStringLiteral("project_no_project")));
 
     const std::optional<Conversation> row = taskRow(library, id);
     ASSERT_TRUE(row);
@@ -84,7 +84,7 @@ TEST_F(ConversationRepositoryWritesTest, CreatePriorityIsNormalisedAndTheDepende
     };
     for (const Case& scenario : {Case{0, 3}, Case{9, 3}, Case{-2, 3}, Case{1, 1}, Case{5, 5}}) {
         SCOPED_TRACE(scenario.given);
-        const QString id = runTask(
+        const QString id = runToCompletion(
             repository.createConversation(scenario.given, QStringLiteral("p1"), QStringLiteral("project-create")));
         EXPECT_EQ(taskRow(library, id)->priority, scenario.stored);
         const PendingMutation create = outbox(library).back();
@@ -95,12 +95,12 @@ TEST_F(ConversationRepositoryWritesTest, CreatePriorityIsNormalisedAndTheDepende
 
 TEST_F(ConversationRepositoryWritesTest, CreatingFailsWithoutTraceForAMissingProjectOrWithoutIds)
 {
-    EXPECT_ANY_THROW(runTask(repository.createConversation(3, QStringLiteral("no-such-project"))));
+    EXPECT_ANY_THROW(runToCompletion(repository.createConversation(3, QStringLiteral("no-such-project"))));
 
     NonGeneratingIdGenerator noIds;
     ConversationRepository reader(library.database(), noIds, library.clock());
     try {
-        runTask(reader.createConversation(3, QStringLiteral("project_no_project")));
+        runToCompletion(reader.createConversation(3, QStringLiteral("project_no_project")));
         ADD_FAILURE() << "a snapshot applier's repository made an id";
     } catch (const UnsupportedOperationError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Snapshot appliers do not generate ids."));
@@ -190,7 +190,7 @@ TEST_F(ConversationRepositoryWritesTest, OwnFieldEditsWriteTheRowAndRecordOnlyRe
         const qint64 created = db.clock().nowMs();
         db.clock().advance(1000);
 
-        runTask(scenario.edit(repo));
+        runToCompletion(scenario.edit(repo));
 
         const Conversation row = *taskRow(db, kTask);
         scenario.expectRow(row);
@@ -221,9 +221,9 @@ TEST_F(ConversationRepositoryWritesTest, WritesToAMissingTaskEndQuietly)
         [&] { return repository.touchConversation(kTask, true, 5); },
     };
     for (const auto& write : writes) {
-        EXPECT_NO_THROW(runTask(write()));
+        EXPECT_NO_THROW(runToCompletion(write()));
     }
-    EXPECT_EQ(runTask(repository.recordActivitySyncMutation(kTask, 5)), std::nullopt);
+    EXPECT_EQ(runToCompletion(repository.recordActivitySyncMutation(kTask, 5)), std::nullopt);
     EXPECT_TRUE(outbox(library).empty()) << "a mutation for a missing task could only fail";
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations")), 0);
 }
@@ -235,18 +235,18 @@ TEST_F(ConversationRepositoryWritesTest, MovingSendsTheDefaultProjectAsNullAndSk
     const qint64 created = library.clock().nowMs();
     library.clock().advance(10);
 
-    runTask(repository.moveToProject(kTask, QStringLiteral("p1")));
+    runToCompletion(repository.moveToProject(kTask, QStringLiteral("p1")));
     EXPECT_EQ(taskRow(library, kTask)->updatedAt, created) << "a move into the same project changes nothing";
     EXPECT_TRUE(outbox(library).empty());
 
-    runTask(repository.moveToProject(kTask, QStringLiteral("project_no_project"), Value<QString>::null()));
+    runToCompletion(repository.moveToProject(kTask, QStringLiteral("project_no_project"), Value<QString>::null()));
     EXPECT_EQ(taskRow(library, kTask)->projectId, QStringLiteral("project_no_project"));
     std::vector<PendingMutation> queued = outbox(library);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].changedFieldsJson, QStringLiteral("{\"projectId\":null,\"updatedAt\":%1}").arg(later()));
 
     // The second move coalesces into the first (never pushed) and waits for the project's create.
-    runTask(repository.moveToProject(kTask, QStringLiteral("p1"), QStringLiteral("project-create")));
+    runToCompletion(repository.moveToProject(kTask, QStringLiteral("p1"), QStringLiteral("project-create")));
     queued = outbox(library);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].changedFieldsJson, QStringLiteral("{\"projectId\":\"p1\",\"updatedAt\":%1}").arg(later()));
@@ -313,7 +313,7 @@ protected:
 
 TEST_F(ConversationPinTest, ToggleUnpinsAPackWithAPinnedMemberAndPinsItOtherwise)
 {
-    runTask(repository.togglePinnedForConversation(QStringLiteral("copy-b")));
+    runToCompletion(repository.togglePinnedForConversation(QStringLiteral("copy-b")));
     std::map<QString, bool> expected = {{kTask, false},
                                         {QStringLiteral("copy-a"), false},
                                         {QStringLiteral("copy-b"), false},
@@ -326,13 +326,13 @@ TEST_F(ConversationPinTest, ToggleUnpinsAPackWithAPinnedMemberAndPinsItOtherwise
     EXPECT_EQ(taskRow(library, kTask)->updatedAt, library.clock().nowMs() - 500)
         << "an unchanged member is not written";
 
-    runTask(repository.togglePinnedForConversation(kTask));
+    runToCompletion(repository.togglePinnedForConversation(kTask));
     expected[kTask] = expected[QStringLiteral("copy-a")] = expected[QStringLiteral("copy-b")] = true;
     EXPECT_EQ(pinStates(), expected);
     EXPECT_EQ(pinnedMutationTasks(true), (QStringList{QStringLiteral("copy-a"), QStringLiteral("copy-b"), kTask}));
     EXPECT_EQ(taskRow(library, QStringLiteral("copy-b"))->updatedAt, library.clock().nowMs());
 
-    runTask(repository.setPinned(QStringLiteral("copy-a"), false));
+    runToCompletion(repository.setPinned(QStringLiteral("copy-a"), false));
     expected[kTask] = expected[QStringLiteral("copy-a")] = expected[QStringLiteral("copy-b")] = false;
     EXPECT_EQ(pinStates(), expected);
 }
@@ -341,18 +341,18 @@ TEST_F(ConversationRepositoryWritesTest, TouchingRecordsActivityOnlyWhenAskedAnd
 {
     seedKnownTask();
 
-    runTask(repository.touchConversation(kTask, false, 42));
+    runToCompletion(repository.touchConversation(kTask, false, 42));
     Conversation row = *taskRow(library, kTask);
     EXPECT_EQ(row.updatedAt, 42);
     EXPECT_EQ(row.lastActivityAt, 42);
     EXPECT_TRUE(outbox(library).empty());
 
-    runTask(repository.touchConversation(kTask, true, 43));
+    runToCompletion(repository.touchConversation(kTask, true, 43));
     std::vector<PendingMutation> queued = outbox(library);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].changedFieldsJson, QStringLiteral("{\"updatedAt\":43,\"lastActivityAt\":43}"));
 
-    const std::optional<QString> carrier = runTask(repository.recordActivitySyncMutation(kTask, 44));
+    const std::optional<QString> carrier = runToCompletion(repository.recordActivitySyncMutation(kTask, 44));
     EXPECT_EQ(carrier, queued[0].clientMutationId) << "the activity coalesces into the queued update";
     EXPECT_EQ(outbox(library)[0].changedFieldsJson, QStringLiteral("{\"updatedAt\":44,\"lastActivityAt\":44}"));
     EXPECT_EQ(taskRow(library, kTask)->lastActivityAt, 43) << "recording the activity writes no row";
@@ -364,7 +364,7 @@ TEST_F(ConversationRepositoryWritesTest, ALockedLibraryRefusesTheWriteAndRollsTh
     testing::holdRestoreResetLock(library);
 
     try {
-        runTask(repository.renameConversation(kTask, QStringLiteral("After")));
+        runToCompletion(repository.renameConversation(kTask, QStringLiteral("After")));
         ADD_FAILURE() << "the rename went through a locked library";
     } catch (const LocalLibraryWriteBlockedException& error) {
         EXPECT_EQ(error.message(), QStringLiteral("local library writes are blocked while restore_reset is active."));
@@ -372,7 +372,7 @@ TEST_F(ConversationRepositoryWritesTest, ALockedLibraryRefusesTheWriteAndRollsTh
     EXPECT_EQ(taskRow(library, kTask)->title, QStringLiteral("Before"));
     EXPECT_TRUE(outbox(library).empty());
 
-    EXPECT_THROW(runTask(repository.createConversation(3, QStringLiteral("project_no_project"))),
+    EXPECT_THROW(runToCompletion(repository.createConversation(3, QStringLiteral("project_no_project"))),
                  LocalLibraryWriteBlockedException);
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations")), 1);
 }

@@ -194,30 +194,32 @@ TEST_F(DialogRepositoryTest, OrderAndSortPositions)
 
 TEST_F(DialogRepositoryTest, WritesUpsertUpdateAndDeleteByIdAndAnswerWhatTheyChanged)
 {
-    testing::runTask(repository.upsert({.id = QStringLiteral("d1"),
-                                        .conversationId = QStringLiteral("c1"),
-                                        .draftText = QStringLiteral("one"),
-                                        .sortOrder = 4,
-                                        .createdAt = 10,
-                                        .updatedAt = 10}));
+    testing::runToCompletion(repository.upsert({.id = QStringLiteral("d1"),
+                                                .conversationId = QStringLiteral("c1"),
+                                                .draftText = QStringLiteral("one"),
+                                                .sortOrder = 4,
+                                                .createdAt = 10,
+                                                .updatedAt = 10}));
     // The second upsert sets only its present columns on the existing row.
-    testing::runTask(repository.upsert({.id = QStringLiteral("d1"),
-                                        .conversationId = QStringLiteral("c1"),
-                                        .draftText = QStringLiteral("two"),
-                                        .createdAt = 20,
-                                        .updatedAt = 20}));
-    auto stored = testing::runTask(repository.getById(QStringLiteral("d1")));
+    testing::runToCompletion(repository.upsert({.id = QStringLiteral("d1"),
+                                                .conversationId = QStringLiteral("c1"),
+                                                .draftText = QStringLiteral("two"),
+                                                .createdAt = 20,
+                                                .updatedAt = 20}));
+    auto stored = testing::runToCompletion(repository.getById(QStringLiteral("d1")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->draftText, QStringLiteral("two"));
     EXPECT_EQ(stored->sortOrder, 4);
 
-    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("d1"), {.status = QStringLiteral("DONE")})), 1);
-    EXPECT_EQ(testing::runTask(repository.updateById(QStringLiteral("missing"), {.status = QStringLiteral("DONE")})),
-              0);
+    EXPECT_EQ(testing::runToCompletion(repository.updateById(QStringLiteral("d1"), {.status = QStringLiteral("DONE")})),
+              1);
+    EXPECT_EQ(
+        testing::runToCompletion(repository.updateById(QStringLiteral("missing"), {.status = QStringLiteral("DONE")})),
+        0);
     library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("v"));
-    EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 1);
-    EXPECT_EQ(testing::runTask(repository.deleteById(QStringLiteral("d1"))), 0);
-    EXPECT_FALSE(testing::runTask(repository.getById(QStringLiteral("d1"))));
+    EXPECT_EQ(testing::runToCompletion(repository.deleteById(QStringLiteral("d1"))), 1);
+    EXPECT_EQ(testing::runToCompletion(repository.deleteById(QStringLiteral("d1"))), 0);
+    EXPECT_FALSE(testing::runToCompletion(repository.getById(QStringLiteral("d1"))));
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_versions")), 0);
 }
 
@@ -237,12 +239,12 @@ TEST_F(DialogRepositoryTest, TheItemStreamEmitsOnlyRealChangesAndOneAbsenceWhenT
     ASSERT_EQ(scopes.size(), 1u);
 
     // Another prompt's status changes: neither d1's item nor any source text changed.
-    testing::runTask(repository.updateById(QStringLiteral("d2"), {.status = QStringLiteral("DONE")}));
+    testing::runToCompletion(repository.updateById(QStringLiteral("d2"), {.status = QStringLiteral("DONE")}));
     library.settle();
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(scopes.size(), 1u);
 
-    testing::runTask(repository.updateById(QStringLiteral("d1"), {.draftText = QStringLiteral("edited")}));
+    testing::runToCompletion(repository.updateById(QStringLiteral("d1"), {.draftText = QStringLiteral("edited")}));
     library.settle();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1]->dialog.draftText, QStringLiteral("edited"));
@@ -252,7 +254,7 @@ TEST_F(DialogRepositoryTest, TheItemStreamEmitsOnlyRealChangesAndOneAbsenceWhenT
     library.settle();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_FALSE(items[2]);
-    testing::runTask(repository.deleteById(QStringLiteral("d1")));
+    testing::runToCompletion(repository.deleteById(QStringLiteral("d1")));
     library.settle();
     EXPECT_EQ(items.size(), 3u);
 }

@@ -7,7 +7,7 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 using testing::TestLibraryDatabase;
 
 class DialogVersionRepositoryTest : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(DialogVersionRepositoryTest, VersionsAreListedNewestFirstAndNumbersAreUnique)
 {
-    EXPECT_EQ(runTask(repository.latestVersion(QStringLiteral("d1"))), std::nullopt);
+    EXPECT_EQ(runToCompletion(repository.latestVersion(QStringLiteral("d1"))), std::nullopt);
     std::vector<std::vector<qint64>> runs;
     const auto watch = repository.watchVersions(QStringLiteral("d1"), [&](const std::vector<DialogVersion>& versions) {
         std::vector<qint64> numbers;
@@ -45,18 +45,18 @@ TEST_F(DialogVersionRepositoryTest, VersionsAreListedNewestFirstAndNumbersAreUni
     });
 
     for (const qint64 number : {1, 3, 2}) {
-        runTask(insertVersion(number));
+        runToCompletion(insertVersion(number));
     }
     library.settle();
     EXPECT_EQ(runs.back(), (std::vector<qint64>{3, 2, 1}));
-    EXPECT_EQ(runTask(repository.latestVersion(QStringLiteral("d1")))->content, QStringLiteral("text 3"));
+    EXPECT_EQ(runToCompletion(repository.latestVersion(QStringLiteral("d1")))->content, QStringLiteral("text 3"));
 
-    EXPECT_ANY_THROW(runTask(repository.insert({.id = QStringLiteral("again"),
-                                                .dialogId = QStringLiteral("d1"),
-                                                .versionNumber = 2,
-                                                .content = QString(),
-                                                .reason = QStringLiteral("MANUAL_SAVE_VERSION"),
-                                                .createdAt = 9})));
+    EXPECT_ANY_THROW(runToCompletion(repository.insert({.id = QStringLiteral("again"),
+                                                        .dialogId = QStringLiteral("d1"),
+                                                        .versionNumber = 2,
+                                                        .content = QString(),
+                                                        .reason = QStringLiteral("MANUAL_SAVE_VERSION"),
+                                                        .createdAt = 9})));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 using testing::CountingIdGenerator;
 using testing::markServerKnown;
 using testing::outbox;
-using testing::runTask;
+using testing::runToCompletion;
 using testing::TestLibraryDatabase;
 
 QStringList namesOf(const std::vector<Project>& projects)
@@ -25,7 +25,7 @@ QStringList namesOf(const std::vector<Project>& projects)
 
 class ProjectRepositoryTest : public ::testing::Test {
 protected:
-    Project project(const QString& id) { return *runTask(repository.getById(id)); }
+    Project project(const QString& id) { return *runToCompletion(repository.getById(id)); }
 
     TestLibraryDatabase library;
     CountingIdGenerator ids;
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ProjectRepositoryTest, CreatingStoresTheComparableNameAndQueuesIt)
 {
-    const QString id = runTask(repository.createProject(QStringLiteral("  Client \t  Work\n")));
+    const QString id = runToCompletion(repository.createProject(QStringLiteral("  Client \t  Work\n")));
 
     const Project created = project(id);
     EXPECT_EQ(created.name, QStringLiteral("Client Work"));
@@ -57,7 +57,7 @@ TEST_F(ProjectRepositoryTest, ASnapshotAppliersRepositoryCannotCreate)
     NonGeneratingIdGenerator noIds;
     ProjectRepository reader(library.database(), noIds, library.clock());
     try {
-        runTask(reader.createProject(QStringLiteral("x")));
+        runToCompletion(reader.createProject(QStringLiteral("x")));
         ADD_FAILURE() << "a project was created without an id source";
     } catch (const UnsupportedOperationError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Snapshot appliers do not generate ids."));
@@ -72,11 +72,11 @@ TEST_F(ProjectRepositoryTest, RenamingRewritesTheRowAndRecordsOnlyANewName)
     library.clock().advance(100);
 
     // Normalises to the stored name: the row is written, nothing is recorded.
-    runTask(repository.renameProject(QStringLiteral("p1"), QStringLiteral("  Work ")));
+    runToCompletion(repository.renameProject(QStringLiteral("p1"), QStringLiteral("  Work ")));
     EXPECT_EQ(project(QStringLiteral("p1")).updatedAt, library.clock().nowMs());
     EXPECT_TRUE(outbox(library).empty());
 
-    runTask(repository.renameProject(QStringLiteral("p1"), QStringLiteral("Home  Base")));
+    runToCompletion(repository.renameProject(QStringLiteral("p1"), QStringLiteral("Home  Base")));
     EXPECT_EQ(project(QStringLiteral("p1")).name, QStringLiteral("Home Base"));
     EXPECT_EQ(project(QStringLiteral("p1")).normalizedName, QStringLiteral("home base"));
     const std::vector<PendingMutation> queued = outbox(library);
@@ -84,7 +84,7 @@ TEST_F(ProjectRepositoryTest, RenamingRewritesTheRowAndRecordsOnlyANewName)
     EXPECT_EQ(queued[0].operation, PendingMutationOperation::update);
     EXPECT_EQ(queued[0].changedFieldsJson, QStringLiteral("{\"name\":\"Home Base\"}"));
 
-    EXPECT_NO_THROW(runTask(repository.renameProject(QStringLiteral("missing"), QStringLiteral("x"))));
+    EXPECT_NO_THROW(runToCompletion(repository.renameProject(QStringLiteral("missing"), QStringLiteral("x"))));
     EXPECT_EQ(outbox(library).size(), 1u);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ProjectRepositoryTest, ALockedLibraryRefusesARenameAndKeepsTheName)
     library.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
     testing::holdRestoreResetLock(library);
 
-    EXPECT_THROW(runTask(repository.renameProject(QStringLiteral("p1"), QStringLiteral("Other"))),
+    EXPECT_THROW(runToCompletion(repository.renameProject(QStringLiteral("p1"), QStringLiteral("Other"))),
                  LocalLibraryWriteBlockedException);
     EXPECT_EQ(project(QStringLiteral("p1")).name, QStringLiteral("Work"));
     EXPECT_TRUE(outbox(library).empty());
@@ -138,10 +138,10 @@ TEST_F(ProjectRepositoryTest, TheDefaultProjectLeadsAndCapitalsSortFirst)
         context.connection().execute(QStringLiteral("UPDATE projects SET archived_at = 1 WHERE id = 'old'"));
     });
 
-    EXPECT_EQ(namesOf(runTask(repository.listProjects())),
+    EXPECT_EQ(namesOf(runToCompletion(repository.listProjects())),
               (QStringList{QStringLiteral("[No project]"), QStringLiteral("Alpha"), QStringLiteral("Zeta"),
                            QStringLiteral("alpha"), QStringLiteral("beta")}));
-    EXPECT_EQ(runTask(repository.getDefaultProject()).id, QStringLiteral("project_no_project"));
+    EXPECT_EQ(runToCompletion(repository.getDefaultProject()).id, QStringLiteral("project_no_project"));
 }
 
 TEST_F(ProjectRepositoryTest, ProjectIdOrDefaultFallsBackOnlyForMissingProjects)
@@ -158,7 +158,7 @@ TEST_F(ProjectRepositoryTest, ProjectIdOrDefaultFallsBackOnlyForMissingProjects)
                                  Case{QStringLiteral("missing"), QStringLiteral("project_no_project")},
                                  Case{QStringLiteral("project_no_project"), QStringLiteral("project_no_project")},
                                  Case{QStringLiteral("p1"), QStringLiteral("p1")}}) {
-        EXPECT_EQ(runTask(repository.projectIdOrDefault(scenario.given)), scenario.expected);
+        EXPECT_EQ(runToCompletion(repository.projectIdOrDefault(scenario.given)), scenario.expected);
     }
 }
 

@@ -51,7 +51,7 @@ protected:
         });
     }
 
-    void sync(const QString& dialogId) { testing::runTask(search.syncDialogIndex(dialogId)); }
+    void sync(const QString& dialogId) { testing::runToCompletion(search.syncDialogIndex(dialogId)); }
 
     void write(std::function<void(WriteContext&)> work) { library.write<void>(std::move(work)); }
 
@@ -85,7 +85,8 @@ protected:
 
 TEST_F(SearchRepositoryTest, APromptRowHoldsItsNormalisedDraftTagsTaskTitleAndProjectName)
 {
-    testing::runTask(tags.replaceDialogTags(QStringLiteral("d1"), {QStringLiteral("urgent"), QStringLiteral("Beta")}));
+    testing::runToCompletion(
+        tags.replaceDialogTags(QStringLiteral("d1"), {QStringLiteral("urgent"), QStringLiteral("Beta")}));
     sync(QStringLiteral("d1"));
     sync(QStringLiteral("d1"));
     sync(QStringLiteral("d3"));
@@ -125,11 +126,11 @@ TEST_F(SearchRepositoryTest, AHiddenOrMissingPromptLosesItsRow)
         db.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
         db.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
         db.insertDialog({.id = QStringLiteral("d2"), .conversationId = QStringLiteral("c1")});
-        testing::runTask(repository.syncDialogIndex(QStringLiteral("d2")));
+        testing::runToCompletion(repository.syncDialogIndex(QStringLiteral("d2")));
         ASSERT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts")), 1);
 
         scenario.hide(db);
-        testing::runTask(repository.syncDialogIndex(QStringLiteral("d2")));
+        testing::runToCompletion(repository.syncDialogIndex(QStringLiteral("d2")));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts")), 0);
     }
 }
@@ -139,7 +140,7 @@ TEST_F(SearchRepositoryTest, RemovingATasksRowsTakesEveryRowOfItsPrompts)
     for (const QString& id : {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3")}) {
         sync(id);
     }
-    EXPECT_EQ(testing::runTask(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
+    EXPECT_EQ(testing::runToCompletion(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0][0], QStringLiteral("d3"));
 
@@ -147,7 +148,7 @@ TEST_F(SearchRepositoryTest, RemovingATasksRowsTakesEveryRowOfItsPrompts)
     sync(QStringLiteral("d1"));
     sync(QStringLiteral("d2"));
     execute(QStringLiteral("DROP TABLE temp.dialog_fts_rows"));
-    EXPECT_EQ(testing::runTask(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
+    EXPECT_EQ(testing::runToCompletion(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 2);
     EXPECT_EQ(rows().size(), 1u);
 }
 
@@ -217,12 +218,12 @@ TEST_F(SearchRepositoryTest, RenamingATaskOrProjectIsFollowedByItsPrompts)
     };
 
     ConversationRepository conversations(library.database(), ids, library.clock());
-    testing::runTask(conversations.renameConversation(QStringLiteral("c1"), QStringLiteral("Rollout")));
+    testing::runToCompletion(conversations.renameConversation(QStringLiteral("c1"), QStringLiteral("Rollout")));
     EXPECT_EQ(matches("conversation_title:Rollout"), 2);
     EXPECT_EQ(matches("conversation_title:Launch"), 0);
 
     ProjectRepository projects(library.database(), ids, library.clock());
-    testing::runTask(projects.renameProject(QStringLiteral("p1"), QStringLiteral("Job")));
+    testing::runToCompletion(projects.renameProject(QStringLiteral("p1"), QStringLiteral("Job")));
     EXPECT_EQ(matches("project_name:Job"), 3);
     EXPECT_EQ(matches("Work"), 0);
     EXPECT_EQ(rows(), rebuiltRows());
@@ -267,12 +268,12 @@ TEST_F(SearchRepositoryTest, UpkeepAfterEveryKindOfEditMatchesARebuild)
         {"task renamed",
          [&] {
              execute(QStringLiteral("UPDATE conversations SET title = NULL WHERE id = 'c1'"));
-             testing::runTask(search.syncConversationDialogsIndex(QStringLiteral("c1")));
+             testing::runToCompletion(search.syncConversationDialogsIndex(QStringLiteral("c1")));
          }},
         {"project renamed",
          [&] {
              execute(QStringLiteral("UPDATE projects SET name = 'Elsewhere' WHERE id = 'p1'"));
-             testing::runTask(search.syncProjectDialogsIndex(QStringLiteral("p1")));
+             testing::runToCompletion(search.syncProjectDialogsIndex(QStringLiteral("p1")));
          }},
         {"new prompt",
          [&] {
@@ -289,7 +290,7 @@ TEST_F(SearchRepositoryTest, UpkeepAfterEveryKindOfEditMatchesARebuild)
         {"task archived",
          [&] {
              library.archiveConversation(QStringLiteral("c2"));
-             testing::runTask(search.syncConversationDialogsIndex(QStringLiteral("c2")));
+             testing::runToCompletion(search.syncConversationDialogsIndex(QStringLiteral("c2")));
          }},
         {"prompt deleted",
          [&] {
@@ -318,14 +319,14 @@ TEST_F(SearchRepositoryTest, ASnippetRowHoldsItsTitleAsStoredAndItsNormalisedCon
                      .createdAt = 1,
                      .updatedAt = 1});
     });
-    testing::runTask(search.syncSnippetIndex(QStringLiteral("s1")));
-    testing::runTask(search.syncSnippetIndex(QStringLiteral("s1")));
+    testing::runToCompletion(search.syncSnippetIndex(QStringLiteral("s1")));
+    testing::runToCompletion(search.syncSnippetIndex(QStringLiteral("s1")));
     const QString snippetRows = QStringLiteral("SELECT snippet_id, title, content FROM snippet_fts");
     EXPECT_EQ(rows(snippetRows),
               (IndexRows{{QStringLiteral("s1"), QStringLiteral("  Greeting "), QStringLiteral("Hello\nthere")}}));
 
     execute(QStringLiteral("UPDATE snippets SET archived_at = 5 WHERE id = 's1'"));
-    testing::runTask(search.syncSnippetIndex(QStringLiteral("s1")));
+    testing::runToCompletion(search.syncSnippetIndex(QStringLiteral("s1")));
     EXPECT_TRUE(rows(snippetRows).empty());
 }
 

@@ -9,17 +9,17 @@
 namespace quillory {
 namespace {
 
-using testing::runTask;
+using testing::runToCompletion;
 
 class SnippetRepositoryTest : public ::testing::Test {
 protected:
     std::optional<QString> save(const QString& content, const std::optional<QString>& id, bool include,
                                 const std::optional<qint64>& order, const QString& title)
     {
-        return runTask(repository.saveSnippet(content, id, include, order, title));
+        return runToCompletion(repository.saveSnippet(content, id, include, order, title));
     }
 
-    std::optional<Snippet> stored(const QString& id) { return runTask(repository.getById(id)); }
+    std::optional<Snippet> stored(const QString& id) { return runToCompletion(repository.getById(id)); }
 
     qint64 indexRows(const QString& id)
     {
@@ -138,7 +138,7 @@ TEST_F(SnippetRepositoryTest, DeletingRemovesTheRowAndItsSearchRowAndRecordsAPen
     ASSERT_EQ(indexRows(id), 1);
     library.clock().advance(100);
 
-    runTask(repository.deleteSnippet(id));
+    runToCompletion(repository.deleteSnippet(id));
 
     EXPECT_FALSE(stored(id));
     EXPECT_EQ(indexRows(id), 0);
@@ -149,7 +149,7 @@ TEST_F(SnippetRepositoryTest, DeletingRemovesTheRowAndItsSearchRowAndRecordsAPen
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = ?"), {id}),
               1);
 
-    runTask(repository.deleteSnippet(QStringLiteral("missing")));
+    runToCompletion(repository.deleteSnippet(QStringLiteral("missing")));
     EXPECT_TRUE(library.mutationsFor(QStringLiteral("missing")).empty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(SnippetRepositoryTest, ALockedLibraryRefusesTheSaveAndLeavesRowAndIndexAl
                  LocalLibraryWriteBlockedException);
     EXPECT_THROW(save(QStringLiteral("edited"), id, false, std::nullopt, QStringLiteral("Title")),
                  LocalLibraryWriteBlockedException);
-    EXPECT_THROW(runTask(repository.deleteSnippet(id)), LocalLibraryWriteBlockedException);
+    EXPECT_THROW(runToCompletion(repository.deleteSnippet(id)), LocalLibraryWriteBlockedException);
 
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM snippets")), 1);
     EXPECT_EQ(stored(id)->content, QStringLiteral("body"));
@@ -180,7 +180,7 @@ TEST_F(SnippetRepositoryTest, SnippetsForNewPromptsComeInIncludeOrderThenCreatio
     save(QStringLiteral("x"), std::nullopt, true, std::nullopt, QStringLiteral("later"));
     save(QStringLiteral("x"), std::nullopt, true, -1, QStringLiteral("negative"));
 
-    EXPECT_EQ(titles(runTask(repository.listSnippetsIncludedInNewPrompts())),
+    EXPECT_EQ(titles(runToCompletion(repository.listSnippetsIncludedInNewPrompts())),
               (QStringList{QStringLiteral("negative"), QStringLiteral("none b"), QStringLiteral("zero a"),
                            QStringLiteral("later"), QStringLiteral("order two")}));
 }
@@ -195,8 +195,8 @@ TEST_F(SnippetRepositoryTest, UsingASnippetMovesItToTheTopOfTheLibrary)
     library.settle();
 
     library.clock().advance(5);
-    runTask(repository.incrementUsage(first));
-    runTask(repository.incrementUsage(QStringLiteral("missing")));
+    runToCompletion(repository.incrementUsage(first));
+    runToCompletion(repository.incrementUsage(QStringLiteral("missing")));
     library.settle();
 
     const std::vector<QStringList> expected = {{QStringLiteral("second"), QStringLiteral("first")},

@@ -27,7 +27,7 @@ protected:
 
     void replace(const QString& dialogId, const QStringList& names)
     {
-        testing::runTask(repository.replaceDialogTags(dialogId, names));
+        testing::runToCompletion(repository.replaceDialogTags(dialogId, names));
     }
 
     QStringList names(const std::vector<Tag>& tags)
@@ -41,7 +41,7 @@ protected:
 
     QStringList tagNamesOf(const QString& dialogId)
     {
-        return names(testing::runTask(repository.dialogTagsForDialog(dialogId)));
+        return names(testing::runToCompletion(repository.dialogTagsForDialog(dialogId)));
     }
 
     QStringList allTagNames()
@@ -101,20 +101,20 @@ TEST_F(TagRepositoryTest, PruningDeletesOnlyUnlinkedTagsAndWithCandidatesOnlyTho
     replace(QStringLiteral("d1"), {QStringLiteral("shared"), QStringLiteral("only-d1")});
     replace(QStringLiteral("d2"), {QStringLiteral("shared")});
     replace(QStringLiteral("d3"), {QStringLiteral("stray")});
-    const QSet<QString> previous = testing::runTask(repository.tagIdsForDialogIds({QStringLiteral("d1")}));
+    const QSet<QString> previous = testing::runToCompletion(repository.tagIdsForDialogIds({QStringLiteral("d1")}));
     EXPECT_EQ(previous, (QSet<QString>{tagId(QStringLiteral("shared")), tagId(QStringLiteral("only-d1"))}));
     replace(QStringLiteral("d1"), {});
     replace(QStringLiteral("d3"), {});
 
-    testing::runTask(repository.pruneOrphanedTags(QStringList{}));
+    testing::runToCompletion(repository.pruneOrphanedTags(QStringList{}));
     EXPECT_EQ(allTagNames().size(), 3) << "an empty candidate list deletes nothing";
 
-    testing::runTask(
+    testing::runToCompletion(
         repository.pruneOrphanedTags(QStringList(previous.cbegin(), previous.cend()) << QStringLiteral("  ")));
     EXPECT_EQ(allTagNames(), (QStringList{QStringLiteral("shared"), QStringLiteral("stray")}))
         << "a candidate still linked elsewhere and an orphan that is no candidate both survive";
 
-    testing::runTask(repository.pruneOrphanedTags());
+    testing::runToCompletion(repository.pruneOrphanedTags());
     EXPECT_EQ(allTagNames(), QStringList{QStringLiteral("shared")});
 }
 
@@ -123,8 +123,8 @@ TEST_F(TagRepositoryTest, TagIdsOfPromptsIgnoreBlankAndRepeatedIds)
     replace(QStringLiteral("d1"), {QStringLiteral("a"), QStringLiteral("b")});
     replace(QStringLiteral("d2"), {QStringLiteral("b")});
 
-    EXPECT_TRUE(testing::runTask(repository.tagIdsForDialogIds({QStringLiteral(" "), QString()})).isEmpty());
-    EXPECT_EQ(testing::runTask(repository.tagIdsForDialogIds(
+    EXPECT_TRUE(testing::runToCompletion(repository.tagIdsForDialogIds({QStringLiteral(" "), QString()})).isEmpty());
+    EXPECT_EQ(testing::runToCompletion(repository.tagIdsForDialogIds(
                   {QStringLiteral(" d2 "), QStringLiteral("d2"), QStringLiteral("d1"), QStringLiteral("missing")})),
               (QSet<QString>{tagId(QStringLiteral("a")), tagId(QStringLiteral("b"))}));
 }

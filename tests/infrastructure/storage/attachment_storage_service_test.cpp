@@ -46,7 +46,7 @@ TEST_F(AttachmentStorageServiceTest, CopiesASourceFileUnderItsManagedPath)
     }
     outside.writeFile(QStringLiteral("My Report (final).PDF"), content);
 
-    const StoredAttachmentFile stored = testing::runTask(service.importSource(AttachmentImportSource{
+    const StoredAttachmentFile stored = testing::runToCompletion(service.importSource(AttachmentImportSource{
         QStringLiteral("My Report (final).PDF"), outside.filePath(QStringLiteral("My Report (final).PDF")),
         QByteArray("ignored when a path is given"), std::nullopt, QStringLiteral("file_picker")}));
 
@@ -60,7 +60,7 @@ TEST_F(AttachmentStorageServiceTest, CopiesASourceFileUnderItsManagedPath)
 TEST_F(AttachmentStorageServiceTest, StoresBytesWhenThereIsNoPath)
 {
     const QByteArray bytes("\x89PNG\r\n\x1a\n pasted image", 21);
-    const StoredAttachmentFile stored = testing::runTask(service.importSource(
+    const StoredAttachmentFile stored = testing::runToCompletion(service.importSource(
         AttachmentImportSource{QStringLiteral("paste.png"), std::nullopt, bytes, std::nullopt, std::nullopt}));
 
     EXPECT_EQ(stored.storagePath, "attachments/3f/" + kFirstId + "_paste.png");
@@ -77,7 +77,7 @@ TEST_F(AttachmentStorageServiceTest, StoresBytesWhenThereIsNoPath)
 TEST_F(AttachmentStorageServiceTest, RefusesASourceWithoutData)
 {
     try {
-        testing::runTask(service.importSource(AttachmentImportSource{QStringLiteral("nothing.txt")}));
+        testing::runToCompletion(service.importSource(AttachmentImportSource{QStringLiteral("nothing.txt")}));
         ADD_FAILURE() << "no error";
     } catch (const ArgumentError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Attachment source did not include data."));
@@ -100,7 +100,7 @@ TEST_F(AttachmentStorageServiceTest, DeletesAFileAndTheShardItEmptied)
     root.writeFile(QStringLiteral("attachments/ab/one.txt"), "1");
     root.writeFile(QStringLiteral("attachments/ab/two.txt"), "2");
 
-    EXPECT_EQ(testing::runTask(service.deleteStoredFile(QStringLiteral("attachments/ab/one.txt"))),
+    EXPECT_EQ(testing::runToCompletion(service.deleteStoredFile(QStringLiteral("attachments/ab/one.txt"))),
               StoredFileDeletion::deleted);
     EXPECT_EQ(entriesOf(QStringLiteral("attachments/ab")), QStringList{"two.txt"});
 
@@ -148,7 +148,7 @@ TEST_F(AttachmentStorageServiceTest, DeletingAPathThatClimbsOutFails)
 {
     outside.writeFile(QStringLiteral("victim.txt"), "keep me");
     const QString climbing = QStringLiteral("../") + QFileInfo(outside.path()).fileName() + "/victim.txt";
-    EXPECT_THROW(testing::runTask(service.deleteStoredFile(climbing)), ArgumentError);
+    EXPECT_THROW(testing::runToCompletion(service.deleteStoredFile(climbing)), ArgumentError);
     EXPECT_TRUE(outside.exists(QStringLiteral("victim.txt")));
 }
 

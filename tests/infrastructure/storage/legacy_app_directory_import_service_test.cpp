@@ -236,7 +236,8 @@ TEST(AppStorageRootLoaderTest, ImportsAStagedLibraryAndCreatesTheManagedDirector
     const QString support = parent.filePath(QStringLiteral("data/Quillory"));
     parent.writeFile(QStringLiteral("data/Quillory/") + kStagedLibrary + "/data.sqlite", "staged db");
 
-    const AppStorageLayout layout = testing::runTask(AppStorageRootLoader(support, QString(), clock).loadConfigured());
+    const AppStorageLayout layout =
+        testing::runToCompletion(AppStorageRootLoader(support, QString(), clock).loadConfigured());
 
     EXPECT_EQ(layout.appRootPath(), support);
     EXPECT_EQ(treeOf(support), (Tree{{"attachments/", ""}, {"thumbnails/", ""}, {"data.sqlite", "staged db"}}));

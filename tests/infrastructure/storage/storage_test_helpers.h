@@ -2,7 +2,7 @@
 
 #include "core/id_generator.h"
 
-#include "support/run_task.h"
+#include "support/run_to_completion.h"
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>

@@ -22,7 +22,7 @@ TEST_F(EntitySyncMetaRepositoryTest, UpsertWritesTheWholeRowAndClearConflictCode
 {
     upsert(QStringLiteral("account"), 4, true, true, QStringLiteral("m1"), QStringLiteral("stale_row_version"));
     const qint64 firstWrite = library.clock().nowMs();
-    EXPECT_EQ(testing::runTask(repository.getByEntity(SyncEntityType::dialog, QStringLiteral("entity-1"))),
+    EXPECT_EQ(testing::runToCompletion(repository.getByEntity(SyncEntityType::dialog, QStringLiteral("entity-1"))),
               (EntitySyncMeta{.entityType = SyncEntityType::dialog,
                               .entityId = QStringLiteral("entity-1"),
                               .accountId = QStringLiteral("account"),

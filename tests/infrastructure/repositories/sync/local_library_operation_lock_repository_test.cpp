@@ -42,7 +42,7 @@ TEST_F(LocalLibraryOperationLockRepositoryTest, TheHolderMayTakeTheLockAgainAndO
     acquire(QStringLiteral("account"), 100, QStringLiteral("owner"));
     acquire(QStringLiteral("account"), 200, QStringLiteral("owner"));
 
-    const std::optional<LocalLibraryOperationLock> held = testing::runTask(locks.readExclusiveLock());
+    const std::optional<LocalLibraryOperationLock> held = testing::runToCompletion(locks.readExclusiveLock());
     ASSERT_TRUE(held);
     EXPECT_EQ(*held, (LocalLibraryOperationLock{.lockKey = QStringLiteral("exclusive_library_mutation"),
                                                 .operation = QStringLiteral("restore_reset"),
@@ -58,7 +58,7 @@ TEST_F(LocalLibraryOperationLockRepositoryTest, TheHolderMayTakeTheLockAgainAndO
 
     EXPECT_EQ(release(QStringLiteral("account"), QStringLiteral("someone-else")), 0);
     EXPECT_EQ(release(QStringLiteral("other-account"), QStringLiteral("owner")), 0);
-    EXPECT_TRUE(testing::runTask(locks.readExclusiveLock()));
+    EXPECT_TRUE(testing::runToCompletion(locks.readExclusiveLock()));
     EXPECT_EQ(release(QStringLiteral("account"), QStringLiteral("owner")), 1);
     EXPECT_NO_THROW(assertAllowed());
 }

@@ -152,7 +152,7 @@ TEST_F(LocalSyncMutationRecorderTest, UpdatesBeforeAPushMergeIntoOneRow)
 
 TEST_F(LocalSyncMutationRecorderTest, ChangesFoldIntoACreateTheServerNeverSaw)
 {
-    const QString create = testing::runTask(recorder.recordMutation(LocalSyncMutationRequest{
+    const QString create = testing::runToCompletion(recorder.recordMutation(LocalSyncMutationRequest{
         .entityType = SyncEntityType::dialog, .entityId = prompt, .changedFields = Json{{"title", "new"}}}));
     EXPECT_EQ(record(Operation::update, Json{{"notes", "n"}}), create);
     EXPECT_EQ(record(Operation::setDirectConversationStatus, Json{{"status", "DONE"}}), create);
@@ -167,7 +167,7 @@ TEST_F(LocalSyncMutationRecorderTest, ChangesFoldIntoACreateTheServerNeverSaw)
 TEST_F(LocalSyncMutationRecorderTest, DeletingANeverPushedEntityRemovesEveryTraceOfIt)
 {
     enqueue(QStringLiteral("old-failure"), Operation::update, std::nullopt, std::nullopt, prompt);
-    testing::runTask(outbox.markFailed(QStringLiteral("old-failure"), QStringLiteral("x"), std::nullopt));
+    testing::runToCompletion(outbox.markFailed(QStringLiteral("old-failure"), QStringLiteral("x"), std::nullopt));
     const QString create = record(Operation::create, Json{{"title", "new"}});
     record(Operation::addLink, Json{{"tagId", "t"}});
 
@@ -213,7 +213,7 @@ TEST_F(LocalSyncMutationRecorderTest, AChangeDuringAPushWaitsAndTakesTheAccepted
     knownAt(3);
     const QString first = record(Operation::update, Json{{"title", "T"}});
     const qint64 now = library.clock().nowMs();
-    ASSERT_EQ(testing::runTask(outbox.claimReadyForProcessing(now, false, now - 120'000)).size(), 1u);
+    ASSERT_EQ(testing::runToCompletion(outbox.claimReadyForProcessing(now, false, now - 120'000)).size(), 1u);
 
     const QString second = record(Operation::update, Json{{"notes", "n"}});
 

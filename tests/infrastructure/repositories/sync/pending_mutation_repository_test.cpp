@@ -20,13 +20,13 @@ protected:
     std::vector<PendingMutation> claim(bool ignoreRetryAfter = false)
     {
         const qint64 now = library.clock().nowMs();
-        return testing::runTask(outbox.claimReadyForProcessing(now, ignoreRetryAfter, now - lease));
+        return testing::runToCompletion(outbox.claimReadyForProcessing(now, ignoreRetryAfter, now - lease));
     }
 
     std::vector<QString> readyIds(bool ignoreRetryAfter = false)
     {
         const qint64 now = library.clock().nowMs();
-        return ids(testing::runTask(outbox.listReadyForProcessing(now, ignoreRetryAfter, 100, now - lease)));
+        return ids(testing::runToCompletion(outbox.listReadyForProcessing(now, ignoreRetryAfter, 100, now - lease)));
     }
 };
 
@@ -184,13 +184,13 @@ TEST_F(PendingMutationRepositoryTest, RetriesAreReadyWhenDueOrWhenRetryTimesAreI
     EXPECT_THAT(readyIds(), ElementsAre(QStringLiteral("due"), QStringLiteral("untimed")));
     EXPECT_THAT(readyIds(true),
                 ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
-    EXPECT_TRUE(testing::runTask(outbox.hasReadyForProcessing(now, now - lease)));
-    EXPECT_EQ(testing::runTask(outbox.countFailedMutations()), 1);
+    EXPECT_TRUE(testing::runToCompletion(outbox.hasReadyForProcessing(now, now - lease)));
+    EXPECT_EQ(testing::runToCompletion(outbox.countFailedMutations()), 1);
 
     EXPECT_THAT(ids(claim(true)),
                 ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
     EXPECT_FALSE(row(QStringLiteral("future"))->retryAfterAt) << "a claim clears the retry time";
-    EXPECT_FALSE(testing::runTask(outbox.hasReadyForProcessing(now, now - lease)));
+    EXPECT_FALSE(testing::runToCompletion(outbox.hasReadyForProcessing(now, now - lease)));
 }
 
 TEST_F(PendingMutationRepositoryTest, WakesUpForDueRetriesAndLapsingLeasesOnly)
@@ -202,20 +202,20 @@ TEST_F(PendingMutationRepositoryTest, WakesUpForDueRetriesAndLapsingLeasesOnly)
     library.write<void>([&](WriteContext& context) {
         outbox.markFailed(context, QStringLiteral("failed"), std::nullopt, std::nullopt);
     });
-    EXPECT_EQ(testing::runTask(outbox.earliestAutoSyncWakeUpAt(now)), std::nullopt);
+    EXPECT_EQ(testing::runToCompletion(outbox.earliestAutoSyncWakeUpAt(now)), std::nullopt);
 
     enqueue(QStringLiteral("processing"));
     setColumns(QStringLiteral("processing"), {.status = Status::processing, .updatedAt = now - 1000});
-    EXPECT_EQ(testing::runTask(outbox.earliestAutoSyncWakeUpAt(now)), now - 1000 + lease);
+    EXPECT_EQ(testing::runToCompletion(outbox.earliestAutoSyncWakeUpAt(now)), now - 1000 + lease);
 
     enqueue(QStringLiteral("retry"));
     library.write<void>([&](WriteContext& context) {
         outbox.scheduleRetry(context, QStringLiteral("retry"), std::nullopt, std::nullopt, now + 5000);
     });
-    EXPECT_EQ(testing::runTask(outbox.earliestAutoSyncWakeUpAt(now)), now + 5000);
+    EXPECT_EQ(testing::runToCompletion(outbox.earliestAutoSyncWakeUpAt(now)), now + 5000);
 
     setColumns(QStringLiteral("retry"), {.retryAfterAt = Value<qint64>::null()});
-    EXPECT_EQ(testing::runTask(outbox.earliestAutoSyncWakeUpAt(now)), now);
+    EXPECT_EQ(testing::runToCompletion(outbox.earliestAutoSyncWakeUpAt(now)), now);
 }
 
 TEST_F(PendingMutationRepositoryTest, RewritingAPayloadSetsTheStatusFromTheDependencyArgument)
@@ -300,8 +300,8 @@ TEST_F(PendingMutationRepositoryTest, FailingAMutationFailsTheChainBlockedBehind
     enqueue(QStringLiteral("unrelated"), Operation::update, std::nullopt, QStringLiteral("elsewhere"));
     enqueue(QStringLiteral("elsewhere"));
 
-    EXPECT_EQ(testing::runTask(outbox.markFailed(QStringLiteral("head"), QStringLiteral("rejected"),
-                                                 QStringLiteral("The server refused it."))),
+    EXPECT_EQ(testing::runToCompletion(outbox.markFailed(QStringLiteral("head"), QStringLiteral("rejected"),
+                                                         QStringLiteral("The server refused it."))),
               1);
 
     EXPECT_EQ(row(QStringLiteral("head"))->lastErrorCode, QStringLiteral("rejected"));

@@ -8,9 +8,10 @@
 
 namespace quillory::testing {
 
-// QCoro::waitFor never returns when the task throws (and needs a default-constructible result),
-// so the outcome is carried out of the nested event loop and rethrown here.
-template <typename T> T runTask(QCoro::Task<T> task)
+// Runs a coroutine to completion on a nested event loop. QCoro::waitFor never returns when the
+// coroutine throws (and needs a default-constructible result), so the outcome is carried out of
+// the nested event loop and rethrown here.
+template <typename T> T runToCompletion(QCoro::Task<T> task)
 {
     if constexpr (std::is_void_v<T>) {
         // Wrapped because QCoro's promise cannot hold an exception_ptr as its value.
