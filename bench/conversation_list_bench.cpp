@@ -11,7 +11,7 @@
 // 25 pinned, one in 50 archived, one in 20 a conflict copy of an earlier task, ten prompts each.
 // The difference between a pair is what reading into records and ordering costs.
 //
-// Run by hand on a Release build: ./bench/conversation_list_bench
+// Run through scripts/bench.sh.
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/repositories/conversation_list_queries.h"

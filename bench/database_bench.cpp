@@ -18,7 +18,7 @@
 // for each pair, typed time / raw time per iteration: 1.0 means no cost over raw SQLite, the aim is
 // at most 1.5.
 //
-// Run by hand on a Release build: ./bench/database_bench (add --benchmark_filter=Watch etc.). On a
+// Run through scripts/bench.sh (add --benchmark_filter=Watch etc.). On a
 // loaded machine add --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true: the
 // ratios then use each side's fastest repetition.
 #include "core/quillory_error.h"

@@ -7,15 +7,16 @@
 //                           connection's row map, not by the unindexed prompt id.
 //   BM_LargeTaskIndexUpkeep Every prompt of the large task at once (after a rename): one pass.
 //   BM_BareSql*IndexRow*    The same delete and insert with the values at hand: the floor.
-//   BM_DialogListItems*     The large task's list items, next to its bare prompt rows.
+//   BM_DialogListItems*     The large task's list items, next to the same query stepped bare.
 //   BM_DialogListItemStream From a write to one prompt of the large task to its changed list
 //                           arriving on the main thread.
 //
 // Times are wall-clock: the statements run on the database worker thread.
-// Run by hand on a Release build: ./bench/search_index_bench
+// Run through scripts/bench.sh.
 
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/search_repository.h"
@@ -29,6 +30,7 @@
 #include "benchmark_ratio.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -198,19 +200,37 @@ void BM_DialogListItemsOfLargeTask(benchmark::State& state)
 }
 BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same task's prompt rows alone, without the correlated reads.
+// The same query stepped with the sqlite3 C API on the same worker, every column read as SQLite
+// hands it out, nothing built: the floor of the list items.
 void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
 {
     BenchLibrary& bench = library();
-    const QString conversationId = bench.generated.largeConversationId;
+    const QByteArray conversationId = bench.generated.largeConversationId.toUtf8();
+    const QByteArray sql = DialogRepository::dialogListItemsForConversationSql().toUtf8();
     for (auto _ : state) {
-        const auto rows =
-            runToCompletion(bench.database->read<quillory::SqlRows>([conversationId](SqliteConnection& connection) {
-                return connection.query(
-                    QStringLiteral("SELECT * FROM dialogs WHERE conversation_id = ? ORDER BY sort_order, created_at"),
-                    {conversationId});
-            }));
-        benchmark::DoNotOptimize(rows.size());
+        const qint64 rows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(connection.handle(), sql.constData(), int(sql.size()), &statement, nullptr) !=
+                SQLITE_OK) {
+                return qint64(-1);
+            }
+            sqlite3_bind_text(statement, 1, conversationId.constData(), int(conversationId.size()), SQLITE_STATIC);
+            qint64 count = 0;
+            const int columns = sqlite3_column_count(statement);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < columns; ++column) {
+                    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                        benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                    } else {
+                        benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
+                    }
+                }
+                ++count;
+            }
+            sqlite3_finalize(statement);
+            return count;
+        }));
+        benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
 }

@@ -201,11 +201,16 @@ qint64 DialogRepository::nextSortOrder(SqliteConnection& connection, const QStri
     return std::get<qint64>(*connection.queryScalar(sql, {conversationId})) + 1;
 }
 
+const QString& DialogRepository::dialogListItemsForConversationSql()
+{
+    static const QString sql = listItemSql(QStringLiteral("WHERE d.conversation_id = ?"), true);
+    return sql;
+}
+
 std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(SqliteConnection& connection,
                                                                              const QString& conversationId)
 {
-    static const QString sql = listItemSql(QStringLiteral("WHERE d.conversation_id = ?"), true);
-    return readListItems(connection, sql, {conversationId});
+    return readListItems(connection, dialogListItemsForConversationSql(), {conversationId});
 }
 
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,

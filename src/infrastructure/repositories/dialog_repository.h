@@ -43,6 +43,8 @@ public:
     static std::optional<Dialog> latestOpenDialog(SqliteConnection& connection, const QString& conversationId);
     // One past the largest sort order of any of the task's rows; 1 for a task without rows.
     static qint64 nextSortOrder(SqliteConnection& connection, const QString& conversationId);
+    // The SQL text behind dialogListItemsForConversation (one bound task id), for measuring it.
+    static const QString& dialogListItemsForConversationSql();
     static std::vector<DialogListItem> dialogListItemsForConversation(SqliteConnection& connection,
                                                                       const QString& conversationId);
     // The prompt's item while it is visible.
