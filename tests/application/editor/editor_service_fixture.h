@@ -15,6 +15,7 @@
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
+#include "application/services/sync/local_delete_purge_service.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
 #include "support/fake_app_lifecycle_observer.h"
@@ -52,6 +53,14 @@ protected:
     static inline const QString kPushAddress = QStringLiteral("https://sync.example.test/v2/sync/push");
 
     EditorServiceTest() { startEditor(kPushAddress); }
+
+    // The attachment cleanup that the storage scope resumes at start-up (and any a test started)
+    // resumes only from the event loop; frames still suspended when the test ends are never freed.
+    ~EditorServiceTest() override
+    {
+        QCoro::Task<> cleanup = storage_.deletePurge().waitForBackgroundCleanup();
+        runToCompletion(std::move(cleanup));
+    }
 
     // A workspace scope of its own (the push address is one of its construction values) on the
     // same library, driven by the fixture's lifecycle and dispatcher.
