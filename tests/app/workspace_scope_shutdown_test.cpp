@@ -9,6 +9,7 @@
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/sync/local_delete_purge_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
@@ -53,7 +54,9 @@ struct RunningApp {
 
     QString libraryPath() const { return root.filePath("library"); }
 
-    // Waits until the window shows the workspace and its editor has come up.
+    // Waits until the window shows the workspace and its editor has come up, and the attachment
+    // cleanup resumed at start-up has finished: left running, it could still be suspended when the
+    // test ends, with no event loop left to resume it.
     WorkspacePlaceholder* shownWorkspace() const
     {
         WorkspacePlaceholder* placeholder = nullptr;
@@ -63,7 +66,12 @@ struct RunningApp {
                 return placeholder != nullptr && placeholder->workspace().editor().isInitialized();
             },
             10000);
-        return shown ? placeholder : nullptr;
+        if (!shown) {
+            return nullptr;
+        }
+        QCoro::Task<> cleanup = placeholder->workspace().storage().deletePurge().waitForBackgroundCleanup();
+        runToCompletion(std::move(cleanup));
+        return placeholder;
     }
 
     // The prompt's stored text, read from the library file on a connection of its own.
