@@ -17,6 +17,8 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 #include "support/temporary_storage_root.h"
 
+#include "bare_sql.h"
+
 #include "benchmark_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -108,30 +110,6 @@ SqliteConnection& library()
     return *connection;
 }
 
-// Steps `sql` and reads every column of every row as SQLite hands it out.
-qint64 runBare(sqlite3* handle, const QString& sql)
-{
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
-        return -1;
-    }
-    qint64 rows = 0;
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < columns; ++column) {
-            if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-            } else {
-                benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
-
 void BM_ListOrderRepository(benchmark::State& state)
 {
     SqliteConnection& connection = library();
@@ -150,7 +128,7 @@ void BM_ListOrderBareSql(benchmark::State& state)
     SqliteConnection& connection = library();
     qint64 rows = 0;
     for (auto _ : state) {
-        rows = runBare(connection.handle(), ConversationListQueries::listOrderSql());
+        rows = bench::stepEveryColumn(connection.handle(), ConversationListQueries::listOrderSql());
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.SetItemsProcessed(state.iterations() * rows);
@@ -174,7 +152,7 @@ void BM_SummariesBareSql(benchmark::State& state)
     SqliteConnection& connection = library();
     qint64 rows = 0;
     for (auto _ : state) {
-        rows = runBare(connection.handle(), ConversationListQueries::summariesSql());
+        rows = bench::stepEveryColumn(connection.handle(), ConversationListQueries::summariesSql());
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.SetItemsProcessed(state.iterations() * rows);

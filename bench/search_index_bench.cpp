@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "bare_sql.h"
 #include "benchmark_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -205,30 +206,11 @@ BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond)->UseReal
 void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
 {
     BenchLibrary& bench = library();
-    const QByteArray conversationId = bench.generated.largeConversationId.toUtf8();
-    const QByteArray sql = DialogRepository::dialogListItemsForConversationSql().toUtf8();
+    const QString conversationId = bench.generated.largeConversationId;
+    const QString& sql = DialogRepository::dialogListItemsForConversationSql();
     for (auto _ : state) {
         const qint64 rows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(connection.handle(), sql.constData(), int(sql.size()), &statement, nullptr) !=
-                SQLITE_OK) {
-                return qint64(-1);
-            }
-            sqlite3_bind_text(statement, 1, conversationId.constData(), int(conversationId.size()), SQLITE_STATIC);
-            qint64 count = 0;
-            const int columns = sqlite3_column_count(statement);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int column = 0; column < columns; ++column) {
-                    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-                        benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-                    } else {
-                        benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
-                    }
-                }
-                ++count;
-            }
-            sqlite3_finalize(statement);
-            return count;
+            return quillory::bench::stepEveryColumn(connection.handle(), sql, {conversationId});
         }));
         benchmark::DoNotOptimize(rows);
     }
