@@ -24,8 +24,8 @@ void AppHome::update(const StorageLayoutState& state, int storageScopeGeneration
         if (showing_ != Showing::storage || shownGeneration_ != storageScopeGeneration) {
             // The old scope goes first, so its database is closed before the new one opens.
             show(nullptr, Showing::nothing);
-            show(new StorageScopedApp(scope_.idGenerator(), scope_.clock(), scope_.timers(), *state.layout,
-                                      storageScopeGeneration, localDataGeneration, onReloadLocalData_),
+            show(new StorageScopedApp(scope_, *state.layout, storageScopeGeneration, localDataGeneration,
+                                      onReloadLocalData_),
                  Showing::storage);
             shownGeneration_ = storageScopeGeneration;
         }

@@ -12,12 +12,17 @@ class Clock;
 class IdGenerator;
 class LibraryOperationCoordinator;
 class LocalDeletePurgeService;
+class RestoreResetMarkerStore;
+class SyncOrchestrator;
+class SyncResolutionStateController;
 class TimerFactory;
 
 // The services of one storage root and one generation of local data, built in dependency order and
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
 // "data.sqlite" (closed when the scope goes), attachment storage and the delete purge service, whose
-// pending attachment cleanup resumes through the operation queue as soon as the scope stands.
+// pending attachment cleanup resumes through the operation queue as soon as the scope stands, then
+// the sync machinery the workspace's foreground bridges talk to. Until the sync engine is built,
+// the orchestrator is the inert one and there is no restore/reset marker to carry through.
 // Once the database has opened, the workspace scope is built on it.
 class StorageScope {
 public:
@@ -40,6 +45,9 @@ public:
     AppDatabase& database() { return database_; }
     AttachmentStorageService& attachmentStorage() { return *attachmentStorage_; }
     LocalDeletePurgeService& deletePurge() { return *deletePurge_; }
+    RestoreResetMarkerStore& restoreResetMarkers() { return *restoreResetMarkers_; }
+    SyncOrchestrator& syncOrchestrator() { return *syncOrchestrator_; }
+    SyncResolutionStateController& syncResolution() { return *syncResolution_; }
 
 private:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
@@ -56,6 +64,9 @@ private:
     AppDatabase& database_;
     std::unique_ptr<AttachmentStorageService> attachmentStorage_;
     std::unique_ptr<LocalDeletePurgeService> deletePurge_;
+    std::unique_ptr<RestoreResetMarkerStore> restoreResetMarkers_;
+    std::unique_ptr<SyncOrchestrator> syncOrchestrator_;
+    std::unique_ptr<SyncResolutionStateController> syncResolution_;
 };
 
 } // namespace quillory

@@ -1,8 +1,9 @@
 #include "app/storage_scoped_app.h"
 
+#include "app/application_scope.h"
 #include "app/storage_scope.h"
-#include "app/workspace_placeholder.h"
 #include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/database/app_database.h"
@@ -27,11 +28,13 @@ QCoro::Task<> awaitOpened(AppDatabase& database)
 
 } // namespace
 
-StorageScopedApp::StorageScopedApp(IdGenerator& idGenerator, const Clock& clock, TimerFactory& timers,
-                                   const AppStorageLayout& layout, int storageScopeGeneration, int localDataGeneration,
+StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStorageLayout& layout,
+                                   int storageScopeGeneration, int localDataGeneration,
                                    std::function<void()> onReloadLocalData, QWidget* parent)
     : QWidget(parent)
-    , scope_(std::make_unique<StorageScope>(idGenerator, layout, storageScopeGeneration, clock, timers))
+    , application_(application)
+    , scope_(std::make_unique<StorageScope>(application.idGenerator(), layout, storageScopeGeneration,
+                                            application.clock(), application.timers()))
     , localDataGeneration_(localDataGeneration)
     , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))
@@ -86,7 +89,8 @@ void StorageScopedApp::openLibrary()
             self->show(new AppBootstrapErrorScreen(exceptionText(failure)));
         } else {
             self->workspace_ = std::make_unique<WorkspaceScope>(*self->scope_);
-            self->show(new WorkspacePlaceholder(*self->workspace_, self->scope_->layout().appRootPath()));
+            self->show(new WorkspaceScopedApp(*self->workspace_, self->application_.preferences(),
+                                              self->localDataGeneration_));
         }
         self->settled_ = true;
         emit self->settled();

@@ -11,24 +11,21 @@ class QStackedLayout;
 
 namespace quillory {
 
-class Clock;
-class IdGenerator;
+class ApplicationScope;
 class StorageScope;
-class TimerFactory;
 class WorkspaceScope;
 
 // Everything that belongs to one storage root and one generation of local data. It owns the
 // storage scope; the screen under it waits for the library database to open, then builds the
-// workspace scope on it and shows the workspace (for now its placeholder), or the storage error
+// workspace scope on it and shows the workspace, or the storage error
 // screen when the database fails. Before the workspace scope goes, and at application quit, its
 // shutdown runs to completion, so that nothing typed is lost.
 class StorageScopedApp final : public QWidget {
     Q_OBJECT
 
 public:
-    StorageScopedApp(IdGenerator& idGenerator, const Clock& clock, TimerFactory& timers, const AppStorageLayout& layout,
-                     int storageScopeGeneration, int localDataGeneration, std::function<void()> onReloadLocalData,
-                     QWidget* parent = nullptr);
+    StorageScopedApp(ApplicationScope& application, const AppStorageLayout& layout, int storageScopeGeneration,
+                     int localDataGeneration, std::function<void()> onReloadLocalData, QWidget* parent = nullptr);
     ~StorageScopedApp() override;
 
     StorageScope& scope() { return *scope_; }
@@ -48,6 +45,7 @@ private:
     // application's loop has already stopped, and a destructor cannot wait.
     void shutDownWorkspace();
 
+    ApplicationScope& application_;
     std::unique_ptr<StorageScope> scope_;
     std::unique_ptr<WorkspaceScope> workspace_;
     int localDataGeneration_;

@@ -3,7 +3,9 @@
 #include "app/quillory_app.h"
 #include "app/storage_scoped_app.h"
 #include "app/wait_until_storage_scope_idle.h"
-#include "app/workspace_placeholder.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/async_gate.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
@@ -73,13 +75,15 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
     rootResolved->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->shell().home().storageScopedApp() != nullptr; }, 10000));
     ASSERT_TRUE(testing::waitUntilStorageScopeIdle(*app->shell().home().storageScopedApp()));
-    auto* placeholder = app->findChild<WorkspacePlaceholder*>("workspacePlaceholder");
-    ASSERT_NE(placeholder, nullptr);
+    auto* workspaceApp = app->findChild<WorkspaceScopedApp*>("workspaceScopedApp");
+    ASSERT_NE(workspaceApp, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspaceApp->controller().isReady(); }, 10000));
     QTest::qWait(20);
     const QImage workspace = window.grab().toImage();
     workspace.save(root.filePath("workspace.png"));
     EXPECT_GT(markedShareOfCentre(workspace, background), loadingInk);
-    EXPECT_EQ(workspace.pixelColor(10, 10), background);
+    // The workspace's panels stand 10 px in from the window's edges, on the window's colour.
+    EXPECT_EQ(workspace.pixelColor(4, 4), background);
 }
 
 } // namespace

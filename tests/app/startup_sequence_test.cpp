@@ -7,7 +7,8 @@
 #include "app/storage_scope.h"
 #include "app/storage_scoped_app.h"
 #include "app/wait_until_storage_scope_idle.h"
-#include "app/workspace_placeholder.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
@@ -139,9 +140,9 @@ TEST_F(StartupSequenceTest, FreshStartLogsPlacesTheWindowAndOpensTheLibrary)
 
     StorageScopedApp* storage = settledStorageApp();
     ASSERT_NE(storage, nullptr);
-    auto* placeholder = storage->findChild<WorkspacePlaceholder*>("workspacePlaceholder");
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_TRUE(placeholder->statusText().contains(QDir::toNativeSeparators(libraryPath())));
+    auto* workspaceApp = storage->findChild<WorkspaceScopedApp*>("workspaceScopedApp");
+    ASSERT_NE(workspaceApp, nullptr);
+    EXPECT_EQ(workspaceApp->workspace().storage().layout().appRootPath(), libraryPath());
     EXPECT_TRUE(QFileInfo::exists(root.filePath("library/data.sqlite")));
 }
 

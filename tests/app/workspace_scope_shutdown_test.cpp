@@ -1,10 +1,11 @@
 #include "app/app_window.h"
 #include "app/quillory_app.h"
 #include "app/quillory_app_shell.h"
+#include "app/running_app.h"
 #include "app/storage_scope.h"
-#include "app/workspace_placeholder.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
@@ -30,71 +31,15 @@
 namespace quillory {
 namespace {
 
+using testing::RunningApp;
 using testing::runToCompletion;
-
-// The program's window on a temporary storage root, with the real clock and timers, so that the
-// editor's autosave would only run 400 ms after a keystroke.
-struct RunningApp {
-    RunningApp()
-    {
-        QDir().mkpath(libraryPath());
-        QuilloryApp::Options options;
-        options.preferences = std::make_unique<JsonFilePreferenceStore>(root.filePath("preferences.json"));
-        options.loadStorageLayout = [path = libraryPath()]() -> QCoro::Task<AppStorageLayout> {
-            co_return AppStorageLayout(path);
-        };
-        options.brightness = [] { return PlatformBrightness::light; };
-        options.clock = &SystemClock::shared();
-        options.timers = &QtTimerFactory::shared();
-        app = new QuilloryApp(std::move(options));
-        window = std::make_unique<AppWindow>();
-        window->setRootView(app);
-        window->show();
-    }
-
-    QString libraryPath() const { return root.filePath("library"); }
-
-    // Waits until the window shows the workspace and its editor has come up, and the attachment
-    // cleanup resumed at start-up has finished: left running, it could still be suspended when the
-    // test ends, with no event loop left to resume it.
-    WorkspacePlaceholder* shownWorkspace() const
-    {
-        WorkspacePlaceholder* placeholder = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                placeholder = window->findChild<WorkspacePlaceholder*>(QStringLiteral("workspacePlaceholder"));
-                return placeholder != nullptr && placeholder->workspace().editor().isInitialized();
-            },
-            10000);
-        if (!shown) {
-            return nullptr;
-        }
-        QCoro::Task<> cleanup = placeholder->workspace().storage().deletePurge().waitForBackgroundCleanup();
-        runToCompletion(std::move(cleanup));
-        return placeholder;
-    }
-
-    // The prompt's stored text, read from the library file on a connection of its own.
-    std::optional<QString> storedText(const QString& dialogId) const
-    {
-        AppDatabase database(QDir(libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
-        const std::optional<Dialog> row = runToCompletion(database.read<std::optional<Dialog>>(
-            [dialogId](SqliteConnection& connection) { return DialogRepository::getById(connection, dialogId); }));
-        runToCompletion(database.close());
-        return row ? std::optional<QString>(row->draftText) : std::nullopt;
-    }
-
-    testing::TemporaryStorageRoot root;
-    std::unique_ptr<AppWindow> window;
-    QuilloryApp* app = nullptr;
-};
 
 TEST(WorkspaceScopeShutdownTest, TheWindowsWorkspaceHoldsTheScopeWithItsEditorInitialized)
 {
     RunningApp running;
-    WorkspacePlaceholder* placeholder = running.shownWorkspace();
-    ASSERT_NE(placeholder, nullptr);
-    WorkspaceScope& workspace = placeholder->workspace();
+    WorkspaceScopedApp* workspaceApp = running.shownWorkspace();
+    ASSERT_NE(workspaceApp, nullptr);
+    WorkspaceScope& workspace = workspaceApp->workspace();
     EXPECT_EQ(workspace.storage().layout().appRootPath(), running.libraryPath());
     EXPECT_FALSE(workspace.editor().session().selectedConversationId().has_value());
     EXPECT_FALSE(workspace.isShutDown());
@@ -120,15 +65,17 @@ TEST(WorkspaceScopeShutdownTest, TextTypedButNotYetAutosavedIsStoredWhenTheWorks
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunningApp running;
-        WorkspacePlaceholder* placeholder = running.shownWorkspace();
-        ASSERT_NE(placeholder, nullptr);
-        ConversationEditorService& editor = placeholder->workspace().editor();
+        WorkspaceScopedApp* workspaceApp = running.shownWorkspace();
+        ASSERT_NE(workspaceApp, nullptr);
+        ConversationEditorService& editor = workspaceApp->workspace().editor();
         runToCompletion(editor.tasks().createConversation());
         const QString dialogId = editor.session().context().value().dialogId;
         const QString text = QStringLiteral("typed just before leaving (%1)").arg(QLatin1String(c.name));
         editor.session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
         ASSERT_FALSE(running.storedText(dialogId).has_value());
 
+        // The user leaves 100 ms after the last keystroke, well inside the autosave's delay.
+        QTest::qWait(100);
         c.leave(running);
 
         EXPECT_EQ(running.storedText(dialogId), text);

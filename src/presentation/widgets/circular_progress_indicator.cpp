@@ -3,11 +3,19 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace quillory {
 
 CircularProgressIndicator::CircularProgressIndicator(int diameter, QWidget* parent)
+    : CircularProgressIndicator(diameter, std::max(2.0, diameter / 10.0), parent)
+{
+}
+
+CircularProgressIndicator::CircularProgressIndicator(int diameter, qreal strokeWidth, QWidget* parent)
     : QWidget(parent)
     , diameter_(diameter)
+    , strokeWidth_(strokeWidth)
     , spin_(new QVariantAnimation(this))
 {
     setFixedSize(diameter_, diameter_);
@@ -37,7 +45,7 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = std::max(2.0, diameter_ / 10.0);
+    const qreal stroke = strokeWidth_;
     const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
     painter.setPen(QPen(palette().color(QPalette::Highlight), stroke, Qt::SolidLine, Qt::RoundCap));
     // Qt angles are in sixteenths of a degree, counter-clockwise from three o'clock.

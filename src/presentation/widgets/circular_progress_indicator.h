@@ -12,6 +12,10 @@ class CircularProgressIndicator final : public QWidget {
 
 public:
     explicit CircularProgressIndicator(int diameter = 28, QWidget* parent = nullptr);
+    // Without a stroke width the arc is a tenth of the diameter, at least 2 px.
+    CircularProgressIndicator(int diameter, qreal strokeWidth, QWidget* parent = nullptr);
+
+    qreal strokeWidth() const { return strokeWidth_; }
 
     QSize sizeHint() const override { return {diameter_, diameter_}; }
 
@@ -22,6 +26,7 @@ protected:
 
 private:
     int diameter_;
+    qreal strokeWidth_;
     qreal turn_ = 0;
     QVariantAnimation* spin_;
 };

@@ -1,0 +1,65 @@
+#include "app/workspace_scoped_app.h"
+
+#include "app/storage_scope.h"
+#include "app/workspace_repositories.h"
+#include "app/workspace_scope.h"
+#include "application/services/sync/foreground_pull_lifecycle_bridge.h"
+#include "application/services/sync/post_import_restore_reset_trigger.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/workspace/workspace_screen.h"
+
+#include <QVBoxLayout>
+
+namespace quillory {
+
+WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , workspace_(workspace)
+    , controller_(new WorkspaceScreenController(
+          WorkspaceScreenController::Services{
+              .editor = workspace.editor(),
+              .conversations = workspace.repositories().conversations,
+              .preferences = preferences,
+              .timers = workspace.storage().timers(),
+              .lifecycle = workspace.lifecycle(),
+          },
+          this))
+    , restoreResetTrigger_(new PostImportRestoreResetTrigger(
+          localDataGeneration, workspace.storage().restoreResetMarkers(), workspace.storage().syncOrchestrator(),
+          workspace.storage().syncResolution(), this))
+    , pullBridge_(new ForegroundPullLifecycleBridge(workspace.lifecycle(), workspace.storage().syncOrchestrator(),
+                                                    &workspace.storage().syncResolution(),
+                                                    restoreResetTrigger_->isPullEnabled(), this))
+    , screen_(new WorkspaceScreen(*controller_))
+{
+    setObjectName(QStringLiteral("workspaceScopedApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen_);
+    connect(restoreResetTrigger_, &PostImportRestoreResetTrigger::pullEnabledChanged, pullBridge_,
+            &ForegroundPullLifecycleBridge::setPullEnabled);
+
+    WorkspaceScreenController* controller = controller_;
+    workspace_.start([controller] { return controller->start(); });
+}
+
+WorkspaceScopedApp::~WorkspaceScopedApp()
+{
+    // The screen goes first; the controller's pending view-state save is dropped with it, since
+    // leaving the foreground has saved it already.
+    delete screen_;
+    controller_->dispose();
+}
+
+void WorkspaceScopedApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!wasShown_) {
+        wasShown_ = true;
+        restoreResetTrigger_->start();
+        pullBridge_->start();
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quillory {
+
+class ForegroundPullLifecycleBridge;
+class PostImportRestoreResetTrigger;
+class PreferenceStore;
+class WorkspaceScope;
+class WorkspaceScreen;
+class WorkspaceScreenController;
+
+// The workspace of an open library: its screen and the screen's controller over the workspace
+// scope, and the two bridges that start sync from the foreground: after a reload of local data a
+// check of the restore/reset marker, then best-effort pulls after the first frame and on every
+// return to the foreground.
+class WorkspaceScopedApp final : public QWidget {
+    Q_OBJECT
+
+public:
+    WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
+                       QWidget* parent = nullptr);
+    ~WorkspaceScopedApp() override;
+
+    WorkspaceScope& workspace() const { return workspace_; }
+    WorkspaceScreenController& controller() const { return *controller_; }
+    WorkspaceScreen& screen() const { return *screen_; }
+    const ForegroundPullLifecycleBridge& pullBridge() const { return *pullBridge_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    WorkspaceScope& workspace_;
+    WorkspaceScreenController* controller_;
+    PostImportRestoreResetTrigger* restoreResetTrigger_;
+    ForegroundPullLifecycleBridge* pullBridge_;
+    WorkspaceScreen* screen_;
+    bool wasShown_ = false;
+};
+
+} // namespace quillory

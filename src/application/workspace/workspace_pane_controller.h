@@ -1,0 +1,35 @@
+#pragma once
+
+#include "application/workspace/view_state/workspace_pane_view_state.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace quillory {
+
+// The workspace's handle on its task pane: the pane's layout (composer size, timeline offset,
+// expanded cards) kept while no view is attached and handed to the next one.
+class WorkspacePaneController final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The pane's layout with the given selection; asks the attached view for its live state first.
+    WorkspacePaneViewState captureViewState(const std::optional<QString>& selectedConversationId,
+                                            const std::optional<QString>& selectedDialogId);
+    void restoreViewState(const WorkspacePaneViewState& state);
+
+    const WorkspacePaneViewState& viewState() const { return state_; }
+    void setViewState(const WorkspacePaneViewState& state) { state_ = state; }
+
+signals:
+    void captureRequested();
+    void viewStateRestored();
+
+private:
+    WorkspacePaneViewState state_;
+};
+
+} // namespace quillory

@@ -1,0 +1,364 @@
+#include "application/workspace/workspace_screen_controller.h"
+
+#include "application/services/editor/autosave_activity_reveal.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/prompt_session.h"
+#include "application/services/lifecycle/app_lifecycle_observer.h"
+#include "application/workspace/sidebar_controller.h"
+#include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
+#include "application/workspace/view_state/workspace_view_state_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/preferences/preference_store.h"
+#include "infrastructure/repositories/conversation_repository.h"
+
+#include <QPointer>
+
+namespace quillory {
+namespace {
+
+// The project filter a first start opens on: the project that holds tasks without a project.
+const QString& firstStartProjectFilter()
+{
+    return AppSchema::defaultProjectId;
+}
+
+} // namespace
+
+WorkspaceScreenController::WorkspaceScreenController(Services services, QObject* parent)
+    : QObject(parent)
+    , editor_(services.editor)
+    , conversations_(services.conversations)
+    , preferences_(services.preferences)
+    , viewStateStore_(std::make_unique<PreferenceWorkspaceViewPreferencesStore>(
+          services.preferences, PreferenceWorkspaceViewPreferencesStore::storageKeyForNamespace(QString())))
+    , viewState_(std::make_unique<WorkspaceViewStateController>(*viewStateStore_, services.timers))
+    , sidebar_(std::make_unique<SidebarController>())
+    , pane_(std::make_unique<WorkspacePaneController>())
+{
+    connect(&editor_, &ConversationEditorService::changed, this, &WorkspaceScreenController::changed);
+    connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
+            &WorkspaceScreenController::didChangeAppLifecycleState);
+}
+
+WorkspaceScreenController::~WorkspaceScreenController()
+{
+    dispose();
+}
+
+void WorkspaceScreenController::dispose()
+{
+    if (isDisposed_) {
+        return;
+    }
+    isDisposed_ = true;
+    viewState_->dispose();
+    disconnect(&editor_, nullptr, this, nullptr);
+}
+
+bool WorkspaceScreenController::isReady() const
+{
+    return editor_.isInitialized() && !editor_.isInitializing();
+}
+
+std::optional<QString> WorkspaceScreenController::selectedConversationId() const
+{
+    return editor_.session().selectedConversationId();
+}
+
+std::optional<QString> WorkspaceScreenController::projectFilter() const
+{
+    return editor_.session().projectFilter();
+}
+
+QCoro::Task<> WorkspaceScreenController::start()
+{
+    drawer_ = WorkspaceDrawerPreferences::read(preferences_, drawer_);
+    editor_.autosaveActivity().setBumpAutosaveActivity(drawer_.bumpAutosaveActivity);
+    emit changed();
+    QCoro::Task<> restore = restoreProjectFilterAndInitialize();
+    co_await std::move(restore);
+}
+
+QCoro::Task<> WorkspaceScreenController::restoreProjectFilterAndInitialize()
+{
+    QPointer<WorkspaceScreenController> self(this);
+    viewState_->restore();
+    if (editor_.isInitialized()) {
+        // Built again over a live editor: keep its selection.
+        QCoro::Task<> restore = restoreProjectViewState(editor_.session().projectFilter());
+        co_await std::move(restore);
+        co_return;
+    }
+    const std::optional<QString> startupFilter = resolvedStartupProjectFilter();
+    editor_.session().setProjectFilter(startupFilter);
+    QCoro::Task<> initialize = editor_.initialize();
+    co_await std::move(initialize);
+    if (self.isNull() || isDisposed_) {
+        co_return;
+    }
+    const std::optional<QString> filter = editor_.session().projectFilter();
+    previousSelectedProjectId_ = viewState_->viewState().previousSelectedProjectId;
+    QCoro::Task<> restore = restoreProjectViewState(filter);
+    co_await std::move(restore);
+    if (self.isNull() || isDisposed_) {
+        co_return;
+    }
+    const QString filterKey = QString::fromLatin1(workspace_preference_keys::selectedProjectFilter);
+    if (!filter) {
+        preferences_.remove(filterKey);
+    } else if (filter != startupFilter) {
+        preferences_.setString(filterKey, *filter);
+    }
+    persistWorkspaceViewState();
+    emit changed();
+}
+
+std::optional<QString> WorkspaceScreenController::resolvedStartupProjectFilter() const
+{
+    const WorkspaceViewStateBundle& restored = viewState_->viewState();
+    if (restored.selectedProjectId) {
+        return restored.selectedProjectId;
+    }
+    if (preferences_.containsKey(PreferenceWorkspaceViewPreferencesStore::storageKeyForNamespace(QString()))) {
+        return std::nullopt;
+    }
+    if (const std::optional<QString> stored =
+            preferences_.getString(QString::fromLatin1(workspace_preference_keys::selectedProjectFilter))) {
+        return stored;
+    }
+    return firstStartProjectFilter();
+}
+
+void WorkspaceScreenController::didChangeAppLifecycleState(AppLifecycleState state)
+{
+    switch (state) {
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::paused:
+    case AppLifecycleState::detached:
+        persistWorkspaceViewStateBestEffort();
+        break;
+    case AppLifecycleState::resumed:
+    case AppLifecycleState::hidden:
+        break;
+    }
+}
+
+// --- The drawer's settings ---
+
+void WorkspaceScreenController::setDrawerSwitch(bool WorkspaceDrawerPreferences::*field, bool value)
+{
+    drawer_.*field = value;
+    if (field == &WorkspaceDrawerPreferences::bumpAutosaveActivity) {
+        editor_.autosaveActivity().setBumpAutosaveActivity(value);
+    }
+    emit changed();
+    writeSwitch(field);
+}
+
+void WorkspaceScreenController::writeSwitch(bool WorkspaceDrawerPreferences::*field)
+{
+    for (const WorkspaceDrawerSwitch& entry : kWorkspaceDrawerSwitches) {
+        if (entry.field == field) {
+            preferences_.setBool(QString::fromLatin1(entry.key), drawer_.*field);
+        }
+    }
+}
+
+void WorkspaceScreenController::setTaskNotesPlacement(TaskNotesPlacement placement)
+{
+    drawer_.taskNotesPlacement = placement;
+    emit changed();
+    preferences_.setString(QString::fromLatin1(workspace_preference_keys::taskNotesPlacement),
+                           taskNotesPlacementName(placement));
+}
+
+void WorkspaceScreenController::setDesktopLeftPaneWidth(DesktopLeftPaneWidth width)
+{
+    drawer_.desktopLeftPaneWidth = width;
+    isDesktopLeftPaneCollapsed_ = false;
+    emit changed();
+    preferences_.setString(QString::fromLatin1(workspace_preference_keys::desktopLeftPaneWidth),
+                           desktopLeftPaneWidthName(width));
+}
+
+void WorkspaceScreenController::setDesktopLeftPaneOption(DesktopLeftPaneOption option)
+{
+    switch (option) {
+    case DesktopLeftPaneOption::hide:
+        collapseDesktopLeftPane();
+        return;
+    case DesktopLeftPaneOption::normal:
+        setDesktopLeftPaneWidth(DesktopLeftPaneWidth::normal);
+        return;
+    case DesktopLeftPaneOption::wide:
+        setDesktopLeftPaneWidth(DesktopLeftPaneWidth::wide);
+        return;
+    case DesktopLeftPaneOption::wider:
+        setDesktopLeftPaneWidth(DesktopLeftPaneWidth::wider);
+        return;
+    }
+}
+
+DesktopLeftPaneOption WorkspaceScreenController::desktopLeftPaneOption() const
+{
+    if (isDesktopLeftPaneCollapsed_) {
+        return DesktopLeftPaneOption::hide;
+    }
+    switch (drawer_.desktopLeftPaneWidth) {
+    case DesktopLeftPaneWidth::normal:
+        return DesktopLeftPaneOption::normal;
+    case DesktopLeftPaneWidth::wide:
+        return DesktopLeftPaneOption::wide;
+    case DesktopLeftPaneWidth::wider:
+        return DesktopLeftPaneOption::wider;
+    }
+    return DesktopLeftPaneOption::normal;
+}
+
+void WorkspaceScreenController::setPromptTarget(PromptTarget target)
+{
+    drawer_.lastPromptTarget = normalizedTarget(target);
+    emit changed();
+    preferences_.setString(QString::fromLatin1(workspace_preference_keys::lastPromptTarget),
+                           promptTargetName(drawer_.lastPromptTarget));
+}
+
+// --- Layout ---
+
+void WorkspaceScreenController::setMobileShowsWorkspace(bool shows)
+{
+    if (mobileShowsWorkspace_ != shows) {
+        mobileShowsWorkspace_ = shows;
+        emit changed();
+    }
+}
+
+void WorkspaceScreenController::toggleDesktopLeftPaneCollapsed()
+{
+    if (isDesktopLeftPaneCollapsed_) {
+        isDesktopLeftPaneCollapsed_ = false;
+        emit changed();
+    } else {
+        collapseDesktopLeftPane();
+    }
+}
+
+void WorkspaceScreenController::collapseDesktopLeftPane()
+{
+    if (isDesktopLeftPaneCollapsed_) {
+        return;
+    }
+    sidebar_->captureViewState();
+    isDesktopLeftPaneCollapsed_ = true;
+    emit changed();
+}
+
+// --- Saved view state ---
+
+WorkspaceProjectViewState WorkspaceScreenController::captureCurrentProjectViewState()
+{
+    const std::optional<EditorContext>& context = editor_.session().context();
+    return WorkspaceProjectViewState{
+        .mobileShowsWorkspace = mobileShowsWorkspace_,
+        .mobileShowsWorkspaceBeforeKanban = mobileShowsWorkspaceBeforeKanban_,
+        .showKanbanBoard = showKanbanBoard_,
+        .search = search_,
+        .quickSearch = quickSearch_,
+        .sidebar = sidebar_->captureViewState(),
+        .pane = pane_->captureViewState(editor_.session().selectedConversationId(),
+                                        context ? std::optional<QString>(context->dialogId) : std::nullopt),
+    };
+}
+
+void WorkspaceScreenController::persistWorkspaceViewState()
+{
+    if (!editor_.isInitialized() || isDisposed_) {
+        return;
+    }
+    const std::optional<QString> filter = editor_.session().projectFilter();
+    WorkspaceViewStateBundle bundle = viewState_->viewState()
+                                          .withSelectedProjectId(filter)
+                                          .withPreviousSelectedProjectId(previousSelectedProjectId_)
+                                          .withProjectState(filter, captureCurrentProjectViewState());
+    viewState_->update(std::move(bundle));
+    viewState_->flush();
+}
+
+void WorkspaceScreenController::persistWorkspaceViewStateBestEffort()
+{
+    try {
+        persistWorkspaceViewState();
+    } catch (...) {
+        AppLogger::instance().warning(QStringLiteral("workspace view state could not be saved"),
+                                      QStringLiteral("preferences"), LogDetails::object(),
+                                      exceptionText(std::current_exception()));
+    }
+}
+
+void WorkspaceScreenController::rememberPreviousProjectSelection()
+{
+    previousSelectedProjectId_ = editor_.session().projectFilter();
+}
+
+QCoro::Task<> WorkspaceScreenController::restoreProjectViewState(std::optional<QString> projectId)
+{
+    const std::optional<WorkspaceProjectViewState> saved = viewState_->viewState().stateForProject(projectId);
+    if (!saved || isDisposed_) {
+        co_return;
+    }
+    QCoro::Task<> restore = restoreProjectViewStateSnapshot(std::move(projectId), *saved);
+    co_await std::move(restore);
+}
+
+QCoro::Task<> WorkspaceScreenController::restoreProjectViewStateSnapshot(std::optional<QString> projectId,
+                                                                         WorkspaceProjectViewState state,
+                                                                         bool restorePaneSelection)
+{
+    if (isDisposed_) {
+        co_return;
+    }
+    QPointer<WorkspaceScreenController> self(this);
+    mobileShowsWorkspace_ = state.mobileShowsWorkspace;
+    mobileShowsWorkspaceBeforeKanban_ = state.mobileShowsWorkspaceBeforeKanban;
+    showKanbanBoard_ = state.showKanbanBoard;
+    emit changed();
+    search_ = state.search;
+    sidebar_->restoreViewState(state.sidebar);
+    if (restorePaneSelection) {
+        QCoro::Task<> select = this->restorePaneSelection(std::move(projectId), state.pane);
+        co_await std::move(select);
+        if (self.isNull() || isDisposed_) {
+            co_return;
+        }
+    }
+    pane_->restoreViewState(state.pane);
+    quickSearch_ = state.quickSearch;
+    emit changed();
+}
+
+QCoro::Task<> WorkspaceScreenController::restorePaneSelection(std::optional<QString> projectId,
+                                                              WorkspacePaneViewState pane)
+{
+    std::optional<Conversation> task;
+    if (pane.selectedConversationId) {
+        QCoro::Task<std::optional<Conversation>> lookup = conversations_.getById(*pane.selectedConversationId);
+        task = co_await std::move(lookup);
+    }
+    const bool belongs = task && (!projectId || task->projectId == *projectId);
+    if (!belongs) {
+        QCoro::Task<> reset = editor_.resetSelectedConversationView();
+        co_await std::move(reset);
+        co_return;
+    }
+    std::optional<DialogId> prompt;
+    if (pane.selectedDialogId) {
+        prompt = DialogId(*pane.selectedDialogId);
+    }
+    QCoro::Task<> select = editor_.selectConversation(ConversationId(task->id), prompt);
+    co_await std::move(select);
+}
+
+} // namespace quillory

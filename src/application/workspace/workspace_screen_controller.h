@@ -1,0 +1,129 @@
+#pragma once
+
+#include "application/services/lifecycle/app_lifecycle_state.h"
+#include "application/workspace/view_state/workspace_project_view_state.h"
+#include "application/workspace/workspace_drawer_preferences.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class AppLifecycleObserver;
+class ConversationEditorService;
+class ConversationRepository;
+class PreferenceStore;
+class SidebarController;
+class TimerFactory;
+class WorkspacePaneController;
+class WorkspaceViewPreferencesStore;
+class WorkspaceViewStateController;
+
+// What the workspace screen shows, apart from the library itself: the drawer's settings, the
+// layout flags, the handles on the task list and the task pane, and the saved view of every
+// project scope. At start-up it restores the project filter and the view of that project and
+// brings the editor up; it saves the view state at once whenever the application leaves the
+// foreground. The screen's widgets observe it (changed()) and never touch the database.
+class WorkspaceScreenController final : public QObject {
+    Q_OBJECT
+
+public:
+    // The view state lives under "workspace.viewState.default".
+    struct Services {
+        ConversationEditorService& editor;
+        ConversationRepository& conversations;
+        PreferenceStore& preferences;
+        TimerFactory& timers;
+        AppLifecycleObserver& lifecycle;
+    };
+
+    explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
+    ~WorkspaceScreenController() override;
+
+    // Reads the drawer's settings, restores the saved view state and the project filter, and
+    // initialises the editor (unless it already is). The screen shows a spinner until isReady().
+    QCoro::Task<> start();
+    // Drops a pending view-state save (persist first to keep it) and stops listening.
+    void dispose();
+
+    ConversationEditorService& editor() { return editor_; }
+    bool isReady() const;
+    std::optional<QString> selectedConversationId() const;
+    std::optional<QString> projectFilter() const;
+
+    SidebarController& sidebar() { return *sidebar_; }
+    WorkspacePaneController& pane() { return *pane_; }
+    const WorkspaceViewStateController& viewStateController() const { return *viewState_; }
+
+    // --- The drawer's settings ---
+    const WorkspaceDrawerPreferences& drawerPreferences() const { return drawer_; }
+    // One of the boolean settings of kWorkspaceDrawerSwitches.
+    void setDrawerSwitch(bool WorkspaceDrawerPreferences::*field, bool value);
+    void setTaskNotesPlacement(TaskNotesPlacement placement);
+    void setDesktopLeftPaneWidth(DesktopLeftPaneWidth width);
+    // Hide collapses the left pane without storing anything; a width shows it at that width.
+    void setDesktopLeftPaneOption(DesktopLeftPaneOption option);
+    DesktopLeftPaneOption desktopLeftPaneOption() const;
+    void setPromptTarget(PromptTarget target);
+
+    // --- Layout ---
+    bool mobileShowsWorkspace() const { return mobileShowsWorkspace_; }
+    void setMobileShowsWorkspace(bool shows);
+    bool showKanbanBoard() const { return showKanbanBoard_; }
+    bool isDesktopLeftPaneCollapsed() const { return isDesktopLeftPaneCollapsed_; }
+    void toggleDesktopLeftPaneCollapsed();
+    // Has the task list keep its position first, since its view goes while it is hidden.
+    void collapseDesktopLeftPane();
+
+    // --- Saved view state ---
+    WorkspaceProjectViewState captureCurrentProjectViewState();
+    // Saves the current project's view now. Does nothing before the editor is initialised.
+    void persistWorkspaceViewState();
+    // The same, logging instead of failing.
+    void persistWorkspaceViewStateBestEffort();
+    // Before the project filter changes: remembers the filter it changes from.
+    void rememberPreviousProjectSelection();
+    const std::optional<QString>& previousSelectedProjectId() const { return previousSelectedProjectId_; }
+    // Applies the saved view of the project's scope, when there is one.
+    QCoro::Task<> restoreProjectViewState(std::optional<QString> projectId);
+    QCoro::Task<> restoreProjectViewStateSnapshot(std::optional<QString> projectId, WorkspaceProjectViewState state,
+                                                  bool restorePaneSelection = true);
+    // Selects the saved task and prompt, or resets the selection when the task is gone or now
+    // lies in another project.
+    QCoro::Task<> restorePaneSelection(std::optional<QString> projectId, WorkspacePaneViewState pane);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> restoreProjectFilterAndInitialize();
+    std::optional<QString> resolvedStartupProjectFilter() const;
+    void didChangeAppLifecycleState(AppLifecycleState state);
+    void writeSwitch(bool WorkspaceDrawerPreferences::*field);
+
+    ConversationEditorService& editor_;
+    ConversationRepository& conversations_;
+    PreferenceStore& preferences_;
+    std::unique_ptr<WorkspaceViewPreferencesStore> viewStateStore_;
+    std::unique_ptr<WorkspaceViewStateController> viewState_;
+    std::unique_ptr<SidebarController> sidebar_;
+    std::unique_ptr<WorkspacePaneController> pane_;
+
+    WorkspaceDrawerPreferences drawer_;
+    bool mobileShowsWorkspace_ = false;
+    bool mobileShowsWorkspaceBeforeKanban_ = false;
+    bool showKanbanBoard_ = false;
+    bool isDesktopLeftPaneCollapsed_ = false;
+    std::optional<QString> previousSelectedProjectId_;
+    // Until the search services are in place, the screen keeps their saved state as it was.
+    WorkspaceSearchViewState search_;
+    WorkspaceQuickSearchViewState quickSearch_;
+    bool isDisposed_ = false;
+};
+
+} // namespace quillory

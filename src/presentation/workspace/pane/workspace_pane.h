@@ -1,0 +1,21 @@
+#pragma once
+
+#include "presentation/shared/app_panel_surface.h"
+
+namespace quillory {
+
+class WorkspaceScreenController;
+
+// The selected task: its prompts and the composer. It reaches the library only through the
+// workspace screen's controller and its pane handle.
+class WorkspacePane final : public AppPanelSurface {
+    Q_OBJECT
+
+public:
+    explicit WorkspacePane(WorkspaceScreenController& screen, QWidget* parent = nullptr);
+
+private:
+    WorkspaceScreenController& screen_;
+};
+
+} // namespace quillory

@@ -1,0 +1,68 @@
+#include "app/running_app.h"
+
+#include "app/quillory_app.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/sync/local_delete_purge_service.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/clock.h"
+#include "core/utils/timer_factory.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "support/run_to_completion.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace quillory::testing {
+
+RunningApp::RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences)
+{
+    QDir().mkpath(libraryPath());
+    if (seedPreferences) {
+        seedPreferences(preferencesPath());
+    }
+    QuilloryApp::Options options;
+    options.preferences = std::make_unique<JsonFilePreferenceStore>(preferencesPath());
+    options.loadStorageLayout = [path = libraryPath()]() -> QCoro::Task<AppStorageLayout> {
+        co_return AppStorageLayout(path);
+    };
+    options.brightness = [] { return PlatformBrightness::light; };
+    options.clock = &SystemClock::shared();
+    options.timers = &QtTimerFactory::shared();
+    app = new QuilloryApp(std::move(options));
+    window = std::make_unique<AppWindow>();
+    window->setRootView(app);
+    window->show();
+}
+
+WorkspaceScopedApp* RunningApp::shownWorkspace() const
+{
+    WorkspaceScopedApp* workspaceApp = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            workspaceApp = window->findChild<WorkspaceScopedApp*>(QStringLiteral("workspaceScopedApp"));
+            return workspaceApp != nullptr && workspaceApp->controller().isReady();
+        },
+        10000);
+    if (!shown) {
+        return nullptr;
+    }
+    QCoro::Task<> cleanup = workspaceApp->workspace().storage().deletePurge().waitForBackgroundCleanup();
+    runToCompletion(std::move(cleanup));
+    return workspaceApp;
+}
+
+std::optional<QString> RunningApp::storedText(const QString& dialogId) const
+{
+    AppDatabase database(QDir(libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
+    const std::optional<Dialog> row = runToCompletion(database.read<std::optional<Dialog>>(
+        [dialogId](SqliteConnection& connection) { return DialogRepository::getById(connection, dialogId); }));
+    runToCompletion(database.close());
+    return row ? std::optional<QString>(row->draftText) : std::nullopt;
+}
+
+} // namespace quillory::testing

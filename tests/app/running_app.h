@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/app_window.h"
+#include "support/temporary_storage_root.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillory {
+
+class QuilloryApp;
+class WorkspaceScopedApp;
+
+namespace testing {
+
+// The program's window on a temporary storage root, with the real clock and timers, so that the
+// editor's autosave would only run 400 ms after a keystroke. `seedPreferences` may write the
+// preferences file before the program reads it.
+struct RunningApp {
+    explicit RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences = {});
+
+    QString libraryPath() const { return root.filePath("library"); }
+    QString preferencesPath() const { return root.filePath("preferences.json"); }
+
+    // Waits until the window shows the workspace and its editor has come up, and the attachment
+    // cleanup resumed at start-up has finished: left running, it could still be suspended when the
+    // test ends, with no event loop left to resume it.
+    WorkspaceScopedApp* shownWorkspace() const;
+
+    // The prompt's stored text, read from the library file on a connection of its own.
+    std::optional<QString> storedText(const QString& dialogId) const;
+
+    TemporaryStorageRoot root;
+    std::unique_ptr<AppWindow> window;
+    QuilloryApp* app = nullptr;
+};
+
+} // namespace testing
+} // namespace quillory
