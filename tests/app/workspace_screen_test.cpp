@@ -182,6 +182,35 @@ TEST(WorkspaceScreenTest, AnUnreadableStoredViewStateStartsWithDefaultsAndLosesW
     }
 }
 
+TEST(WorkspaceScreenTest, AStoredProjectFilterIsKeptOnlyWhileItsProjectExists)
+{
+    struct Case {
+        const char* name;
+        const char* storedFilter;
+        Json filterAfter;
+        Json selectedProjectAfter;
+    };
+    const std::vector<Case> cases = {
+        {"an existing project", "project_no_project", "project_no_project", "project_no_project"},
+        // The editor falls back to all projects, and the stale filter is forgotten.
+        {"a project that is gone", "project_gone", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningApp running([&](const QString& path) {
+            writePreferences(path, Json{{"workspace.selectedProjectFilter", c.storedFilter}});
+        });
+        ASSERT_NE(running.shownWorkspace(), nullptr);
+        ASSERT_TRUE(waitForStoredViewState(running));
+        const Json preferences = preferencesOf(running);
+        EXPECT_EQ(preferences.contains("workspace.selectedProjectFilter")
+                      ? preferences["workspace.selectedProjectFilter"]
+                      : Json(nullptr),
+                  c.filterAfter);
+        EXPECT_EQ(storedViewState(running)["selectedProjectId"], c.selectedProjectAfter);
+    }
+}
+
 TEST(WorkspaceScreenTest, GoingInactiveWritesTheViewStateAtOnceAndComingBackWritesNothing)
 {
     RunningApp running;
