@@ -1,6 +1,9 @@
+#include "app/app_window.h"
 #include "app/startup/quillory_application.h"
+#include "app/startup/single_instance_guard.h"
 #include "app/startup/startup_sequence.h"
 #include "core/utils/app_logger.h"
+#include "infrastructure/storage/app_storage_root_loader.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -10,7 +13,21 @@ int main(int argc, char** argv)
     quillory::QuilloryApplication::setOrganizationName(QStringLiteral("Quillory"));
     quillory::QuilloryApplication::setApplicationName(QStringLiteral("Quillory"));
 
+    // One process per library, decided before anything (a pending reset, a legacy import, the
+    // log) touches the storage root: a later start brings the running window to the front and
+    // goes without opening a window of its own.
+    quillory::SingleInstanceGuard instanceGuard(quillory::AppStorageRootLoader::platform().configuredRootPath());
+    if (instanceGuard.claim() == quillory::SingleInstanceGuard::Claim::heldElsewhere) {
+        qInfo("Quillory is already running on this library; its window was brought to the front.");
+        return 0;
+    }
+
     quillory::StartupSequence startup(quillory::StartupSequence::platform());
+    QObject::connect(&instanceGuard, &quillory::SingleInstanceGuard::activationRequested, [&startup] {
+        if (quillory::AppWindow* window = startup.window()) {
+            window->bringToFront();
+        }
+    });
     // Start-up runs up to its first wait here and goes on inside the event loop.
     auto starting = startup.run();
     const int exitCode = quillory::QuilloryApplication::exec();

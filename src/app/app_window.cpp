@@ -50,4 +50,14 @@ void AppWindow::showPlaced()
     show();
 }
 
+void AppWindow::bringToFront()
+{
+    Qt::WindowStates states = windowState();
+    states.setFlag(Qt::WindowMinimized, false);
+    setWindowState(states);
+    show();
+    raise();
+    activateWindow();
+}
+
 } // namespace quillory

@@ -24,6 +24,8 @@ public:
 
     // Shows the window where start-up placed it.
     void showPlaced();
+    // Shows the window again if it was minimised or hidden, raises it and asks for focus.
+    void bringToFront();
 
 private:
     QPointer<QWidget> rootView_;

@@ -33,12 +33,17 @@ QString AppStorageRootLoader::buildRootOverride()
 #endif
 }
 
+QString AppStorageRootLoader::configuredRootPath() const
+{
+    return rootOverride_.isEmpty() ? applicationSupportPath_ : PosixPath::normalize(rootOverride_);
+}
+
 AppStorageLayout AppStorageRootLoader::loadConfiguredBlocking() const
 {
     if (rootOverride_.isEmpty()) {
         return loadInternalBlocking();
     }
-    return withManagedDirectories(PosixPath::normalize(rootOverride_));
+    return withManagedDirectories(configuredRootPath());
 }
 
 AppStorageLayout AppStorageRootLoader::loadInternalBlocking() const

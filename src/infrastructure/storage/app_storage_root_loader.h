@@ -23,6 +23,11 @@ public:
     // unless a developer build sets it.
     static QString buildRootOverride();
 
+    // Where the root will be, without creating or importing anything: the override when there is
+    // one, else the application-support directory. Whatever must happen before anything touches
+    // the library (keeping it to one process) keys on this path.
+    QString configuredRootPath() const;
+
     // Blocking; failures (the legacy import's included) throw AppStorageException.
     AppStorageLayout loadConfiguredBlocking() const;
     AppStorageLayout loadInternalBlocking() const;

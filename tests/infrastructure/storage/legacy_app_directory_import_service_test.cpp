@@ -236,10 +236,14 @@ TEST(AppStorageRootLoaderTest, ImportsAStagedLibraryAndCreatesTheManagedDirector
     const QString support = parent.filePath(QStringLiteral("data/Quillory"));
     parent.writeFile(QStringLiteral("data/Quillory/") + kStagedLibrary + "/data.sqlite", "staged db");
 
-    const AppStorageLayout layout =
-        testing::runToCompletion(AppStorageRootLoader(support, QString(), clock).loadConfigured());
+    const AppStorageRootLoader loader(support, QString(), clock);
+    const QString rootBeforeLoading = loader.configuredRootPath();
+
+    const AppStorageLayout layout = testing::runToCompletion(loader.loadConfigured());
 
     EXPECT_EQ(layout.appRootPath(), support);
+    // The single-instance lock is taken on this path before the library is loaded.
+    EXPECT_EQ(rootBeforeLoading, layout.appRootPath());
     EXPECT_EQ(treeOf(support), (Tree{{"attachments/", ""}, {"thumbnails/", ""}, {"data.sqlite", "staged db"}}));
 }
 
@@ -249,11 +253,14 @@ TEST(AppStorageRootLoaderTest, AnOverriddenRootSkipsTheLegacyImport)
     testing::ManualClock clock;
     parent.writeFile(QStringLiteral("support/") + kStagedLibrary + "/data.sqlite", "staged db");
 
-    const AppStorageLayout layout = AppStorageRootLoader(parent.filePath(QStringLiteral("support")),
-                                                         "  " + parent.filePath(QStringLiteral("custom/")) + " ", clock)
-                                        .loadConfiguredBlocking();
+    const AppStorageRootLoader loader(parent.filePath(QStringLiteral("support")),
+                                      "  " + parent.filePath(QStringLiteral("custom/")) + " ", clock);
+    const QString rootBeforeLoading = loader.configuredRootPath();
+
+    const AppStorageLayout layout = loader.loadConfiguredBlocking();
 
     EXPECT_EQ(layout.appRootPath(), parent.filePath(QStringLiteral("custom")));
+    EXPECT_EQ(rootBeforeLoading, layout.appRootPath());
     EXPECT_EQ(treeOf(layout.appRootPath()), (Tree{{"attachments/", ""}, {"thumbnails/", ""}}));
     EXPECT_TRUE(parent.exists(QStringLiteral("support/") + kStagedLibrary + "/data.sqlite"));
 }

@@ -1,0 +1,122 @@
+#include "app/startup/single_instance_guard.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace quillory {
+namespace {
+
+const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+
+// The running process takes its lock and starts listening in one go, but a start that comes in
+// between finds the lock and no listener yet; it keeps trying this long.
+constexpr int kHandOverMilliseconds = 3000;
+constexpr int kRetryMilliseconds = 50;
+
+QString canonicalRoot(const QString& storageRootPath)
+{
+    const QFileInfo info(storageRootPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+SingleInstanceGuard::SingleInstanceGuard(QString storageRootPath, QObject* parent)
+    : QObject(parent)
+    , storageRootPath_(std::move(storageRootPath))
+    , lock_(QDir(storageRootPath_).filePath(kLockFileName))
+{
+    // The lock is held for the whole session, so its age says nothing about whether it is stale.
+    // Qt's native lock on the file also protects a live holder, but not every file system has one.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstanceGuard::~SingleInstanceGuard()
+{
+    server_.close();
+}
+
+QString SingleInstanceGuard::serverName(const QString& storageRootPath)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(canonicalRoot(storageRootPath).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("quillory-%1").arg(QString::fromLatin1(digest.left(32)));
+}
+
+SingleInstanceGuard::Claim SingleInstanceGuard::claim()
+{
+    if (!QDir().mkpath(storageRootPath_)) {
+        return Claim::unavailable;
+    }
+    if (lock_.tryLock(0)) {
+        listen();
+        return Claim::acquired;
+    }
+    if (lock_.error() != QLockFile::LockFailedError) {
+        return Claim::unavailable;
+    }
+    requestActivation();
+    return Claim::heldElsewhere;
+}
+
+void SingleInstanceGuard::listen()
+{
+    const QString name = serverName(storageRootPath_);
+    // A socket file left by a process that died with the lock must not keep the name taken;
+    // holding the lock means no live process owns it.
+    QLocalServer::removeServer(name);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptRequests, Qt::UniqueConnection);
+    // Without a listener later starts still stay out of the library; they only cannot raise this
+    // window.
+    server_.listen(name);
+}
+
+void SingleInstanceGuard::acceptRequests()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        const auto readRequests = [this, socket] {
+            while (socket->canReadLine()) {
+                if (socket->readLine() == kActivateRequest) {
+                    emit activationRequested();
+                }
+            }
+        };
+        connect(socket, &QLocalSocket::readyRead, this, readRequests);
+        // A request sent just before the other process hung up is still read.
+        connect(socket, &QLocalSocket::disconnected, this, readRequests);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        readRequests();
+    }
+}
+
+void SingleInstanceGuard::requestActivation() const
+{
+    const QString name = serverName(storageRootPath_);
+    const QDeadlineTimer deadline(kHandOverMilliseconds);
+    QLocalSocket socket;
+    while (true) {
+        socket.connectToServer(name);
+        if (socket.waitForConnected(kRetryMilliseconds)) {
+            break;
+        }
+        socket.abort();
+        if (deadline.hasExpired()) {
+            return;
+        }
+        QThread::msleep(kRetryMilliseconds);
+    }
+    socket.write(kActivateRequest);
+    socket.waitForBytesWritten(kHandOverMilliseconds);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) {
+        socket.waitForDisconnected(kRetryMilliseconds);
+    }
+}
+
+} // namespace quillory
