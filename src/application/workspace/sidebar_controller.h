@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
+#include "application/workspace/sidebar_command.h"
 #include "application/workspace/view_state/workspace_sidebar_view_state.h"
 
 #include <QObject>
@@ -27,7 +28,13 @@ public:
     bool showConversationPriorityBadges() const { return showConversationPriorityBadges_; }
     void setShowConversationPriorityBadges(bool show) { showConversationPriorityBadges_ = show; }
 
+    void request(SidebarCommand command) { emit commandRequested(command); }
+    // Scrolls the list to a task reached through the navigation history.
+    void revealNavigatedConversation(const QString& conversationId) { emit revealRequested(conversationId); }
+
 signals:
+    void commandRequested(quillory::SidebarCommand command);
+    void revealRequested(const QString& conversationId);
     // The attached view stores its live scroll offset with setConversationListOffset().
     void captureRequested();
     void viewStateRestored();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/workspace/pane_command.h"
 #include "application/workspace/view_state/workspace_pane_view_state.h"
 
 #include <QObject>
@@ -24,12 +25,19 @@ public:
     const WorkspacePaneViewState& viewState() const { return state_; }
     void setViewState(const WorkspacePaneViewState& state) { state_ = state; }
 
+    void request(PaneCommand command) { emit commandRequested(command); }
+    // Whether the pane's composer has keyboard focus; the pane's view keeps it current.
+    bool composerHasFocus() const { return composerHasFocus_; }
+    void setComposerHasFocus(bool hasFocus) { composerHasFocus_ = hasFocus; }
+
 signals:
+    void commandRequested(quillory::PaneCommand command);
     void captureRequested();
     void viewStateRestored();
 
 private:
     WorkspacePaneViewState state_;
+    bool composerHasFocus_ = false;
 };
 
 } // namespace quillory

@@ -10,9 +10,11 @@
 #include "application/workspace/workspace_pane_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/preferences/preference_store.h"
 #include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/project_repository.h"
 
 #include <QPointer>
 
@@ -31,6 +33,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     : QObject(parent)
     , editor_(services.editor)
     , conversations_(services.conversations)
+    , projects_(services.projects)
     , preferences_(services.preferences)
     , viewStateStore_(std::make_unique<PreferenceWorkspaceViewPreferencesStore>(
           services.preferences, PreferenceWorkspaceViewPreferencesStore::storageKeyForNamespace(QString())))
@@ -38,7 +41,10 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
 {
-    connect(&editor_, &ConversationEditorService::changed, this, &WorkspaceScreenController::changed);
+    connect(&editor_, &ConversationEditorService::changed, this, [this] {
+        handleEditorSelectionChanged();
+        emit changed();
+    });
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
 }
@@ -298,9 +304,12 @@ void WorkspaceScreenController::persistWorkspaceViewStateBestEffort()
     }
 }
 
-void WorkspaceScreenController::rememberPreviousProjectSelection()
+void WorkspaceScreenController::rememberPreviousProjectSelection(const std::optional<QString>& next)
 {
-    previousSelectedProjectId_ = editor_.session().projectFilter();
+    const std::optional<QString> current = editor_.session().projectFilter();
+    if (current != next) {
+        previousSelectedProjectId_ = current;
+    }
 }
 
 QCoro::Task<> WorkspaceScreenController::restoreProjectViewState(std::optional<QString> projectId)
@@ -359,6 +368,129 @@ QCoro::Task<> WorkspaceScreenController::restorePaneSelection(std::optional<QStr
     }
     QCoro::Task<> select = editor_.selectConversation(ConversationId(task->id), prompt);
     co_await std::move(select);
+}
+
+// --- Moving through the library ---
+
+QCoro::Task<> WorkspaceScreenController::selectProject(std::optional<QString> projectId)
+{
+    if (isDisposed_ || projectId == editor_.session().projectFilter()) {
+        co_return;
+    }
+    QPointer<WorkspaceScreenController> self(this);
+    persistWorkspaceViewState();
+    rememberPreviousProjectSelection(projectId);
+    editor_.session().setProjectFilter(projectId);
+    QCoro::Task<> reset = editor_.resetSelectedConversationView();
+    co_await std::move(reset);
+    if (self.isNull() || isDisposed_) {
+        co_return;
+    }
+    const QString filterKey = QString::fromLatin1(workspace_preference_keys::selectedProjectFilter);
+    if (projectId) {
+        preferences_.setString(filterKey, *projectId);
+    } else {
+        preferences_.remove(filterKey);
+    }
+    emit changed();
+    QCoro::Task<> restore = restoreProjectViewState(projectId);
+    co_await std::move(restore);
+    if (self.isNull() || isDisposed_) {
+        co_return;
+    }
+    persistWorkspaceViewState();
+}
+
+QCoro::Task<> WorkspaceScreenController::selectPreviousProject()
+{
+    const std::optional<QString> previous = previousSelectedProjectId_;
+    if (previous == editor_.session().projectFilter()) {
+        co_return;
+    }
+    QPointer<WorkspaceScreenController> self(this);
+    if (previous) {
+        QCoro::Task<std::optional<Project>> lookup = projects_.getById(*previous);
+        const std::optional<Project> project = co_await std::move(lookup);
+        if (self.isNull() || isDisposed_) {
+            co_return;
+        }
+        if (!project) {
+            previousSelectedProjectId_.reset();
+            co_return;
+        }
+    }
+    QCoro::Task<> select = selectProject(previous);
+    co_await std::move(select);
+}
+
+void WorkspaceScreenController::startSelectPreviousProject()
+{
+    UnhandledErrorZone::guard(selectPreviousProject());
+}
+
+void WorkspaceScreenController::handleEditorSelectionChanged()
+{
+    const std::optional<QString>& selected = editor_.session().selectedConversationId();
+    if (!selected) {
+        if (preserveHistoryOnDeselect_) {
+            historyPreservedConversationId_.reset();
+        } else {
+            history_.clear();
+        }
+        return;
+    }
+    if (selected == historyPreservedConversationId_) {
+        return;
+    }
+    historyPreservedConversationId_.reset();
+    preserveHistoryOnDeselect_ = false;
+    history_.registerSelection(*selected);
+}
+
+void WorkspaceScreenController::preserveConversationNavigationHistory()
+{
+    historyPreservedConversationId_ = editor_.session().selectedConversationId();
+    preserveHistoryOnDeselect_ = true;
+}
+
+void WorkspaceScreenController::navigateToPreviousConversation()
+{
+    navigateTo(history_.previousEntry());
+}
+
+void WorkspaceScreenController::navigateToNextConversation()
+{
+    navigateTo(history_.nextEntry());
+}
+
+void WorkspaceScreenController::navigateTo(const std::optional<QString>& conversationId)
+{
+    if (!conversationId || isDisposed_) {
+        return;
+    }
+    sidebar_->revealNavigatedConversation(*conversationId);
+    // The history's index moves when the selection comes back as its neighbour entry.
+    ConversationEditorService& editor = editor_;
+    const ConversationId id(*conversationId);
+    UnhandledErrorZone::guard([](ConversationEditorService& editor, ConversationId id) -> QCoro::Task<> {
+        QCoro::Task<> select = editor.selectConversation(id);
+        co_await std::move(select);
+    }(editor, id));
+}
+
+bool WorkspaceScreenController::activeComposerHasFocus() const
+{
+    return pane_->composerHasFocus();
+}
+
+bool WorkspaceScreenController::isTaskShortcutEnabled() const
+{
+    return activeComposerHasFocus() || editor_.session().selectedConversationId().has_value();
+}
+
+bool WorkspaceScreenController::isPromptShortcutEnabled() const
+{
+    return activeComposerHasFocus() || editor_.session().context().has_value();
 }
 
 } // namespace quillory

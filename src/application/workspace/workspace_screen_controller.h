@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/editor/conversation_navigation_history.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "application/workspace/view_state/workspace_project_view_state.h"
 #include "application/workspace/workspace_drawer_preferences.h"
@@ -18,6 +19,7 @@ class AppLifecycleObserver;
 class ConversationEditorService;
 class ConversationRepository;
 class PreferenceStore;
+class ProjectRepository;
 class SidebarController;
 class TimerFactory;
 class WorkspacePaneController;
@@ -37,6 +39,7 @@ public:
     struct Services {
         ConversationEditorService& editor;
         ConversationRepository& conversations;
+        ProjectRepository& projects;
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
@@ -86,8 +89,8 @@ public:
     void persistWorkspaceViewState();
     // The same, logging instead of failing.
     void persistWorkspaceViewStateBestEffort();
-    // Before the project filter changes: remembers the filter it changes from.
-    void rememberPreviousProjectSelection();
+    // Before the project filter changes to `next`: remembers the filter it changes from.
+    void rememberPreviousProjectSelection(const std::optional<QString>& next);
     const std::optional<QString>& previousSelectedProjectId() const { return previousSelectedProjectId_; }
     // Applies the saved view of the project's scope, when there is one.
     QCoro::Task<> restoreProjectViewState(std::optional<QString> projectId);
@@ -97,10 +100,34 @@ public:
     // lies in another project.
     QCoro::Task<> restorePaneSelection(std::optional<QString> projectId, WorkspacePaneViewState pane);
 
+    // --- Moving through the library ---
+    // The task list's project change: saves the current project's view, switches the filter (the
+    // selection goes with it) and applies the new project's saved view. None is all projects.
+    QCoro::Task<> selectProject(std::optional<QString> projectId);
+    // Switches to the project in force before the last change, so that repeating it swaps back.
+    // A remembered project that is gone is forgotten.
+    QCoro::Task<> selectPreviousProject();
+    // The same, started from a shortcut; a failure goes to the guarded zone.
+    void startSelectPreviousProject();
+    const ConversationNavigationHistory& navigationHistory() const { return history_; }
+    // Back and forward through the tasks selected in this session.
+    void navigateToPreviousConversation();
+    void navigateToNextConversation();
+    // A tap on the list's background is about to clear the selection: keep the history.
+    void preserveConversationNavigationHistory();
+    // The active composer has keyboard focus.
+    bool activeComposerHasFocus() const;
+    // A task is selected, or the composer has focus.
+    bool isTaskShortcutEnabled() const;
+    // A prompt is open, or the composer has focus.
+    bool isPromptShortcutEnabled() const;
+
 signals:
     void changed();
 
 private:
+    void handleEditorSelectionChanged();
+    void navigateTo(const std::optional<QString>& conversationId);
     QCoro::Task<> restoreProjectFilterAndInitialize();
     std::optional<QString> resolvedStartupProjectFilter() const;
     void didChangeAppLifecycleState(AppLifecycleState state);
@@ -108,6 +135,7 @@ private:
 
     ConversationEditorService& editor_;
     ConversationRepository& conversations_;
+    ProjectRepository& projects_;
     PreferenceStore& preferences_;
     std::unique_ptr<WorkspaceViewPreferencesStore> viewStateStore_;
     std::unique_ptr<WorkspaceViewStateController> viewState_;
@@ -120,6 +148,9 @@ private:
     bool showKanbanBoard_ = false;
     bool isDesktopLeftPaneCollapsed_ = false;
     std::optional<QString> previousSelectedProjectId_;
+    ConversationNavigationHistory history_;
+    std::optional<QString> historyPreservedConversationId_;
+    bool preserveHistoryOnDeselect_ = false;
     // Until the search services are in place, the screen keeps their saved state as it was.
     WorkspaceSearchViewState search_;
     WorkspaceQuickSearchViewState quickSearch_;

@@ -1,10 +1,15 @@
 #include "presentation/workspace/workspace_screen.h"
 
+#include "application/workspace/sidebar_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/pane/workspace_pane.h"
+#include "presentation/workspace/shortcuts/global_view_shortcut_bindings.h"
+#include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
+#include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 
 #include <QStackedLayout>
@@ -46,6 +51,7 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, QWidget*
     });
     connect(&controller_, &WorkspaceScreenController::changed, this, &WorkspaceScreen::sync);
     sync();
+    buildShortcuts();
 }
 
 bool WorkspaceScreen::isShowingSpinner() const
@@ -56,6 +62,114 @@ bool WorkspaceScreen::isShowingSpinner() const
 bool WorkspaceScreen::canToggleDesktopLeftPane() const
 {
     return width() >= WorkspaceMainLayout::kWideLayoutMinWidth;
+}
+
+bool WorkspaceScreen::canUseMobileBackShortcut() const
+{
+    return !controller_.showKanbanBoard() && controller_.mobileShowsWorkspace() &&
+           controller_.selectedConversationId().has_value() && !mainLayout_->isWide();
+}
+
+bool WorkspaceScreen::isSidebarShown() const
+{
+    return mainLayout_->isWide() ? !controller_.isDesktopLeftPaneCollapsed() : !mainLayout_->narrowShowsPane();
+}
+
+bool WorkspaceScreen::isPaneShown() const
+{
+    return mainLayout_->isWide() || mainLayout_->narrowShowsPane();
+}
+
+void WorkspaceScreen::buildShortcuts()
+{
+    // What the shortcuts ask of the task list or the pane is consumed and does nothing while that
+    // view is not on screen.
+    const auto sidebar = [this](SidebarCommand command) {
+        return [this, command] {
+            if (isSidebarShown()) {
+                controller_.sidebar().request(command);
+            }
+        };
+    };
+    const auto pane = [this](PaneCommand command) {
+        return [this, command] {
+            if (isPaneShown()) {
+                controller_.pane().request(command);
+            }
+        };
+    };
+    const auto nothing = [] {};
+    WorkspaceScreenController& controller = controller_;
+
+    MainViewShortcutCallbacks callbacks{
+        .canToggleDesktopLeftPane = [this] { return canToggleDesktopLeftPane(); },
+        .canUseMobileBackShortcut = [this] { return canUseMobileBackShortcut(); },
+        .isTaskShortcutEnabled = [&controller] { return controller.isTaskShortcutEnabled(); },
+        .isPromptShortcutEnabled = [&controller] { return controller.isPromptShortcutEnabled(); },
+        // Quick search, the drawer, its menus and the board answer once they are built.
+        .quickSearch = nothing,
+        .navigatePreviousConversation = [&controller] { controller.navigateToPreviousConversation(); },
+        .navigateNextConversation = [&controller] { controller.navigateToNextConversation(); },
+        .newTask = sidebar(SidebarCommand::openNewTaskDialog),
+        .projectMenu = sidebar(SidebarCommand::toggleProjectMenu),
+        .pinConversation = pane(PaneCommand::toggleSelectedConversationPin),
+        .previousProject =
+            [this, &controller] {
+                if (isSidebarShown()) {
+                    controller.startSelectPreviousProject();
+                }
+            },
+        .focusSidebarSearch = sidebar(SidebarCommand::focusSearchField),
+        .toggleDesktopLeftPane = [&controller] { controller.toggleDesktopLeftPaneCollapsed(); },
+        .mobileBackToConversationList = [&controller] { controller.setMobileShowsWorkspace(false); },
+        .openNavigationDrawer = nothing,
+        .openTagSearch = sidebar(SidebarCommand::openTagSearch),
+        .selectConversationBelow = sidebar(SidebarCommand::selectConversationBelow),
+        .selectConversationAbove = sidebar(SidebarCommand::selectConversationAbove),
+        .openStatusFilterMenu = sidebar(SidebarCommand::toggleStatusFilterMenu),
+        .toggleStatusGrouping = sidebar(SidebarCommand::toggleStatusGrouping),
+        .togglePriorityGrouping = sidebar(SidebarCommand::togglePriorityGrouping),
+        .togglePriorityNumbers = sidebar(SidebarCommand::togglePriorityNumbers),
+        .openKanbanBoard = nothing,
+        .copyInitialSnippets = sidebar(SidebarCommand::copyInitialSnippets),
+        .openThemeMenu = nothing,
+        .openBackgroundImageMenu = nothing,
+        .toggleComposerExpanded = pane(PaneCommand::toggleComposerExpanded),
+        .toggleComposerMinimized = pane(PaneCommand::toggleComposerMinimized),
+        .startNewPrompt = pane(PaneCommand::startNewPrompt),
+        .openConversationContextMenu = pane(PaneCommand::openConversationContextMenu),
+        .renameConversation = pane(PaneCommand::showRenameConversationDialog),
+        .openMarkAllPromptsOrChangeStatusMenu = pane(PaneCommand::openMarkAllPromptsOrChangeStatusMenu),
+        .openChangeStatusMenu = pane(PaneCommand::openChangeStatusMenu),
+        .openPriorityMenu = pane(PaneCommand::openPriorityMenu),
+        .openConversationTaskNotes = pane(PaneCommand::showConversationTaskNotesDialog),
+        .copyPrimary = pane(PaneCommand::copyPrimary),
+        .openCopyTargetMenu = pane(PaneCommand::openCopyTargetMenu),
+        .openVersionHistory = pane(PaneCommand::openVersionHistory),
+        .openTagEditor = pane(PaneCommand::openTagEditor),
+        .openSnippetLibrary = pane(PaneCommand::openSnippetLibrary),
+        .saveVersion = pane(PaneCommand::saveVersion),
+        .attachFiles = pane(PaneCommand::attachFiles),
+        .attachPhoto = pane(PaneCommand::attachPhoto),
+        .openDialogReorderMenu = pane(PaneCommand::openDialogReorderMenu),
+    };
+    // Notepad mode is not on this screen yet, so its two global shortcuts stay off.
+    GlobalViewShortcutCallbacks global{
+        .isNotepadModeToggleGuideVisible = [] { return true; },
+        .canToggleNotepadMode = [] { return false; },
+        .toggleNotepadMode = nothing,
+        .isNotepadTaskBarPlacementGuideVisible = [] { return false; },
+        .canToggleNotepadTaskBarPlacement = [] { return false; },
+        .toggleNotepadTaskBarPlacement = nothing,
+    };
+    std::vector<WorkspaceShortcutBinding> globalBindings = buildGlobalViewShortcutBindings(global);
+    mainBindings_ = globalBindings;
+    for (WorkspaceShortcutBinding& binding : buildMainViewShortcutBindings(callbacks)) {
+        mainBindings_.push_back(std::move(binding));
+    }
+    shortcutRouter_ = new WorkspaceShortcutRouter(
+        *this, std::move(globalBindings),
+        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; }, this);
 }
 
 void WorkspaceScreen::sync()

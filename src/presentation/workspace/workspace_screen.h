@@ -1,6 +1,10 @@
 #pragma once
 
+#include "presentation/workspace/shortcuts/workspace_shortcut_binding.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class QStackedLayout;
 
@@ -8,6 +12,7 @@ namespace quillory {
 
 class WorkspaceMainLayout;
 class WorkspaceScreenController;
+class WorkspaceShortcutRouter;
 
 // The main screen of an open library: a spinner until the editor is ready, then the task list and
 // the task pane, side by side from 980 px wide and one at a time below. It shows what its
@@ -23,14 +28,25 @@ public:
     bool isShowingSpinner() const;
     // The wide layout may hide its task list: the screen is at least 980 px wide.
     bool canToggleDesktopLeftPane() const;
+    // The narrow layout shows the task pane and can go back to the task list.
+    bool canUseMobileBackShortcut() const;
+    // Whether the task list and the task pane are on screen now.
+    bool isSidebarShown() const;
+    bool isPaneShown() const;
+
+    // The shortcuts of the main view, in the order they are tried.
+    const std::vector<WorkspaceShortcutBinding>& mainViewShortcutBindings() const { return mainBindings_; }
 
 private:
     void sync();
+    void buildShortcuts();
 
     WorkspaceScreenController& controller_;
     QStackedLayout* stack_;
     QWidget* loading_;
     WorkspaceMainLayout* mainLayout_;
+    std::vector<WorkspaceShortcutBinding> mainBindings_;
+    WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
 };
 
 } // namespace quillory
