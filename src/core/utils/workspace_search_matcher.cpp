@@ -224,20 +224,21 @@ WorkspaceSearchMarkedText WorkspaceSearchMatcher::parseMarkedText(const QString&
     }
     WorkspaceSearchMarkedText marked;
     marked.text.reserve(preview.size());
-    std::optional<int> open;
+    // -1 while no range is open (an optional trips GCC's maybe-uninitialized check at -O3).
+    int open = -1;
     qsizetype position = 0;
     while (position < preview.size()) {
         if (QStringView(preview).mid(position).startsWith(kOpenMark)) {
-            if (!open) {
+            if (open < 0) {
                 open = static_cast<int>(marked.text.size());
             }
             position += kOpenMark.size();
         } else if (QStringView(preview).mid(position).startsWith(kCloseMark)) {
             const int length = static_cast<int>(marked.text.size());
-            if (open && length > *open) {
-                marked.ranges.append({*open, length});
+            if (open >= 0 && length > open) {
+                marked.ranges.append({open, length});
             }
-            open.reset();
+            open = -1;
             position += kCloseMark.size();
         } else {
             marked.text.append(preview.at(position));
@@ -245,8 +246,8 @@ WorkspaceSearchMarkedText WorkspaceSearchMatcher::parseMarkedText(const QString&
         }
     }
     const int length = static_cast<int>(marked.text.size());
-    if (open && length > *open) {
-        marked.ranges.append({*open, length});
+    if (open >= 0 && length > open) {
+        marked.ranges.append({open, length});
     }
     return marked;
 }
