@@ -14,39 +14,49 @@
 namespace quillory {
 namespace {
 
-const QString& candidatesSql()
+// The read of the task candidates that must contain `wordCount` words: one fixed statement per
+// count, so a row builds its folded texts only as often as there are words to look for.
+QString buildCandidatesSql(int wordCount)
 {
-    static const QString sql = [] {
-        QStringList lines = {
-            QStringLiteral("SELECT c.id AS conversation_id,"),
-            SearchSqlPieces::rawTitle() + QStringLiteral(" AS conversation_title_raw,"),
-            SearchSqlPieces::displayTitle() + QStringLiteral(" AS conversation_title,"),
-            QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
-            SearchSqlPieces::status() + QStringLiteral(" AS status,"),
-            QStringLiteral("p.name AS project_name,"),
-            QStringLiteral("c.updated_at AS updated_at,"),
-            QStringLiteral("EXISTS (SELECT 1 FROM dialogs d WHERE d.conversation_id = c.id"),
-        };
-        VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("dm"), QStringLiteral("dialog"),
-                                                          QStringLiteral("d.id"));
-        lines << QStringLiteral(") AS has_visible_dialog") << QStringLiteral("FROM conversations c")
-              << QStringLiteral("JOIN projects p ON p.id = c.project_id")
-              << QStringLiteral("WHERE c.archived_at IS NULL");
-        // First, so the subqueries below run only for the tasks that pass. An unused word is ''.
-        const QString haystack =
-            QStringLiteral("lower(replace(replace(COALESCE(c.title, '') || ' ' || COALESCE(c.task_notes, '') || ' ' "
-                           "|| p.name, '\u0130', 'i'), '\u212A', 'k'))");
-        for (int word = 0; word < ConversationTextSearch::kPrefilterWords; ++word) {
-            lines << QStringLiteral("AND instr(%1, ?%2) > 0").arg(haystack).arg(word + 3);
+    QStringList lines = {
+        QStringLiteral("SELECT c.id AS conversation_id,"),
+        SearchSqlPieces::rawTitle() + QStringLiteral(" AS conversation_title_raw,"),
+        SearchSqlPieces::displayTitle() + QStringLiteral(" AS conversation_title,"),
+        QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
+        SearchSqlPieces::status() + QStringLiteral(" AS status,"),
+        QStringLiteral("p.name AS project_name,"),
+        QStringLiteral("c.updated_at AS updated_at,"),
+        QStringLiteral("EXISTS (SELECT 1 FROM dialogs d WHERE d.conversation_id = c.id"),
+    };
+    VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("dm"), QStringLiteral("dialog"),
+                                                      QStringLiteral("d.id"));
+    lines << QStringLiteral(") AS has_visible_dialog") << QStringLiteral("FROM conversations c")
+          << QStringLiteral("JOIN projects p ON p.id = c.project_id") << QStringLiteral("WHERE c.archived_at IS NULL");
+    // First, so the subqueries below run only for the tasks that pass.
+    const QString haystack =
+        QStringLiteral("lower(replace(replace(COALESCE(c.title, '') || ' ' || COALESCE(c.task_notes, '') || ' ' "
+                       "|| p.name, '\u0130', 'i'), '\u212A', 'k'))");
+    for (int word = 0; word < wordCount; ++word) {
+        lines << QStringLiteral("AND instr(%1, ?%2) > 0").arg(haystack).arg(word + 3);
+    }
+    VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("cm"), QStringLiteral("conversation"),
+                                                      QStringLiteral("c.id"));
+    VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("pm"), QStringLiteral("project"),
+                                                      QStringLiteral("c.project_id"));
+    SearchScope::appendFilter(lines, 1, 2);
+    return joinSqlLines(lines);
+}
+
+const QString& candidatesSql(int wordCount)
+{
+    static const QStringList statements = [] {
+        QStringList all;
+        for (int count = 0; count <= ConversationTextSearch::kPrefilterWords; ++count) {
+            all << buildCandidatesSql(count);
         }
-        VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("cm"), QStringLiteral("conversation"),
-                                                          QStringLiteral("c.id"));
-        VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("pm"), QStringLiteral("project"),
-                                                          QStringLiteral("c.project_id"));
-        SearchScope::appendFilter(lines, 1, 2);
-        return joinSqlLines(lines);
+        return all;
     }();
-    return sql;
+    return statements.at(wordCount);
 }
 
 DialogSearchResult taskResult(const ConversationSearchCandidate& candidate, QString preview)
@@ -93,27 +103,29 @@ std::vector<ConversationSearchCandidate> ConversationTextSearch::readCandidates(
                                                                                 const SearchScope& scope,
                                                                                 const QStringList& requiredWords)
 {
+    const int wordCount = static_cast<int>(std::min<qsizetype>(requiredWords.size(), kPrefilterWords));
     std::vector<SqlValue> parameters = {scope.projectValue(), scope.conversationIdsValue()};
-    for (int word = 0; word < kPrefilterWords; ++word) {
-        parameters.push_back(word < requiredWords.size() ? requiredWords.at(word) : QString(QLatin1String("")));
+    for (int word = 0; word < wordCount; ++word) {
+        parameters.push_back(requiredWords.at(word));
     }
     std::vector<ConversationSearchCandidate> candidates;
-    SearchRowStepper::step(connection, candidatesSql(), parameters, [&candidates](const ResultRowReader& reader) {
-        const int id = reader.position(QStringLiteral("conversation_id"));
-        const int rawTitle = reader.position(QStringLiteral("conversation_title_raw"));
-        const int title = reader.position(QStringLiteral("conversation_title"));
-        const int notes = reader.position(QStringLiteral("task_notes"));
-        const int status = reader.position(QStringLiteral("status"));
-        const int projectName = reader.position(QStringLiteral("project_name"));
-        const int updatedAt = reader.position(QStringLiteral("updated_at"));
-        const int hasVisibleDialog = reader.position(QStringLiteral("has_visible_dialog"));
-        return [&, id, rawTitle, title, notes, status, projectName, updatedAt, hasVisibleDialog] {
-            candidates.push_back({reader.text(id), reader.text(rawTitle), reader.text(title), reader.text(notes),
-                                  reader.text(status), reader.text(projectName), reader.integer(updatedAt),
-                                  reader.boolean(hasVisibleDialog)});
-            return true;
-        };
-    });
+    SearchRowStepper::step(
+        connection, candidatesSql(wordCount), parameters, [&candidates](const ResultRowReader& reader) {
+            const int id = reader.position(QStringLiteral("conversation_id"));
+            const int rawTitle = reader.position(QStringLiteral("conversation_title_raw"));
+            const int title = reader.position(QStringLiteral("conversation_title"));
+            const int notes = reader.position(QStringLiteral("task_notes"));
+            const int status = reader.position(QStringLiteral("status"));
+            const int projectName = reader.position(QStringLiteral("project_name"));
+            const int updatedAt = reader.position(QStringLiteral("updated_at"));
+            const int hasVisibleDialog = reader.position(QStringLiteral("has_visible_dialog"));
+            return [&, id, rawTitle, title, notes, status, projectName, updatedAt, hasVisibleDialog] {
+                candidates.push_back({reader.text(id), reader.text(rawTitle), reader.text(title), reader.text(notes),
+                                      reader.text(status), reader.text(projectName), reader.integer(updatedAt),
+                                      reader.boolean(hasVisibleDialog)});
+                return true;
+            };
+        });
     return candidates;
 }
 
