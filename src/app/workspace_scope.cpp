@@ -4,6 +4,7 @@
 #include "app/workspace_repositories.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/lifecycle/qt_app_lifecycle_observer.h"
+#include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
 #include "core/utils/unhandled_error_zone.h"
 
@@ -53,6 +54,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           .clock = storage.clock(),
           .syncPushAddress = options.syncPushAddress,
       }))
+    , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
 {
 }
 
@@ -69,6 +71,8 @@ QCoro::Task<> WorkspaceScope::shutdown()
 {
     QCoro::Task<> started = startedWork_.waitUntilIdle();
     co_await std::move(started);
+    QCoro::Task<> search = search_->waitUntilIdle();
+    co_await std::move(search);
     QCoro::Task<> editor = editor_->shutdown();
     co_await std::move(editor);
     if (!isShutDown_ && ownAutoSyncDispatcher_) {

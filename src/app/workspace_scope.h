@@ -15,11 +15,12 @@ class AppLifecycleObserver;
 class ConversationEditorService;
 class ForegroundAutoSyncDispatcher;
 class StorageScope;
+class WorkspaceSearchService;
 struct WorkspaceRepositories;
 
 // The services of one open library, built on the storage scope once its database has opened, in
 // dependency order, and destroyed in reverse: the content repositories, the auto-sync dispatcher,
-// the lifecycle observer and the editor service. The views of the workspace hold it.
+// the lifecycle observer, the editor service and the search service. The views of the workspace hold it.
 //
 // The editor writes what it holds only when awaited, so whoever owns the scope awaits shutdown()
 // before it goes: when the window closes, when local data is reloaded and at application quit.
@@ -47,11 +48,12 @@ public:
     ForegroundAutoSyncDispatcher& autoSyncDispatcher() { return autoSyncDispatcher_; }
     AppLifecycleObserver& lifecycle() { return lifecycle_; }
     ConversationEditorService& editor() { return *editor_; }
+    WorkspaceSearchService& search() { return *search_; }
 
     // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
     // reported to the guarded zone; shutdown() waits for the work before the editor stops.
     void start(std::function<QCoro::Task<>()> work);
-    // Waits for the started work, then has the editor write what it holds and finish its own
+    // Waits for the started work and a running search, then has the editor write what it holds and finish its own
     // running work. Never fails; later calls complete at once.
     QCoro::Task<> shutdown();
     bool isShutDown() const { return isShutDown_; }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<AppLifecycleObserver> ownLifecycle_;
     AppLifecycleObserver& lifecycle_;
     std::unique_ptr<ConversationEditorService> editor_;
+    std::unique_ptr<WorkspaceSearchService> search_;
     BackgroundWorkTracker startedWork_;
     bool isShutDown_ = false;
 };

@@ -216,6 +216,26 @@ QCoro::Task<> ConversationRepository::setTaskNotes(const QString& conversationId
         [this, conversationId, notes](WriteContext& context) { setTaskNotes(context, conversationId, notes); });
 }
 
+void ConversationRepository::setArchived(WriteContext& context, const QString& conversationId, bool archived)
+{
+    const std::optional<Conversation> current = getById(context.connection(), conversationId);
+    if (!current || current->archivedAt.has_value() == archived) {
+        return;
+    }
+    const std::optional<qint64> archivedAt = archived ? std::optional<qint64>(clock_.nowMs()) : std::nullopt;
+    // An archived task's prompts are hidden, so the search must stop (or start again) finding them at once.
+    if (updateOwnField(context, conversationId, &Conversation::archivedAt, &ConversationsCompanion::archivedAt,
+                       archivedAt, "archivedAt")) {
+        SearchRepository::syncConversationDialogsIndex(context, conversationId);
+    }
+}
+
+QCoro::Task<> ConversationRepository::setArchived(const QString& conversationId, bool archived)
+{
+    return database_.write<void>(
+        [this, conversationId, archived](WriteContext& context) { setArchived(context, conversationId, archived); });
+}
+
 void ConversationRepository::setPriority(WriteContext& context, const QString& conversationId, qint64 priority)
 {
     if (priority < ConversationPriority::kMinimum || priority > ConversationPriority::kMaximum) {

@@ -61,6 +61,10 @@ public:
     void renameConversation(WriteContext& context, const QString& conversationId, const QString& title);
     QCoro::Task<> renameConversation(const QString& conversationId, const QString& title);
     void setTaskNotes(WriteContext& context, const QString& conversationId, const QString& notes);
+    // Archives the task at the clock's time (or brings it back); its prompts leave (or rejoin) the
+    // full-text index in the same transaction.
+    void setArchived(WriteContext& context, const QString& conversationId, bool archived);
+    QCoro::Task<> setArchived(const QString& conversationId, bool archived);
     QCoro::Task<> setTaskNotes(const QString& conversationId, const QString& notes);
     // A priority outside 1 to 5 is ignored.
     void setPriority(WriteContext& context, const QString& conversationId, qint64 priority);

@@ -1,9 +1,18 @@
 #include "infrastructure/repositories/search_repository.h"
 
+#include "core/utils/conversation_id_scope.h"
+#include "core/utils/search_regex.h"
 #include "core/utils/text_normalizer.h"
+#include "core/utils/workspace_search_matcher.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/conversation_text_search.h"
+#include "infrastructure/repositories/dialog_full_text_search.h"
 #include "infrastructure/repositories/dialog_index_row_map.h"
+#include "infrastructure/repositories/dialog_regex_search.h"
+#include "infrastructure/repositories/dialog_tag_search.h"
+#include "infrastructure/repositories/full_text_query.h"
+#include "infrastructure/repositories/snippet_text_search.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
@@ -149,6 +158,108 @@ QCoro::Task<void> SearchRepository::syncConversationDialogsIndex(const QString& 
 QCoro::Task<void> SearchRepository::syncProjectDialogsIndex(const QString& projectId)
 {
     return database_.write<void>([projectId](WriteContext& context) { syncProjectDialogsIndex(context, projectId); });
+}
+
+std::vector<DialogSearchResult> SearchRepository::searchDialogs(SqliteConnection& connection, const QString& query,
+                                                                bool caseSensitive, const SearchScope& scope,
+                                                                bool wholeWord, const SearchCancellation& cancellation)
+{
+    const QString comparable = TextNormalizer::normalizeComparableText(query);
+    if (comparable.isEmpty() || scope.isEmptySet() || WorkspaceSearchMatcher::hasQuotedTokenQuery(comparable)) {
+        return {};
+    }
+    if (!WorkspaceSearchMatcher::usesTokenMatching(comparable)) {
+        return searchDialogsByRegex(connection, SearchRegex::literal(comparable, caseSensitive), scope, cancellation);
+    }
+    const QList<WorkspaceSearchChunk> chunks = WorkspaceSearchMatcher::searchChunks(comparable);
+    const QString expression = FullTextQuery::expression(comparable, wholeWord);
+    std::vector<DialogSearchResult> results =
+        caseSensitive
+            ? DialogFullTextSearch::caseSensitiveHits(connection, expression, chunks, wholeWord, scope, cancellation)
+            : DialogFullTextSearch::rankedHits(connection, expression, scope);
+    // A task already found through its prompts is not listed again through its title; the
+    // exclusion is applied here rather than bound, so any number of hits works.
+    QSet<QString> foundConversations;
+    for (const DialogSearchResult& hit : results) {
+        foundConversations.insert(hit.conversationId);
+    }
+    const std::vector<ConversationSearchCandidate> candidates =
+        ConversationTextSearch::readCandidates(connection, scope, ConversationTextSearch::prefilterWords(chunks));
+    for (std::vector<DialogSearchResult> stage :
+         {ConversationTextSearch::titleHits(candidates, chunks, caseSensitive, wholeWord, foundConversations),
+          ConversationTextSearch::conversationOnlyHits(candidates, chunks, caseSensitive, wholeWord)}) {
+        std::move(stage.begin(), stage.end(), std::back_inserter(results));
+    }
+    return results;
+}
+
+std::vector<DialogSearchResult> SearchRepository::searchDialogsByRegex(SqliteConnection& connection,
+                                                                       const QRegularExpression& expression,
+                                                                       const SearchScope& scope,
+                                                                       const SearchCancellation& cancellation)
+{
+    if (scope.isEmptySet()) {
+        return {};
+    }
+    std::vector<DialogSearchResult> results =
+        DialogRegexSearch::dialogHits(connection, expression, scope, cancellation);
+    const std::vector<DialogSearchResult> tasks = ConversationTextSearch::conversationOnlyRegexHits(
+        ConversationTextSearch::readCandidates(connection, scope), expression);
+    results.insert(results.end(), tasks.begin(), tasks.end());
+    return results;
+}
+
+QCoro::Task<std::vector<DialogSearchResult>>
+SearchRepository::searchDialogs(QString query, bool caseSensitive, std::optional<QStringList> conversationIds,
+                                std::optional<QString> projectId, bool wholeWord, SearchCancellation cancellation)
+{
+    const SearchScope scope{std::move(projectId), ConversationIdScope::normalize(conversationIds)};
+    if (scope.isEmptySet() || TextNormalizer::normalizeComparableText(query).isEmpty()) {
+        co_return std::vector<DialogSearchResult>{};
+    }
+    QCoro::Task<std::vector<DialogSearchResult>> read = database_.read<std::vector<DialogSearchResult>>(
+        [query, caseSensitive, scope, wholeWord, cancellation](SqliteConnection& connection) {
+            return searchDialogs(connection, query, caseSensitive, scope, wholeWord, cancellation);
+        });
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<std::vector<SnippetSearchResult>>
+SearchRepository::searchSnippets(QString query, bool caseSensitive, bool wholeWord, SearchCancellation cancellation)
+{
+    if (TextNormalizer::normalizeComparableText(query).isEmpty()) {
+        co_return std::vector<SnippetSearchResult>{};
+    }
+    QCoro::Task<std::vector<SnippetSearchResult>> read = database_.read<std::vector<SnippetSearchResult>>(
+        [query, caseSensitive, wholeWord, cancellation](SqliteConnection& connection) {
+            return SnippetTextSearch::search(connection, query, caseSensitive, wholeWord, cancellation);
+        });
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<std::vector<DialogSearchResult>>
+SearchRepository::searchDialogsByRegex(QRegularExpression expression, std::optional<QStringList> conversationIds,
+                                       std::optional<QString> projectId, SearchCancellation cancellation)
+{
+    const SearchScope scope{std::move(projectId), ConversationIdScope::normalize(conversationIds)};
+    if (scope.isEmptySet()) {
+        co_return std::vector<DialogSearchResult>{};
+    }
+    QCoro::Task<std::vector<DialogSearchResult>> read = database_.read<std::vector<DialogSearchResult>>(
+        [expression, scope, cancellation](SqliteConnection& connection) {
+            return searchDialogsByRegex(connection, expression, scope, cancellation);
+        });
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<std::vector<DialogSearchResult>> SearchRepository::searchDialogsByTagIds(QStringList tagIds,
+                                                                                     std::optional<QString> projectId)
+{
+    QCoro::Task<std::vector<DialogSearchResult>> read =
+        database_.read<std::vector<DialogSearchResult>>([tagIds, projectId](SqliteConnection& connection) {
+            return DialogTagSearch::hits(connection, tagIds, projectId);
+        });
+    co_return co_await std::move(read);
 }
 
 } // namespace quillory

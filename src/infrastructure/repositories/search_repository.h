@@ -1,6 +1,8 @@
 #pragma once
 
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/repositories/search_queries.h"
+#include "infrastructure/repositories/search_scope.h"
 
 #include <QString>
 
@@ -10,16 +12,39 @@ namespace quillory {
 
 class WriteContext;
 
-// The only writer of the full-text tables `dialog_fts` and `snippet_fts`. Their rows are derived
-// from the live tables and are written only when code asks for it (the schema has no triggers):
-// a re-index deletes the item's row and writes a fresh one when the item may still be found.
+// The queries of the search box and the tag search (see SearchQueries), and the only writer of the full-text tables
+// `dialog_fts` and `snippet_fts`. Their rows are derived from the live tables and are written only when code asks for
+// it (the schema has no triggers): a re-index deletes the item's row and writes a fresh one when the item may still be
+// found.
 //
 // The delete and the insert of one item run in one savepoint inside the caller's transaction, so
 // a failing insert never loses the row that was there. Writes here announce no table change:
 // nothing watches the full-text tables.
-class SearchRepository {
+class SearchRepository final : public SearchQueries {
 public:
     explicit SearchRepository(AppDatabase& database);
+
+    QCoro::Task<std::vector<DialogSearchResult>> searchDialogs(QString query, bool caseSensitive,
+                                                               std::optional<QStringList> conversationIds,
+                                                               std::optional<QString> projectId, bool wholeWord,
+                                                               SearchCancellation cancellation) override;
+    QCoro::Task<std::vector<SnippetSearchResult>> searchSnippets(QString query, bool caseSensitive, bool wholeWord,
+                                                                 SearchCancellation cancellation) override;
+    QCoro::Task<std::vector<DialogSearchResult>> searchDialogsByRegex(QRegularExpression expression,
+                                                                      std::optional<QStringList> conversationIds,
+                                                                      std::optional<QString> projectId,
+                                                                      SearchCancellation cancellation) override;
+    QCoro::Task<std::vector<DialogSearchResult>> searchDialogsByTagIds(QStringList tagIds,
+                                                                       std::optional<QString> projectId) override;
+
+    // The same searches on the database worker's connection, for callers already running there.
+    static std::vector<DialogSearchResult> searchDialogs(SqliteConnection& connection, const QString& query,
+                                                         bool caseSensitive, const SearchScope& scope, bool wholeWord,
+                                                         const SearchCancellation& cancellation);
+    static std::vector<DialogSearchResult> searchDialogsByRegex(SqliteConnection& connection,
+                                                                const QRegularExpression& expression,
+                                                                const SearchScope& scope,
+                                                                const SearchCancellation& cancellation);
 
     // The prompt's row, written when the prompt exists, its task is not archived and no
     // pending-delete mark exists for the prompt, its task or the task's project. The rows are

@@ -1,0 +1,214 @@
+// The search box's queries over a generated library, next to the bare SQL they come down to. The
+// library is generated once per run (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default); 50
+// prompts, spread over the library, get a word no other prompt holds, so the full-text query
+// answers 50 hits:
+//
+//   BM_SearchDialogsFullText   SearchRepository::searchDialogs for that word, as the search box
+//                              runs it (prompt stage, task-title and task-only stages), with the
+//                              highlight ranges of every preview parsed.
+//   BM_BareSqlDialogFullText   The prompt stage's FTS5 statement stepped bare: the floor.
+//   BM_TaskStagesRead          The part of the first that the floor does not cover: the read of
+//                              the task candidates for the same word (task-title and task-only stages).
+//   BM_CaseSensitiveScan       A case-sensitive query whose full-text candidates are most of the
+//                              library, checked with case in memory; reports ms per 10,000 candidates.
+//   BM_RegexScan               A regular expression over every visible prompt; reports ms per
+//                              10,000 prompts.
+//
+// Times are wall-clock: the statements and scans run on the database worker thread.
+// Run through scripts/bench.sh.
+
+#include "core/utils/search_regex.h"
+#include "core/utils/workspace_search_matcher.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/conversation_text_search.h"
+#include "infrastructure/repositories/dialog_full_text_search.h"
+#include "infrastructure/repositories/full_text_query.h"
+#include "infrastructure/repositories/search_repository.h"
+#include "support/library_generator.h"
+#include "support/run_to_completion.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "bare_sql.h"
+#include "benchmark_ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using quillory::AppDatabase;
+using quillory::DialogSearchResult;
+using quillory::SearchRepository;
+using quillory::SqliteConnection;
+using quillory::WriteContext;
+using quillory::testing::runToCompletion;
+
+constexpr int kPlantedHits = 50;
+const QString kPlantedWord = QStringLiteral("zephyrine");
+
+struct BenchLibrary {
+    QTemporaryDir directory;
+    std::unique_ptr<AppDatabase> database;
+    quillory::testing::GeneratedLibrary generated;
+    qint64 visibleDialogs = 0;
+};
+
+int requestedDialogs()
+{
+    bool ok = false;
+    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
+    return ok && requested > 0 ? requested : 100'000;
+}
+
+BenchLibrary& library()
+{
+    static BenchLibrary* instance = [] {
+        auto* bench = new BenchLibrary;
+        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")),
+                                                        quillory::SystemClock::shared());
+        constexpr int dialogsPerConversation = 25;
+        constexpr int conversationsPerProject = 40;
+        const int conversations = std::max(1, requestedDialogs() / dialogsPerConversation);
+        quillory::testing::LibraryShape shape;
+        shape.seed = 2024;
+        shape.projects = std::max(1, conversations / conversationsPerProject);
+        shape.conversationsPerProject = conversationsPerProject;
+        shape.dialogsPerConversation = dialogsPerConversation;
+        shape.snippets = 200;
+        QElapsedTimer timer;
+        timer.start();
+        bench->generated = quillory::testing::LibraryGenerator(*bench->database).generate(shape);
+        const QStringList& ids = bench->generated.dialogIds;
+        QStringList planted;
+        for (int index = 0; index < kPlantedHits; ++index) {
+            planted << ids.at(static_cast<qsizetype>(index) * ids.size() / kPlantedHits);
+        }
+        runToCompletion(bench->database->write<int>([&planted](WriteContext& context) {
+            for (const QString& id : planted) {
+                context.connection().execute(
+                    QStringLiteral("UPDATE dialogs SET draft_text = draft_text || ' ' || ? WHERE id = ?"),
+                    {kPlantedWord, id});
+                SearchRepository::syncDialogIndex(context, id);
+            }
+            return 0;
+        }));
+        bench->visibleDialogs = runToCompletion(bench->database->read<qint64>([](SqliteConnection& connection) {
+            return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts")));
+        }));
+        std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
+                     static_cast<long long>(bench->generated.dialogIds.size()),
+                     static_cast<long long>(bench->generated.conversationIds.size()), timer.elapsed() / 1000.0);
+        return bench;
+    }();
+    return *instance;
+}
+
+// The full-text query as the search box runs it, previews and highlight ranges included.
+void BM_SearchDialogsFullText(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    SearchRepository search(*bench.database);
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const std::vector<DialogSearchResult> results =
+            runToCompletion(search.searchDialogs(kPlantedWord, false, std::nullopt, std::nullopt, false, {}));
+        qsizetype ranges = 0;
+        for (const DialogSearchResult& result : results) {
+            ranges += quillory::WorkspaceSearchMatcher::parseMarkedText(result.preview).ranges.size();
+        }
+        benchmark::DoNotOptimize(ranges);
+        hits = static_cast<qsizetype>(results.size());
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_SearchDialogsFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The prompt stage's statement stepped with the sqlite3 C API on the same worker: the floor.
+void BM_BareSqlDialogFullText(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QString expression = quillory::FullTextQuery::expression(kPlantedWord, false);
+    const QString& sql = quillory::DialogFullTextSearch::rankedHitsSql();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
+            // The scope parameters stay unbound, that is NULL: the whole library.
+            return quillory::bench::stepEveryColumn(connection.handle(), sql, {expression});
+        }));
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["hits"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_BareSqlDialogFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TaskStagesRead(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QStringList words =
+        quillory::ConversationTextSearch::prefilterWords(quillory::WorkspaceSearchMatcher::searchChunks(kPlantedWord));
+    qsizetype candidates = 0;
+    for (auto _ : state) {
+        candidates = runToCompletion(bench.database->read<qsizetype>([&words](SqliteConnection& connection) {
+            return static_cast<qsizetype>(
+                quillory::ConversationTextSearch::readCandidates(connection, quillory::SearchScope{}, words).size());
+        }));
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+BENCHMARK(BM_TaskStagesRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs `search` per iteration and reports its time per 10,000 examined prompts.
+template <class Search> void perTenThousand(benchmark::State& state, qint64 examined, Search&& search)
+{
+    QElapsedTimer timer;
+    qint64 totalNs = 0;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        timer.start();
+        hits = static_cast<qsizetype>(search().size());
+        totalNs += timer.nsecsElapsed();
+    }
+    const double msPerIteration = totalNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["examined"] = static_cast<double>(examined);
+    state.counters["ms_per_10k"] = msPerIteration * 10'000.0 / static_cast<double>(std::max<qint64>(1, examined));
+}
+
+void BM_CaseSensitiveScan(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    SearchRepository search(*bench.database);
+    // "the" begins a word of most generated prompts; with case only "The" counts.
+    const QString query = QStringLiteral("The");
+    const qint64 candidates = runToCompletion(bench.database->read<qint64>([&query](SqliteConnection& connection) {
+        return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts WHERE "
+                                                                       "dialog_fts MATCH ?"),
+                                                        {quillory::FullTextQuery::expression(query, false)}));
+    }));
+    perTenThousand(state, candidates, [&] {
+        return runToCompletion(search.searchDialogs(query, true, std::nullopt, std::nullopt, false, {}));
+    });
+}
+BENCHMARK(BM_CaseSensitiveScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RegexScan(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    SearchRepository search(*bench.database);
+    const QRegularExpression expression = *quillory::SearchRegex::compile(QStringLiteral("dead\\w+ \\d+"), false);
+    perTenThousand(state, bench.visibleDialogs, [&] {
+        return runToCompletion(search.searchDialogsByRegex(expression, std::nullopt, std::nullopt, {}));
+    });
+}
+BENCHMARK(BM_RegexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const quillory::bench::BenchmarkRatio fullTextRatio{"full-text query, 50 hits with previews and ranges",
+                                                    "BM_SearchDialogsFullText", "BM_BareSqlDialogFullText", 1.2};
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "core/utils/dialog_prompt_text_projection.h"
+
+#include "core/utils/text_normalizer.h"
+
+#include <algorithm>
+
+namespace quillory {
+namespace {
+
+const QString kEllipsis = QStringLiteral("...");
+
+bool isWhiteSpace(QChar character)
+{
+    return TextNormalizer::isTrimmedWhiteSpace(character.unicode());
+}
+
+} // namespace
+
+DialogPromptTextProjection::DialogPromptTextProjection(QString text, QList<int> sourceOffsets)
+    : text_(std::move(text))
+    , sourceOffsets_(std::move(sourceOffsets))
+{
+}
+
+DialogPromptTextProjection DialogPromptTextProjection::fromSource(const QString& source, int maxLength, bool expanded)
+{
+    // The canonical text: CR LF as one LF, each unit with the source offset it starts at.
+    QString canonical;
+    canonical.reserve(source.size());
+    QList<int> canonicalOffsets;
+    canonicalOffsets.reserve(source.size() + 1);
+    canonicalOffsets.append(0);
+    for (qsizetype position = 0; position < source.size();) {
+        if (source.at(position) == QLatin1Char('\r') && position + 1 < source.size() &&
+            source.at(position + 1) == QLatin1Char('\n')) {
+            canonical.append(QLatin1Char('\n'));
+            position += 2;
+        } else {
+            canonical.append(source.at(position));
+            ++position;
+        }
+        canonicalOffsets.append(static_cast<int>(position));
+    }
+
+    qsizetype begin = 0;
+    qsizetype end = canonical.size();
+    while (begin < end && isWhiteSpace(canonical.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(canonical.at(end - 1))) {
+        --end;
+    }
+    if (begin == end) {
+        return DialogPromptTextProjection(QString(), {canonicalOffsets.at(begin)});
+    }
+    if (expanded) {
+        return DialogPromptTextProjection(canonical.mid(begin, end - begin),
+                                          canonicalOffsets.mid(begin, end - begin + 1));
+    }
+
+    QString collapsed;
+    QList<int> offsets;
+    offsets.append(canonicalOffsets.at(begin));
+    for (qsizetype position = begin; position < end;) {
+        if (isWhiteSpace(canonical.at(position))) {
+            while (position < end && isWhiteSpace(canonical.at(position))) {
+                ++position;
+            }
+            collapsed.append(QLatin1Char(' '));
+        } else {
+            collapsed.append(canonical.at(position));
+            ++position;
+        }
+        offsets.append(canonicalOffsets.at(position));
+    }
+    if (maxLength >= 3 && collapsed.size() > maxLength) {
+        const int cutOffset = offsets.at(maxLength - 3);
+        QList<int> cutOffsets = offsets.mid(0, maxLength - 2);
+        cutOffsets << cutOffset << cutOffset << cutOffset;
+        return DialogPromptTextProjection(collapsed.left(maxLength - 3) + kEllipsis, cutOffsets);
+    }
+    return DialogPromptTextProjection(collapsed, offsets);
+}
+
+DialogPromptTextProjection DialogPromptTextProjection::collapsedSearchProjection(const QString& source)
+{
+    const int length = source.size() > 320 ? static_cast<int>(source.size()) + 3 : kSearchProjectionLength;
+    return fromSource(source, length, false);
+}
+
+int DialogPromptTextProjection::sourceTextOffsetForDisplayOffset(int displayOffset) const
+{
+    if (sourceOffsets_.isEmpty()) {
+        return 0;
+    }
+    return sourceOffsets_.at(std::clamp(displayOffset, 0, static_cast<int>(sourceOffsets_.size()) - 1));
+}
+
+SearchTextRange DialogPromptTextProjection::sourceRangeForDisplayRange(const SearchTextRange& displayRange) const
+{
+    const int start = sourceTextOffsetForDisplayOffset(displayRange.start);
+    if (displayRange.end <= displayRange.start) {
+        return {start, start};
+    }
+    return {start, sourceTextOffsetForDisplayOffset(displayRange.end)};
+}
+
+QList<SearchTextRange> DialogPromptTextProjection::displayRangesForSourceRange(const SearchTextRange& sourceRange) const
+{
+    QList<SearchTextRange> runs;
+    if (sourceRange.end <= sourceRange.start || text_.isEmpty()) {
+        return runs;
+    }
+    const int length = static_cast<int>(text_.size());
+    int runStart = -1;
+    for (int index = 0; index < length; ++index) {
+        const int from = sourceOffsets_.at(index);
+        const int to = sourceOffsets_.at(index + 1);
+        const bool covered = from == to ? (from > sourceRange.start && from < sourceRange.end)
+                                        : (from < sourceRange.end && sourceRange.start < to);
+        if (covered && runStart < 0) {
+            runStart = index;
+        } else if (!covered && runStart >= 0) {
+            runs.append({runStart, index});
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) {
+        runs.append({runStart, length});
+    }
+    return runs;
+}
+
+bool DialogPromptTextProjection::canDisplaySourceRange(const SearchTextRange& sourceRange) const
+{
+    const QList<SearchTextRange> runs = displayRangesForSourceRange(sourceRange);
+    if (runs.isEmpty()) {
+        return false;
+    }
+    return sourceTextOffsetForDisplayOffset(runs.front().start) <= sourceRange.start &&
+           sourceTextOffsetForDisplayOffset(runs.back().end) >= sourceRange.end;
+}
+
+} // namespace quillory
