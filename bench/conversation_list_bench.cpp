@@ -9,7 +9,9 @@
 //
 // The library: 40 projects (two marked pending delete), tasks with priorities 1 to 5, one in
 // 25 pinned, one in 50 archived, one in 20 a conflict copy of an earlier task, ten prompts each.
-// The difference between a pair is what reading into records and ordering costs.
+// The difference between a pair is what reading into records and ordering costs. The repository
+// side also reports alloc_per_result_byte: the bytes its read allocates per byte of the list it
+// hands out (the aim is at most 2).
 //
 // Run through scripts/bench.sh.
 #include "infrastructure/database/app_schema.h"
@@ -17,6 +19,7 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 #include "support/temporary_storage_root.h"
 
+#include "allocation_count.h"
 #include "bare_sql.h"
 
 #include "benchmark_ratio.h"
@@ -110,6 +113,16 @@ SqliteConnection& library()
     return *connection;
 }
 
+// Bytes allocated while reading `read`'s result, per byte the result keeps: what building and
+// ordering the records cost in memory beyond the records themselves. Counted once, untimed.
+template <typename Read> double allocatedPerResultByte(Read&& read)
+{
+    bench::AllocationCount count;
+    const auto result = read();
+    benchmark::DoNotOptimize(result.data());
+    return static_cast<double>(count.allocatedBytes()) / static_cast<double>(count.retainedBytes());
+}
+
 void BM_ListOrderRepository(benchmark::State& state)
 {
     SqliteConnection& connection = library();
@@ -120,6 +133,8 @@ void BM_ListOrderRepository(benchmark::State& state)
         benchmark::DoNotOptimize(records.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["alloc_per_result_byte"] =
+        allocatedPerResultByte([&connection] { return ConversationListQueries::listOrderRecords(connection); });
     state.SetItemsProcessed(state.iterations() * static_cast<qint64>(rows));
 }
 
@@ -144,6 +159,8 @@ void BM_SummariesRepository(benchmark::State& state)
         benchmark::DoNotOptimize(summaries.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["alloc_per_result_byte"] =
+        allocatedPerResultByte([&connection] { return ConversationListQueries::summaries(connection); });
     state.SetItemsProcessed(state.iterations() * static_cast<qint64>(rows));
 }
 

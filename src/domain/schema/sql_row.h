@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/schema/column_codec.h"
 #include "domain/schema/sql_value.h"
 
 #include <QStringList>
@@ -24,6 +25,15 @@ public:
     const QStringList& columnNames() const { return *columnNames_; }
     // The value of the result column named `name`, or none when the row has no such column.
     std::optional<SqlValue> value(const QString& name) const;
+    // The value at `position` as a field of kind T, or none when it is NULL.
+    template <typename T> std::optional<T> read(int position) const
+    {
+        const SqlValue& raw = at(position);
+        if (isNull(raw)) {
+            return std::nullopt;
+        }
+        return ColumnCodec<T>::fromSql(raw);
+    }
 
     // Convenience readers that fail with an ArgumentError when the column is missing or of another kind.
     qint64 integer(const QString& name) const;

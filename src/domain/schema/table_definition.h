@@ -142,34 +142,29 @@ std::vector<int> resultColumnPositions(const QStringList& names, const QString& 
     return positions;
 }
 
-// Reads one row whose column values `valueAt(position)` gives, at the positions that
-// resultColumnPositions found. A column that takes no NULL and is NULL or missing fails the read.
-template <typename Row, typename ValueAt>
-Row readRowAt(const std::vector<int>& positions, ValueAt&& valueAt, const QString& tablePrefix = QString())
+// Reads one row from `source` at the positions that resultColumnPositions found. `source` hands
+// out a column as a field of kind T, none for NULL: `std::optional<T> read<T>(int position)`. A
+// column that takes no NULL and is NULL or missing fails the read.
+template <typename Row, typename Source>
+Row readRowAt(const std::vector<int>& positions, const Source& source, const QString& tablePrefix = QString())
 {
     const TableSpec& spec = Row::Table::spec();
     Row row;
     Row::visitFields(row, [&](int column, auto& field) {
         using Field = std::remove_reference_t<decltype(field)>;
-        const auto readNull = [&] {
-            if constexpr (FieldTraits<Field>::nullable) {
-                field = std::nullopt;
-            } else {
-                const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
-                throw StateError(QStringLiteral("Could not read %1: the column %2 is missing or NULL.")
-                                     .arg(spec.rowClassName(), prefix + spec.column(column).sqlName));
-            }
-        };
         const int position = positions[static_cast<std::size_t>(column)];
-        if (position < 0) {
-            readNull();
-            return;
+        std::optional<ColumnBaseType<Field>> value;
+        if (position >= 0) {
+            value = source.template read<ColumnBaseType<Field>>(position);
         }
-        decltype(auto) raw = valueAt(position);
-        if (isNull(raw)) {
-            readNull();
+        if (value) {
+            field = std::move(*value);
+        } else if constexpr (FieldTraits<Field>::nullable) {
+            field = std::nullopt;
         } else {
-            field = ColumnCodec<ColumnBaseType<Field>>::fromSql(raw);
+            const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
+            throw StateError(QStringLiteral("Could not read %1: the column %2 is missing or NULL.")
+                                 .arg(spec.rowClassName(), prefix + spec.column(column).sqlName));
         }
     });
     return row;
@@ -178,9 +173,25 @@ Row readRowAt(const std::vector<int>& positions, ValueAt&& valueAt, const QStrin
 // Reads one result row, each column looked up by name as resultColumnPositions does.
 template <typename Row> Row readRow(const SqlRow& data, const QString& tablePrefix = QString())
 {
-    return readRowAt<Row>(
-        resultColumnPositions<typename Row::Table>(data.columnNames(), tablePrefix),
-        [&data](int position) -> const SqlValue& { return data.at(position); }, tablePrefix);
+    return readRowAt<Row>(resultColumnPositions<typename Row::Table>(data.columnNames(), tablePrefix), data,
+                          tablePrefix);
+}
+
+// Reads the rows of one result; the column positions are looked up once, since the rows of one
+// statement share their column names.
+template <typename Row> std::vector<Row> readRows(const SqlRows& rows, const QString& tablePrefix = QString())
+{
+    std::vector<Row> read;
+    if (rows.empty()) {
+        return read;
+    }
+    const std::vector<int> positions =
+        resultColumnPositions<typename Row::Table>(rows.front().columnNames(), tablePrefix);
+    read.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        read.push_back(readRowAt<Row>(positions, row, tablePrefix));
+    }
+    return read;
 }
 
 } // namespace quillory

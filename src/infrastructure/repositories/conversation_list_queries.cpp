@@ -1,8 +1,8 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 
-#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/sqlite/record_collector.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/repositories/conversation_repository_pack_order.h"
-#include "infrastructure/repositories/result_row_reader.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
@@ -145,23 +145,6 @@ struct ScopeCardColumns {
     int id, projectId, derivedTitle, previewText;
 };
 
-// `Columns` takes the positions from the first row's reader and reads every row by them.
-template <class Record, class Columns>
-std::vector<Record> readAll(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& parameters)
-{
-    std::vector<Record> records;
-    std::optional<ResultRowReader> reader;
-    std::optional<Columns> columns;
-    connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
-        if (!reader) {
-            reader.emplace(statement);
-            columns.emplace(*reader);
-        }
-        records.push_back(columns->read(*reader));
-    });
-    return records;
-}
-
 } // namespace
 
 const QStringList& ConversationListQueries::visibilityConditionLines()
@@ -255,28 +238,24 @@ const QSet<QString>& ConversationListQueries::scopeCardTables()
 
 std::vector<ConversationListOrderRecord> ConversationListQueries::listOrderRecords(SqliteConnection& connection)
 {
-    return ConversationRepositoryPackOrder::order(
-        readAll<ConversationListOrderRecord, ListOrderRecordColumns>(connection, listOrderSql(), {}));
+    return ConversationRepositoryPackOrder::order(readRecords<ListOrderRecordColumns>(connection, listOrderSql(), {}));
 }
 
 std::vector<ConversationListOrderRecord>
 ConversationListQueries::listOrderRecordsInProject(SqliteConnection& connection, const QString& projectId)
 {
     static const QString sql = joinSqlLines(QStringList{listOrderSql(), QStringLiteral("AND c.project_id = ?")});
-    return ConversationRepositoryPackOrder::order(
-        readAll<ConversationListOrderRecord, ListOrderRecordColumns>(connection, sql, {projectId}));
+    return ConversationRepositoryPackOrder::order(readRecords<ListOrderRecordColumns>(connection, sql, {projectId}));
 }
 
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
-    return ConversationRepositoryPackOrder::order(
-        readAll<ConversationSummary, SummaryColumns>(connection, summariesSql(), {}));
+    return ConversationRepositoryPackOrder::order(readRecords<SummaryColumns>(connection, summariesSql(), {}));
 }
 
 std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteConnection& connection, const QString& id)
 {
-    std::vector<ConversationSummary> found =
-        readAll<ConversationSummary, SummaryColumns>(connection, summaryByIdSql(), {id});
+    std::vector<ConversationSummary> found = readRecords<SummaryColumns>(connection, summaryByIdSql(), {id});
     if (found.empty()) {
         return std::nullopt;
     }
@@ -285,7 +264,7 @@ std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteCo
 
 std::vector<ConversationSidebarScopeCard> ConversationListQueries::scopeCards(SqliteConnection& connection)
 {
-    return readAll<ConversationSidebarScopeCard, ScopeCardColumns>(connection, scopeCardsSql(), {});
+    return readRecords<ScopeCardColumns>(connection, scopeCardsSql(), {});
 }
 
 std::optional<Conversation> ConversationListQueries::latestConversation(SqliteConnection& connection,
@@ -299,11 +278,12 @@ std::optional<Conversation> ConversationListQueries::latestConversation(SqliteCo
         parameters.push_back(*projectId);
     }
     lines << QStringLiteral("ORDER BY c.last_activity_at DESC, c.updated_at DESC") << QStringLiteral("LIMIT 1");
-    const SqlRows rows = connection.query(joinSqlLines(lines), parameters);
+    std::vector<Conversation> rows =
+        readRecords<TableRowColumns<Conversation>>(connection, joinSqlLines(lines), parameters);
     if (rows.empty()) {
         return std::nullopt;
     }
-    return readRow<Conversation>(rows.front());
+    return std::move(rows.front());
 }
 
 } // namespace quillory

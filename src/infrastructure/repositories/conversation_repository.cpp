@@ -5,7 +5,9 @@
 #include "domain/ordering/conversation_packs.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_list_queries.h"
 #include "infrastructure/repositories/search_repository.h"
@@ -71,12 +73,8 @@ std::vector<Conversation> pinnablePackMembers(SqliteConnection& connection, cons
         QStringLiteral(")"),
     });
     const QString entityType = enumName(SyncEntityType::conversation);
-    std::vector<Conversation> members;
-    for (const SqlRow& row : connection.query(
-             sql, {packKey, packKey, entityType, entityType, enumName(PendingMutationOperation::deleteEntity)})) {
-        members.push_back(readRow<Conversation>(row));
-    }
-    return members;
+    return readRecords<TableRowColumns<Conversation>>(
+        connection, sql, {packKey, packKey, entityType, entityType, enumName(PendingMutationOperation::deleteEntity)});
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include "domain/ordering/conversation_packs.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace quillory {
@@ -14,49 +18,101 @@ class ConversationRepositoryPackOrder {
 public:
     ConversationRepositoryPackOrder() = delete;
 
+    // Grouping and sorting work on positions and the records are then permuted in place, so a
+    // list of thousands of tasks is neither copied nor regrouped into a vector per pack.
     template <class Record> static std::vector<Record> order(std::vector<Record> records)
     {
-        const std::size_t count = records.size();
-        std::vector<Pack<Record>> packs;
-        for (std::vector<Record>& members : ConversationPacks::groupInOrderMet(std::move(records))) {
-            packs.push_back(describe(std::move(members)));
+        std::vector<Pack> packs;
+        std::vector<std::size_t> packOfRecord(records.size());
+        {
+            // The keys are views into the records, which stay in place until the last move.
+            QHash<QStringView, std::size_t> packByKey;
+            packByKey.reserve(static_cast<qsizetype>(records.size()));
+            for (std::size_t index = 0; index < records.size(); ++index) {
+                const Record& record = records[index];
+                const QStringView key = ConversationPacks::packKey(record);
+                auto found = packByKey.find(key);
+                if (found == packByKey.end()) {
+                    found = packByKey.insert(key, packs.size());
+                    packs.push_back(Pack{key});
+                }
+                packOfRecord[index] = *found;
+                packs[*found].add(record);
+            }
         }
-        std::sort(packs.begin(), packs.end(), &packBefore<Record>);
 
-        std::vector<Record> ordered;
-        ordered.reserve(count);
-        for (Pack<Record>& pack : packs) {
-            ConversationPacks::sortMembers(pack.members);
-            std::move(pack.members.begin(), pack.members.end(), std::back_inserter(ordered));
+        // Members laid out pack after pack, each pack's in input order.
+        std::vector<std::size_t> members(records.size());
+        std::size_t offset = 0;
+        for (Pack& pack : packs) {
+            pack.first = offset;
+            offset += pack.size;
+            pack.size = 0;
         }
-        return ordered;
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            Pack& pack = packs[packOfRecord[index]];
+            members[pack.first + pack.size++] = index;
+        }
+
+        std::sort(packs.begin(), packs.end(), &packBefore);
+        std::vector<std::size_t> sourceOfPlace;
+        sourceOfPlace.reserve(records.size());
+        for (const Pack& pack : packs) {
+            const std::span<std::size_t> packMembers(members.data() + pack.first, pack.size);
+            if (packMembers.size() > 1) {
+                std::sort(packMembers.begin(), packMembers.end(), [&records](std::size_t left, std::size_t right) {
+                    return ConversationPacks::memberBefore(records[left], records[right]);
+                });
+            }
+            sourceOfPlace.insert(sourceOfPlace.end(), packMembers.begin(), packMembers.end());
+        }
+        permute(records, sourceOfPlace);
+        return records;
     }
 
 private:
-    template <class Record> struct Pack {
-        QString packKey;
-        std::vector<Record> members;
+    struct Pack {
+        QStringView packKey;
+        std::size_t first = 0;
+        std::size_t size = 0;
         bool pinned = false;
         qint64 maxPriority = 1;
         qint64 latestActivityAt = 0;
         qint64 latestUpdatedAt = 0;
+
+        template <class Record> void add(const Record& member)
+        {
+            ++size;
+            pinned = pinned || member.pinned;
+            maxPriority = std::max(maxPriority, member.priority);
+            latestActivityAt = std::max(latestActivityAt, member.effectiveLastActivityAt());
+            latestUpdatedAt = std::max(latestUpdatedAt, member.updatedAt);
+        }
     };
 
-    template <class Record> static Pack<Record> describe(std::vector<Record> members)
+    // Moves the record at sourceOfPlace[place] to `place`, following each cycle of the
+    // permutation with one record aside: no second list of records is allocated.
+    template <class Record>
+    static void permute(std::vector<Record>& records, const std::vector<std::size_t>& sourceOfPlace)
     {
-        Pack<Record> pack;
-        pack.packKey = ConversationPacks::packKey(members.front());
-        for (const Record& member : members) {
-            pack.pinned = pack.pinned || member.pinned;
-            pack.maxPriority = std::max(pack.maxPriority, member.priority);
-            pack.latestActivityAt = std::max(pack.latestActivityAt, member.effectiveLastActivityAt());
-            pack.latestUpdatedAt = std::max(pack.latestUpdatedAt, member.updatedAt);
+        std::vector<bool> placed(records.size());
+        for (std::size_t start = 0; start < records.size(); ++start) {
+            if (placed[start] || sourceOfPlace[start] == start) {
+                continue;
+            }
+            Record aside = std::move(records[start]);
+            std::size_t place = start;
+            while (sourceOfPlace[place] != start) {
+                records[place] = std::move(records[sourceOfPlace[place]]);
+                placed[place] = true;
+                place = sourceOfPlace[place];
+            }
+            records[place] = std::move(aside);
+            placed[place] = true;
         }
-        pack.members = std::move(members);
-        return pack;
     }
 
-    template <class Record> static bool packBefore(const Pack<Record>& left, const Pack<Record>& right)
+    static bool packBefore(const Pack& left, const Pack& right)
     {
         if (left.pinned != right.pinned) {
             return left.pinned;

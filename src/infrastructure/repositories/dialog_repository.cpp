@@ -2,8 +2,9 @@
 
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/sqlite/record_collector.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/database/write_context.h"
-#include "infrastructure/repositories/result_row_reader.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
@@ -110,49 +111,51 @@ QStringList tagNamesFromJson(const QString& json)
     return names;
 }
 
-// Reads every row of a list-item query, the column positions taken once from its first row.
-std::vector<DialogListItem> readListItems(SqliteConnection& connection, const QString& sql,
-                                          const std::vector<SqlValue>& parameters)
-{
-    std::vector<DialogListItem> items;
-    std::optional<ResultRowReader> reader;
-    std::vector<int> dialogColumns;
-    int tagNames = 0;
-    int latestSavedText = 0;
-    int attachmentCount = 0;
-    connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
-        if (!reader) {
-            reader.emplace(statement);
-            dialogColumns = resultColumnPositions<DialogsTable>(*statement.columnNames());
-            tagNames = reader->position(QStringLiteral("tag_names_json"));
-            latestSavedText = reader->position(QStringLiteral("latest_saved_text"));
-            attachmentCount = reader->position(QStringLiteral("attachment_count"));
-        }
-        DialogListItem item;
-        item.dialog =
-            readRowAt<Dialog>(dialogColumns, [&statement](int position) { return statement.column(position); });
-        item.tagNames = tagNamesFromJson(reader->text(tagNames));
-        item.latestSavedText = reader->text(latestSavedText);
-        item.attachmentCount = reader->integer(attachmentCount);
-        items.push_back(std::move(item));
-    });
-    return items;
-}
+// A prompt's row followed by its tag names, newest saved text and attachment count.
+class ListItemColumns {
+public:
+    explicit ListItemColumns(const ResultRowReader& reader)
+        : dialog_(reader)
+        , tagNames_(reader.position(QStringLiteral("tag_names_json")))
+        , latestSavedText_(reader.position(QStringLiteral("latest_saved_text")))
+        , attachmentCount_(reader.position(QStringLiteral("attachment_count")))
+    {
+    }
 
-std::vector<Dialog> readDialogs(SqliteConnection& connection, const QString& sql,
-                                const std::vector<SqlValue>& parameters)
-{
-    std::vector<Dialog> dialogs;
-    std::vector<int> positions;
-    connection.forEachRow(sql, parameters, [&](const SqliteStatement& statement) {
-        if (positions.empty()) {
-            positions = resultColumnPositions<DialogsTable>(*statement.columnNames());
-        }
-        dialogs.push_back(
-            readRowAt<Dialog>(positions, [&statement](int position) { return statement.column(position); }));
-    });
-    return dialogs;
-}
+    DialogListItem read(const ResultRowReader& reader) const
+    {
+        DialogListItem item;
+        item.dialog = dialog_.read(reader);
+        item.tagNames = tagNamesFromJson(reader.text(tagNames_));
+        item.latestSavedText = reader.text(latestSavedText_);
+        item.attachmentCount = reader.integer(attachmentCount_);
+        return item;
+    }
+
+private:
+    TableRowColumns<Dialog> dialog_;
+    int tagNames_;
+    int latestSavedText_;
+    int attachmentCount_;
+};
+
+class QuickSearchScopeColumns {
+public:
+    explicit QuickSearchScopeColumns(const ResultRowReader& reader)
+        : id_(reader.position(QStringLiteral("id")))
+        , sourceText_(reader.position(QStringLiteral("source_text")))
+    {
+    }
+
+    DialogQuickSearchScopeItem read(const ResultRowReader& reader) const
+    {
+        return {reader.text(id_), reader.text(sourceText_)};
+    }
+
+private:
+    int id_;
+    int sourceText_;
+};
 
 } // namespace
 
@@ -178,7 +181,7 @@ std::vector<Dialog> DialogRepository::listVisibleDialogsForConversation(SqliteCo
                                                                         const QString& conversationId)
 {
     static const QString sql = visibleDialogsSql();
-    return readDialogs(connection, sql, {conversationId});
+    return readRecords<TableRowColumns<Dialog>>(connection, sql, {conversationId});
 }
 
 std::optional<Dialog> DialogRepository::latestOpenDialog(SqliteConnection& connection, const QString& conversationId)
@@ -210,14 +213,14 @@ const QString& DialogRepository::dialogListItemsForConversationSql()
 std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(SqliteConnection& connection,
                                                                              const QString& conversationId)
 {
-    return readListItems(connection, dialogListItemsForConversationSql(), {conversationId});
+    return readRecords<ListItemColumns>(connection, dialogListItemsForConversationSql(), {conversationId});
 }
 
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,
                                                                    const QString& dialogId)
 {
     static const QString sql = listItemSql(QStringLiteral("WHERE d.id = ?"), false);
-    std::vector<DialogListItem> items = readListItems(connection, sql, {dialogId});
+    std::vector<DialogListItem> items = readRecords<ListItemColumns>(connection, sql, {dialogId});
     if (items.empty()) {
         return std::nullopt;
     }
@@ -228,11 +231,7 @@ std::vector<DialogQuickSearchScopeItem> DialogRepository::dialogQuickSearchScope
                                                                                  const QString& conversationId)
 {
     static const QString sql = quickSearchSql();
-    std::vector<DialogQuickSearchScopeItem> items;
-    for (const SqlRow& row : connection.query(sql, {conversationId})) {
-        items.push_back({row.text(QStringLiteral("id")), row.text(QStringLiteral("source_text"))});
-    }
-    return items;
+    return readRecords<QuickSearchScopeColumns>(connection, sql, {conversationId});
 }
 
 void DialogRepository::upsert(WriteContext& context, const DialogsCompanion& values)

@@ -4,7 +4,9 @@
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/sql_text.h"
@@ -83,11 +85,7 @@ std::vector<Project> ProjectRepository::listProjects(SqliteConnection& connectio
         QStringLiteral(")"),
         QStringLiteral("ORDER BY p.is_default_no_project DESC, p.name ASC"),
     });
-    std::vector<Project> projects;
-    for (const SqlRow& row : connection.query(sql)) {
-        projects.push_back(readRow<Project>(row));
-    }
-    return projects;
+    return readRecords<TableRowColumns<Project>>(connection, sql);
 }
 
 QCoro::Task<std::vector<Project>> ProjectRepository::listProjects()

@@ -4,6 +4,7 @@
 #include "core/utils/search_regex.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/workspace_search_matcher.h"
+#include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_text_search.h"
@@ -49,41 +50,83 @@ const QString kProjectDialogIds = QStringLiteral(
 const QString kInsertDialogRow =
     QStringLiteral("INSERT INTO dialog_fts(dialog_id, conversation_id, body, tags, conversation_title, project_name) "
                    "VALUES (?, ?, ?, ?, ?, ?)");
+const QString kInsertDialogRowWithId = QStringLiteral(
+    "INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, tags, conversation_title, project_name) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?)");
 const QString kDeleteSnippetRow = QStringLiteral("DELETE FROM snippet_fts WHERE snippet_id = ?");
 const QString kSnippetSource =
     QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
 const QString kInsertSnippetRow =
     QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
 
-void insertDialogRows(SqliteConnection& connection, const QString& sourceSql, const QString& parameter)
+// One index row as dialogIndexSourceSql selects it, its body not yet normalised.
+struct DialogIndexSource {
+    QString dialogId;
+    QString conversationId;
+    QString body;
+    QString tags;
+    QString conversationTitle;
+    QString projectName;
+};
+
+class DialogIndexSourceColumns {
+public:
+    explicit DialogIndexSourceColumns(const ResultRowReader& reader)
+        : dialogId_(reader.position(QStringLiteral("dialog_id")))
+        , conversationId_(reader.position(QStringLiteral("conversation_id")))
+        , body_(reader.position(QStringLiteral("body")))
+        , tags_(reader.position(QStringLiteral("tags")))
+        , conversationTitle_(reader.position(QStringLiteral("conversation_title")))
+        , projectName_(reader.position(QStringLiteral("project_name")))
+    {
+    }
+
+    DialogIndexSource read(const ResultRowReader& reader) const
+    {
+        return {reader.text(dialogId_), reader.text(conversationId_),    reader.text(body_),
+                reader.text(tags_),     reader.text(conversationTitle_), reader.text(projectName_)};
+    }
+
+private:
+    int dialogId_, conversationId_, body_, tags_, conversationTitle_, projectName_;
+};
+
+// Replaces the rows of the prompts that `dialogIdsSql` selects with the rows `sourceSql` reads
+// for them, each new row under the id of the prompt's old one where it had one.
+void replaceDialogRows(SqliteConnection& connection, const QString& dialogIdsSql, const QString& sourceSql,
+                       const QString& parameter)
 {
-    for (const SqlRow& row : connection.query(sourceSql, {parameter})) {
-        const QString dialogId = row.text(QStringLiteral("dialog_id"));
-        const QString conversationId = row.text(QStringLiteral("conversation_id"));
-        connection.execute(kInsertDialogRow,
-                           {dialogId, conversationId,
-                            TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
-                            row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
-                            row.text(QStringLiteral("project_name"))});
-        DialogIndexRowMap::noteInsertedRow(connection, dialogId, conversationId);
+    DialogIndexRowMap::FreedRows freed = DialogIndexRowMap::deleteRows(connection, dialogIdsSql, parameter);
+    for (const DialogIndexSource& row : readRecords<DialogIndexSourceColumns>(connection, sourceSql, {parameter})) {
+        const QString body = TextNormalizer::normalizeSearchText(row.body);
+        const auto reused = freed.constFind(row.dialogId);
+        if (reused == freed.constEnd()) {
+            connection.execute(kInsertDialogRow, {row.dialogId, row.conversationId, body, row.tags,
+                                                  row.conversationTitle, row.projectName});
+            DialogIndexRowMap::noteInsertedRow(connection, row.dialogId, row.conversationId);
+            continue;
+        }
+        connection.execute(kInsertDialogRowWithId, {reused->rowId, row.dialogId, row.conversationId, body, row.tags,
+                                                    row.conversationTitle, row.projectName});
+        DialogIndexRowMap::noteReusedRow(connection, row.dialogId, *reused, row.conversationId);
+        freed.erase(reused);
+    }
+    for (auto left = freed.constBegin(); left != freed.constEnd(); ++left) {
+        DialogIndexRowMap::forgetRow(connection, left.key(), left.value());
     }
 }
 
 void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 {
     static const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
-    DialogIndexRowMap::deleteRows(connection, QStringLiteral("?"), dialogId);
-    insertDialogRows(connection, sourceSql, dialogId);
+    replaceDialogRows(connection, QStringLiteral("?"), sourceSql, dialogId);
 }
 
 // The upkeep of every prompt that `dialogIdsSql` selects, in one savepoint.
 void reindexDialogs(SqliteConnection& connection, const QString& dialogIdsSql, const QString& ownerId)
 {
     const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id IN (%1)").arg(dialogIdsSql));
-    connection.inTransaction([&] {
-        DialogIndexRowMap::deleteRows(connection, dialogIdsSql, ownerId);
-        insertDialogRows(connection, sourceSql, ownerId);
-    });
+    connection.inTransaction([&] { replaceDialogRows(connection, dialogIdsSql, sourceSql, ownerId); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "infrastructure/database/sqlite/result_row_reader.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "infrastructure/repositories/result_row_reader.h"
 
 namespace quillory {
 

@@ -5,6 +5,8 @@
 #include "core/utils/text_normalizer.h"
 #include "domain/records/dialog_tags_table.h"
 #include "infrastructure/database/schema/table_operations.h"
+#include "infrastructure/database/sqlite/record_collector.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
@@ -35,16 +37,6 @@ std::vector<SqlValue> boundTexts(const QStringList& texts)
     return std::vector<SqlValue>(texts.cbegin(), texts.cend());
 }
 
-std::vector<Tag> mapTags(const SqlRows& rows)
-{
-    std::vector<Tag> tags;
-    tags.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        tags.push_back(readRow<Tag>(row));
-    }
-    return tags;
-}
-
 } // namespace
 
 TagRepository::TagRepository(AppDatabase& database, IdGenerator& idGenerator, const Clock& clock)
@@ -60,7 +52,7 @@ std::vector<Tag> TagRepository::dialogTagsForDialog(SqliteConnection& connection
         joinSqlLines({QStringLiteral("SELECT t.*"), QStringLiteral("FROM dialog_tags dt"),
                       QStringLiteral("JOIN tags t ON t.id = dt.tag_id"), QStringLiteral("WHERE dt.dialog_id = ?"),
                       QStringLiteral("ORDER BY t.name COLLATE NOCASE ASC")});
-    return mapTags(connection.query(sql, {dialogId}));
+    return readRecords<TableRowColumns<Tag>>(connection, sql, {dialogId});
 }
 
 QSet<QString> TagRepository::tagIdsForDialogIds(SqliteConnection& connection, const QStringList& dialogIds)
@@ -73,9 +65,9 @@ QSet<QString> TagRepository::tagIdsForDialogIds(SqliteConnection& connection, co
     const QString sql =
         joinSqlLines({QStringLiteral("SELECT DISTINCT tag_id"), QStringLiteral("FROM dialog_tags"),
                       QStringLiteral("WHERE dialog_id IN (") + sqlPlaceholders(ids.size()) + QLatin1Char(')')});
-    for (const SqlRow& row : connection.query(sql, boundTexts(ids))) {
-        tagIds.insert(row.text(QStringLiteral("tag_id")));
-    }
+    connection.forEachRow(sql, boundTexts(ids), [&tagIds](const SqliteStatement& statement) {
+        tagIds.insert(statement.read<QString>(0).value());
+    });
     return tagIds;
 }
 
@@ -110,7 +102,7 @@ std::vector<Tag> TagRepository::activeTags(SqliteConnection& connection, const s
         parameters.emplace_back(key);
     }
     lines << QStringLiteral("ORDER BY t.name COLLATE NOCASE ASC");
-    return mapTags(connection.query(joinSqlLines(lines), parameters));
+    return readRecords<TableRowColumns<Tag>>(connection, joinSqlLines(lines), parameters);
 }
 
 void TagRepository::replaceDialogTags(WriteContext& context, const QString& dialogId, const QStringList& tagNames) const

@@ -152,6 +152,22 @@ TEST_F(SearchRepositoryTest, RemovingATasksRowsTakesEveryRowOfItsPrompts)
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// The upkeep replaces a row under its old id; a prompt that moved to another task must still be
+// found by its new task, and no longer by the old one.
+TEST_F(SearchRepositoryTest, APromptThatMovedIsRemovedWithItsNewTask)
+{
+    for (const QString& id : {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3")}) {
+        sync(id);
+    }
+    execute(QStringLiteral("UPDATE dialogs SET conversation_id = 'c2' WHERE id = 'd1'"));
+    sync(QStringLiteral("d1"));
+    EXPECT_EQ(rows(), rebuiltRows());
+
+    EXPECT_EQ(testing::runToCompletion(search.removeConversationDialogsFromIndex(QStringLiteral("c1"))), 1);
+    EXPECT_EQ(testing::runToCompletion(search.removeConversationDialogsFromIndex(QStringLiteral("c2"))), 2);
+    EXPECT_TRUE(rows().empty());
+}
+
 TEST_F(SearchRepositoryTest, AFailingReindexInsideACallersTransactionKeepsTheRowThatWasThere)
 {
     execute(QStringLiteral("UPDATE dialogs SET draft_text = 'short' WHERE id = 'd1'"));

@@ -2,7 +2,8 @@
 
 #include "domain/schema/table_definition.h"
 #include "infrastructure/database/schema/table_statements.h"
-#include "infrastructure/database/sqlite/sqlite_statement.h"
+#include "infrastructure/database/sqlite/record_collector.h"
+#include "infrastructure/database/sqlite/table_row_columns.h"
 
 #include <optional>
 #include <type_traits>
@@ -65,17 +66,9 @@ public:
     std::vector<Row> select(const QString& where = QString(), const std::vector<SqlValue>& parameters = {},
                             const QString& orderBy = QString(), std::optional<qint64> limit = std::nullopt)
     {
-        // Read straight from the statement: the rows of one statement share their column positions.
-        std::vector<Row> rows;
-        std::vector<int> positions;
-        statements_.select(where, parameters, orderBy, limit, [&rows, &positions](const SqliteStatement& statement) {
-            if (positions.empty()) {
-                positions = resultColumnPositions<Table>(*statement.columnNames());
-            }
-            rows.push_back(
-                readRowAt<Row>(positions, [&statement](int position) { return statement.column(position); }));
-        });
-        return rows;
+        RecordCollector<TableRowColumns<Row>> rows;
+        statements_.select(where, parameters, orderBy, limit, rows.visitor());
+        return rows.take();
     }
 
     std::optional<Row> selectByKey(const std::vector<SqlValue>& key)

@@ -92,15 +92,18 @@ void SqliteConnection::forEachRow(const QString& sql, const std::vector<SqlValue
     SqliteStatement& statement = cachedStatement(sql);
     statement.reset();
     statement.bindAll(parameters);
+    std::size_t rows = 0;
     try {
         while (statement.step()) {
             visit(statement);
+            ++rows;
         }
     } catch (...) {
         statement.reset();
         throw;
     }
     statement.reset();
+    statement.setRowsOfLastRun(rows);
 }
 
 SqlRows SqliteConnection::query(const QString& sql, const std::vector<SqlValue>& parameters)
@@ -121,12 +124,14 @@ std::optional<SqlValue> SqliteConnection::queryScalar(const QString& sql, const 
     return result;
 }
 
+// Opening and closing go through statements prepared once per connection and depth: an upkeep
+// that nests a savepoint per prompt would otherwise parse its SQL every time.
 void SqliteConnection::begin()
 {
     if (transactionDepth_ == 0) {
-        executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
-        executeScript(QStringLiteral("SAVEPOINT %1;").arg(savepointName(transactionDepth_)));
+        execute(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));
     }
     ++transactionDepth_;
 }
@@ -134,9 +139,9 @@ void SqliteConnection::begin()
 void SqliteConnection::commit()
 {
     if (transactionDepth_ == 1) {
-        executeScript(QStringLiteral("COMMIT;"));
+        execute(QStringLiteral("COMMIT"));
     } else {
-        executeScript(QStringLiteral("RELEASE SAVEPOINT %1;").arg(savepointName(transactionDepth_ - 1)));
+        execute(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(transactionDepth_ - 1));
     }
     --transactionDepth_;
 }

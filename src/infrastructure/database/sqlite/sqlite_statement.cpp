@@ -119,6 +119,53 @@ SqlValue SqliteStatement::column(int index) const
     }
 }
 
+std::optional<std::string_view> SqliteStatement::textBytes(int index) const
+{
+    if (sqlite3_column_type(statement_, index) != SQLITE_TEXT) {
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index)));
+}
+
+std::optional<QString> SqliteStatement::readText(int index) const
+{
+    switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+        return QString::fromUtf8(data, sqlite3_column_bytes(statement_, index));
+    }
+    default:
+        return readConverted<QString>(index);
+    }
+}
+
+std::optional<qint64> SqliteStatement::readInteger(int index) const
+{
+    switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(statement_, index));
+    default:
+        return readConverted<qint64>(index);
+    }
+}
+
+std::optional<bool> SqliteStatement::readBoolean(int index) const
+{
+    switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement_, index) != 0;
+    default:
+        return readConverted<bool>(index);
+    }
+}
+
 SqlRow SqliteStatement::currentRow() const
 {
     std::vector<SqlValue> values;

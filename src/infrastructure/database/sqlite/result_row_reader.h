@@ -1,0 +1,58 @@
+#pragma once
+
+#include "infrastructure/database/sqlite/sqlite_statement.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace quillory {
+
+// Typed reads of the current row of a stepping statement, for queries whose rows are not a
+// table's row (joins, computed columns). Where a name occurs twice, as when "c.*" is followed by
+// a computed column of the same name, the later column is read.
+class ResultRowReader {
+public:
+    // The reader follows the statement from row to row; the names are indexed at the first look-up.
+    explicit ResultRowReader(const SqliteStatement& statement)
+        : statement_(statement)
+    {
+    }
+
+    // Fails with a StateError when the result has no such column. Readers of many rows take the
+    // positions once and read each row by position.
+    int position(const QString& column) const;
+    const QStringList& columnNames() const { return *statement_.columnNames(); }
+
+    // The value at `position` as a field of kind T, none for NULL.
+    template <typename T> std::optional<T> read(int position) const { return statement_.read<T>(position); }
+
+    QString text(int position) const { return required(read<QString>(position), position); }
+    std::optional<QString> optionalText(int position) const { return read<QString>(position); }
+    qint64 integer(int position) const { return required(read<qint64>(position), position); }
+    std::optional<qint64> optionalInteger(int position) const { return read<qint64>(position); }
+    bool boolean(int position) const { return required(read<bool>(position), position); }
+
+    QString text(const QString& column) const { return text(position(column)); }
+    std::optional<QString> optionalText(const QString& column) const { return optionalText(position(column)); }
+    qint64 integer(const QString& column) const { return integer(position(column)); }
+    std::optional<qint64> optionalInteger(const QString& column) const { return optionalInteger(position(column)); }
+    bool boolean(const QString& column) const { return boolean(position(column)); }
+
+private:
+    // A NULL in a column that must hold a value is a broken row, not an empty one.
+    template <typename T> T required(std::optional<T> value, int position) const
+    {
+        if (!value) {
+            failOnNull(position);
+        }
+        return std::move(*value);
+    }
+    [[noreturn]] void failOnNull(int position) const;
+
+    const SqliteStatement& statement_;
+    mutable QHash<QString, int> positions_;
+};
+
+} // namespace quillory

@@ -1,0 +1,78 @@
+#include "domain/records/local_sync_types.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <variant>
+
+namespace quillory {
+namespace {
+
+// A typed read straight from SQLite's buffers must answer what the codec answers for the same
+// value, also where the stored class is not the field's: a mismatch there would only show on
+// libraries written by older versions or by hand.
+template <typename T> struct ReadOutcome {
+    std::optional<T> value;
+    bool failed = false;
+    bool operator==(const ReadOutcome&) const = default;
+};
+
+template <typename T> ReadOutcome<T> fastRead(const SqliteStatement& statement)
+{
+    try {
+        return {statement.read<T>(0), false};
+    } catch (const std::exception&) {
+        return {std::nullopt, true};
+    }
+}
+
+template <typename T> ReadOutcome<T> codecRead(const SqliteStatement& statement)
+{
+    try {
+        const SqlValue raw = statement.column(0);
+        return {isNull(raw) ? std::nullopt : std::optional<T>(ColumnCodec<T>::fromSql(raw)), false};
+    } catch (const std::exception&) {
+        return {std::nullopt, true};
+    }
+}
+
+TEST(SqliteStatementReadTest, TypedReadsAnswerAsTheCodecDoesForEveryStorageClass)
+{
+    SqliteConnection connection(QStringLiteral(":memory:"));
+    const char* expressions[] = {
+        "NULL",
+        "0",
+        "42",
+        "-7",
+        "0.5",
+        "2.75",
+        "'0.5'",
+        "'42'",
+        "'  42'",
+        "'x'",
+        "''",
+        "'Grüße ✓'",
+        "X'4142'",
+        "X''",
+        "'conversation'",
+        "'CONVERSATION'",
+        "'dialog '",
+        "9.0e18 * 4",
+        "1e400",
+        "-9223372036854775808",
+    };
+    for (const char* expression : expressions) {
+        SCOPED_TRACE(expression);
+        SqliteStatement& statement = connection.cachedStatement(QStringLiteral("SELECT %1").arg(expression));
+        ASSERT_TRUE(statement.step());
+        EXPECT_EQ(fastRead<QString>(statement), codecRead<QString>(statement));
+        EXPECT_EQ(fastRead<qint64>(statement), codecRead<qint64>(statement));
+        EXPECT_EQ(fastRead<bool>(statement), codecRead<bool>(statement));
+        EXPECT_EQ(fastRead<SyncEntityType>(statement), codecRead<SyncEntityType>(statement));
+        statement.reset();
+    }
+}
+
+} // namespace
+} // namespace quillory
