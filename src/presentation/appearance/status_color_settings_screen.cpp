@@ -241,6 +241,8 @@ public:
     {
         visual_ = visual;
         usesDefault_ = usesDefault;
+        // The pill is painted, so assistive tools read it from here.
+        setAccessibleDescription(pillText());
         update();
     }
     QString pillText() const { return usesDefault_ ? QStringLiteral("Default") : QStringLiteral("Custom"); }
@@ -360,6 +362,22 @@ protected:
 
 } // namespace
 
+struct StatusColorSettingsScreen::Parts {
+    HeroCard* hero = nullptr;
+    SettingsCard* workbench = nullptr;
+    std::vector<std::pair<QString, PreviewChip*>> previews;
+    std::vector<std::pair<QString, SelectionChip*>> chips;
+    QLabel* statusLabel = nullptr;
+    QLabel* description = nullptr;
+    QPushButton* defaultButton = nullptr;
+    PreviewBox* box = nullptr;
+    AccentSwatch* swatch = nullptr;
+    PreviewChip* inspectorChip = nullptr;
+    InfoPill* hexPill = nullptr;
+    InfoPill* kindPill = nullptr;
+    AccentBar* bar = nullptr;
+};
+
 StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsController& controller, QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
@@ -367,6 +385,7 @@ StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsControll
     , resetAll_(new QPushButton(QStringLiteral("Reset all"), this))
     , picker_(new StatusColorPicker)
     , inspector_(new QWidget)
+    , parts_(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("status-color-settings-screen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -423,7 +442,7 @@ StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsControll
     for (const auto& status : DialogStatus::canonicalOrder()) {
         auto* chip = new PreviewChip(status, hero);
         previews->addWidget(chip);
-        refreshed_.append(chip);
+        parts_->previews.emplace_back(status, chip);
     }
     heroLayout->addLayout(previews);
     column->addWidget(hero);
@@ -451,7 +470,7 @@ StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsControll
         auto* chip = new SelectionChip(status, workbench);
         connect(chip, &QAbstractButton::clicked, this, [this, status] { selectStatus(status); });
         chips->addWidget(chip);
-        refreshed_.append(chip);
+        parts_->chips.emplace_back(status, chip);
     }
     bench->addLayout(chips);
     bench->addSpacing(6);
@@ -531,11 +550,13 @@ StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsControll
     layout->addLayout(appBar);
     layout->addWidget(scroll, 1);
 
-    // The inspector's own parts, refreshed with the selected status.
-    refreshed_.append({statusLabel, description, defaultButton, swatch, inspectorChip, hexPill, kindPill, bar, box});
+    *parts_ = Parts{hero, workbench, parts_->previews, parts_->chips, statusLabel, description, defaultButton,
+                    box,  swatch,    inspectorChip,    hexPill,       kindPill,    bar};
     applyFonts();
     refresh();
 }
+
+StatusColorSettingsScreen::~StatusColorSettingsScreen() = default;
 
 void StatusColorSettingsScreen::selectStatus(const QString& status)
 {
@@ -555,51 +576,38 @@ void StatusColorSettingsScreen::refresh()
     const bool usesDefault = palette.usesDefaultColor(selected_);
 
     resetAll_->setEnabled(!palette.isDefault());
-    for (const auto& status : DialogStatus::canonicalOrder()) {
-        if (auto* chip = findChild<SelectionChip*>(QStringLiteral("status-color-chip-") + status)) {
-            chip->setChecked(status == selected_);
-            chip->setVisual(resolver.resolve(status), palette.usesDefaultColor(status));
-            chip->updateGeometry();
-        }
-        if (auto* hero = findChild<HeroCard*>(QStringLiteral("status-color-hero-card"))) {
-            if (auto* preview = hero->findChild<PreviewChip*>(QStringLiteral("status-color-preview-") + status)) {
-                preview->setVisual(resolver.resolve(status));
-            }
-        }
+    for (const auto& [status, chip] : parts_->chips) {
+        chip->setChecked(status == selected_);
+        chip->setVisual(resolver.resolve(status), palette.usesDefaultColor(status));
+        chip->updateGeometry();
+    }
+    for (const auto& [status, preview] : parts_->previews) {
+        preview->setVisual(resolver.resolve(status));
     }
 
-    findChild<QLabel*>(QStringLiteral("status-color-inspector-label"))->setText(DialogStatus::displayLabel(selected_));
-    findChild<QLabel*>(QStringLiteral("status-color-inspector-description"))->setText(descriptionOf(selected_));
-    findChild<QPushButton*>(QStringLiteral("status-color-inspector-default"))->setVisible(!usesDefault);
-    auto* box = findChild<PreviewBox*>(QStringLiteral("status-color-preview-box"));
-    box->visual = visual;
-    box->update();
-    for (auto* swatch : box->findChildren<AccentSwatch*>()) {
-        swatch->visual = visual;
-        swatch->update();
-    }
-    for (auto* bar : box->findChildren<AccentBar*>()) {
-        bar->visual = visual;
-        bar->update();
-    }
-    for (auto* chip : box->findChildren<PreviewChip*>()) {
-        chip->setStatus(selected_);
-        chip->setVisual(visual);
-    }
-    auto* hexPill = findChild<InfoPill*>(QStringLiteral("status-color-hex-pill"));
-    hexPill->setText(hexOf(visual.accent));
-    hexPill->fill = theme.baseSurfaceColor();
-    setTextColor(hexPill, theme.scheme.onSurfaceVariant);
-    auto* kindPill = findChild<InfoPill*>(QStringLiteral("status-color-kind-pill"));
-    kindPill->setText(usesDefault ? QStringLiteral("Default") : QStringLiteral("Custom"));
-    kindPill->fill = usesDefault ? theme.scheme.surfaceContainerLow : visual.background;
-    setTextColor(kindPill, usesDefault ? theme.scheme.hint() : visual.foreground);
+    parts_->statusLabel->setText(DialogStatus::displayLabel(selected_));
+    parts_->description->setText(descriptionOf(selected_));
+    parts_->defaultButton->setVisible(!usesDefault);
+    parts_->box->visual = visual;
+    parts_->box->update();
+    parts_->swatch->visual = visual;
+    parts_->swatch->update();
+    parts_->bar->visual = visual;
+    parts_->bar->update();
+    parts_->inspectorChip->setStatus(selected_);
+    parts_->inspectorChip->setVisual(visual);
+    parts_->hexPill->setText(hexOf(visual.accent));
+    parts_->hexPill->fill = theme.baseSurfaceColor();
+    setTextColor(parts_->hexPill, theme.scheme.onSurfaceVariant);
+    parts_->kindPill->setText(usesDefault ? QStringLiteral("Default") : QStringLiteral("Custom"));
+    parts_->kindPill->fill = usesDefault ? theme.scheme.surfaceContainerLow : visual.background;
+    setTextColor(parts_->kindPill, usesDefault ? theme.scheme.hint() : visual.foreground);
     picker_->setColor(visual.accent);
 
-    auto* workbench = findChild<SettingsCard*>(QStringLiteral("status-color-workbench"));
-    workbench->outline = AppColorMath::lerp(theme.tokens.settingsEditorOutline, visual.accent, 0.18);
-    workbench->update();
-    findChild<HeroCard*>(QStringLiteral("status-color-hero-card"))->outline = theme.tokens.settingsCardOutline;
+    parts_->workbench->outline = AppColorMath::lerp(theme.tokens.settingsEditorOutline, visual.accent, 0.18);
+    parts_->workbench->update();
+    parts_->hero->outline = theme.tokens.settingsCardOutline;
+    parts_->hero->update();
 }
 
 void StatusColorSettingsScreen::applyFonts()
@@ -653,7 +661,7 @@ void StatusColorSettingsScreen::showEvent(QShowEvent* event)
 
 void StatusColorSettingsScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && parts_->hero != nullptr) {
         applyFonts();
         refresh();
     }

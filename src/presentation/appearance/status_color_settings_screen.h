@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -20,6 +22,7 @@ class StatusColorSettingsScreen final : public QWidget {
 
 public:
     explicit StatusColorSettingsScreen(StatusColorSettingsController& controller, QWidget* parent = nullptr);
+    ~StatusColorSettingsScreen() override;
 
     QString selectedStatus() const { return selected_; }
     void selectStatus(const QString& status);
@@ -45,7 +48,9 @@ private:
     StatusColorPicker* picker_;
     StatusColorEditorArea* editorArea_;
     QWidget* inspector_;
-    QList<QWidget*> refreshed_;
+    // The painted parts that follow the palette and the selection.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillory
