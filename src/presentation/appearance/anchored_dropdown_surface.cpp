@@ -78,10 +78,13 @@ AnchoredDropdownSurface::AnchoredDropdownSurface(QWidget* window, const QRect& a
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll_->setWidget(content);
+    // setWidget fills the content's background; the card's rounded surface must show through.
+    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(surface_);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // The content gets the full requested height (the 1 px border is drawn over its clear edge),
+    // so a list that fits shows no scroll bar.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
     window->installEventFilter(this);
     place();

@@ -37,6 +37,8 @@ DrawerSelectorTile::DrawerSelectorTile(const QString& key, AppGlyph glyph, const
     title_->setTextFormat(Qt::PlainText);
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setObjectName(key + QStringLiteral("Subtitle"));
+    title_->setFont(AppTypography::font(AppTextStyle::labelLarge, font(), 700));
+    subtitle_->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(title_);
@@ -75,9 +77,6 @@ void DrawerSelectorTile::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         const AppThemeData& theme = AppAppearance::themeOf(this);
-        title_->setFont(AppTypography::font(AppTextStyle::labelLarge, font(), 700));
-        QFont small = AppTypography::font(AppTextStyle::bodySmall, font());
-        subtitle_->setFont(small);
         QPalette hint = subtitle_->palette();
         hint.setColor(QPalette::WindowText, theme.scheme.hint());
         subtitle_->setPalette(hint);

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace quillory {
 namespace {
 
@@ -552,7 +554,9 @@ StatusColorSettingsScreen::StatusColorSettingsScreen(StatusColorSettingsControll
 
     *parts_ = Parts{hero, workbench, parts_->previews, parts_->chips, statusLabel, description, defaultButton,
                     box,  swatch,    inspectorChip,    hexPill,       kindPill,    bar};
+    // Fonts do not depend on the theme; colours are applied again at each change of theme.
     applyFonts();
+    applyTextColors();
     refresh();
 }
 
@@ -610,27 +614,48 @@ void StatusColorSettingsScreen::refresh()
     parts_->hero->update();
 }
 
+namespace {
+
+struct TextRole {
+    const char* name;
+    AppTextStyle style;
+    std::optional<int> weight;
+    bool hint;
+};
+
+constexpr std::array<TextRole, 10> kTextRoles{{
+    {"status-color-title", AppTextStyle::titleLarge, std::nullopt, false},
+    {"status-color-hero-title", AppTextStyle::titleMedium, 800, false},
+    {"status-color-hero-subtitle", AppTextStyle::bodySmall, std::nullopt, true},
+    {"status-color-intro", AppTextStyle::bodyMedium, std::nullopt, true},
+    {"status-color-editor-title", AppTextStyle::titleMedium, 800, false},
+    {"status-color-editor-hint", AppTextStyle::bodySmall, std::nullopt, true},
+    {"status-color-inspector-label", AppTextStyle::titleLarge, 800, false},
+    {"status-color-inspector-description", AppTextStyle::bodySmall, std::nullopt, true},
+    {"status-color-hex-pill", AppTextStyle::labelSmall, 800, true},
+    {"status-color-kind-pill", AppTextStyle::labelSmall, 800, true},
+}};
+
+} // namespace
+
 void StatusColorSettingsScreen::applyFonts()
 {
-    const auto set = [this](const char* name, AppTextStyle style, std::optional<int> weight, bool hint) {
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) {
-            label->setFont(AppTypography::font(style, font(), weight));
-            setTextColor(label, hint ? AppAppearance::themeOf(this).scheme.hint()
-                                     : AppAppearance::themeOf(this).scheme.onSurface);
+    for (const TextRole& role : kTextRoles) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(role.name))) {
+            label->setFont(AppTypography::font(role.style, font(), role.weight));
         }
-    };
-    set("status-color-title", AppTextStyle::titleLarge, std::nullopt, false);
-    set("status-color-hero-title", AppTextStyle::titleMedium, 800, false);
-    set("status-color-hero-subtitle", AppTextStyle::bodySmall, std::nullopt, true);
-    set("status-color-intro", AppTextStyle::bodyMedium, std::nullopt, true);
-    set("status-color-editor-title", AppTextStyle::titleMedium, 800, false);
-    set("status-color-editor-hint", AppTextStyle::bodySmall, std::nullopt, true);
-    set("status-color-inspector-label", AppTextStyle::titleLarge, 800, false);
-    set("status-color-inspector-description", AppTextStyle::bodySmall, std::nullopt, true);
-    for (const char* pill : {"status-color-hex-pill", "status-color-kind-pill"}) {
-        set(pill, AppTextStyle::labelSmall, 800, true);
     }
     resetAll_->setFont(AppTypography::font(AppTextStyle::labelLarge, font()));
+}
+
+void StatusColorSettingsScreen::applyTextColors()
+{
+    const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
+    for (const TextRole& role : kTextRoles) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(role.name))) {
+            setTextColor(label, role.hint ? scheme.hint() : scheme.onSurface);
+        }
+    }
 }
 
 void StatusColorSettingsScreen::keyPressEvent(QKeyEvent* event)
@@ -662,7 +687,7 @@ void StatusColorSettingsScreen::showEvent(QShowEvent* event)
 void StatusColorSettingsScreen::changeEvent(QEvent* event)
 {
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && parts_->hero != nullptr) {
-        applyFonts();
+        applyTextColors();
         refresh();
     }
     QWidget::changeEvent(event);

@@ -41,6 +41,7 @@ protected:
 private:
     void refresh();
     void applyFonts();
+    void applyTextColors();
 
     StatusColorSettingsController& controller_;
     QString selected_;

@@ -33,6 +33,7 @@ AppToastCard::AppToastCard(const AppToastEntry& entry, QWidget* parent)
     icon->setObjectName(QStringLiteral("appToastIcon"));
     message_->setObjectName(QStringLiteral("appToastMessage"));
     message_->setText(entry.message);
+    message_->setFont(AppTypography::font(AppTextStyle::bodyMedium, font()));
 
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, 1, 0, 0);
@@ -73,7 +74,6 @@ void AppToastCard::applyColors()
     const AppThemeData& theme = AppAppearance::themeOf(this);
     QPalette foreground = palette();
     foreground.setColor(QPalette::WindowText, theme.scheme.notificationForeground);
-    message_->setFont(AppTypography::font(AppTextStyle::bodyMedium, font()));
     for (auto* child : findChildren<QWidget*>()) {
         child->setPalette(foreground);
     }
