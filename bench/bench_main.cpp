@@ -3,7 +3,11 @@
 // ratios of the pairs the benchmark registered.
 #include "ratio_reporter.h"
 
+#ifdef QUILLORY_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +41,13 @@ bool wantsColor(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const bool color = wantsColor(argc, argv);
+#ifdef QUILLORY_BENCH_WIDGETS
+    // Benchmarks of views paint offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#else
     QCoreApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Refreshes the pictures under docs/screenshots from the screen tests, drawn offscreen.
+# Refreshes the pictures under docs/screenshots, drawn offscreen: the workspace from its screen test,
+# the appearance pictures from their own small program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build
+build_dir=${QUILLORY_BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build_dir"
 mkdir -p docs/screenshots
 QUILLORY_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir build --output-on-failure -R 'Grabs'
+    ctest --test-dir "$build_dir" --output-on-failure -R 'Grabs'
+QT_QPA_PLATFORM=offscreen "$build_dir"/tools/appearance_screenshots/quillory_appearance_screenshots docs/screenshots

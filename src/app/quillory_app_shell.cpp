@@ -2,10 +2,11 @@
 
 #include "app/app_home.h"
 #include "app/application_scope.h"
-#include "app/theme/app_theme_palette.h"
+#include "application/services/theme/app_theme_catalog.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/toast/app_toast_host.h"
 
 #include <QEvent>
@@ -22,9 +23,10 @@ QuilloryAppShell::QuilloryAppShell(ApplicationScope& scope, StorageLayoutLoader 
 {
     setObjectName(QStringLiteral("quilloryAppShell"));
     setAutoFillBackground(true);
-    connect(&scope_.theme(), &AppThemeController::changed, this, &QuilloryAppShell::applyTheme);
-    connect(&scope_.wallpaper(), &AppBackgroundImageController::changed, this, &QuilloryAppShell::applyTheme);
-    applyTheme();
+    // The look goes to this frame only, never to the application, whose palette keeps telling the
+    // platform's own light or dark appearance.
+    auto* appearance = new AppAppearance(this, AppThemeCatalog::fallbackTheme());
+    appearance->follow(scope_.theme(), scope_.wallpaper(), &scope_.statusColors());
 
     if (bootstrapError) {
         layoutState_.error = bootstrapError;
@@ -69,14 +71,6 @@ void QuilloryAppShell::reloadLocalData()
 void QuilloryAppShell::didChangePlatformBrightness()
 {
     scope_.theme().syncWithSystemBrightness();
-}
-
-void QuilloryAppShell::applyTheme()
-{
-    // The palette goes to this frame only, never to the application, whose palette keeps telling
-    // the platform's own light or dark appearance.
-    setPalette(appThemePalette(scope_.theme().selectedThemeId()));
-    update();
 }
 
 void QuilloryAppShell::changeEvent(QEvent* event)

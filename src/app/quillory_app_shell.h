@@ -45,7 +45,6 @@ protected:
 
 private:
     void resolveStorageLayout(StorageLayoutLoader loadStorageLayout);
-    void applyTheme();
     void rebuildHome();
 
     ApplicationScope& scope_;

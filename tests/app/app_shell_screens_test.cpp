@@ -82,8 +82,8 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
     const QImage workspace = window.grab().toImage();
     workspace.save(root.filePath("workspace.png"));
     EXPECT_GT(markedShareOfCentre(workspace, background), loadingInk);
-    // The workspace's panels stand 10 px in from the window's edges, on the window's colour.
-    EXPECT_EQ(workspace.pixelColor(4, 4), background);
+    // The workspace's panels stand 10 px in from the window's edges, on the themed background.
+    EXPECT_NE(workspace.pixelColor(4, 4), workspace.pixelColor(150, 300));
 }
 
 } // namespace

@@ -250,8 +250,11 @@ TEST_F(StartupSequenceTest, StoredAppearanceIsReadAndNothingStoredWritesNothing)
     EXPECT_EQ(scope.statusColors().palette().accentHexOf("OPEN"), 0xFF2563EBu);
     EXPECT_EQ(startup->app()->shell().palette().color(QPalette::Highlight), QColor::fromRgba(0xFF56D6E3u));
 
+    // A chosen theme blends in over a moment.
     scope.theme().selectTheme(AppThemeId::vibing);
-    EXPECT_EQ(startup->app()->shell().palette().color(QPalette::Window), QColor::fromRgba(0xFFF0F2F5u));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return startup->app()->shell().palette().color(QPalette::Window) == QColor::fromRgba(0xFFF0F2F5u); },
+        2000));
     EXPECT_EQ(storageResolutions, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 
+#include "presentation/appearance/app_appearance.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,13 +12,6 @@ namespace quillory {
 namespace {
 
 constexpr int kColumnWidth = 420;
-
-// The error colour of the light or dark scheme, chosen by the window colour's lightness.
-QColor errorColor(const QPalette& palette)
-{
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    return QColor::fromRgba(dark ? 0xFFFFB4ABu : 0xFFBA1A1Au);
-}
 
 class ErrorIcon final : public QWidget {
 public:
@@ -31,7 +26,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = errorColor(palette());
+        const QColor color = AppAppearance::themeOf(this).scheme.error;
         painter.setPen(QPen(color, 3.2, Qt::SolidLine, Qt::RoundCap));
         painter.drawEllipse(QRectF(4, 4, 32, 32));
         painter.drawLine(QPointF(20, 11.5), QPointF(20, 22));

@@ -1,5 +1,7 @@
 #include "presentation/shared/app_panel_surface.h"
 
+#include "presentation/appearance/app_appearance.h"
+
 #include <QPainter>
 
 namespace quillory {
@@ -13,10 +15,10 @@ void AppPanelSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor outline = palette().color(QPalette::WindowText);
-    outline.setAlphaF(0.08);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(palette().color(QPalette::Base));
+    // Translucent over a wallpaper, as the theme says.
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    painter.setPen(QPen(theme.tokens.surfaceCardOutline, 1));
+    painter.setBrush(theme.background.resolvePanelSurfaceColor(theme.scheme.surface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 }
 

@@ -1,8 +1,10 @@
 #include "presentation/shared/app_themed_background.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "application/services/wallpaper/app_asset_locator.h"
+#include "presentation/appearance/app_appearance.h"
+
+#include <QEvent>
+#include <QImageReader>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -16,73 +18,63 @@ AppThemedBackground::AppThemedBackground(QWidget* child, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child_);
+    followTheme();
 }
 
-QPixmap AppThemedBackground::loadAsset(const QString& assetPath)
+void AppThemedBackground::changeEvent(QEvent* event)
 {
-    const QStringList candidates{QStringLiteral(":/") + assetPath,
-                                 QDir(QCoreApplication::applicationDirPath()).filePath(assetPath)};
-    for (const auto& candidate : candidates) {
-        if (QFileInfo::exists(candidate)) {
-            return QPixmap(candidate);
+    // A new theme arrives as a new palette (AppAppearance); so does a move under another window.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        followTheme();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AppThemedBackground::followTheme()
+{
+    // A change of wallpaper alone leaves the palette as it is, so the appearance is also followed
+    // directly.
+    AppAppearance* appearance = AppAppearance::find(this);
+    if (appearance != appearance_) {
+        disconnect(themeConnection_);
+        appearance_ = appearance;
+        if (appearance != nullptr) {
+            themeConnection_ =
+                connect(appearance, &AppAppearance::themeChanged, this, &AppThemedBackground::followTheme);
         }
     }
-    return {};
-}
-
-void AppThemedBackground::setWallpaper(const std::optional<QString>& assetPath, Qt::Alignment alignment)
-{
-    alignment_ = alignment;
-    if (assetPath != wallpaperPath_) {
-        wallpaperPath_ = assetPath;
-        wallpaper_ = hasWallpaper() ? loadAsset(wallpaperPath_->trimmed()) : QPixmap();
+    background_ = AppAppearance::themeOf(this).background;
+    const QString path = background_.hasWallpaper() ? background_.imageAssetPath->trimmed() : QString();
+    if (path != loadedPath_) {
+        loadedPath_ = path;
+        wallpaper_ = QImage();
+        scaled_ = QPixmap();
+        scaledFor_ = QRect();
+        if (!path.isEmpty()) {
+            QImageReader reader(AppAssetLocator::resolve(path));
+            wallpaper_ = reader.read();
+        }
     }
     update();
-}
-
-void AppThemedBackground::setOverlay(const QColor& top, const QColor& bottom)
-{
-    overlayTop_ = top;
-    overlayBottom_ = bottom;
-    update();
-}
-
-bool AppThemedBackground::hasWallpaper() const
-{
-    return wallpaperPath_.has_value() && !wallpaperPath_->trimmed().isEmpty();
-}
-
-bool AppThemedBackground::hasOverlay() const
-{
-    return hasWallpaper() && (overlayTop_.alpha() != 0 || overlayBottom_.alpha() != 0);
 }
 
 void AppThemedBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (hasWallpaper() && !wallpaper_.isNull()) {
-        // Cover: scale until both edges fill the widget, then crop by the alignment.
-        const QSize scaled = wallpaper_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        int x = (width() - scaled.width()) / 2;
-        int y = (height() - scaled.height()) / 2;
-        if (alignment_ & Qt::AlignLeft) {
-            x = 0;
-        } else if (alignment_ & Qt::AlignRight) {
-            x = width() - scaled.width();
+    if (background_.hasWallpaper() && !wallpaper_.isNull()) {
+        const QRect target = background_.coverRect(wallpaper_.size(), rect()).toAlignedRect();
+        if (target != scaledFor_) {
+            scaled_ =
+                QPixmap::fromImage(wallpaper_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaledFor_ = target;
         }
-        if (alignment_ & Qt::AlignTop) {
-            y = 0;
-        } else if (alignment_ & Qt::AlignBottom) {
-            y = height() - scaled.height();
-        }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRect(QPoint(x, y), scaled), wallpaper_);
+        painter.drawPixmap(target.topLeft(), scaled_);
     }
-    if (hasOverlay()) {
+    if (background_.hasOverlayGradient()) {
         QLinearGradient overlay(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
-        overlay.setColorAt(0, overlayTop_);
-        overlay.setColorAt(1, overlayBottom_);
+        overlay.setColorAt(0, background_.overlayTop);
+        overlay.setColorAt(1, background_.overlayBottom);
         painter.fillRect(rect(), overlay);
     }
 }

@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QColor>
-#include <QPixmap>
-#include <QWidget>
+#include "application/services/theme/app_background_theme.h"
 
-#include <optional>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
 
 namespace quillory {
 
-// Paints behind a screen: the window colour, then the chosen wallpaper (cropped to cover), then the
-// theme's overlay gradient from top to bottom. Without a wallpaper only the window colour shows.
+class AppAppearance;
+
+// Paints behind a screen: the theme's window colour, then the chosen wallpaper (cropped to cover),
+// then the theme's overlay gradient from top to bottom. It follows the window's theme
+// (AppAppearance); the picture is loaded once per wallpaper and scaled once per size, so a
+// repaint only copies it.
 class AppThemedBackground final : public QWidget {
     Q_OBJECT
 
@@ -18,27 +22,27 @@ public:
 
     QWidget* child() const { return child_; }
 
-    // An asset path such as "assets/images/theme_backgrounds/coral_flow_wallpaper.jpg" (looked up
-    // in the resources and beside the program), or none. A blank path counts as none.
-    void setWallpaper(const std::optional<QString>& assetPath, Qt::Alignment alignment = Qt::AlignCenter);
-    void setOverlay(const QColor& top, const QColor& bottom);
-
-    bool hasWallpaper() const;
-    // Only with a wallpaper, and only when one of the two colours is not fully transparent.
-    bool hasOverlay() const;
+    const AppBackgroundTheme& backgroundTheme() const { return background_; }
+    bool hasWallpaper() const { return background_.hasWallpaper(); }
+    bool hasOverlay() const { return background_.hasOverlayGradient(); }
+    // Whether the picture of the current wallpaper was found and read.
+    bool wallpaperLoaded() const { return !wallpaper_.isNull(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static QPixmap loadAsset(const QString& assetPath);
+    void followTheme();
 
     QWidget* child_;
-    std::optional<QString> wallpaperPath_;
-    QPixmap wallpaper_;
-    Qt::Alignment alignment_ = Qt::AlignCenter;
-    QColor overlayTop_ = Qt::transparent;
-    QColor overlayBottom_ = Qt::transparent;
+    QPointer<AppAppearance> appearance_;
+    QMetaObject::Connection themeConnection_;
+    AppBackgroundTheme background_;
+    QString loadedPath_;
+    QImage wallpaper_;
+    QPixmap scaled_;
+    QRect scaledFor_;
 };
 
 } // namespace quillory

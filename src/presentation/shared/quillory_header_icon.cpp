@@ -1,5 +1,8 @@
 #include "presentation/shared/quillory_header_icon.h"
 
+#include "presentation/appearance/app_appearance.h"
+
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +37,16 @@ QuilloryHeaderIcon::QuilloryHeaderIcon(qreal size, QWidget* parent)
     const int edge = static_cast<int>(std::ceil(size_));
     setFixedSize(edge, edge);
     updateShadow();
+}
+
+void QuilloryHeaderIcon::changeEvent(QEvent* event)
+{
+    // A new theme reaches the icon as a new palette; its accent glow colours the tile.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        const AppGradientGlowTokens glow = AppAppearance::themeOf(this).accentGradientGlow();
+        setAccentGlow(glow.start, glow.end, glow.glow);
+    }
+    QWidget::changeEvent(event);
 }
 
 QSize QuilloryHeaderIcon::sizeHint() const

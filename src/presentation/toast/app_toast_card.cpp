@@ -1,5 +1,8 @@
 #include "presentation/toast/app_toast_card.h"
 
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_surface_painter.h"
+#include "presentation/appearance/app_typography.h"
 #include "presentation/toast/app_toast_icon.h"
 #include "presentation/widgets/line_limited_label.h"
 
@@ -30,6 +33,7 @@ AppToastCard::AppToastCard(const AppToastEntry& entry, QWidget* parent)
     icon->setObjectName(QStringLiteral("appToastIcon"));
     message_->setObjectName(QStringLiteral("appToastMessage"));
     message_->setText(entry.message);
+    message_->setFont(AppTypography::font(AppTextStyle::bodyMedium, font()));
 
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, 1, 0, 0);
@@ -58,7 +62,7 @@ int AppToastCard::heightForWidth(int width) const
 
 void AppToastCard::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         applyColors();
     }
     QWidget::changeEvent(event);
@@ -66,10 +70,10 @@ void AppToastCard::changeEvent(QEvent* event)
 
 void AppToastCard::applyColors()
 {
-    // Without a notification colour of its own the card takes the inverse of the window: the text
-    // colour as its background and the window colour for its text.
+    // The theme's snack-bar colours: the card's fill and the colour of its icon and text.
+    const AppThemeData& theme = AppAppearance::themeOf(this);
     QPalette foreground = palette();
-    foreground.setColor(QPalette::WindowText, palette().color(QPalette::Window));
+    foreground.setColor(QPalette::WindowText, theme.scheme.notificationForeground);
     for (auto* child : findChildren<QWidget*>()) {
         child->setPalette(foreground);
     }
@@ -77,18 +81,12 @@ void AppToastCard::applyColors()
 
 void AppToastCard::paintEvent(QPaintEvent*)
 {
+    const AppThemeData& theme = AppAppearance::themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-
-    QColor background = palette().color(QPalette::WindowText);
-    QColor outline = palette().color(QPalette::Mid);
-    outline.setAlphaF(0.2F);
-    QPainterPath path;
-    path.addRoundedRect(panel, kCornerRadius, kCornerRadius);
-    painter.fillPath(path, background);
-    painter.setPen(QPen(outline, 1));
-    painter.drawPath(path);
+    QColor outline = theme.scheme.outline;
+    outline.setAlphaF(outline.alphaF() * 0.2F);
+    AppSurfacePainter::paintSurface(painter, rect(), kCornerRadius, theme.scheme.notificationBackground, outline);
 }
 
 } // namespace quillory

@@ -1,3 +1,5 @@
+#include "application/services/theme/app_theme_catalog.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/shared/app_split_button_surface.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/shared/dismissible_selection_area.h"
@@ -80,24 +82,32 @@ TEST(DismissibleSelectionAreaTest, AClickOutsideEndsTheSelectionAndTakesTheFocus
     EXPECT_FALSE(label->hasFocus());
 }
 
-TEST(AppThemedBackgroundTest, PlainWindowColourWithoutWallpaper)
+TEST(AppThemedBackgroundTest, FollowsTheWindowThemeWallpaperAndOverlay)
 {
-    AppThemedBackground background(new QWidget);
-    background.resize(120, 80);
-    QPalette palette = background.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF0D1016u));
-    background.setPalette(palette);
+    QWidget window;
+    auto* background = new AppThemedBackground(new QWidget, &window);
+    background->resize(120, 80);
+    const AppThemeData neon = AppThemeCatalog::of(AppThemeId::neon).theme;
+    auto* appearance = new AppAppearance(&window, neon.withAppBackgroundImageSelection(std::nullopt));
 
-    background.setOverlay(QColor::fromRgba(0x8A0D1016u), QColor::fromRgba(0x991C2B44u));
-    EXPECT_FALSE(background.hasOverlay());
-    EXPECT_EQ(pixelAt(background, 0.5, 0.5), QColor::fromRgba(0xFF0D1016u));
+    EXPECT_FALSE(background->hasOverlay());
+    EXPECT_EQ(pixelAt(*background, 0.5, 0.5), QColor::fromRgba(0xFF0D1016u));
 
-    background.setWallpaper(QString("   "));
-    EXPECT_FALSE(background.hasWallpaper());
-    background.setWallpaper(QString("assets/images/theme_backgrounds/coral_flow_wallpaper.jpg"));
-    EXPECT_TRUE(background.hasOverlay());
-    background.setOverlay(Qt::transparent, QColor::fromRgba(0x00FFFFFFu));
-    EXPECT_FALSE(background.hasOverlay());
+    appearance->setTheme(neon.withAppBackgroundImageSelection(QString("   ")));
+    EXPECT_FALSE(background->hasWallpaper());
+    EXPECT_EQ(pixelAt(*background, 0.5, 0.5), QColor::fromRgba(0xFF0D1016u));
+
+    appearance->setTheme(
+        neon.withAppBackgroundImageSelection(QString("assets/images/theme_backgrounds/coral_flow_wallpaper.jpg")));
+    EXPECT_TRUE(background->hasOverlay());
+    EXPECT_TRUE(background->wallpaperLoaded());
+    EXPECT_NE(pixelAt(*background, 0.5, 0.5), QColor::fromRgba(0xFF0D1016u));
+
+    AppThemeData clear = appearance->theme();
+    clear.background.overlayTop = Qt::transparent;
+    clear.background.overlayBottom = QColor::fromRgba(0x00FFFFFFu);
+    appearance->setTheme(clear);
+    EXPECT_FALSE(background->hasOverlay());
 }
 
 } // namespace

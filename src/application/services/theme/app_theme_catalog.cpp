@@ -1,5 +1,7 @@
 #include "application/services/theme/app_theme_catalog.h"
 
+#include "application/services/theme/app_theme_builder.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,19 +12,18 @@ struct ThemeIdentity {
     AppThemeId id;
     const char* name;
     const char* label;
-    bool dark;
 };
 
 constexpr std::array<ThemeIdentity, 9> kThemes{{
-    {AppThemeId::vibing, "vibing", "Vibing", false},
-    {AppThemeId::pineaple, "pineaple", "Pineaple", false},
-    {AppThemeId::lumen, "lumen", "Lumen", false},
-    {AppThemeId::prism, "prism", "Prism", false},
-    {AppThemeId::poenari, "poenari", "Poenari", true},
-    {AppThemeId::neon, "neon", "Neon", true},
-    {AppThemeId::aurelian, "aurelian", "Aurelian", true},
-    {AppThemeId::amethyst, "amethyst", "Amethyst", true},
-    {AppThemeId::aurora, "aurora", "Aurora", true},
+    {AppThemeId::vibing, "vibing", "Vibing"},
+    {AppThemeId::pineaple, "pineaple", "Pineaple"},
+    {AppThemeId::lumen, "lumen", "Lumen"},
+    {AppThemeId::prism, "prism", "Prism"},
+    {AppThemeId::poenari, "poenari", "Poenari"},
+    {AppThemeId::neon, "neon", "Neon"},
+    {AppThemeId::aurelian, "aurelian", "Aurelian"},
+    {AppThemeId::amethyst, "amethyst", "Amethyst"},
+    {AppThemeId::aurora, "aurora", "Aurora"},
 }};
 
 const ThemeIdentity& identityOf(AppThemeId id)
@@ -56,7 +57,30 @@ QString AppThemeCatalog::labelOf(AppThemeId id)
 
 bool AppThemeCatalog::isDark(AppThemeId id)
 {
-    return identityOf(id).dark;
+    return of(id).theme.isDark();
+}
+
+const std::vector<QuilloryThemeDefinition>& AppThemeCatalog::all()
+{
+    static const std::vector<QuilloryThemeDefinition> definitions = [] {
+        std::vector<QuilloryThemeDefinition> result;
+        for (const auto& theme : kThemes) {
+            result.push_back({theme.id, QString::fromLatin1(theme.label), AppThemeBuilder::build(theme.id)});
+        }
+        return result;
+    }();
+    return definitions;
+}
+
+const QuilloryThemeDefinition& AppThemeCatalog::of(AppThemeId id)
+{
+    // The catalogue lists the ids in declaration order, so the id's index finds its definition.
+    return all().at(static_cast<std::size_t>(id));
+}
+
+const AppThemeData& AppThemeCatalog::fallbackTheme()
+{
+    return of(AppThemeId::vibing).theme;
 }
 
 std::optional<AppThemeId> AppThemeCatalog::parse(const QString& name)

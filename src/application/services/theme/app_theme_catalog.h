@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/theme/app_theme_id.h"
+#include "application/services/theme/quillory_theme_definition.h"
 
 #include <QString>
 
@@ -9,7 +9,8 @@
 
 namespace quillory {
 
-// Identity of the themes: their stored names and labels, in declaration order.
+// The nine themes: their stored names, labels and built themes, in declaration order. Each theme
+// is built once, at the first use of the catalogue.
 class AppThemeCatalog {
 public:
     AppThemeCatalog() = delete;
@@ -22,6 +23,11 @@ public:
     static bool isDark(AppThemeId id);
     // The id whose name equals the text exactly (case-sensitive), or none.
     static std::optional<AppThemeId> parse(const QString& name);
+
+    static const std::vector<QuilloryThemeDefinition>& all();
+    static const QuilloryThemeDefinition& of(AppThemeId id);
+    // Vibing: what a view gets when nothing tells it the window's theme.
+    static const AppThemeData& fallbackTheme();
 };
 
 } // namespace quillory

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/wallpaper/app_background_image_id.h"
+#include "application/services/wallpaper/app_background_image_section_definition.h"
 
 #include <QString>
 
@@ -20,6 +20,9 @@ public:
     static QString storageKeyOf(AppBackgroundImageId id);
     static QString labelOf(AppBackgroundImageId id);
     static QString assetPathOf(AppBackgroundImageId id);
+    static AppBackgroundImageDefinition of(AppBackgroundImageId id);
+    // Abstract, Nature and Space, each in the order the menu lists its pictures.
+    static const std::vector<AppBackgroundImageSectionDefinition>& sections();
     // The first id in declaration order whose storage key equals the text exactly, or none.
     static std::optional<AppBackgroundImageId> parse(const QString& storageKey);
 };

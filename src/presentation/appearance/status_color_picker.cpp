@@ -1,0 +1,217 @@
+#include "presentation/appearance/status_color_picker.h"
+
+#include "presentation/appearance/app_surface_painter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillory {
+namespace {
+
+constexpr int kDefaultWidth = 360;
+
+// A handle: a soft dark halo, a white ring and a thin dark ring, kept inside the painted area.
+void paintMarker(QPainter& painter, QPointF centre, qreal radius, const QRectF& area)
+{
+    centre.setX(std::clamp(centre.x(), area.left(), area.right()));
+    centre.setY(std::clamp(centre.y(), area.top(), area.bottom()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0x260E1628u));
+    painter.drawEllipse(centre, radius + 2, radius + 2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawEllipse(centre, radius, radius);
+    painter.setPen(QPen(QColor::fromRgba(0x6612161Cu), 1));
+    painter.drawEllipse(centre, radius, radius);
+}
+
+// Both parts share the pointer rule: a press picks and ends at once, a drag picks on every move
+// and ends when released or cancelled.
+class PickerPart : public QWidget {
+public:
+    explicit PickerPart(StatusColorPicker* picker)
+        : QWidget(picker)
+        , picker_(picker)
+    {
+        setCursor(Qt::CrossCursor);
+    }
+
+protected:
+    virtual QColor colorAt(QPointF position) const = 0;
+
+    StatusColorPicker* picker() const { return picker_; }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            return;
+        }
+        dragging_ = false;
+        choose(event->position());
+        emit picker_->changeEnded();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            return;
+        }
+        dragging_ = true;
+        choose(event->position());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && dragging_) {
+            dragging_ = false;
+            emit picker_->changeEnded();
+        }
+    }
+    bool event(QEvent* event) override
+    {
+        // A drag that loses the pointer (a popup, the window losing focus) still stores its colour.
+        if (event->type() == QEvent::UngrabMouse && dragging_) {
+            dragging_ = false;
+            emit picker_->changeEnded();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void choose(QPointF position) { picker_->pick(colorAt(position)); }
+
+    StatusColorPicker* picker_;
+    bool dragging_ = false;
+};
+
+} // namespace
+
+class StatusColorSpectrum final : public PickerPart {
+public:
+    explicit StatusColorSpectrum(StatusColorPicker* picker)
+        : PickerPart(picker)
+    {
+        setObjectName(QStringLiteral("status-color-spectrum"));
+        setAccessibleName(QStringLiteral("Saturation and brightness"));
+    }
+
+protected:
+    QColor colorAt(QPointF position) const override
+    {
+        const QColor current = picker()->color();
+        const qreal s = std::clamp(position.x() / std::max(width(), 1), 0.0, 1.0);
+        const qreal v = std::clamp(1 - position.y() / std::max(height(), 1), 0.0, 1.0);
+        return QColor::fromHsvF(std::max(0.0F, current.hsvHueF()), static_cast<float>(s), static_cast<float>(v),
+                                current.alphaF());
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        constexpr qreal radius = 24;
+        AppSurfacePainter::paintShadow(painter, area.adjusted(6, 6, -6, -6), radius,
+                                       {QColor::fromRgba(0x160E1628u), {0, 10}, 20, 0});
+        const QColor current = picker()->color();
+        const QColor pureHue = QColor::fromHsvF(std::max(0.0F, current.hsvHueF()), 1, 1);
+        const QPainterPath clip = AppSurfacePainter::roundedPath(area, radius);
+        QLinearGradient across(area.topLeft(), area.topRight());
+        across.setColorAt(0, Qt::white);
+        across.setColorAt(1, pureHue);
+        painter.fillPath(clip, across);
+        QLinearGradient down(area.topLeft(), area.bottomLeft());
+        down.setColorAt(0, Qt::transparent);
+        down.setColorAt(1, Qt::black);
+        painter.fillPath(clip, down);
+        const QPointF handle(current.hsvSaturationF() * width(), (1 - current.valueF()) * height());
+        paintMarker(painter, handle, 12, area);
+    }
+};
+
+class StatusHueSlider final : public PickerPart {
+public:
+    explicit StatusHueSlider(StatusColorPicker* picker)
+        : PickerPart(picker)
+    {
+        setObjectName(QStringLiteral("status-color-hue-slider"));
+        setAccessibleName(QStringLiteral("Hue"));
+        setFixedHeight(StatusColorPicker::hueSliderHeight);
+    }
+
+protected:
+    QColor colorAt(QPointF position) const override
+    {
+        const QColor current = picker()->color();
+        const qreal t = std::clamp(position.x() / std::max(width(), 1), 0.0, 1.0);
+        // The right end is a full turn: hue 0 (red) again, never 360.
+        const qreal hue = std::fmod(t * 360, 360.0);
+        return QColor::fromHsvF(static_cast<float>(hue / 360), current.hsvSaturationF(), current.valueF(),
+                                current.alphaF());
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        QLinearGradient hues(area.topLeft(), area.topRight());
+        const std::array<quint32, 9> stops{0xFFFF3B30, 0xFFFF9500, 0xFFFFCC00, 0xFF34C759, 0xFF00C7BE,
+                                           0xFF007AFF, 0xFF5856D6, 0xFFFF2D55, 0xFFFF3B30};
+        for (std::size_t index = 0; index < stops.size(); ++index) {
+            hues.setColorAt(static_cast<qreal>(index) / (stops.size() - 1), QColor::fromRgba(stops[index]));
+        }
+        painter.fillPath(AppSurfacePainter::roundedPath(area, height() / 2.0), hues);
+        const qreal hue = std::max(0.0F, picker()->color().hsvHueF()) * 360;
+        paintMarker(painter, QPointF(hue / 360 * width(), height() / 2.0), 10, area);
+    }
+};
+
+StatusColorPicker::StatusColorPicker(QWidget* parent)
+    : QWidget(parent)
+    , color_(QColor::fromHsv(0, 0, 0))
+    , spectrum_(new StatusColorSpectrum(this))
+    , hueSlider_(new StatusHueSlider(this))
+{
+    setObjectName(QStringLiteral("status-color-picker"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(gap);
+    layout->addWidget(spectrum_);
+    layout->addWidget(hueSlider_);
+    setPickerWidth(kDefaultWidth);
+}
+
+void StatusColorPicker::setColor(const QColor& color)
+{
+    const QColor hsv = color.toHsv();
+    if (hsv == color_) {
+        return;
+    }
+    color_ = hsv;
+    spectrum_->update();
+    hueSlider_->update();
+}
+
+void StatusColorPicker::setPickerWidth(int width)
+{
+    setFixedSize(width, heightForWidth(width));
+    spectrum_->setFixedSize(width, width);
+}
+
+QSize StatusColorPicker::sizeHint() const
+{
+    return {width(), heightForWidth(width())};
+}
+
+void StatusColorPicker::pick(const QColor& color)
+{
+    color_ = color.toHsv();
+    spectrum_->update();
+    hueSlider_->update();
+    emit colorChanged(color_);
+}
+
+} // namespace quillory

@@ -1,0 +1,170 @@
+#include "application/services/status_colors/preference_status_color_preferences_store.h"
+#include "application/services/status_colors/status_color_settings_controller.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
+#include "presentation/appearance/status_color_editor_area.h"
+#include "presentation/appearance/status_color_picker.h"
+#include "presentation/appearance/status_color_settings_screen.h"
+#include "support/temporary_storage_root.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+class StatusColorSettingsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        controller.restore();
+        screen.resize(900, 1100);
+        screen.show();
+    }
+
+    QString storedText() const { return preferences.getString("workspace.statusColors").value_or(QString()); }
+    QAbstractButton* chip(const QString& status) const
+    {
+        return screen.findChild<QAbstractButton*>("status-color-chip-" + status);
+    }
+    QString chipPill(const QString& status) const { return chip(status)->accessibleDescription(); }
+    QString hexPill() const { return screen.findChild<QLabel*>("status-color-hex-pill")->text(); }
+    QPushButton* resetAll() const { return screen.findChild<QPushButton*>("status-color-reset-all"); }
+    QPushButton* inspectorDefault() const { return screen.findChild<QPushButton*>("status-color-inspector-default"); }
+    QWidget* part(const char* name) const { return screen.findChild<QWidget*>(name); }
+
+    testing::TemporaryStorageRoot root;
+    JsonFilePreferenceStore preferences{root.filePath("preferences.json")};
+    PreferenceStatusColorPreferencesStore store{preferences};
+    StatusColorSettingsController controller{store};
+    StatusColorSettingsScreen screen{controller};
+};
+
+TEST_F(StatusColorSettingsScreenTest, OpensOnDoneWithTheDefaultPalette)
+{
+    EXPECT_EQ(screen.selectedStatus(), "DONE");
+    EXPECT_TRUE(chip("DONE")->isChecked());
+    EXPECT_EQ(hexPill(), "#167A45");
+    EXPECT_EQ(screen.findChild<QLabel*>("status-color-inspector-label")->text(), "Done");
+    EXPECT_EQ(screen.findChild<QLabel*>("status-color-inspector-description")->text(),
+              "Choose whatever color feels complete in your workflow.");
+    EXPECT_FALSE(resetAll()->isEnabled());
+    EXPECT_FALSE(inspectorDefault()->isVisible());
+    EXPECT_EQ(screen.findChild<QLabel*>("status-color-kind-pill")->text(), "Default");
+    for (const char* status : {"DRAFT", "OPEN", "EXECUTING", "DONE", "REJECTED"}) {
+        EXPECT_EQ(chipPill(status), "Default") << status;
+    }
+}
+
+TEST_F(StatusColorSettingsScreenTest, APickerTapStoresTheEditedPaletteAndResetAllStoresTheDefaults)
+{
+    QWidget* spectrum = part("status-color-spectrum");
+    // A tap is a change and its end at once, so it is stored straight away.
+    QTest::mouseClick(spectrum, Qt::LeftButton, {}, QPoint(spectrum->width() / 2, spectrum->height() / 4));
+    const auto stored = nlohmann::ordered_json::parse(storedText().toStdString());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : stored.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"DRAFT", "OPEN", "EXECUTING", "DONE", "REJECTED"}));
+    EXPECT_NE(stored["DONE"].get<quint32>(), 0xFF167A45u);
+    EXPECT_EQ(stored["OPEN"].get<quint32>(), 0xFF2563EBu);
+    EXPECT_TRUE(resetAll()->isEnabled());
+    EXPECT_TRUE(inspectorDefault()->isVisible());
+    EXPECT_NE(hexPill(), "#167A45");
+    EXPECT_EQ(screen.findChild<QLabel*>("status-color-kind-pill")->text(), "Custom");
+    EXPECT_EQ(chipPill("DONE"), "Custom");
+    EXPECT_EQ(chipPill("OPEN"), "Default");
+
+    QTest::mouseClick(resetAll(), Qt::LeftButton);
+    EXPECT_EQ(storedText(), R"({"DRAFT":4283127139,"OPEN":4280640491,"EXECUTING":4293571336,)"
+                            R"("DONE":4279663173,"REJECTED":4292617766})");
+    EXPECT_FALSE(resetAll()->isEnabled());
+    EXPECT_EQ(hexPill(), "#167A45");
+}
+
+TEST_F(StatusColorSettingsScreenTest, TheInspectorResetsOnlyTheSelectedStatus)
+{
+    controller.previewStatusColor("OPEN", 0xFF112233);
+    controller.previewStatusColor("DRAFT", 0xFF445566);
+    QTest::mouseClick(chip("OPEN"), Qt::LeftButton);
+    EXPECT_EQ(screen.selectedStatus(), "OPEN");
+    EXPECT_EQ(hexPill(), "#112233");
+    ASSERT_TRUE(inspectorDefault()->isVisible());
+    QTest::mouseClick(inspectorDefault(), Qt::LeftButton);
+    EXPECT_FALSE(inspectorDefault()->isVisible());
+    EXPECT_EQ(hexPill(), "#2563EB");
+    EXPECT_EQ(controller.palette().accentHexOf("DRAFT"), 0xFF445566u);
+    EXPECT_TRUE(storedText().contains("\"OPEN\":4280640491"));
+}
+
+TEST_F(StatusColorSettingsScreenTest, DragsStoreWhenTheyEndAndTheHueWrapsToRed)
+{
+    QWidget* hue = part("status-color-hue-slider");
+    QTest::mousePress(hue, Qt::LeftButton, {}, QPoint(10, hue->height() / 2));
+    const QString afterPress = storedText();
+    // Moves past the right end: hue 0, red, and nothing is stored until the drag ends.
+    QMouseEvent move(QEvent::MouseMove, QPointF(hue->width() + 40, hue->height() / 2.0),
+                     hue->mapToGlobal(QPointF(hue->width() + 40, hue->height() / 2.0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(hue, &move);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 0);
+    EXPECT_EQ(storedText(), afterPress);
+    QTest::mouseRelease(hue, Qt::LeftButton, {}, QPoint(hue->width() - 1, hue->height() / 2));
+    EXPECT_NE(storedText(), afterPress);
+
+    // A drag the spectrum loses (the pointer is taken away) still stores the colour it reached.
+    QWidget* spectrum = part("status-color-spectrum");
+    QTest::mousePress(spectrum, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-30, spectrum->height() + 30), spectrum->mapToGlobal(QPointF(0, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(spectrum, &drag);
+    // Past the edges: no saturation, no brightness: black, whose hue reads back as red.
+    EXPECT_EQ(controller.palette().accentHexOf("DONE"), 0xFF000000u);
+    const QString beforeCancel = storedText();
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(spectrum, &ungrab);
+    EXPECT_NE(storedText(), beforeCancel);
+    EXPECT_TRUE(storedText().contains("\"DONE\":4278190080"));
+}
+
+TEST_F(StatusColorSettingsScreenTest, EscapeAsksToClose)
+{
+    QSignalSpy close(&screen, &StatusColorSettingsScreen::closeRequested);
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(close.count(), 1);
+}
+
+TEST(StatusColorEditorAreaTest, PickerBesideTheInspectorFrom760Pixels)
+{
+    struct Case {
+        int width;
+        bool sideBySide;
+        int pickerWidth;
+    };
+    for (const Case& c : {Case{759, false, 360}, Case{760, true, 360}, Case{300, false, 300}}) {
+        auto* picker = new StatusColorPicker;
+        auto* inspector = new QWidget;
+        StatusColorEditorArea area(picker, inspector);
+        area.resize(c.width, 700);
+        area.show();
+        EXPECT_EQ(area.isSideBySide(), c.sideBySide) << c.width;
+        EXPECT_EQ(picker->width(), c.pickerWidth) << c.width;
+        if (c.sideBySide) {
+            EXPECT_EQ(inspector->y(), picker->y()) << c.width;
+            EXPECT_GE(inspector->x(), picker->geometry().right()) << c.width;
+        } else {
+            EXPECT_GE(inspector->y(), picker->geometry().bottom()) << c.width;
+            EXPECT_EQ(inspector->x(), 0) << c.width;
+        }
+    }
+}
+
+} // namespace
+} // namespace quillory
