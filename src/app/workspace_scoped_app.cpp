@@ -20,6 +20,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
           WorkspaceScreenController::Services{
               .editor = workspace.editor(),
               .conversations = workspace.repositories().conversations,
+              .projects = workspace.repositories().projects,
               .preferences = preferences,
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
