@@ -47,6 +47,9 @@ SidebarTaskList SidebarTaskListPipeline::run(const std::vector<ConversationListO
                                              const SidebarTaskListOptions& options)
 {
     SidebarTaskList list;
+    // A status no filter can name (one sync brought from a newer version) is hidden only by a
+    // filter that hides something.
+    const bool showsAll = options.statusFilter.areAllSelected();
     std::vector<ConversationListOrderRecord> shown;
     shown.reserve(records.size());
     for (const ConversationListOrderRecord& record : records) {
@@ -54,7 +57,7 @@ SidebarTaskList SidebarTaskListPipeline::run(const std::vector<ConversationListO
             continue;
         }
         list.projectHasTasks = true;
-        if (options.statusFilter.isSelected(record.status)) {
+        if (showsAll || options.statusFilter.isSelected(record.status)) {
             shown.push_back(record);
         }
     }

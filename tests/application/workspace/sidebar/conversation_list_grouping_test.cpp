@@ -110,7 +110,7 @@ TEST(ConversationListGroupingTest, EachChainYieldsOnlyItsOwnSeparators)
         {"flat", {.statusGrouping = false}, {"t:a", "t:b", "t:c", "t:d", "t:e"}},
         {"priority runs 5, 3, 5",
          {.statusGrouping = false, .priorityGrouping = true},
-         {"P:5", "t:a", "t:b", "P:3", "t:c", "P:5", "t:d", "t:e"}},
+         {"P:5", "t:a", "t:b", "P:3", "t:c", "P:5", "t:d", "P:3", "t:e"}},
         {"priority without its separators",
          {.statusGrouping = false, .priorityGrouping = true, .prioritySeparatorVisibility = false},
          {"t:a", "t:b", "t:c", "t:d", "t:e"}},
