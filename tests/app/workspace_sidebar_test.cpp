@@ -1,5 +1,6 @@
 #include "app/running_app.h"
 #include "app/storage_scope.h"
+#include "app/task_rows_writer.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
@@ -26,56 +27,13 @@ namespace {
 
 using testing::RunningApp;
 using Role = SidebarEntryListModel::Role;
+using testing::Task;
+using Library = testing::TaskRowsWriter;
 
 qint64 localMs(int year, int month, int day, int hour)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
-
-struct Task {
-    QString id;
-    QString status;
-    qint64 activity = 0;
-    std::optional<qint64> completedAt;
-    bool pinned = false;
-    QString project = QStringLiteral("project_no_project");
-    QString preview;
-    std::optional<QString> conflictDevice;
-};
-
-// The running program's library, written to directly as sync or the editor would leave it.
-class Library {
-public:
-    explicit Library(WorkspaceScopedApp& app)
-        : database_(app.workspace().storage().database())
-    {
-    }
-
-    void sql(const QString& statement, std::vector<SqlValue> parameters = {})
-    {
-        testing::runToCompletion(database_.write<void>([&](WriteContext& context) {
-            context.connection().execute(statement, parameters);
-            context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
-            context.noteChange(QStringLiteral("projects"), TableChangeKind::update);
-        }));
-    }
-
-    void insert(const Task& task)
-    {
-        sql(QStringLiteral("INSERT INTO conversations (id, project_id, title, status, derived_title, preview_text,"
-                           " dialog_count, open_dialog_count, pinned, priority, created_at, updated_at,"
-                           " last_activity_at, completed_at, conflict_group_id, conflict_source_device_name)"
-                           " VALUES (?, ?, ?, ?, ?, ?, 1, 0, ?, 3, ?, ?, ?, ?, ?, ?)"),
-            {SqlValue(task.id), SqlValue(task.project), SqlValue(task.id), SqlValue(task.status), SqlValue(task.id),
-             SqlValue(task.preview), SqlValue(qint64(task.pinned)), SqlValue(task.activity), SqlValue(task.activity),
-             SqlValue(task.activity), task.completedAt ? SqlValue(*task.completedAt) : SqlValue(),
-             task.conflictDevice ? SqlValue(QStringLiteral("group-") + task.id) : SqlValue(),
-             task.conflictDevice ? SqlValue(*task.conflictDevice) : SqlValue()});
-    }
-
-private:
-    AppDatabase& database_;
-};
 
 QStringList shownRows(const SidebarEntryListModel& model)
 {

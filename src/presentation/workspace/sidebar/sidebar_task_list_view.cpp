@@ -30,7 +30,6 @@ SidebarTaskListView::SidebarTaskListView(SidebarEntryListModel& model, QWidget* 
     viewport()->setAutoFillBackground(false);
     setItemDelegate(delegate_);
     setModel(&model);
-    delegate_->setColors(SidebarColors::fromPalette(palette()));
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(&model, signal, this, &SidebarTaskListView::rowsChanged);
     }
@@ -160,6 +159,8 @@ void SidebarTaskListView::paintEvent(QPaintEvent* event)
     if (count == 0) {
         return;
     }
+    // Read at every paint: the theme sets the palette after the view is built and when it changes.
+    delegate_->setColors(SidebarColors::fromPalette(palette()));
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int padding = SidebarListExtents::kListPadding;
