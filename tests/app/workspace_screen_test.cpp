@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 #include "app/running_app.h"
 #include "app/storage_scope.h"
+#include "app/task_rows_writer.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
@@ -238,7 +239,36 @@ TEST(WorkspaceScreenTest, GrabsTheWindowAt1280By800)
 {
     RunningApp running;
     running.window->resize(1280, 800);
-    ASSERT_NE(running.shownWorkspace(), nullptr);
+    WorkspaceScopedApp* workspace = running.shownWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    testing::TaskRowsWriter library(*workspace);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 hour = 3'600'000;
+    using testing::Task;
+    library.insert(Task{.id = "t1",
+                        .status = "OPEN",
+                        .activity = now - 2 * hour,
+                        .pinned = true,
+                        .title = "Release checklist for 2.4"});
+    library.insert(Task{
+        .id = "t2", .status = "EXECUTING", .activity = now - 5 * 60'000, .title = "Refactor the sync outbox batching"});
+    library.insert(Task{.id = "t3",
+                        .status = "OPEN",
+                        .activity = now - 3 * hour,
+                        .title = "Write migration notes for the schema bump"});
+    library.insert(
+        Task{.id = "t4", .status = "DRAFT", .activity = now - 26 * hour, .title = "Onboarding prompt ideas"});
+    library.insert(Task{.id = "t5",
+                        .status = "DONE",
+                        .activity = now - 30 * hour,
+                        .completedAt = now - 30 * hour,
+                        .title = "Fix flaky attachment import test"});
+    library.insert(Task{.id = "t6",
+                        .status = "DONE",
+                        .activity = now - 50 * hour,
+                        .completedAt = now - 50 * hour,
+                        .conflictDevice = QStringLiteral("MacBook Air"),
+                        .title = "Summarise the design review"});
     QTest::qWait(300);
     const QImage image = running.window->grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));

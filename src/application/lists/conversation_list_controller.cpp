@@ -14,22 +14,47 @@ ConversationListController::ConversationListController(ConversationRepository& c
 
 void ConversationListController::showProject(const std::optional<QString>& projectId)
 {
-    if (projectId == projectId_) {
+    if (projectId == projectId_ && !showsAllProjects_) {
         return;
     }
     watch_.reset();
     projectId_ = projectId;
-    model_.setRecords({});
+    showsAllProjects_ = false;
+    takeRecords({});
     if (!projectId) {
         return;
     }
     watch_ = conversations_.watchConversationListOrderInProject(
-        *projectId, [this](const std::vector<ConversationListOrderRecord>& records) { model_.setRecords(records); },
-        [projectId = *projectId](std::exception_ptr error) {
-            // The list keeps the last rows it had; the next committed change runs the query again.
-            AppLogger::instance().warning(QStringLiteral("task list query failed"), QStringLiteral("lists"),
-                                          LogDetails{{"project", projectId.toStdString()}}, exceptionText(error));
-        });
+        *projectId, [this](const std::vector<ConversationListOrderRecord>& records) { takeRecords(records); },
+        [this](std::exception_ptr error) { logFailure(error); });
+}
+
+void ConversationListController::showAllProjects()
+{
+    if (showsAllProjects_) {
+        return;
+    }
+    watch_.reset();
+    projectId_.reset();
+    showsAllProjects_ = true;
+    takeRecords({});
+    watch_ = conversations_.watchConversationListOrder(
+        [this](const std::vector<ConversationListOrderRecord>& records) { takeRecords(records); },
+        [this](std::exception_ptr error) { logFailure(error); });
+}
+
+void ConversationListController::takeRecords(const std::vector<ConversationListOrderRecord>& records)
+{
+    model_.setRecords(records);
+    emit recordsChanged();
+}
+
+void ConversationListController::logFailure(std::exception_ptr error) const
+{
+    // The list keeps the last rows it had; the next committed change runs the query again.
+    AppLogger::instance().warning(QStringLiteral("task list query failed"), QStringLiteral("lists"),
+                                  LogDetails{{"project", projectId_.value_or(QStringLiteral("*")).toStdString()}},
+                                  exceptionText(error));
 }
 
 } // namespace quillory

@@ -32,11 +32,22 @@ public:
     // Follows the tasks of `projectId` in list order; none empties the list. The rows of the
     // project shown before go at once, so a view never shows them under the new project.
     void showProject(const std::optional<QString>& projectId);
+    // Follows the visible tasks of every project in list order.
+    void showAllProjects();
+    bool showsAllProjects() const { return showsAllProjects_; }
+
+signals:
+    // After the model took a result (or was emptied), once per result.
+    void recordsChanged();
 
 private:
+    void takeRecords(const std::vector<ConversationListOrderRecord>& records);
+    void logFailure(std::exception_ptr error) const;
+
     ConversationRepository& conversations_;
     Model model_;
     std::optional<QString> projectId_;
+    bool showsAllProjects_ = false;
     // Declared after the model it feeds, so it stops first.
     std::unique_ptr<QueryWatch<std::vector<ConversationListOrderRecord>>> watch_;
 };

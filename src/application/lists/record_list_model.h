@@ -13,8 +13,8 @@ namespace quillory {
 
 // A KeyedListModel over records of one type, known by the QString that `IdOf` reads from a record
 // (a data member or a function, `&Record::id` by default). Records compare with operator== to
-// tell a changed row. Views read the typed record by row with at().
-template <class Record, auto IdOf = &Record::id> class RecordListModel final : public KeyedListModel {
+// tell a changed row. Views read the typed record by row with at(); a subclass may add roles.
+template <class Record, auto IdOf = &Record::id> class RecordListModel : public KeyedListModel {
 public:
     explicit RecordListModel(QObject* parent = nullptr)
         : KeyedListModel(parent)

@@ -1,9 +1,13 @@
 #include "application/workspace/workspace_screen_controller.h"
 
+#include "application/search/workspace_quick_search_service.h"
+#include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/autosave_activity_reveal.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
 #include "application/workspace/view_state/workspace_view_state_controller.h"
@@ -40,11 +44,19 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , viewState_(std::make_unique<WorkspaceViewStateController>(*viewStateStore_, services.timers))
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
+    , quickSearchService_(std::make_unique<WorkspaceQuickSearchService>())
+    , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>())
+    , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
+                                                            sidebar_->quickActions()))
 {
     connect(&editor_, &ConversationEditorService::changed, this, [this] {
         handleEditorSelectionChanged();
         emit changed();
     });
+    connect(&editor_, &ConversationEditorService::changed, this, &WorkspaceScreenController::syncTaskList);
+    // A restored view state brings its own grouping, filter and collapsed groups.
+    connect(sidebar_.get(), &SidebarController::viewStateRestored, taskList_.get(),
+            &SidebarTaskListController::refresh);
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
 }
@@ -61,6 +73,8 @@ void WorkspaceScreenController::dispose()
     }
     isDisposed_ = true;
     viewState_->dispose();
+    // The list's watches must not outlive the repositories of the scope.
+    taskList_.reset();
     disconnect(&editor_, nullptr, this, nullptr);
 }
 
@@ -83,6 +97,7 @@ QCoro::Task<> WorkspaceScreenController::start()
 {
     drawer_ = WorkspaceDrawerPreferences::read(preferences_, drawer_);
     editor_.autosaveActivity().setBumpAutosaveActivity(drawer_.bumpAutosaveActivity);
+    syncTaskList();
     emit changed();
     QCoro::Task<> restore = restoreProjectFilterAndInitialize();
     co_await std::move(restore);
@@ -160,8 +175,38 @@ void WorkspaceScreenController::setDrawerSwitch(bool WorkspaceDrawerPreferences:
     if (field == &WorkspaceDrawerPreferences::bumpAutosaveActivity) {
         editor_.autosaveActivity().setBumpAutosaveActivity(value);
     }
+    syncTaskList();
     emit changed();
     writeSwitch(field);
+}
+
+void WorkspaceScreenController::syncTaskList()
+{
+    if (!taskList_ || !editor_.isInitialized()) {
+        return;
+    }
+    taskList_->setSeparatorVisibility(drawer_.statusSeparatorVisibility, drawer_.prioritySeparatorVisibility);
+    taskList_->setProjectFilter(editor_.session().projectFilter());
+    taskList_->setSelectedConversationId(editor_.session().selectedConversationId());
+}
+
+void WorkspaceScreenController::openConversation(const QString& conversationId)
+{
+    UnhandledErrorZone::guard([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
+        QCoro::Task<> select = self->editor_.selectConversation(ConversationId(id));
+        co_await std::move(select);
+        if (!self.isNull() && !self->isDisposed_) {
+            self->setMobileShowsWorkspace(true);
+        }
+    }(this, conversationId));
+}
+
+void WorkspaceScreenController::togglePinned(const QString& conversationId)
+{
+    UnhandledErrorZone::guard([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
+        QCoro::Task<> toggle = self->editor_.tasks().togglePinned(ConversationId(id));
+        co_await std::move(toggle);
+    }(this, conversationId));
 }
 
 void WorkspaceScreenController::writeSwitch(bool WorkspaceDrawerPreferences::*field)

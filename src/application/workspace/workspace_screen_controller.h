@@ -21,8 +21,11 @@ class ConversationRepository;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarController;
+class SidebarTaskListController;
 class TimerFactory;
 class WorkspacePaneController;
+class WorkspaceQuickSearchService;
+class WorkspaceSearchHighlightService;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -60,7 +63,18 @@ public:
     std::optional<QString> projectFilter() const;
 
     SidebarController& sidebar() { return *sidebar_; }
+    // The task list the sidebar shows; it follows the project filter, the selection, the quick
+    // actions and the drawer's separator settings.
+    SidebarTaskListController& taskList() { return *taskList_; }
     WorkspacePaneController& pane() { return *pane_; }
+    WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
+    WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
+
+    // --- The task list's actions ---
+    // Opens the task in the pane (in the narrow layout the pane comes to the front).
+    void openConversation(const QString& conversationId);
+    // The pin is shown on pinned tasks only, so this unpins.
+    void togglePinned(const QString& conversationId);
     const WorkspaceViewStateController& viewStateController() const { return *viewState_; }
 
     // --- The drawer's settings ---
@@ -132,6 +146,8 @@ private:
     std::optional<QString> resolvedStartupProjectFilter() const;
     void didChangeAppLifecycleState(AppLifecycleState state);
     void writeSwitch(bool WorkspaceDrawerPreferences::*field);
+    // Brings the task list to the editor's project filter and selection and the drawer's settings.
+    void syncTaskList();
 
     ConversationEditorService& editor_;
     ConversationRepository& conversations_;
@@ -141,6 +157,9 @@ private:
     std::unique_ptr<WorkspaceViewStateController> viewState_;
     std::unique_ptr<SidebarController> sidebar_;
     std::unique_ptr<WorkspacePaneController> pane_;
+    std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
+    std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
+    std::unique_ptr<SidebarTaskListController> taskList_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

@@ -1,0 +1,59 @@
+#include "application/search/workspace_quick_search_workspace_scope.h"
+
+#include <QStringList>
+
+namespace quillory {
+namespace {
+
+const QChar kFieldSeparator(u'\u0000');
+const QChar kItemSeparator(u'\u0001');
+const QChar kPartSeparator(u'\u0002');
+
+} // namespace
+
+QString WorkspaceQuickSearchDialogScope::signature() const
+{
+    return dialogId + kFieldSeparator + text;
+}
+
+QString WorkspaceQuickSearchWorkspaceScope::signature() const
+{
+    QStringList dialogSignatures;
+    for (const WorkspaceQuickSearchDialogScope& dialog : dialogs) {
+        dialogSignatures.append(dialog.signature());
+    }
+    return QStringList{conversationId.value_or(QString()), title, includesComposer ? composerText : QString(),
+                       includesComposer ? QStringLiteral("true") : QStringLiteral("false"),
+                       dialogSignatures.join(kItemSeparator)}
+        .join(kPartSeparator);
+}
+
+WorkspaceQuickSearchWorkspaceScope WorkspaceQuickSearchWorkspaceScope::copyWithComposer(const QString& text,
+                                                                                        bool includes) const
+{
+    WorkspaceQuickSearchWorkspaceScope copy = *this;
+    copy.composerText = text;
+    copy.includesComposer = includes;
+    return copy;
+}
+
+QString WorkspaceQuickSearchNotepadBarEntryScope::entryId() const
+{
+    return (isProject ? QStringLiteral("notepad-project-name:") : QStringLiteral("notepad-task-title:")) + id;
+}
+
+QString WorkspaceQuickSearchNotepadBarEntryScope::signature() const
+{
+    return entryId() + kFieldSeparator + text;
+}
+
+QString WorkspaceQuickSearchNotepadBarScope::signature() const
+{
+    QStringList signatures;
+    for (const WorkspaceQuickSearchNotepadBarEntryScope& entry : entries) {
+        signatures.append(entry.signature());
+    }
+    return signatures.join(kItemSeparator);
+}
+
+} // namespace quillory

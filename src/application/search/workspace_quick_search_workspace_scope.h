@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+// One prompt of the open task's timeline, in its source text.
+struct WorkspaceQuickSearchDialogScope {
+    QString dialogId;
+    QString text;
+
+    QString signature() const;
+    bool operator==(const WorkspaceQuickSearchDialogScope&) const = default;
+};
+
+// What the task pane (or notepad's editor) shows to find-in-view.
+struct WorkspaceQuickSearchWorkspaceScope {
+    std::optional<QString> conversationId;
+    QString title;
+    std::vector<WorkspaceQuickSearchDialogScope> dialogs;
+    QString composerText;
+    bool includesComposer = false;
+
+    QString signature() const;
+    WorkspaceQuickSearchWorkspaceScope copyWithComposer(const QString& text, bool includes) const;
+    bool operator==(const WorkspaceQuickSearchWorkspaceScope&) const = default;
+};
+
+// One tab or project group label of notepad's task bar.
+struct WorkspaceQuickSearchNotepadBarEntryScope {
+    QString id;
+    bool isProject = false;
+    QString text;
+
+    QString entryId() const;
+    QString signature() const;
+    bool operator==(const WorkspaceQuickSearchNotepadBarEntryScope&) const = default;
+};
+
+// Notepad's task bar, in bar order.
+struct WorkspaceQuickSearchNotepadBarScope {
+    std::vector<WorkspaceQuickSearchNotepadBarEntryScope> entries;
+
+    QString signature() const;
+    bool operator==(const WorkspaceQuickSearchNotepadBarScope&) const = default;
+};
+
+} // namespace quillory

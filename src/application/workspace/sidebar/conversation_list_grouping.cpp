@@ -1,0 +1,226 @@
+#include "application/workspace/sidebar/conversation_list_grouping.h"
+
+#include "core/dialog_status.h"
+#include "core/utils/time_utils.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+
+namespace quillory {
+
+// The composed strategies, fixed for one build.
+struct ConversationListGrouping::Chain {
+    bool priorityBase = false;
+    bool prioritySeparators = false;
+    // Completed tasks by day: status grouping without priority grouping.
+    bool doneByDay = false;
+    bool statusSeparators = true;
+    const QSet<QString>* collapsedStatuses = nullptr;
+    const QSet<QString>* collapsedDoneDayKeys = nullptr;
+};
+
+namespace {
+
+template <class T> int compareDescending(T a, T b)
+{
+    return a == b ? 0 : (a > b ? -1 : 1);
+}
+
+int compareText(const QString& a, const QString& b)
+{
+    const int order = QString::compare(a, b, Qt::CaseSensitive);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// The status groups in display order: the known statuses first, then the others as first seen.
+QStringList statusGroupOrder(const QStringList& firstSeen, const QHash<QString, std::vector<int>>& buckets)
+{
+    static const std::array<const QString*, 5> known = {&DialogStatus::executing, &DialogStatus::open,
+                                                        &DialogStatus::draft, &DialogStatus::done,
+                                                        &DialogStatus::rejected};
+    QStringList order;
+    for (const QString* status : known) {
+        if (buckets.contains(*status)) {
+            order.append(*status);
+        }
+    }
+    for (const QString& status : firstSeen) {
+        if (!DialogStatus::isKnown(status)) {
+            order.append(status);
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+std::vector<ConversationListEntry>
+ConversationListGrouping::buildEntries(const std::vector<ConversationListOrderRecord>& records,
+                                       const ConversationListGroupingOptions& options)
+{
+    Chain chain;
+    chain.priorityBase = options.priorityGrouping;
+    chain.prioritySeparators =
+        options.priorityGrouping && !options.statusGrouping && options.prioritySeparatorVisibility;
+    chain.doneByDay = options.statusGrouping && !options.priorityGrouping;
+    chain.statusSeparators = options.statusSeparatorVisibility;
+    chain.collapsedStatuses = &options.collapsedStatuses;
+    chain.collapsedDoneDayKeys = &options.collapsedDoneDayKeys;
+    if (!options.statusGrouping) {
+        return base(records, chain);
+    }
+    return pinnedThenByStatus(records, chain);
+}
+
+int ConversationListGrouping::compareByDoneTimestamp(const ConversationListOrderRecord& a,
+                                                     const ConversationListOrderRecord& b)
+{
+    if (const int order = compareDescending(a.effectiveCompletedAt(), b.effectiveCompletedAt())) {
+        return order;
+    }
+    if (const int order = compareDescending(a.effectiveLastActivityAt(), b.effectiveLastActivityAt())) {
+        return order;
+    }
+    if (const int order = compareText(a.derivedTitle.toLower(), b.derivedTitle.toLower())) {
+        return order;
+    }
+    return compareText(a.id, b.id);
+}
+
+QString ConversationListGrouping::dayLabel(qint64 ms)
+{
+    static const std::array<const char*, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate date = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).date();
+    return QStringLiteral("%1 %2, %3")
+        .arg(QLatin1String(months[std::size_t(date.month() - 1)]))
+        .arg(date.day())
+        .arg(date.year());
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::base(const Records& records, const Chain& chain)
+{
+    return chain.priorityBase ? byPriority(records, chain.prioritySeparators) : flat(records);
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::flat(const Records& records)
+{
+    Entries entries;
+    entries.reserve(records.size());
+    for (const ConversationListOrderRecord& record : records) {
+        entries.push_back(ConversationListEntry::task(record.id));
+    }
+    return entries;
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::byPriority(const Records& records, bool showSeparators)
+{
+    Entries entries;
+    entries.reserve(records.size());
+    std::optional<qint64> previous;
+    for (const ConversationListOrderRecord& record : records) {
+        if (showSeparators && previous != record.priority) {
+            entries.push_back(ConversationListEntry::prioritySeparator(record.priority));
+        }
+        entries.push_back(ConversationListEntry::task(record.id));
+        previous = record.priority;
+    }
+    return entries;
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::pinnedThenByStatus(const Records& records,
+                                                                               const Chain& chain)
+{
+    Records pinned;
+    Records unpinned;
+    for (const ConversationListOrderRecord& record : records) {
+        (record.pinned ? pinned : unpinned).push_back(record);
+    }
+    Entries entries = base(pinned, chain);
+    Entries grouped = byStatus(unpinned, chain);
+    entries.insert(entries.end(), std::make_move_iterator(grouped.begin()), std::make_move_iterator(grouped.end()));
+    return entries;
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Records& records, const Chain& chain)
+{
+    QHash<QString, std::vector<int>> buckets;
+    QStringList firstSeen;
+    for (int index = 0; index < int(records.size()); ++index) {
+        const QString& status = records[std::size_t(index)].status;
+        auto bucket = buckets.find(status);
+        if (bucket == buckets.end()) {
+            firstSeen.append(status);
+            bucket = buckets.insert(status, {});
+        }
+        bucket->push_back(index);
+    }
+    Entries entries;
+    entries.reserve(records.size() + std::size_t(buckets.size()));
+    for (const QString& status : statusGroupOrder(firstSeen, buckets)) {
+        Records bucket;
+        for (const int index : buckets.value(status)) {
+            bucket.push_back(records[std::size_t(index)]);
+        }
+        if (chain.statusSeparators) {
+            const bool collapsed = chain.collapsedStatuses->contains(status);
+            entries.push_back(ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed));
+            if (collapsed) {
+                continue;
+            }
+        }
+        const Entries inner =
+            status == DialogStatus::done && chain.doneByDay ? byDoneDay(bucket, chain) : base(bucket, chain);
+        for (const ConversationListEntry& entry : inner) {
+            if (entry.kind == ConversationListEntry::Kind::task) {
+                entries.push_back(ConversationListEntry::task(entry.conversationId, status));
+            } else {
+                entries.push_back(entry);
+            }
+        }
+    }
+    return entries;
+}
+
+ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Records& records, const Chain& chain)
+{
+    Records sorted = records;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return compareByDoneTimestamp(a, b) < 0; });
+    Entries entries;
+    Records bucket;
+    QString bucketKey;
+    QString bucketLabel;
+    const auto flush = [&] {
+        if (bucket.empty()) {
+            return;
+        }
+        const bool collapsed = chain.collapsedDoneDayKeys->contains(bucketKey);
+        entries.push_back(
+            ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed));
+        if (!collapsed) {
+            const Entries inner = base(bucket, chain);
+            entries.insert(entries.end(), inner.begin(), inner.end());
+        }
+        bucket.clear();
+    };
+    for (const ConversationListOrderRecord& record : sorted) {
+        const qint64 completedAt = record.effectiveCompletedAt();
+        const QString key = time_utils::calendarDayKey(completedAt);
+        if (!bucket.empty() && key != bucketKey) {
+            flush();
+        }
+        if (bucket.empty()) {
+            bucketKey = key;
+            bucketLabel = dayLabel(completedAt);
+        }
+        bucket.push_back(record);
+    }
+    flush();
+    return entries;
+}
+
+} // namespace quillory

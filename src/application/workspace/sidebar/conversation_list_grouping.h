@@ -1,0 +1,55 @@
+#pragma once
+
+#include "application/workspace/sidebar/conversation_list_entry.h"
+#include "domain/models/conversation_list_order_record.h"
+
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+namespace quillory {
+
+// How the task list is grouped: the current quick-action mode's flags and collapsed groups and
+// the drawer's separator settings.
+struct ConversationListGroupingOptions {
+    bool statusGrouping = true;
+    bool priorityGrouping = false;
+    QSet<QString> collapsedStatuses;
+    QSet<QString> collapsedDoneDayKeys;
+    bool statusSeparatorVisibility = true;
+    bool prioritySeparatorVisibility = true;
+};
+
+// Turns the ordered records of the list into its rows. With status grouping, pinned tasks lead
+// without a separator, then one group per status (EXECUTING, OPEN, DRAFT, DONE, REJECTED, then
+// other statuses as they first occur), completed tasks by local day unless priority grouping is
+// on too; with priority grouping alone, a separator before each run of one priority. Pure: the
+// input is not changed.
+class ConversationListGrouping {
+public:
+    ConversationListGrouping() = delete;
+
+    static std::vector<ConversationListEntry> buildEntries(const std::vector<ConversationListOrderRecord>& records,
+                                                           const ConversationListGroupingOptions& options);
+
+    // The order of completed tasks: latest completion, then latest activity, then title without
+    // regard to case, then id. Negative when `a` comes first.
+    static int compareByDoneTimestamp(const ConversationListOrderRecord& a, const ConversationListOrderRecord& b);
+    // "Mar 5, 2025" for a time on that local day.
+    static QString dayLabel(qint64 ms);
+
+private:
+    using Records = std::vector<ConversationListOrderRecord>;
+    using Entries = std::vector<ConversationListEntry>;
+    struct Chain;
+
+    static Entries flat(const Records& records);
+    static Entries byPriority(const Records& records, bool showSeparators);
+    static Entries byStatus(const Records& records, const Chain& chain);
+    static Entries byDoneDay(const Records& records, const Chain& chain);
+    static Entries pinnedThenByStatus(const Records& records, const Chain& chain);
+    static Entries base(const Records& records, const Chain& chain);
+};
+
+} // namespace quillory

@@ -1,0 +1,168 @@
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
+
+#include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "infrastructure/repositories/project_repository.h"
+
+namespace quillory {
+namespace {
+
+QSet<QString> toSet(const QStringList& values)
+{
+    return QSet<QString>(values.begin(), values.end());
+}
+
+} // namespace
+
+SidebarTaskListController::SidebarTaskListController(ConversationRepository& conversations, ProjectRepository& projects,
+                                                     WorkspaceSidebarQuickActionController& quickActions,
+                                                     QObject* parent)
+    : QObject(parent)
+    , tasks_(conversations)
+    , projects_(projects)
+    , quickActions_(quickActions)
+{
+    connect(&tasks_, &ConversationListController::recordsChanged, this, &SidebarTaskListController::takeRecords);
+}
+
+SidebarTaskListController::~SidebarTaskListController() = default;
+
+void SidebarTaskListController::setProjectFilter(const std::optional<QString>& projectId)
+{
+    if (isWatching_ && projectId == projectFilter_) {
+        return;
+    }
+    projectFilter_ = projectId;
+    if (!projectsWatch_) {
+        projectsWatch_ = projects_.watchProjects(
+            [this](const std::vector<Project>& projects) { takeProjects(projects); },
+            [this](std::exception_ptr error) {
+                // The names stay as they were; tiles of unknown projects say so.
+                AppLogger::instance().warning(QStringLiteral("project list query failed"), QStringLiteral("lists"),
+                                              LogDetails::object(), exceptionText(error));
+            });
+    }
+    isWatching_ = true;
+    if (projectId) {
+        tasks_.showProject(projectId);
+    } else {
+        tasks_.showAllProjects();
+    }
+}
+
+void SidebarTaskListController::setSeparatorVisibility(bool statusSeparators, bool prioritySeparators)
+{
+    if (statusSeparators == statusSeparators_ && prioritySeparators == prioritySeparators_) {
+        return;
+    }
+    statusSeparators_ = statusSeparators;
+    prioritySeparators_ = prioritySeparators;
+    rebuild();
+}
+
+void SidebarTaskListController::setSelectedConversationId(const std::optional<QString>& conversationId)
+{
+    model_.setSelectedConversationId(conversationId);
+}
+
+void SidebarTaskListController::refresh()
+{
+    rebuild();
+}
+
+void SidebarTaskListController::toggleStatusGroup(const QString& status)
+{
+    quickActions_.toggleCurrentCollapsedStatus(status);
+    rebuild();
+}
+
+void SidebarTaskListController::toggleDoneDayGroup(const QString& dayKey)
+{
+    quickActions_.toggleCurrentCollapsedDoneDay(dayKey);
+    rebuild();
+}
+
+void SidebarTaskListController::setShowsSearchResults(bool shows)
+{
+    if (shows != showsSearchResults_) {
+        showsSearchResults_ = shows;
+        rebuild();
+    }
+}
+
+SidebarTaskListEmptyReason SidebarTaskListController::emptyReason() const
+{
+    if (showsSearchResults_ || model_.rowCount() > 0) {
+        return SidebarTaskListEmptyReason::none;
+    }
+    if (quickActions_.currentStatusFilter().areAllSelected() || !list_.projectHasTasks) {
+        return SidebarTaskListEmptyReason::noTasks;
+    }
+    return SidebarTaskListEmptyReason::filteredOut;
+}
+
+std::optional<QString> SidebarTaskListController::singleFilteredStatus() const
+{
+    return quickActions_.currentStatusFilter().singleSelectedStatus();
+}
+
+QStringList SidebarTaskListController::visibleConversationIds() const
+{
+    QStringList ids;
+    for (const SidebarListRow& row : model_.records()) {
+        if (row.entry.kind == ConversationListEntry::Kind::task) {
+            ids.append(row.entry.conversationId);
+        }
+    }
+    return ids;
+}
+
+void SidebarTaskListController::takeRecords()
+{
+    const std::vector<ConversationListOrderRecord>& records = tasks_.model().records();
+    std::vector<ConversationListOrderRecord> reduced = SidebarTaskListPipeline::reduced(records);
+    // The details first, so rows that the rebuild inserts already find theirs.
+    const bool shapeChanged = reduced != reducedRecords_;
+    if (shapeChanged) {
+        reducedRecords_ = std::move(reduced);
+    }
+    model_.updateDetails(records);
+    if (shapeChanged) {
+        rebuild();
+    }
+}
+
+void SidebarTaskListController::takeProjects(const std::vector<Project>& projects)
+{
+    QHash<QString, QString> names;
+    for (const Project& project : projects) {
+        names.insert(project.id, project.name);
+    }
+    model_.setProjectNames(std::move(names));
+}
+
+void SidebarTaskListController::rebuild()
+{
+    if (showsSearchResults_) {
+        list_ = {};
+    } else {
+        SidebarTaskListOptions options;
+        options.projectFilter = projectFilter_;
+        options.statusFilter = quickActions_.currentStatusFilter();
+        options.grouping = ConversationListGroupingOptions{
+            .statusGrouping = quickActions_.isStatusGroupingEnabled(),
+            .priorityGrouping = quickActions_.isPriorityGroupingEnabled(),
+            .collapsedStatuses = toSet(quickActions_.collapsedStatuses()),
+            .collapsedDoneDayKeys = toSet(quickActions_.collapsedDoneDayKeys()),
+            .statusSeparatorVisibility = statusSeparators_,
+            .prioritySeparatorVisibility = prioritySeparators_,
+        };
+        list_ = SidebarTaskListPipeline::run(reducedRecords_, options);
+    }
+    model_.setRecords(std::move(list_.rows));
+    list_.rows.clear();
+    emit listChanged();
+}
+
+} // namespace quillory

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "application/lists/conversation_list_controller.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
+#include "application/workspace/sidebar/sidebar_task_list_pipeline.h"
+#include "infrastructure/database/query_watch.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class ConversationRepository;
+struct Project;
+class ProjectRepository;
+class WorkspaceSidebarQuickActionController;
+
+// Why the sidebar's list is empty.
+enum class SidebarTaskListEmptyReason {
+    // The list has rows, or shows search results.
+    none,
+    // The project has no task (or the status filter shows every status).
+    noTasks,
+    // The status filter hides every task of the project.
+    filteredOut,
+};
+
+// The sidebar's task list, kept current: watches the visible tasks of the selected project (of
+// every project when none is selected) and the active projects, and runs the list's pipeline
+// again whenever a field that shapes the list changes or its grouping, filter or separator
+// settings do. A change of a task's preview wording or prompt counts alone does not run it: the
+// tiles concerned redraw from the shared details cache. The grouping and the status filter are
+// the quick-action controller's current mode.
+class SidebarTaskListController final : public QObject {
+    Q_OBJECT
+
+public:
+    SidebarTaskListController(ConversationRepository& conversations, ProjectRepository& projects,
+                              WorkspaceSidebarQuickActionController& quickActions, QObject* parent = nullptr);
+    ~SidebarTaskListController() override;
+
+    SidebarEntryListModel& model() { return model_; }
+    const SidebarEntryListModel& model() const { return model_; }
+
+    // None follows every project.
+    void setProjectFilter(const std::optional<QString>& projectId);
+    void setSeparatorVisibility(bool statusSeparators, bool prioritySeparators);
+    void setSelectedConversationId(const std::optional<QString>& conversationId);
+    // The quick actions changed (grouping, filter, collapsed groups): run the pipeline again.
+    void refresh();
+    void toggleStatusGroup(const QString& status);
+    void toggleDoneDayGroup(const QString& dayKey);
+
+    // While a full-text query is entered the list area belongs to the search results, which are
+    // not listed yet: the list is empty and says nothing.
+    void setShowsSearchResults(bool shows);
+    bool showsSearchResults() const { return showsSearchResults_; }
+
+    SidebarTaskListEmptyReason emptyReason() const;
+    // The single status of the filter when it selects exactly one.
+    std::optional<QString> singleFilteredStatus() const;
+    const QSet<QString>& doneDayKeys() const { return list_.doneDayKeys; }
+    // The ids of the listed tasks in list order (none of a collapsed group).
+    QStringList visibleConversationIds() const;
+
+signals:
+    // The rows were rebuilt (or emptied) or the empty reason may have changed.
+    void listChanged();
+
+private:
+    void takeRecords();
+    void takeProjects(const std::vector<Project>& projects);
+    void rebuild();
+
+    ConversationListController tasks_;
+    ProjectRepository& projects_;
+    WorkspaceSidebarQuickActionController& quickActions_;
+    SidebarEntryListModel model_;
+    std::unique_ptr<QueryWatch<std::vector<Project>>> projectsWatch_;
+    std::optional<QString> projectFilter_;
+    bool statusSeparators_ = true;
+    bool prioritySeparators_ = true;
+    bool showsSearchResults_ = false;
+    bool isWatching_ = false;
+    std::vector<ConversationListOrderRecord> reducedRecords_;
+    // The last pipeline result; its rows went to the model.
+    SidebarTaskList list_;
+};
+
+} // namespace quillory

@@ -1,0 +1,147 @@
+#include "presentation/workspace/sidebar/sidebar_list_extents.h"
+
+#include "application/search/workspace_entry_highlights.h"
+#include "application/search/workspace_quick_search_service.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace quillory {
+
+SidebarListExtents::SidebarListExtents(const SidebarEntryListModel& model)
+    : model_(model)
+    , metrics_(ConversationTileMetrics(QFont(), true))
+{
+}
+
+void SidebarListExtents::setLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
+                                   const WorkspaceQuickSearchService* quickSearch)
+{
+    metrics_ = std::move(metrics);
+    showDescriptions_ = showDescriptions;
+    showProjectRow_ = showProjectRow;
+    quickSearch_ = quickSearch;
+    dirty_ = true;
+}
+
+void SidebarListExtents::invalidate()
+{
+    dirty_ = true;
+}
+
+void SidebarListExtents::setRowWidth(int width)
+{
+    width = std::max(width, 0);
+    if (width != rowWidth_) {
+        rowWidth_ = width;
+        dirty_ = true;
+    }
+}
+
+int SidebarListExtents::rowCount() const
+{
+    return model_.rowCount();
+}
+
+int SidebarListExtents::entryExtent(int row) const
+{
+    ensureComputed();
+    return entryExtents_.at(std::size_t(row));
+}
+
+int SidebarListExtents::gapAfter(int row) const
+{
+    ensureComputed();
+    return gaps_.at(std::size_t(row));
+}
+
+int SidebarListExtents::rowOffset(int row) const
+{
+    ensureComputed();
+    return offsets_.at(std::size_t(row));
+}
+
+int SidebarListExtents::rowAt(int y) const
+{
+    ensureComputed();
+    if (y < 0 || y >= offsets_.back()) {
+        return -1;
+    }
+    const auto next = std::upper_bound(offsets_.begin(), offsets_.end(), y);
+    return int(next - offsets_.begin()) - 1;
+}
+
+int SidebarListExtents::statusSeparatorExtent(int row)
+{
+    // 22 high, 10 above (none at the top of the list) and 6 below.
+    return 22 + 6 + (row == 0 ? 0 : 10);
+}
+
+int SidebarListExtents::prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row)
+{
+    // 26 high and 6 below; above, 4 right under a status separator, else 10 (none at the top).
+    int above = 10;
+    if (row == 0) {
+        above = 0;
+    } else if (entries[std::size_t(row - 1)]->kind == ConversationListEntry::Kind::statusSeparator) {
+        above = 4;
+    }
+    return 26 + 6 + above;
+}
+
+void SidebarListExtents::ensureComputed() const
+{
+    if (!dirty_) {
+        return;
+    }
+    const int count = rowCount();
+    std::vector<const ConversationListEntry*> entries;
+    entries.reserve(std::size_t(count));
+    for (int row = 0; row < count; ++row) {
+        entries.push_back(&model_.at(row).entry);
+    }
+    entryExtents_.assign(std::size_t(count), 0);
+    gaps_.assign(std::size_t(count), 0);
+    offsets_.assign(std::size_t(count) + 1, 0);
+    for (int row = 0; row < count; ++row) {
+        const ConversationListEntry& entry = *entries[std::size_t(row)];
+        switch (entry.kind) {
+        case ConversationListEntry::Kind::statusSeparator:
+            entryExtents_[std::size_t(row)] = statusSeparatorExtent(row);
+            break;
+        case ConversationListEntry::Kind::prioritySeparator:
+            entryExtents_[std::size_t(row)] = prioritySeparatorExtent(entries, row);
+            break;
+        case ConversationListEntry::Kind::doneDaySeparator:
+            entryExtents_[std::size_t(row)] = kDoneDaySeparatorExtent;
+            break;
+        case ConversationListEntry::Kind::task:
+            entryExtents_[std::size_t(row)] = computeEntryExtent(row);
+            break;
+        }
+        if (row + 1 < count && !entry.isSeparator() && !entries[std::size_t(row + 1)]->isSeparator()) {
+            gaps_[std::size_t(row)] = kGap;
+        }
+        offsets_[std::size_t(row) + 1] =
+            offsets_[std::size_t(row)] + entryExtents_[std::size_t(row)] + gaps_[std::size_t(row)];
+    }
+    dirty_ = false;
+}
+
+int SidebarListExtents::computeEntryExtent(int row) const
+{
+    const SidebarListRow& listRow = model_.at(row);
+    if (!listRow.record) {
+        return 0;
+    }
+    std::vector<TextMatchHighlight> highlights;
+    if (quickSearch_) {
+        highlights = WorkspaceEntryHighlights::quickSearch(
+            *quickSearch_, WorkspaceQuickSearchService::conversationCardTitleEntryId(listRow.record->id));
+    }
+    return metrics_->tileExtent(*listRow.record, highlights, showDescriptions_, showProjectRow_, rowWidth_);
+}
+
+} // namespace quillory

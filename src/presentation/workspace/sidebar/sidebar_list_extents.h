@@ -1,0 +1,70 @@
+#pragma once
+
+#include "presentation/workspace/sidebar/conversation_tile_metrics.h"
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class SidebarEntryListModel;
+class WorkspaceQuickSearchService;
+struct ConversationListEntry;
+
+// The exact height of every row of the task list, from its record and the tile's fixed layout,
+// without building or painting anything; so the list knows its length and the offset of any row
+// at once. A row is its entry followed by the gap before the next one (6 px between two tasks,
+// none beside a separator, none after the last). Computed on first use after a change and kept
+// until the rows, the layout or the width change.
+class SidebarListExtents {
+public:
+    static constexpr int kListPadding = 8;
+    static constexpr int kGap = 6;
+
+    explicit SidebarListExtents(const SidebarEntryListModel& model);
+
+    void setLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
+                   const WorkspaceQuickSearchService* quickSearch);
+    const ConversationTileMetrics& metrics() const { return *metrics_; }
+    bool showDescriptions() const { return showDescriptions_; }
+    bool showProjectRow() const { return showProjectRow_; }
+    // The rows changed.
+    void invalidate();
+    // The width of the rows (the list's width less its padding); a new width drops the cache.
+    void setRowWidth(int width);
+    int rowWidth() const { return rowWidth_; }
+
+    int rowCount() const;
+    // The entry's own height, and the gap that follows it.
+    int entryExtent(int row) const;
+    int gapAfter(int row) const;
+    int rowHeight(int row) const { return entryExtent(row) + gapAfter(row); }
+    // The top of a row below the top padding; rowOffset(rowCount()) is the sum of all rows.
+    int rowOffset(int row) const;
+    int totalExtent() const { return rowOffset(rowCount()); }
+    // The row at a height below the top padding, or -1 outside the rows.
+    int rowAt(int y) const;
+
+    // The fixed separator heights, with the space above and below them.
+    static int statusSeparatorExtent(int row);
+    static int prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row);
+    static constexpr int kDoneDaySeparatorExtent = 28;
+
+private:
+    void ensureComputed() const;
+    int computeEntryExtent(int row) const;
+
+    const SidebarEntryListModel& model_;
+    std::optional<ConversationTileMetrics> metrics_;
+    bool showDescriptions_ = false;
+    bool showProjectRow_ = false;
+    const WorkspaceQuickSearchService* quickSearch_ = nullptr;
+    int rowWidth_ = 0;
+    mutable bool dirty_ = true;
+    mutable std::vector<int> entryExtents_;
+    mutable std::vector<int> gaps_;
+    // offsets_[row] is the top of row; one more than the rows.
+    mutable std::vector<int> offsets_;
+};
+
+} // namespace quillory

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "presentation/workspace/sidebar/sidebar_list_extents.h"
+
+#include <QAbstractItemView>
+
+namespace quillory {
+
+class ConversationTileDelegate;
+class SidebarEntryListModel;
+class WorkspaceQuickSearchService;
+
+// The sidebar's task list: a view of the entry model whose every row has the exact height its
+// extents give, inside 8 px of padding, so that the scroll range is the sum of the rows plus the
+// padding and the offset of any row, the last of ten thousand included, is arithmetic. Rows are
+// painted by the tile delegate; nothing is built per row.
+class SidebarTaskListView final : public QAbstractItemView {
+    Q_OBJECT
+
+public:
+    explicit SidebarTaskListView(SidebarEntryListModel& model, QWidget* parent = nullptr);
+    ~SidebarTaskListView() override;
+
+    const SidebarListExtents& extents() const { return extents_; }
+    ConversationTileDelegate& tileDelegate() const { return *delegate_; }
+    // The layout the rows are measured and painted with; the rows are measured again.
+    void setRowLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
+                      const WorkspaceQuickSearchService* quickSearch);
+
+    int scrollOffset() const;
+    void setScrollOffset(int offset);
+    int maximumScrollOffset() const;
+    // A row's rectangle in viewport coordinates (the gap below the entry included).
+    QRect rowRect(int row) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+signals:
+    void conversationClicked(const QString& conversationId);
+    void pinClicked(const QString& conversationId);
+    void statusSeparatorClicked(const QString& status);
+    void doneDaySeparatorClicked(const QString& dayKey);
+
+protected:
+    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
+    void updateGeometries() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void rowsChanged();
+    void setHoveredRow(int row);
+
+    SidebarEntryListModel& model_;
+    SidebarListExtents extents_;
+    ConversationTileDelegate* delegate_;
+    int hoveredRow_ = -1;
+    int pressedRow_ = -1;
+};
+
+} // namespace quillory

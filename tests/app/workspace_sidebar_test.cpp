@@ -1,0 +1,190 @@
+#include "app/running_app.h"
+#include "app/storage_scope.h"
+#include "app/task_rows_writer.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
+#include "application/workspace/sidebar_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
+#include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "support/model_signal_log.h"
+#include "support/run_to_completion.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::RunningApp;
+using Role = SidebarEntryListModel::Role;
+using testing::Task;
+using Library = testing::TaskRowsWriter;
+
+qint64 localMs(int year, int month, int day, int hour)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+QStringList shownRows(const SidebarEntryListModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows.append(model.index(row).data().toString());
+    }
+    return rows;
+}
+
+struct Shown {
+    RunningApp running;
+    WorkspaceScopedApp* app = nullptr;
+    WorkspaceSidebar* sidebar = nullptr;
+
+    Shown()
+    {
+        running.window->resize(1280, 800);
+        app = running.shownWorkspace();
+        if (app) {
+            sidebar = app->findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"));
+        }
+    }
+    SidebarTaskListController& taskList() { return app->controller().taskList(); }
+    bool waitForRows(int count)
+    {
+        return QTest::qWaitFor([&] { return taskList().model().rowCount() == count; }, 10000);
+    }
+};
+
+TEST(WorkspaceSidebarTest, ListsPinnedTasksFirstThenStatusGroupsWithCompletedTasksByDay)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    library.insert({"exec", "EXECUTING", now - 1000});
+    library.insert({"open", "OPEN", now - 2000});
+    library.insert({"draft", "DRAFT", now - 3000});
+    library.insert({"doneA", "DONE", now - 4000, localMs(2025, 3, 5, 9)});
+    library.insert({"doneB", "DONE", now - 5000, localMs(2025, 3, 5, 17)});
+    library.insert({"doneC", "DONE", now - 6000, localMs(2025, 3, 4, 12)});
+    library.insert({"rejected", "REJECTED", now - 7000});
+    library.insert({"blocked", "BLOCKED", now - 8000});
+    library.insert({"pinned", "OPEN", now - 9000, std::nullopt, true});
+    ASSERT_TRUE(shown.waitForRows(17)) << shownRows(shown.taskList().model()).join(", ").toStdString();
+
+    const SidebarEntryListModel& model = shown.taskList().model();
+    EXPECT_EQ(shownRows(model),
+              (QStringList{"pinned", "Executing (1)", "exec", "Open (1)", "open", "Draft (1)", "draft", "Done (3)",
+                           "Mar 5, 2025 (2)", "doneB", "doneA", "Mar 4, 2025 (1)", "doneC", "Rejected (1)", "rejected",
+                           "Blocked (1)", "blocked"}));
+    EXPECT_EQ(model.index(0).data(Role::ViewKeysRole).toStringList(),
+              (QStringList{"conversation-tile-status-dot-pinned", "conversation-pin-button-pinned"}));
+
+    // The list's length is the rows' exact heights and its padding.
+    SidebarTaskListView* view = shown.sidebar->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+    EXPECT_EQ(view->maximumScrollOffset(),
+              std::max(0, view->extents().totalExtent() + 16 - view->viewport()->height()));
+    EXPECT_EQ(view->extents().entryExtent(1), 38);
+
+    // A click on a separator collapses its group and keeps its count.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(7).center());
+    ASSERT_TRUE(shown.waitForRows(12));
+    EXPECT_EQ(model.index(7).data().toString(), "Done (3)");
+    EXPECT_TRUE(model.index(7).data(Role::CollapsedRole).toBool());
+}
+
+TEST(WorkspaceSidebarTest, AnEmptyListSaysWhetherTheProjectHasNoTasksOrTheFilterHidesThem)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    SidebarTaskListEmptyState* empty = shown.sidebar->emptyState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000));
+    EXPECT_EQ(empty->title(), "No tasks yet");
+    EXPECT_EQ(empty->hint(), "Start a compact workspace and Quillory will keep every draft in SQLite.");
+
+    Library library(*shown.app);
+    library.insert({"open", "OPEN", 1000});
+    ASSERT_TRUE(shown.waitForRows(2));
+    EXPECT_FALSE(empty->isVisible());
+
+    SidebarController& handle = shown.app->controller().sidebar();
+    handle.quickActions().setCurrentStatusFilter(ConversationStatusFilter::selected({QStringLiteral("DONE")}));
+    shown.taskList().refresh();
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->title(), "No DONE tasks");
+    EXPECT_EQ(empty->hint(), "Show all statuses to reveal the rest of the list.");
+    handle.quickActions().setCurrentStatusFilter(
+        ConversationStatusFilter::selected({QStringLiteral("DONE"), QStringLiteral("DRAFT")}));
+    shown.taskList().refresh();
+    EXPECT_EQ(empty->title(), "No tasks match the selected statuses");
+}
+
+TEST(WorkspaceSidebarTest, TilesNameConflictCopiesAndTheProjectOfEveryTaskWhenAllProjectsAreShown)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    library.sql(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project, created_at,"
+                               " updated_at, archived_at) VALUES ('old', 'Old', 'old', 0, 1, 1, 5)"));
+    library.insert({"copy", "OPEN", 3000, std::nullopt, false, "project_no_project", {}, QStringLiteral("Laptop")});
+    library.insert({"archived", "OPEN", 2000, std::nullopt, false, "old"});
+    shown.taskList().setProjectFilter(std::nullopt);
+    ASSERT_TRUE(shown.waitForRows(3));
+    const SidebarEntryListModel& model = shown.taskList().model();
+    const int copy = model.rowOfConversation("copy");
+    const int archived = model.rowOfConversation("archived");
+    ASSERT_GE(copy, 0);
+    ASSERT_GE(archived, 0);
+    EXPECT_EQ(model.index(copy).data(Role::ConflictCopyLabelRole).toString(), "Conflict copy from Laptop");
+    EXPECT_EQ(model.index(copy).data(Role::ProjectNameRole).toString(), "[No project]");
+    EXPECT_EQ(model.index(archived).data(Role::ProjectNameRole).toString(), "Unknown project");
+}
+
+TEST(WorkspaceSidebarTest, TypingAndNotesLeaveTheListInPlaceWhileAStatusChangeMovesTheTile)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    for (int i = 0; i < 30; ++i) {
+        library.insert({QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), "OPEN", 100000 - i});
+    }
+    ASSERT_TRUE(shown.waitForRows(31));
+    SidebarTaskListView* view = shown.sidebar->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && view->maximumScrollOffset() > 200; }, 2000));
+    view->setScrollOffset(200);
+    SidebarEntryListModel& model = shown.taskList().model();
+    const QStringList before = shownRows(model);
+    testing::ModelSignalLog log(model);
+
+    library.sql(QStringLiteral("UPDATE conversations SET preview_text = 'typed words', open_dialog_count = 2,"
+                               " task_notes = 'notes' WHERE id = 't05'"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model.index(model.rowOfConversation("t05")).data(Role::PreviewTextRole) == "typed words"; },
+        5000));
+    EXPECT_EQ(shownRows(model), before);
+    EXPECT_EQ(view->scrollOffset(), 200);
+    // Only the tile whose preview changed redraws.
+    EXPECT_EQ(log.inserts + log.removes + log.moves + log.resets + log.layoutChanges, 0);
+    const int row = model.rowOfConversation("t05");
+    for (const auto& [first, last] : log.changedRows) {
+        EXPECT_EQ(first, row);
+        EXPECT_EQ(last, row);
+    }
+
+    library.sql(QStringLiteral("UPDATE conversations SET status = 'EXECUTING' WHERE id = 't05'"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation("t05") == 1; }, 5000));
+    EXPECT_EQ(model.index(0).data().toString(), "Executing (1)");
+}
+
+} // namespace
+} // namespace quillory

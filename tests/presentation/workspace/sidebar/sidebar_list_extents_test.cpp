@@ -1,0 +1,146 @@
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
+#include "presentation/workspace/sidebar/sidebar_list_extents.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using Kind = ConversationListEntry::Kind;
+
+ConversationListOrderRecord record(const QString& id)
+{
+    ConversationListOrderRecord r;
+    r.id = id;
+    r.status = QStringLiteral("OPEN");
+    r.derivedTitle = QStringLiteral("Task ") + id;
+    r.priority = 3;
+    return r;
+}
+
+SidebarListRow taskRow(const QString& id, std::optional<ConversationListOrderRecord> withRecord = {})
+{
+    return {QStringLiteral("conversation:") + id, ConversationListEntry::task(id),
+            withRecord ? withRecord : std::optional(record(id))};
+}
+
+SidebarListRow statusRow(const QString& status)
+{
+    return {QStringLiteral("status:") + status, ConversationListEntry::statusSeparator(status, 1, false), {}};
+}
+
+SidebarListRow priorityRow(int n, qint64 priority)
+{
+    return {QStringLiteral("priority:") + QString::number(n), ConversationListEntry::prioritySeparator(priority), {}};
+}
+
+SidebarListRow dayRow(const QString& key)
+{
+    return {QStringLiteral("day:") + key, ConversationListEntry::doneDaySeparator(key, key, 1, false), {}};
+}
+
+struct Fixture {
+    Fixture(bool showDescriptions = false, bool showProjectRow = false)
+        : extents(model)
+    {
+        extents.setLayout(ConversationTileMetrics(QApplication::font(), true), showDescriptions, showProjectRow,
+                          nullptr);
+        extents.setRowWidth(270);
+    }
+    int plainTile() const { return extents.metrics().tileExtent(record("x"), {}, false, false, 270); }
+
+    SidebarEntryListModel model;
+    SidebarListExtents extents;
+};
+
+TEST(SidebarListExtentsTest, SeparatorsHaveFixedHeightsAndTasksAreSixApartExceptBesideASeparator)
+{
+    Fixture f;
+    f.model.setRecords({statusRow("EXECUTING"), taskRow("a"), taskRow("b"), statusRow("OPEN"), priorityRow(0, 5),
+                        taskRow("c"), priorityRow(1, 3), taskRow("d"), dayRow("2025-03-05"), taskRow("e")});
+    const int tile = f.plainTile();
+    const std::vector<int> entries = {28, tile, tile, 38, 36, tile, 42, tile, 28, tile};
+    const std::vector<int> gaps = {0, 6, 0, 0, 0, 0, 0, 0, 0, 0};
+    int sum = 0;
+    for (int row = 0; row < int(entries.size()); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(f.extents.entryExtent(row), entries[std::size_t(row)]);
+        EXPECT_EQ(f.extents.gapAfter(row), gaps[std::size_t(row)]);
+        EXPECT_EQ(f.extents.rowOffset(row), sum);
+        sum += entries[std::size_t(row)] + gaps[std::size_t(row)];
+    }
+    EXPECT_EQ(f.extents.totalExtent(), sum);
+    EXPECT_EQ(f.extents.rowAt(sum - 1), 9);
+    EXPECT_EQ(f.extents.rowAt(sum), -1);
+    // A priority separator at the very top has nothing above it.
+    f.model.setRecords({priorityRow(0, 2), taskRow("a")});
+    f.extents.invalidate();
+    EXPECT_EQ(f.extents.entryExtent(0), 32);
+}
+
+TEST(SidebarListExtentsTest, ATilesHeightFollowsWhatItShows)
+{
+    ConversationListOrderRecord withPreview = record("p");
+    withPreview.previewText = QStringLiteral("preview");
+    ConversationListOrderRecord copy = record("c");
+    copy.conflictGroupId = QStringLiteral("g");
+    copy.conflictSourceDeviceName = QStringLiteral("Laptop");
+    struct Case {
+        const char* name;
+        bool showDescriptions;
+        bool showProjectRow;
+        ConversationListOrderRecord record;
+        int extra;
+    };
+    Fixture probe;
+    const int preview = probe.extents.metrics().previewHeight() + 2;
+    const std::vector<Case> cases = {
+        {"a preview while descriptions are off", false, false, withPreview, 0},
+        {"a preview while descriptions are on", true, false, withPreview, preview},
+        {"no preview while descriptions are on", true, false, record("n"), 0},
+        {"a conflict copy", false, false, copy, 28},
+        {"all projects shown", false, true, record("n"), 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.showDescriptions, c.showProjectRow);
+        f.model.setRecords({taskRow(c.record.id, c.record)});
+        const int base = f.extents.metrics().oneLineTitleHeight(c.showDescriptions);
+        EXPECT_EQ(f.extents.entryExtent(0), std::max(base, f.extents.metrics().activityRowHeight()) + 16 + 2 + c.extra);
+    }
+    // A task whose record is missing takes no room.
+    Fixture f;
+    f.model.setRecords(
+        {{QStringLiteral("conversation:gone"), ConversationListEntry::task(QStringLiteral("gone")), {}}});
+    EXPECT_EQ(f.extents.entryExtent(0), 0);
+}
+
+TEST(SidebarListExtentsTest, TheViewsScrollRangeIsTheRowsPlusItsPadding)
+{
+    SidebarEntryListModel model;
+    std::vector<SidebarListRow> rows{statusRow("OPEN")};
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(taskRow(QString::number(i)));
+    }
+    model.setRecords(rows);
+    SidebarTaskListView view(model);
+    view.setRowLayout(ConversationTileMetrics(view.font(), true), false, false, nullptr);
+    view.resize(286, 400);
+    view.show();
+    const int viewport = view.viewport()->height();
+    EXPECT_EQ(view.maximumScrollOffset() + viewport, view.extents().totalExtent() + 16);
+    EXPECT_EQ(view.extents().rowWidth(), view.viewport()->width() - 16);
+    // Scrolling to the last row is arithmetic on the extents.
+    view.scrollTo(model.index(40), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(view.scrollOffset(), view.maximumScrollOffset());
+    EXPECT_EQ(view.indexAt(view.rowRect(40).center()).row(), 40);
+    // A narrower list measures again at its new width.
+    view.resize(200, 400);
+    EXPECT_EQ(view.extents().rowWidth(), view.viewport()->width() - 16);
+}
+
+} // namespace
+} // namespace quillory
