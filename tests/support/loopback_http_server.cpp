@@ -1,0 +1,120 @@
+#include "support/loopback_http_server.h"
+
+#include <QTcpSocket>
+
+namespace quillory::testing {
+
+namespace {
+
+QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key == name.toLower()) {
+            return value;
+        }
+    }
+    return {};
+}
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler)
+    : handler_(std::move(handler))
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::json(const QByteArray& body, int status)
+{
+    return Response{status, {{"Content-Type", "application/json"}}, body, false};
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::redirect(const QUrl& location, int status)
+{
+    return Response{status, {{"Location", location.toEncoded()}}, {}, false};
+}
+
+void LoopbackHttpServer::serve(QTcpSocket* socket)
+{
+    // Requests are small: wait until the head (and any announced body) is complete.
+    QByteArray buffered = socket->property("buffered").toByteArray() + socket->readAll();
+    socket->setProperty("buffered", buffered);
+    const qsizetype headEnd = buffered.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        return;
+    }
+    Request request;
+    const QList<QByteArray> lines = buffered.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            continue;
+        }
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name == "content-length") {
+            contentLength = value.toLongLong();
+        }
+    }
+    if (buffered.size() < headEnd + 4 + contentLength) {
+        return;
+    }
+    request.body = buffered.mid(headEnd + 4, contentLength);
+    socket->setProperty("buffered", QByteArray());
+    requests_.push_back(request);
+
+    const Response response = handler_ ? handler_(request) : Response{404, {}, {}, false};
+    if (response.hang) {
+        return;
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
+    for (const auto& [name, value] : response.headers) {
+        out += name + ": " + value + "\r\n";
+    }
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (request.method != "HEAD") {
+        out += response.body;
+    }
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+} // namespace quillory::testing
