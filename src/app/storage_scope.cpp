@@ -3,7 +3,7 @@
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
-#include "application/services/sync/restore_reset_marker_store.h"
+#include "application/services/sync/local_restore_reset_marker_store.h"
 #include "application/services/sync/sync_resolution_state_controller.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/storage/attachment_storage_service.h"
@@ -36,7 +36,7 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , attachmentStorage_(std::make_unique<AttachmentStorageService>(idGenerator_, layout_))
     , deletePurge_(std::make_unique<LocalDeletePurgeService>(database_, *attachmentStorage_, *libraryOperations_,
                                                              clock_, timers_))
-    , restoreResetMarkers_(std::make_unique<AbsentRestoreResetMarkerStore>())
+    , restoreResetMarkers_(std::make_unique<LocalRestoreResetMarkerStore>(layout_))
     , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {

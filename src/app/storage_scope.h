@@ -21,8 +21,8 @@ class TimerFactory;
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
 // "data.sqlite" (closed when the scope goes), attachment storage and the delete purge service, whose
 // pending attachment cleanup resumes through the operation queue as soon as the scope stands, then
-// the sync machinery the workspace's foreground bridges talk to. Until the sync engine is built,
-// the orchestrator is the inert one and there is no restore/reset marker to carry through.
+// the restore/reset marker file beside the root and the sync machinery the workspace's foreground
+// bridges talk to. Until the sync engine is built, the orchestrator is the inert one.
 // Once the database has opened, the workspace scope is built on it.
 class StorageScope {
 public:
