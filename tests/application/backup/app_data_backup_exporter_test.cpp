@@ -119,6 +119,20 @@ TEST_F(AppDataBackupExporterTest, RefusesWithoutLeavingAnythingBehind)
     }
 }
 
+TEST_F(AppDataBackupExporterTest, AnArchiveThatFailsHalfWayLeavesNoFileBehind)
+{
+    library.writeFile(QStringLiteral("attachments/ef/big.bin"), QByteArray(1024 * 1024, 'x'));
+    auto failHalfWay = [](qint64 done, qint64) {
+        if (done > 0) {
+            throw std::runtime_error("disk full");
+        }
+    };
+    EXPECT_THROW(runToCompletion(exporter.createBackupInDirectory(destination.path(), failHalfWay)),
+                 std::runtime_error);
+    EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(AppDataBackupExporterTest, AQuoteInTheFolderNameReachesSQLiteAsData)
 {
     const QString folder = destination.filePath(QStringLiteral("it's here'; DROP TABLE dialogs; --"));

@@ -364,13 +364,16 @@ TEST_F(AppDataBackupImporterTest, ABackupOfAnOldVersionIsMigratedOnImport)
 {
     const QString archive = zip({{"Old/", {}, ZipEntry::Kind::directory},
                                  {"Old/data.sqlite", databaseBytes(libraryFixture("library_v1.sql"))},
-                                 {"Old\\attachments\\ab\\a1.png", "png"}});
+                                 {"Old\\attachments\\ab\\a1.png", "png"},
+                                 // Only beside the database is a write-ahead file a live one.
+                                 {"Old/attachments/data.sqlite-wal", "an attachment's name"}});
     runToCompletion(importer().importBackupArchive(archive));
     SqliteConnection imported(live.layout().databaseFilePath());
     EXPECT_EQ(imported.userVersion(), 16);
     EXPECT_EQ(imported.queryScalar(QStringLiteral("SELECT status FROM conversations WHERE id = 'rejected'")),
               SqlValue(QStringLiteral("REJECTED")));
     EXPECT_TRUE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("attachments/ab/a1.png"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("attachments/data.sqlite-wal"))));
     EXPECT_TRUE(QFileInfo(QDir(live.rootPath()).filePath(QStringLiteral("thumbnails"))).isDir());
 }
 
