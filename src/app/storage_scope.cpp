@@ -1,11 +1,14 @@
 #include "app/storage_scope.h"
 
+#include "application/services/account/current_account_source.h"
+#include "application/services/backup/app_data_backup_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
-#include "application/services/sync/restore_reset_marker_store.h"
+#include "application/services/sync/local_restore_reset_marker_store.h"
 #include "application/services/sync/sync_resolution_state_controller.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/storage/app_data_safety_backup_service.h"
 #include "infrastructure/storage/attachment_storage_service.h"
 
 namespace quillory {
@@ -36,7 +39,15 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , attachmentStorage_(std::make_unique<AttachmentStorageService>(idGenerator_, layout_))
     , deletePurge_(std::make_unique<LocalDeletePurgeService>(database_, *attachmentStorage_, *libraryOperations_,
                                                              clock_, timers_))
-    , restoreResetMarkers_(std::make_unique<AbsentRestoreResetMarkerStore>())
+    , restoreResetMarkers_(std::make_unique<LocalRestoreResetMarkerStore>(layout_))
+    , currentAccount_(std::make_unique<SignedOutAccountSource>())
+    , backupExporter_(std::make_unique<AppDataBackupExporter>(database_, layout_, clock_))
+    , safetyBackups_(std::make_unique<AppDataSafetyBackupService>(*backupExporter_))
+    , backupImporter_(std::make_unique<AppDataBackupImporter>(database_, layout_, *restoreResetMarkers_,
+                                                              *currentAccount_, idGenerator_, clock_))
+    , backupProgress_(std::make_unique<BackupProgressController>())
+    , backups_(std::make_unique<AppDataBackupService>(*backupExporter_, *backupImporter_, *libraryOperations_,
+                                                      *backupProgress_))
     , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {

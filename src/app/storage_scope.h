@@ -6,7 +6,13 @@
 
 namespace quillory {
 
+class AppDataBackupExporter;
+class AppDataBackupImporter;
+class AppDataBackupService;
+class AppDataSafetyBackupService;
 class AppDatabase;
+class BackupProgressController;
+class CurrentAccountSource;
 class AttachmentStorageService;
 class Clock;
 class IdGenerator;
@@ -21,8 +27,9 @@ class TimerFactory;
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
 // "data.sqlite" (closed when the scope goes), attachment storage and the delete purge service, whose
 // pending attachment cleanup resumes through the operation queue as soon as the scope stands, then
-// the sync machinery the workspace's foreground bridges talk to. Until the sync engine is built,
-// the orchestrator is the inert one and there is no restore/reset marker to carry through.
+// the restore/reset marker file beside the root, the backup export, import and safety backups, and
+// the sync machinery the workspace's foreground
+// bridges talk to. Until the sync engine is built, the orchestrator is the inert one.
 // Once the database has opened, the workspace scope is built on it.
 class StorageScope {
 public:
@@ -46,6 +53,9 @@ public:
     AttachmentStorageService& attachmentStorage() { return *attachmentStorage_; }
     LocalDeletePurgeService& deletePurge() { return *deletePurge_; }
     RestoreResetMarkerStore& restoreResetMarkers() { return *restoreResetMarkers_; }
+    AppDataSafetyBackupService& safetyBackups() { return *safetyBackups_; }
+    BackupProgressController& backupProgress() { return *backupProgress_; }
+    AppDataBackupService& backups() { return *backups_; }
     SyncOrchestrator& syncOrchestrator() { return *syncOrchestrator_; }
     SyncResolutionStateController& syncResolution() { return *syncResolution_; }
 
@@ -65,6 +75,13 @@ private:
     std::unique_ptr<AttachmentStorageService> attachmentStorage_;
     std::unique_ptr<LocalDeletePurgeService> deletePurge_;
     std::unique_ptr<RestoreResetMarkerStore> restoreResetMarkers_;
+    // Signed out until the account session exists.
+    std::unique_ptr<CurrentAccountSource> currentAccount_;
+    std::unique_ptr<AppDataBackupExporter> backupExporter_;
+    std::unique_ptr<AppDataSafetyBackupService> safetyBackups_;
+    std::unique_ptr<AppDataBackupImporter> backupImporter_;
+    std::unique_ptr<BackupProgressController> backupProgress_;
+    std::unique_ptr<AppDataBackupService> backups_;
     std::unique_ptr<SyncOrchestrator> syncOrchestrator_;
     std::unique_ptr<SyncResolutionStateController> syncResolution_;
 };

@@ -33,6 +33,12 @@ public:
     using QuilloryError::QuilloryError;
 };
 
+// Data that breaks the rules of the format it claims to be in (a stored JSON record, an archive).
+class FormatError : public QuilloryError {
+public:
+    using QuilloryError::QuilloryError;
+};
+
 // An operation that this object does not support (a deliberately inert variant).
 class UnsupportedOperationError : public QuilloryError {
 public:

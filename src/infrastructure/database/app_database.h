@@ -4,6 +4,7 @@
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/database_connection.h"
 #include "infrastructure/database/query_watch.h"
+#include "infrastructure/database/schema_migrations.h"
 
 #include <QSet>
 #include <QString>
@@ -25,7 +26,7 @@ namespace quillory {
 class AppDatabase {
 public:
     struct Options {
-        SchemaUpgrade upgrade = unavailableSchemaUpgrade;
+        SchemaUpgrade upgrade = SchemaMigrations::upgrade;
         // For a file that came from outside the program (a backup being imported).
         bool defensive = false;
     };

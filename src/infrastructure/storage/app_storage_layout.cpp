@@ -32,6 +32,21 @@ QString AppStorageLayout::metadataFilePath() const
     return PosixPath::join(appRootPath_, kMetadataFileName);
 }
 
+QString AppStorageLayout::safetyBackupsDirectoryPath() const
+{
+    return PosixPath::join(appRootPath_, kSafetyBackupsDirectoryName);
+}
+
+QString AppStorageLayout::parentDirectoryPath() const
+{
+    return PosixPath::parent(appRootPath_);
+}
+
+QString AppStorageLayout::restoreResetMarkerFilePath() const
+{
+    return PosixPath::join(parentDirectoryPath(), kRestoreResetMarkerFileName);
+}
+
 QString AppStorageLayout::rootFolderName() const
 {
     const QString root = PosixPath::normalize(appRootPath_);

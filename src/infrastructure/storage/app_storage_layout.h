@@ -17,12 +17,19 @@ public:
     static constexpr QLatin1String kAttachmentsDirectoryName{"attachments"};
     static constexpr QLatin1String kThumbnailsDirectoryName{"thumbnails"};
     static constexpr QLatin1String kMetadataFileName{"quillory.storage.json"};
+    static constexpr QLatin1String kSafetyBackupsDirectoryName{"Quillory Safety Backups"};
+    static constexpr QLatin1String kRestoreResetMarkerFileName{".quillory_restore_reset_marker.json"};
 
     const QString& appRootPath() const { return appRootPath_; }
     QString databaseFilePath() const;
     QString attachmentsDirectoryPath() const;
     QString thumbnailsDirectoryPath() const;
     QString metadataFilePath() const;
+    QString safetyBackupsDirectoryPath() const;
+    // The folder that holds the root; work folders and the restore/reset marker live there, so
+    // that replacing the root leaves them alone.
+    QString parentDirectoryPath() const;
+    QString restoreResetMarkerFilePath() const;
     // The last segment of the normalised root (the root itself when it has none): the name of
     // the top folder of a backup archive.
     QString rootFolderName() const;

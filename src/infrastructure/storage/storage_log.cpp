@@ -33,4 +33,9 @@ void StorageLog::warning(const QString& message, const LogDetails& details, cons
         [message, details, error] { AppLogger::instance().warning(message, kCategory, details, error); });
 }
 
+void StorageLog::error(const QString& message, const LogDetails& details, const std::optional<QString>& error)
+{
+    onApplicationThread([message, details, error] { AppLogger::instance().error(message, kCategory, details, error); });
+}
+
 } // namespace quillory

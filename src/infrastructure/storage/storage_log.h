@@ -16,6 +16,8 @@ public:
     static void info(const QString& message, const LogDetails& details = LogDetails::object());
     static void warning(const QString& message, const LogDetails& details = LogDetails::object(),
                         const std::optional<QString>& error = std::nullopt);
+    static void error(const QString& message, const LogDetails& details = LogDetails::object(),
+                      const std::optional<QString>& error = std::nullopt);
 };
 
 } // namespace quillory

@@ -45,6 +45,9 @@ public:
         co_return std::nullopt;
     }
 
+    QCoro::Task<> write(RestoreResetMarker) override { co_return; }
+    QCoro::Task<> clear() override { co_return; }
+
     int reads = 0;
 
 private:

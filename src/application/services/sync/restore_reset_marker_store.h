@@ -8,17 +8,17 @@
 
 namespace quillory {
 
-// Reads the restore/reset marker that a backup import leaves for sync to carry through.
+// Reads, writes and clears the restore/reset marker that a backup import leaves for sync to carry
+// through. Its callers run inside the library operation queue, one at a time; the store does not
+// lock.
 class RestoreResetMarkerStore {
 public:
     virtual ~RestoreResetMarkerStore() = default;
+    // The current marker, or none.
     virtual QCoro::Task<std::optional<RestoreResetMarker>> read() = 0;
-};
-
-// The store of a build that cannot import backups yet: there is never a marker.
-class AbsentRestoreResetMarkerStore final : public RestoreResetMarkerStore {
-public:
-    QCoro::Task<std::optional<RestoreResetMarker>> read() override { co_return std::nullopt; }
+    // Stores the marker, replacing any earlier one.
+    virtual QCoro::Task<> write(RestoreResetMarker marker) = 0;
+    virtual QCoro::Task<> clear() = 0;
 };
 
 } // namespace quillory

@@ -1,0 +1,283 @@
+#include "infrastructure/database/schema_migrations.h"
+
+#include "domain/records/acknowledged_delete_barriers_table.h"
+#include "domain/records/attachment_cleanup_jobs_table.h"
+#include "domain/records/attachment_local_cache_table.h"
+#include "domain/records/attachment_transfer_jobs_table.h"
+#include "domain/records/attachments_table.h"
+#include "domain/records/conflict_fork_jobs_table.h"
+#include "domain/records/conflict_staging_table.h"
+#include "domain/records/conversations_table.h"
+#include "domain/records/entity_sync_meta_table.h"
+#include "domain/records/library_sync_binding_table.h"
+#include "domain/records/local_library_operation_locks_table.h"
+#include "domain/records/pending_mutations_table.h"
+#include "domain/records/projects_table.h"
+#include "domain/records/snippets_table.h"
+#include "domain/records/sync_local_counters_table.h"
+#include "domain/records/sync_state_table.h"
+#include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/schema_backfill_statements.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace quillory {
+namespace {
+
+constexpr int kFirstStep = 2;
+constexpr int kLastStep = 16;
+
+const QString kConversations = QStringLiteral("conversations");
+
+qint64 integerOf(const std::optional<SqlValue>& value)
+{
+    const auto* number = value ? std::get_if<qint64>(&*value) : nullptr;
+    return number ? *number : 0;
+}
+
+} // namespace
+
+void SchemaMigrations::upgrade(SqliteConnection& connection, int fromVersion, int /*toVersion*/)
+{
+    for (int step = kFirstStep; step <= kLastStep; ++step) {
+        if (fromVersion < step) {
+            runStep(connection, step);
+        }
+    }
+}
+
+void SchemaMigrations::runStep(SqliteConnection& connection, int step)
+{
+    // The rebuild switches foreign keys, which SQLite ignores inside a transaction.
+    if (step == 16) {
+        rebuildProjects(connection);
+        connection.inTransaction([&connection] {
+            createTableIfMissing(connection, AttachmentCleanupJobsTable::spec());
+            AppSchema::createSyncIndexes(connection);
+        });
+        return;
+    }
+    connection.inTransaction([&connection, step] {
+        switch (step) {
+        case 2:
+            addConversationStatus(connection);
+            break;
+        case 3:
+            addColumnIfMissing(connection, ConversationsTable::spec(), QStringLiteral("task_notes"));
+            break;
+        case 4:
+            addColumnIfMissing(connection, ConversationsTable::spec(), QStringLiteral("priority"));
+            break;
+        case 5:
+            addSnippetInclusionColumns(connection);
+            break;
+        case 6:
+            addAttachmentSourceType(connection);
+            break;
+        case 7:
+            addConversationSummaryColumns(connection);
+            break;
+        case 8:
+            addConversationCompletedAt(connection);
+            break;
+        case 9:
+            createSyncSupportTables(connection);
+            break;
+        case 10:
+            createSyncLocalCounterTable(connection);
+            break;
+        case 11:
+            createTableIfMissing(connection, LibrarySyncBindingsTable::spec());
+            break;
+        case 12:
+            addConversationConflictMetadata(connection);
+            break;
+        case 13:
+            addSyncGenerationId(connection);
+            break;
+        case 14:
+            createTableIfMissing(connection, AcknowledgedDeleteBarriersTable::spec());
+            AppSchema::createSyncIndexes(connection);
+            break;
+        case 15:
+            createTableIfMissing(connection, LocalLibraryOperationLocksTable::spec());
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void SchemaMigrations::addColumnIfMissing(SqliteConnection& connection, const TableSpec& table, const QString& column)
+{
+    if (!AppSchema::tableHasColumn(connection, table.sqlName(), column)) {
+        connection.executeScript(table.addColumnSql(table.indexOfSqlName(column)));
+    }
+}
+
+void SchemaMigrations::createTableIfMissing(SqliteConnection& connection, const TableSpec& table)
+{
+    if (!AppSchema::tableExists(connection, table.sqlName())) {
+        connection.executeScript(table.createTableSql());
+    }
+}
+
+// Steps 2 to 4 alter `conversations` without looking for it: every version had it.
+void SchemaMigrations::addConversationStatus(SqliteConnection& connection)
+{
+    addColumnIfMissing(connection, ConversationsTable::spec(), QStringLiteral("status"));
+    connection.executeScript(SchemaBackfillStatements::conversationStatuses());
+}
+
+void SchemaMigrations::addSnippetInclusionColumns(SqliteConnection& connection)
+{
+    if (AppSchema::tableExists(connection, QStringLiteral("snippets"))) {
+        addColumnIfMissing(connection, SnippetsTable::spec(), QStringLiteral("include_in_new_prompts"));
+        addColumnIfMissing(connection, SnippetsTable::spec(), QStringLiteral("include_order"));
+    }
+}
+
+void SchemaMigrations::addAttachmentSourceType(SqliteConnection& connection)
+{
+    if (AppSchema::tableExists(connection, QStringLiteral("attachments"))) {
+        addColumnIfMissing(connection, AttachmentsTable::spec(), QStringLiteral("source_type"));
+    }
+}
+
+void SchemaMigrations::addConversationSummaryColumns(SqliteConnection& connection)
+{
+    if (!AppSchema::tableExists(connection, kConversations)) {
+        return;
+    }
+    for (const char* column : {"derived_title", "preview_text", "dialog_count", "open_dialog_count"}) {
+        addColumnIfMissing(connection, ConversationsTable::spec(), QString::fromLatin1(column));
+    }
+    const bool hasDialogs = AppSchema::tableExists(connection, QStringLiteral("dialogs"));
+    const bool hasAttachments = AppSchema::tableExists(connection, QStringLiteral("attachments"));
+    connection.executeScript(SchemaBackfillStatements::conversationSummaries(hasDialogs, hasAttachments));
+}
+
+void SchemaMigrations::addConversationCompletedAt(SqliteConnection& connection)
+{
+    if (!AppSchema::tableExists(connection, kConversations)) {
+        return;
+    }
+    addColumnIfMissing(connection, ConversationsTable::spec(), QStringLiteral("completed_at"));
+    const bool hasDialogs = AppSchema::tableExists(connection, QStringLiteral("dialogs"));
+    connection.executeScript(SchemaBackfillStatements::conversationCompletedAt(hasDialogs));
+}
+
+void SchemaMigrations::createSyncSupportTables(SqliteConnection& connection)
+{
+    for (const TableSpec* table :
+         {&PendingMutationsTable::spec(), &SyncStatesTable::spec(), &EntitySyncMetasTable::spec(),
+          &AcknowledgedDeleteBarriersTable::spec(), &AttachmentLocalCachesTable::spec(),
+          &AttachmentTransferJobsTable::spec(), &ConflictStagingEntriesTable::spec(), &ConflictForkJobsTable::spec()}) {
+        createTableIfMissing(connection, *table);
+    }
+    AppSchema::createSyncIndexes(connection);
+}
+
+void SchemaMigrations::createSyncLocalCounterTable(SqliteConnection& connection)
+{
+    createTableIfMissing(connection, SyncLocalCountersTable::spec());
+    initializePendingMutationEnqueueCounter(connection);
+    AppSchema::createSyncIndexes(connection);
+}
+
+// Sequence numbers issued before the counter existed must never be issued again.
+void SchemaMigrations::initializePendingMutationEnqueueCounter(SqliteConnection& connection)
+{
+    if (!AppSchema::tableExists(connection, QStringLiteral("pending_mutations")) ||
+        !AppSchema::tableExists(connection, QStringLiteral("sync_local_counters"))) {
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 maxSeq = integerOf(connection.queryScalar(QStringLiteral("SELECT COALESCE(MAX(local_enqueue_seq), 0) "
+                                                                          "AS max_seq\nFROM pending_mutations")));
+    const std::optional<SqlValue> issued = connection.queryScalar(
+        QStringLiteral("SELECT last_issued_value FROM sync_local_counters WHERE counter_name = ? LIMIT 1"),
+        {QString(kEnqueueCounterName)});
+    if (!issued) {
+        connection.execute(QStringLiteral("INSERT INTO sync_local_counters (counter_name, last_issued_value, "
+                                          "updated_at) VALUES (?, ?, ?)"),
+                           {QString(kEnqueueCounterName), maxSeq, now});
+    } else if (integerOf(issued) < maxSeq) {
+        connection.execute(QStringLiteral("UPDATE sync_local_counters SET last_issued_value = ?, updated_at = ? "
+                                          "WHERE counter_name = ?"),
+                           {maxSeq, now, QString(kEnqueueCounterName)});
+    }
+}
+
+void SchemaMigrations::addConversationConflictMetadata(SqliteConnection& connection)
+{
+    if (AppSchema::tableExists(connection, kConversations)) {
+        for (const char* column : {"conflict_group_id", "conflict_origin_conversation_id", "conflict_source_device_id",
+                                   "conflict_source_device_name", "conflict_created_at", "conflict_reason"}) {
+            addColumnIfMissing(connection, ConversationsTable::spec(), QString::fromLatin1(column));
+        }
+    }
+    createTableIfMissing(connection, ConflictForkJobsTable::spec());
+    AppSchema::createSyncIndexes(connection);
+}
+
+void SchemaMigrations::addSyncGenerationId(SqliteConnection& connection)
+{
+    if (AppSchema::tableExists(connection, QStringLiteral("sync_state"))) {
+        addColumnIfMissing(connection, SyncStatesTable::spec(), QStringLiteral("sync_generation_id"));
+    } else {
+        connection.executeScript(SyncStatesTable::spec().createTableSql());
+    }
+}
+
+// Replaces `projects` by a table of its current definition holding the same rows, and recreates
+// what hung on the old table (among them the single-default index).
+void SchemaMigrations::rebuildProjects(SqliteConnection& connection)
+{
+    const TableSpec& projects = ProjectsTable::spec();
+    if (!AppSchema::tableExists(connection, projects.sqlName())) {
+        return;
+    }
+    const bool foreignKeysWereOn = integerOf(connection.queryScalar(QStringLiteral("PRAGMA foreign_keys;"))) != 0;
+    if (foreignKeysWereOn) {
+        connection.executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+    }
+    try {
+        connection.inTransaction([&connection, &projects] {
+            QStringList dependents;
+            for (const SqlRow& row :
+                 connection.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN "
+                                                 "('index', 'trigger', 'view') AND sql IS NOT NULL ORDER BY rowid"),
+                                  {projects.sqlName()})) {
+                dependents << std::get<QString>(row.at(0));
+            }
+            const QString copy = QStringLiteral("projects__rebuild");
+            connection.executeScript(QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(copy));
+            connection.executeScript(projects.createTableSql(copy));
+            QStringList columns;
+            for (const ColumnSpec& column : projects.columns()) {
+                columns << column.quotedName();
+            }
+            const QString list = columns.join(QStringLiteral(", "));
+            connection.executeScript(
+                QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %2 FROM projects;").arg(copy, list));
+            connection.executeScript(QStringLiteral("DROP TABLE projects;"));
+            connection.executeScript(QStringLiteral("ALTER TABLE \"%1\" RENAME TO projects;").arg(copy));
+            for (const QString& statement : dependents) {
+                connection.executeScript(statement);
+            }
+        });
+    } catch (...) {
+        if (foreignKeysWereOn) {
+            connection.executeScript(QStringLiteral("PRAGMA foreign_keys = ON;"));
+        }
+        throw;
+    }
+    if (foreignKeysWereOn) {
+        connection.executeScript(QStringLiteral("PRAGMA foreign_keys = ON;"));
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,137 @@
+#include "infrastructure/storage/app_data_backup_exporter.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/exception_text.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/storage/app_storage_exception.h"
+#include "infrastructure/storage/backup_archive_writer.h"
+#include "infrastructure/storage/backup_timestamp.h"
+#include "infrastructure/storage/blocking_file_work.h"
+#include "infrastructure/storage/library_artifact_transfer.h"
+#include "infrastructure/storage/posix_path.h"
+#include "infrastructure/storage/storage_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quillory {
+namespace {
+
+struct PreparedExport {
+    QString destination;
+    QString fileName;
+    QString target;
+    std::shared_ptr<QTemporaryDir> workFolder;
+};
+
+PreparedExport prepare(const QString& requested, const QString& rootPath, qint64 nowMs)
+{
+    const QString trimmed = requested.trimmed();
+    if (trimmed.isEmpty()) {
+        throw AppStorageException(QStringLiteral("Choose a destination folder for the backup archive."));
+    }
+    PreparedExport prepared;
+    prepared.destination = PosixPath::normalize(QDir::cleanPath(trimmed));
+    if (!QFileInfo(prepared.destination).isDir()) {
+        throw AppStorageException(QStringLiteral("The selected backup destination is no longer available."));
+    }
+    if (!QFileInfo(rootPath).isDir()) {
+        throw AppStorageException(QStringLiteral("The app directory is no longer available."));
+    }
+    prepared.fileName = BackupTimestamp::archiveFileName(nowMs);
+    prepared.target = PosixPath::join(prepared.destination, prepared.fileName);
+    if (LibraryArtifactTransfer::entryExists(prepared.target)) {
+        throw AppStorageException(
+            QStringLiteral("A backup archive named %1 already exists in the selected folder.").arg(prepared.fileName));
+    }
+    prepared.workFolder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillory_backup_XXXXXX"));
+    if (!prepared.workFolder->isValid()) {
+        throw AppStorageException(
+            QStringLiteral("Could not create a temporary folder: %1.").arg(prepared.workFolder->errorString()));
+    }
+    return prepared;
+}
+
+void writeAndPlace(const QString& rootPath, const PreparedExport& prepared, const QString& snapshotPath,
+                   const BackupProgressCallback& progress)
+{
+    const QString partial = LibraryArtifactTransfer::unusedSibling(
+        PosixPath::join(prepared.destination, QLatin1Char('.') + prepared.fileName), QStringLiteral(".partial"));
+    try {
+        BackupArchiveWriter::write(rootPath, partial, snapshotPath, {partial}, progress);
+        // Qt renames without replacing, so a backup of the same name made meanwhile is kept.
+        if (!QFile::rename(partial, prepared.target)) {
+            if (LibraryArtifactTransfer::entryExists(prepared.target)) {
+                throw AppStorageException(
+                    QStringLiteral("A backup archive named %1 already exists in the selected folder.")
+                        .arg(prepared.fileName));
+            }
+            throw AppStorageException(QStringLiteral("Could not move the backup archive to %1.").arg(prepared.target));
+        }
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+} // namespace
+
+AppDataBackupExporter::AppDataBackupExporter(AppDatabase& database, AppStorageLayout layout, const Clock& clock)
+    : database_(database)
+    , layout_(std::move(layout))
+    , clock_(clock)
+{
+}
+
+QCoro::Task<AppDataBackupResult> AppDataBackupExporter::createBackupInDirectory(QString destinationDirectory,
+                                                                                BackupProgressCallback progress)
+{
+    const QString rootPath = layout_.appRootPath();
+    auto prepareWork = [destinationDirectory, rootPath, nowMs = clock_.nowMs()] {
+        return prepare(destinationDirectory, rootPath, nowMs);
+    };
+    QCoro::Task<PreparedExport> preparing = runBlockingFileWork(std::move(prepareWork));
+    const PreparedExport prepared = co_await std::move(preparing);
+
+    try {
+        const QString snapshotPath = prepared.workFolder->filePath(QString(AppStorageLayout::kDatabaseFileName));
+        QCoro::Task<> snapshot = createDatabaseSnapshot(snapshotPath);
+        co_await std::move(snapshot);
+        auto archiveWork = [rootPath, prepared, snapshotPath, progress = std::move(progress)] {
+            writeAndPlace(rootPath, prepared, snapshotPath, progress);
+        };
+        QCoro::Task<> archiving = runBlockingFileWork(std::move(archiveWork));
+        co_await std::move(archiving);
+    } catch (const AppStorageException&) {
+        throw;
+    } catch (...) {
+        LogDetails details = LogDetails::object();
+        details["destinationDirectoryPath"] = prepared.destination.toStdString();
+        details["appRootPath"] = rootPath.toStdString();
+        StorageLog::error(QStringLiteral("failed to create local app backup archive"), details,
+                          exceptionText(std::current_exception()));
+        throw;
+    }
+    LogDetails details = LogDetails::object();
+    details["archivePath"] = prepared.target.toStdString();
+    details["appRootPath"] = rootPath.toStdString();
+    StorageLog::info(QStringLiteral("created local app backup archive"), details);
+    co_return AppDataBackupResult{prepared.target, prepared.fileName};
+}
+
+QCoro::Task<> AppDataBackupExporter::createDatabaseSnapshot(QString path)
+{
+    QFile::remove(path);
+    QCoro::Task<> checkpoint = database_.checkpoint();
+    co_await std::move(checkpoint);
+    // The path is bound, never spliced: a folder name with a quote cannot change the statement.
+    QCoro::Task<> vacuum = database_.read<void>(
+        [path](SqliteConnection& connection) { connection.execute(QStringLiteral("VACUUM INTO ?"), {path}); });
+    co_await std::move(vacuum);
+}
+
+} // namespace quillory
