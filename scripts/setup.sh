@@ -12,7 +12,7 @@ packages=(
   libquazip1-qt6-dev
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus dbus-x11
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang-format git
+  clang-format git ccache
   xvfb xauth fonts-dejavu-core
 )
 

@@ -8,8 +8,14 @@ scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
 
+# A compiler cache keyed on paths relative to the checkout, so a fresh clone reuses what an earlier
+# run compiled from the same sources.
+export CCACHE_BASEDIR=$PWD
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
 build_dir=${QUILLORY_TEST_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNINGS_AS_ERRORS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNINGS_AS_ERRORS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
 
@@ -17,7 +23,7 @@ ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeou
 # test in which it happens. Benchmarks are left out: they only measure.
 sanitize_dir=${QUILLORY_SANITIZE_BUILD_DIR:-build-sanitize}
 cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNINGS_AS_ERRORS=ON \
-  -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
+  -DQUILLORY_SANITIZE=ON -DQUILLORY_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
