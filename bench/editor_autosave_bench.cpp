@@ -25,9 +25,11 @@
 #include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
 #include "core/id_generator.h"
+#include "core/utils/app_logger.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "support/fake_app_lifecycle_observer.h"
@@ -72,7 +74,7 @@ int requestedDialogs()
 // in its editor.
 struct Bench {
     Bench()
-        : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers)
+        : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers, preferences, AppLogger::instance())
         , database(storage.database())
         , library(generateTimed(database))
         , dialogId(library.dialogIds.at(library.dialogIds.size() / 2))
@@ -140,6 +142,8 @@ struct Bench {
     testing::FakeAppLifecycleObserver lifecycle;
     IdleAutoSyncDispatcher dispatcher;
     IdGenerator ids;
+    QTemporaryDir preferencesDirectory;
+    JsonFilePreferenceStore preferences{preferencesDirectory.filePath(QStringLiteral("preferences.json"))};
     StorageScope storage;
     AppDatabase& database;
     testing::GeneratedLibrary library;

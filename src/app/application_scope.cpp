@@ -20,6 +20,7 @@ ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
                                    const Clock& clock, TimerFactory& timers)
     : clock_(clock)
     , timers_(timers)
+    , logger_(logger)
     , preferences_(std::move(preferences))
     , windowModeGeometryCoordinator_(windowModeGeometryCoordinator ? std::move(windowModeGeometryCoordinator)
                                                                    : WindowModeGeometryCoordinator::noOp())

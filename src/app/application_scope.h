@@ -36,6 +36,7 @@ public:
 
     const Clock& clock() const { return clock_; }
     TimerFactory& timers() { return timers_; }
+    AppLogger& logger() { return logger_; }
     PreferenceStore& preferences() { return *preferences_; }
     IdGenerator& idGenerator() { return *idGenerator_; }
     StatusColorSettingsController& statusColors() { return *statusColors_; }
@@ -46,6 +47,7 @@ public:
 private:
     const Clock& clock_;
     TimerFactory& timers_;
+    AppLogger& logger_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<WindowModeGeometryCoordinator> windowModeGeometryCoordinator_;
     std::unique_ptr<IdGenerator> idGenerator_;

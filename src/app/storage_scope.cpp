@@ -1,5 +1,7 @@
 #include "app/storage_scope.h"
 
+#include "app/storage_update_services.h"
+
 #include "application/services/account/current_account_source.h"
 #include "application/services/backup/app_data_backup_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
@@ -14,19 +16,20 @@
 namespace quillory {
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
-                           const Clock& clock, TimerFactory& timers)
-    : StorageScope(idGenerator, std::move(layout), storageScopeGeneration, nullptr, clock, timers)
+                           const Clock& clock, TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger)
+    : StorageScope(idGenerator, std::move(layout), storageScopeGeneration, nullptr, clock, timers, preferences, logger)
 {
 }
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, AppDatabase& openedDatabase,
-                           const Clock& clock, TimerFactory& timers)
-    : StorageScope(idGenerator, std::move(layout), 0, &openedDatabase, clock, timers)
+                           const Clock& clock, TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger)
+    : StorageScope(idGenerator, std::move(layout), 0, &openedDatabase, clock, timers, preferences, logger)
 {
 }
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
-                           AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers)
+                           AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers,
+                           PreferenceStore& preferences, AppLogger& logger)
     : layout_(std::move(layout))
     , generation_(storageScopeGeneration)
     , idGenerator_(idGenerator)
@@ -36,6 +39,15 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , ownDatabase_(openedDatabase != nullptr ? nullptr
                                              : std::make_unique<AppDatabase>(layout_.databaseFilePath(), clock_))
     , database_(openedDatabase != nullptr ? *openedDatabase : *ownDatabase_)
+    , updates_(std::make_unique<StorageUpdateServices>(layout_.appRootPath(),
+                                                       StorageUpdateServices::Collaborators{
+                                                           .http = http_,
+                                                           .preferences = preferences,
+                                                           .database = database_,
+                                                           .logger = logger,
+                                                           .clock = clock_,
+                                                           .timers = timers_,
+                                                       }))
     , attachmentStorage_(std::make_unique<AttachmentStorageService>(idGenerator_, layout_))
     , deletePurge_(std::make_unique<LocalDeletePurgeService>(database_, *attachmentStorage_, *libraryOperations_,
                                                              clock_, timers_))
@@ -52,6 +64,11 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
+}
+
+UpdateNotificationController& StorageScope::updates()
+{
+    return updates_->controller();
 }
 
 // Members go in reverse order: the purge service stops its cleanup queue before the database closes.

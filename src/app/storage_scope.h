@@ -2,6 +2,8 @@
 
 #include "infrastructure/storage/app_storage_layout.h"
 
+#include <QNetworkAccessManager>
+
 #include <memory>
 
 namespace quillory {
@@ -11,6 +13,7 @@ class AppDataBackupImporter;
 class AppDataBackupService;
 class AppDataSafetyBackupService;
 class AppDatabase;
+class AppLogger;
 class BackupProgressController;
 class CurrentAccountSource;
 class AttachmentStorageService;
@@ -18,10 +21,13 @@ class Clock;
 class IdGenerator;
 class LibraryOperationCoordinator;
 class LocalDeletePurgeService;
+class PreferenceStore;
 class RestoreResetMarkerStore;
+class StorageUpdateServices;
 class SyncOrchestrator;
 class SyncResolutionStateController;
 class TimerFactory;
+class UpdateNotificationController;
 
 // The services of one storage root and one generation of local data, built in dependency order and
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
@@ -29,16 +35,17 @@ class TimerFactory;
 // pending attachment cleanup resumes through the operation queue as soon as the scope stands, then
 // the restore/reset marker file beside the root, the backup export, import and safety backups, and
 // the sync machinery the workspace's foreground
-// bridges talk to. Until the sync engine is built, the orchestrator is the inert one.
-// Once the database has opened, the workspace scope is built on it.
+// bridges talk to, and the HTTP client shared by the update checks, whose notification controller
+// is the program's update service and is disposed before the client goes. Until the sync engine is built, the
+// orchestrator is the inert one. Once the database has opened, the workspace scope is built on it.
 class StorageScope {
 public:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration, const Clock& clock,
-                 TimerFactory& timers);
+                 TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger);
     // Stands on a library database that its opener keeps and closes (tests drive their own): the
     // layout's root must be the database's directory.
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, AppDatabase& openedDatabase, const Clock& clock,
-                 TimerFactory& timers);
+                 TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger);
     ~StorageScope();
     StorageScope(const StorageScope&) = delete;
     StorageScope& operator=(const StorageScope&) = delete;
@@ -58,10 +65,14 @@ public:
     AppDataBackupService& backups() { return *backups_; }
     SyncOrchestrator& syncOrchestrator() { return *syncOrchestrator_; }
     SyncResolutionStateController& syncResolution() { return *syncResolution_; }
+    QNetworkAccessManager& http() { return http_; }
+    UpdateNotificationController& updates();
+    StorageUpdateServices& updateServices() { return *updates_; }
 
 private:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
-                 AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers);
+                 AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers, PreferenceStore& preferences,
+                 AppLogger& logger);
 
     AppStorageLayout layout_;
     int generation_;
@@ -72,6 +83,8 @@ private:
     // Empty when the database was opened by someone else.
     std::unique_ptr<AppDatabase> ownDatabase_;
     AppDatabase& database_;
+    QNetworkAccessManager http_;
+    std::unique_ptr<StorageUpdateServices> updates_;
     std::unique_ptr<AttachmentStorageService> attachmentStorage_;
     std::unique_ptr<LocalDeletePurgeService> deletePurge_;
     std::unique_ptr<RestoreResetMarkerStore> restoreResetMarkers_;

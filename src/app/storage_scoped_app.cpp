@@ -34,7 +34,8 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
     : QWidget(parent)
     , application_(application)
     , scope_(std::make_unique<StorageScope>(application.idGenerator(), layout, storageScopeGeneration,
-                                            application.clock(), application.timers()))
+                                            application.clock(), application.timers(), application.preferences(),
+                                            application.logger()))
     , localDataGeneration_(localDataGeneration)
     , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))

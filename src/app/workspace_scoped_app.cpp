@@ -5,7 +5,10 @@
 #include "app/workspace_scope.h"
 #include "application/services/sync/foreground_pull_lifecycle_bridge.h"
 #include "application/services/sync/post_import_restore_reset_trigger.h"
+#include "application/services/update/update_notification_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "presentation/platform/desktop_external_url_opener.h"
+#include "presentation/update/update_notification_host.h"
 #include "presentation/workspace/workspace_screen.h"
 
 #include <QVBoxLayout>
@@ -33,11 +36,13 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
                                                     &workspace.storage().syncResolution(),
                                                     restoreResetTrigger_->isPullEnabled(), this))
     , screen_(new WorkspaceScreen(*controller_))
+    , updateHost_(new UpdateNotificationHost(screen_, workspace.storage().updates(), workspace.lifecycle(),
+                                             DesktopExternalUrlOpener::instance()))
 {
     setObjectName(QStringLiteral("workspaceScopedApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen_);
+    layout->addWidget(updateHost_);
     connect(restoreResetTrigger_, &PostImportRestoreResetTrigger::pullEnabledChanged, pullBridge_,
             &ForegroundPullLifecycleBridge::setPullEnabled);
 

@@ -7,14 +7,15 @@ namespace quillory {
 class ForegroundPullLifecycleBridge;
 class PostImportRestoreResetTrigger;
 class PreferenceStore;
+class UpdateNotificationHost;
 class WorkspaceScope;
 class WorkspaceScreen;
 class WorkspaceScreenController;
 
-// The workspace of an open library: its screen and the screen's controller over the workspace
-// scope, and the two bridges that start sync from the foreground: after a reload of local data a
-// check of the restore/reset marker, then best-effort pulls after the first frame and on every
-// return to the foreground.
+// The workspace of an open library: its screen under the update banner, the screen's controller
+// over the workspace scope, and the two bridges that start sync from the foreground: after a
+// reload of local data a check of the restore/reset marker, then best-effort pulls after the
+// first frame and on every return to the foreground.
 class WorkspaceScopedApp final : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
     WorkspaceScope& workspace() const { return workspace_; }
     WorkspaceScreenController& controller() const { return *controller_; }
     WorkspaceScreen& screen() const { return *screen_; }
+    // The update banner's host, which wraps the screen.
+    UpdateNotificationHost& updateHost() const { return *updateHost_; }
     const ForegroundPullLifecycleBridge& pullBridge() const { return *pullBridge_; }
 
 protected:
@@ -37,6 +40,7 @@ private:
     PostImportRestoreResetTrigger* restoreResetTrigger_;
     ForegroundPullLifecycleBridge* pullBridge_;
     WorkspaceScreen* screen_;
+    UpdateNotificationHost* updateHost_;
     bool wasShown_ = false;
 };
 

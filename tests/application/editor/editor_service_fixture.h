@@ -18,10 +18,14 @@
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
+#include "core/utils/app_logger.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_to_completion.h"
 #include "support/test_library_database.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +137,16 @@ protected:
     FakeAppLifecycleObserver lifecycle_;
     RecordingAutoSyncDispatcher dispatcher_;
     IdGenerator ids_;
-    StorageScope storage_{ids_, AppStorageLayout(library_.rootPath()), library_.database(), library_.clock(), timers_};
+    // Outside the library's root, which the tests read back as the library's files.
+    QTemporaryDir preferencesDir_;
+    JsonFilePreferenceStore preferences_{preferencesDir_.filePath(QStringLiteral("preferences.json"))};
+    StorageScope storage_{ids_,
+                          AppStorageLayout(library_.rootPath()),
+                          library_.database(),
+                          library_.clock(),
+                          timers_,
+                          preferences_,
+                          AppLogger::instance()};
     std::unique_ptr<WorkspaceScope> workspace_;
     ConversationEditorService* editor_ = nullptr;
 };
