@@ -27,4 +27,10 @@ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNI
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -LE ui_tests
+# The window tests run without the leak checker: at exit it stops every thread, and it crashes
+# now and then on the threads a Qt window leaves behind. Memory errors and undefined behaviour are
+# still caught there.
+ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -L ui_tests

@@ -4,11 +4,13 @@
 #include "app/task_rows_writer.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
+#include "application/services/editor/conversation_editor_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/workspace/layout/desktop_left_pane_toggle_handle.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/run_to_completion.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,6 +234,9 @@ TEST(WorkspaceScreenTest, GoingInactiveWritesTheViewStateAtOnceAndComingBackWrit
     QTest::qWait(250);
     EXPECT_EQ(fileBytes(running.preferencesPath()), written);
     EXPECT_EQ(QFileInfo(running.preferencesPath()).lastModified(), writtenAt);
+
+    // Leaving the foreground also had the editor write what it holds, in the background.
+    testing::runToCompletion(workspace->workspace().editor().waitForBackgroundWork());
 }
 
 // scripts/screenshots.sh sets QUILLORY_SCREENSHOT_DIR to refresh the README's pictures.

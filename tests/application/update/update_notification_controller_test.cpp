@@ -9,6 +9,7 @@
 #include "support/recording_app_log_sink.h"
 #include "support/run_to_completion.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,7 +50,12 @@ public:
 class UpdateNotificationControllerTest : public ::testing::Test {
 protected:
     UpdateNotificationControllerTest() { testing::runToCompletion(logger.initialize()); }
-    ~UpdateNotificationControllerTest() override { testing::runToCompletion(logger.close()); }
+    ~UpdateNotificationControllerTest() override
+    {
+        // Checks nobody awaits resume from the event loop once they end; let them finish.
+        QCoreApplication::processEvents();
+        testing::runToCompletion(logger.close());
+    }
 
     std::unique_ptr<UpdateNotificationController> makeController(std::chrono::milliseconds interval = 24h,
                                                                  UpdateService* manual = nullptr)

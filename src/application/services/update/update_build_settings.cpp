@@ -1,8 +1,9 @@
 #include "application/services/update/update_build_settings.h"
 
-// Set by the build (CMake cache variables); an empty QUILLORY_UPDATES_ENABLED means "not supplied".
+// Set by the build; empty means "not supplied". Without a site base the program checks for no
+// updates at all, so a build of the sources never calls a server it was not given.
 #ifndef QUILLORY_UPDATE_SITE_BASE_URL
-#define QUILLORY_UPDATE_SITE_BASE_URL "https://quillory.app"
+#define QUILLORY_UPDATE_SITE_BASE_URL ""
 #endif
 #ifndef QUILLORY_UPDATES_ENABLED
 #define QUILLORY_UPDATES_ENABLED ""
