@@ -9,8 +9,8 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
 # A compiler cache keyed on paths relative to the checkout, so a fresh clone reuses what an earlier
-# run compiled from the same sources.
-export CCACHE_BASEDIR=$PWD
+# run compiled from the same sources (debug builds would otherwise key on the working directory).
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 build_dir=${QUILLORY_TEST_BUILD_DIR:-build}
