@@ -11,7 +11,7 @@ struct AppGlowShadowSpec {
     qreal spreadRadius = 0;
     QPointF offset;
 
-    // A shadow of `color` with its opacity replaced by the spec's.
+    // A shadow of `color` at this glow's own opacity, with its blur, spread and offset.
     AppShadow resolve(const QColor& color) const;
     AppGlowShadowSpec lerp(const AppGlowShadowSpec& other, qreal t) const;
 

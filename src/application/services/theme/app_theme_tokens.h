@@ -57,7 +57,7 @@ struct AppThemeTokens {
     // Vibing's set; also what a view gets when its window has no theme.
     static const AppThemeTokens& vibing();
 
-    // Every colour blended channel by channel (t not clamped); the glow spec by spec.
+    // Every colour blended channel by channel (t not clamped); each glow shadow field by field.
     AppThemeTokens lerp(const AppThemeTokens& other, qreal t) const;
 
     bool operator==(const AppThemeTokens&) const = default;
