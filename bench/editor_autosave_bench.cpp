@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include "benchmark_ratio.h"
+#include "generated_bench_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,13 +63,6 @@ public:
 
 constexpr int kDialogsPerTask = 25;
 constexpr int kTasksPerProject = 40;
-
-int requestedDialogs()
-{
-    bool ok = false;
-    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
-    return ok && requested > 0 ? requested : 100'000;
-}
 
 // The library and the workspace scope the program builds on it, with a prompt in the middle open
 // in its editor.
@@ -119,7 +113,7 @@ struct Bench {
     {
         QElapsedTimer timer;
         timer.start();
-        const int tasks = std::max(1, requestedDialogs() / kDialogsPerTask);
+        const int tasks = std::max(1, bench::requestedDialogs() / kDialogsPerTask);
         const testing::GeneratedLibrary library =
             testing::LibraryGenerator(database).generate({.projects = std::max(1, tasks / kTasksPerProject),
                                                           .conversationsPerProject = std::min(tasks, kTasksPerProject),

@@ -23,17 +23,15 @@
 #include "support/library_generator.h"
 #include "support/run_to_completion.h"
 
-#include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
+#include "generated_bench_library.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,44 +47,14 @@ using quillory::testing::runToCompletion;
 constexpr int kLargeConversationDialogs = 2'000;
 constexpr int kUpkeepBatch = 20;
 
-struct BenchLibrary {
-    QTemporaryDir directory;
-    std::unique_ptr<AppDatabase> database;
-    quillory::testing::GeneratedLibrary generated;
-};
-
-int requestedDialogs()
-{
-    bool ok = false;
-    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
-    return ok && requested > 0 ? requested : 100'000;
-}
+using BenchLibrary = quillory::bench::GeneratedBenchLibrary;
 
 BenchLibrary& library()
 {
-    static BenchLibrary* instance = [] {
-        auto* bench = new BenchLibrary;
-        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")),
-                                                        quillory::SystemClock::shared());
-        const int dialogs = requestedDialogs();
-        constexpr int dialogsPerConversation = 25;
-        constexpr int conversationsPerProject = 40;
-        const int conversations = std::max(1, (dialogs - kLargeConversationDialogs) / dialogsPerConversation);
-        quillory::testing::LibraryShape shape;
-        shape.seed = 2024;
-        shape.projects = std::max(1, conversations / conversationsPerProject);
-        shape.conversationsPerProject = conversationsPerProject;
-        shape.dialogsPerConversation = dialogsPerConversation;
-        shape.largeConversationDialogs = kLargeConversationDialogs;
-        shape.snippets = 200;
-        QElapsedTimer timer;
-        timer.start();
-        bench->generated = quillory::testing::LibraryGenerator(*bench->database).generate(shape);
-        std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
-                     static_cast<long long>(bench->generated.dialogIds.size()),
-                     static_cast<long long>(bench->generated.conversationIds.size()), timer.elapsed() / 1000.0);
-        return bench;
-    }();
+    static BenchLibrary* instance =
+        quillory::bench::generateBenchLibrary(
+            quillory::bench::searchBenchShape(quillory::bench::requestedDialogs(), kLargeConversationDialogs))
+            .release();
     return *instance;
 }
 

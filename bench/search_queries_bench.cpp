@@ -30,14 +30,13 @@
 #include "support/run_to_completion.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
+#include "generated_bench_library.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -52,39 +51,23 @@ using quillory::testing::runToCompletion;
 constexpr int kPlantedHits = 50;
 const QString kPlantedWord = QStringLiteral("zephyrine");
 
+// The generated library with a planted word in a known number of prompts.
 struct BenchLibrary {
-    QTemporaryDir directory;
-    std::unique_ptr<AppDatabase> database;
-    quillory::testing::GeneratedLibrary generated;
+    std::unique_ptr<quillory::bench::GeneratedBenchLibrary> library;
     qint64 visibleDialogs = 0;
+    AppDatabase* database = nullptr;
+    const quillory::testing::GeneratedLibrary* generated = nullptr;
 };
-
-int requestedDialogs()
-{
-    bool ok = false;
-    const int requested = qEnvironmentVariableIntValue("QUILLORY_BENCH_DIALOGS", &ok);
-    return ok && requested > 0 ? requested : 100'000;
-}
 
 BenchLibrary& library()
 {
     static BenchLibrary* instance = [] {
         auto* bench = new BenchLibrary;
-        bench->database = std::make_unique<AppDatabase>(bench->directory.filePath(QStringLiteral("data.sqlite")),
-                                                        quillory::SystemClock::shared());
-        constexpr int dialogsPerConversation = 25;
-        constexpr int conversationsPerProject = 40;
-        const int conversations = std::max(1, requestedDialogs() / dialogsPerConversation);
-        quillory::testing::LibraryShape shape;
-        shape.seed = 2024;
-        shape.projects = std::max(1, conversations / conversationsPerProject);
-        shape.conversationsPerProject = conversationsPerProject;
-        shape.dialogsPerConversation = dialogsPerConversation;
-        shape.snippets = 200;
-        QElapsedTimer timer;
-        timer.start();
-        bench->generated = quillory::testing::LibraryGenerator(*bench->database).generate(shape);
-        const QStringList& ids = bench->generated.dialogIds;
+        bench->library = quillory::bench::generateBenchLibrary(
+            quillory::bench::searchBenchShape(quillory::bench::requestedDialogs()));
+        bench->database = bench->library->database.get();
+        bench->generated = &bench->library->generated;
+        const QStringList& ids = bench->generated->dialogIds;
         QStringList planted;
         for (int index = 0; index < kPlantedHits; ++index) {
             planted << ids.at(static_cast<qsizetype>(index) * ids.size() / kPlantedHits);
@@ -101,9 +84,6 @@ BenchLibrary& library()
         bench->visibleDialogs = runToCompletion(bench->database->read<qint64>([](SqliteConnection& connection) {
             return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM dialog_fts")));
         }));
-        std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
-                     static_cast<long long>(bench->generated.dialogIds.size()),
-                     static_cast<long long>(bench->generated.conversationIds.size()), timer.elapsed() / 1000.0);
         return bench;
     }();
     return *instance;
