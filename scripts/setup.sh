@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libquazip1-qt6-dev
-  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus dbus-x11
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus dbus-daemon dbus-x11
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-format git ccache
   xvfb xauth fonts-dejavu-core

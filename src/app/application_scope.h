@@ -2,6 +2,7 @@
 
 #include "application/services/theme/app_theme_controller.h"
 
+#include <functional>
 #include <memory>
 
 namespace quillory {
@@ -13,6 +14,7 @@ class AppPresentationModeController;
 class AppThemePreferencesStore;
 class Clock;
 class IdGenerator;
+class LibraryAccessController;
 class PreferenceStore;
 class StatusColorPreferencesStore;
 class StatusColorSettingsController;
@@ -44,6 +46,12 @@ public:
     AppBackgroundImageController& wallpaper() { return *wallpaper_; }
     AppPresentationModeController& presentationMode() { return *presentationMode_; }
 
+    // Makes the library access controller of every storage scope in place of the build's own;
+    // tests use it to open a library as locked. Empty keeps the build's own.
+    using LibraryAccessFactory = std::function<std::unique_ptr<LibraryAccessController>()>;
+    void setLibraryAccessFactory(LibraryAccessFactory factory) { libraryAccessFactory_ = std::move(factory); }
+    const LibraryAccessFactory& libraryAccessFactory() const { return libraryAccessFactory_; }
+
 private:
     const Clock& clock_;
     TimerFactory& timers_;
@@ -58,6 +66,7 @@ private:
     std::unique_ptr<AppThemeController> theme_;
     std::unique_ptr<AppBackgroundImageController> wallpaper_;
     std::unique_ptr<AppPresentationModeController> presentationMode_;
+    LibraryAccessFactory libraryAccessFactory_;
 };
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "app/quillory_app.h"
 
 #include "app/application_scope.h"
+#include "application/services/library_access/library_access_controller.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store.h"
@@ -8,13 +9,25 @@
 #include <QVBoxLayout>
 
 namespace quillory {
+namespace {
+
+std::unique_ptr<ApplicationScope> withLibraryAccessFactory(std::unique_ptr<ApplicationScope> scope,
+                                                           ApplicationScope::LibraryAccessFactory factory)
+{
+    scope->setLibraryAccessFactory(std::move(factory));
+    return scope;
+}
+
+} // namespace
 
 QuilloryApp::QuilloryApp(Options options, QWidget* parent)
     : QWidget(parent)
-    , scope_(std::make_unique<ApplicationScope>(
-          std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
-          std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance(),
-          *options.clock, *options.timers))
+    , scope_(withLibraryAccessFactory(
+          std::make_unique<ApplicationScope>(
+              std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
+              std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance(),
+              *options.clock, *options.timers),
+          std::move(options.libraryAccessFactory)))
     , shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
 {
     setObjectName(QStringLiteral("quilloryApp"));

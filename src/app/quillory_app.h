@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@ namespace quillory {
 class AppLogger;
 class ApplicationScope;
 class Clock;
+class LibraryAccessController;
 class TimerFactory;
 
 // The root view: opens the application scope, the outermost of the dependency scopes, and puts the
@@ -33,6 +35,8 @@ public:
         std::optional<QString> bootstrapError;
         AppThemeController::BrightnessSource brightness;
         AppLogger* logger = nullptr;
+        // Makes each storage scope's library access controller; empty keeps the build's own.
+        std::function<std::unique_ptr<LibraryAccessController>()> libraryAccessFactory;
         // The time and timers of every service below; both required.
         const Clock* clock = nullptr;
         TimerFactory* timers = nullptr;

@@ -4,6 +4,7 @@
 #include "app/application_scope.h"
 #include "application/services/theme/app_theme_catalog.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
+#include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/app_appearance.h"
@@ -50,6 +51,11 @@ void QuilloryAppShell::resolveStorageLayout(StorageLayoutLoader loadStorageLayou
         }
         if (self.isNull()) {
             co_return;
+        }
+        if (resolved.error) {
+            // The storage root's failures name their path in their own sentence.
+            self->scope_.logger().error(QStringLiteral("local storage could not be opened"), QStringLiteral("storage"),
+                                        LogDetails::object(), resolved.error);
         }
         self->layoutState_ = resolved;
         self->rebuildHome();

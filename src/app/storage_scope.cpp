@@ -1,5 +1,6 @@
 #include "app/storage_scope.h"
 
+#include "app/storage_account_services.h"
 #include "app/storage_update_services.h"
 
 #include "application/services/account/current_account_source.h"
@@ -62,6 +63,17 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
                                                       *backupProgress_))
     , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
+    , accounts_(std::make_unique<StorageAccountServices>(SyncServerAddresses(),
+                                                         StorageAccountServices::Collaborators{
+                                                             .database = database_,
+                                                             .libraryOperations = *libraryOperations_,
+                                                             .restoreResetMarkers = *restoreResetMarkers_,
+                                                             .deletePurge = *deletePurge_,
+                                                             .idGenerator = idGenerator_,
+                                                             .preferences = preferences,
+                                                             .logger = logger,
+                                                             .clock = clock_,
+                                                         }))
 {
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
 }

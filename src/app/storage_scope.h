@@ -23,6 +23,7 @@ class LibraryOperationCoordinator;
 class LocalDeletePurgeService;
 class PreferenceStore;
 class RestoreResetMarkerStore;
+class StorageAccountServices;
 class StorageUpdateServices;
 class SyncOrchestrator;
 class SyncResolutionStateController;
@@ -68,6 +69,9 @@ public:
     QNetworkAccessManager& http() { return http_; }
     UpdateNotificationController& updates();
     StorageUpdateServices& updateServices() { return *updates_; }
+    // The build's server addresses, the device identifier, the session stores, the library lock
+    // and guard, the whole-library wipe and the library's access.
+    StorageAccountServices& accounts() { return *accounts_; }
 
 private:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<AppDataBackupService> backups_;
     std::unique_ptr<SyncOrchestrator> syncOrchestrator_;
     std::unique_ptr<SyncResolutionStateController> syncResolution_;
+    std::unique_ptr<StorageAccountServices> accounts_;
 };
 
 } // namespace quillory

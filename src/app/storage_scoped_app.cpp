@@ -1,12 +1,15 @@
 #include "app/storage_scoped_app.h"
 
 #include "app/application_scope.h"
+#include "app/library_access_gate.h"
+#include "app/storage_account_services.h"
 #include "app/storage_scope.h"
-#include "app/workspace_scope.h"
-#include "app/workspace_scoped_app.h"
+#include "application/services/library_access/library_access_controller.h"
+#include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/storage/storage_failure_text.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
 
@@ -41,6 +44,9 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
     , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("storageScopedApp"));
+    if (application.libraryAccessFactory()) {
+        scope_->accounts().replaceLibraryAccess(application.libraryAccessFactory()());
+    }
     show(new AppLoadingScreen);
     openLibrary();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &StorageScopedApp::shutDownWorkspace);
@@ -48,19 +54,21 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
 
 StorageScopedApp::~StorageScopedApp()
 {
-    // The views go before the services they use, and the editor writes what it holds before the
-    // workspace and then the database go.
+    // The views go before the services they use: the gate shuts the workspace down before the
+    // database goes.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    shutDownWorkspace();
+}
+
+WorkspaceScope* StorageScopedApp::workspace() const
+{
+    return gate_ != nullptr ? gate_->workspace() : nullptr;
 }
 
 void StorageScopedApp::shutDownWorkspace()
 {
-    if (!workspace_ || workspace_->isShutDown()) {
-        return;
+    if (gate_ != nullptr) {
+        gate_->shutDownWorkspace();
     }
-    QCoro::Task<> shutdown = workspace_->shutdown();
-    QCoro::waitFor(std::move(shutdown));
 }
 
 void StorageScopedApp::show(QWidget* screen)
@@ -87,11 +95,15 @@ void StorageScopedApp::openLibrary()
             co_return;
         }
         if (failure) {
-            self->show(new AppBootstrapErrorScreen(exceptionText(failure)));
+            const QString databasePath = self->scope_->layout().databaseFilePath();
+            LogDetails details = LogDetails::object();
+            details["path"] = databasePath.toStdString();
+            self->application_.logger().error(QStringLiteral("local storage could not be opened"),
+                                              QStringLiteral("storage"), details, exceptionText(failure));
+            self->show(new AppBootstrapErrorScreen(StorageFailureText::forUser(failure, databasePath)));
         } else {
-            self->workspace_ = std::make_unique<WorkspaceScope>(*self->scope_);
-            self->show(new WorkspaceScopedApp(*self->workspace_, self->application_.preferences(),
-                                              self->localDataGeneration_));
+            self->gate_ = new LibraryAccessGate(self->application_, *self->scope_, self->localDataGeneration_);
+            self->show(self->gate_);
         }
         self->settled_ = true;
         emit self->settled();

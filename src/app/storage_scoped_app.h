@@ -12,13 +12,15 @@ class QStackedLayout;
 namespace quillory {
 
 class ApplicationScope;
+class LibraryAccessGate;
 class StorageScope;
 class WorkspaceScope;
 
 // Everything that belongs to one storage root and one generation of local data. It owns the
-// storage scope; the screen under it waits for the library database to open, then builds the
-// workspace scope on it and shows the workspace, or the storage error
-// screen when the database fails. Before the workspace scope goes, and at application quit, its
+// storage scope; the screen under it waits for the library database to open, then shows the
+// library access gate, which opens the workspace when the library may be opened; or, when the
+// database fails, the storage error screen with a sentence that names the file and the cause (the
+// failure itself is logged). Before the workspace scope goes, and at application quit, its
 // shutdown runs to completion, so that nothing typed is lost.
 class StorageScopedApp final : public QWidget {
     Q_OBJECT
@@ -29,8 +31,10 @@ public:
     ~StorageScopedApp() override;
 
     StorageScope& scope() { return *scope_; }
+    // Once the database has opened and while the library's access allows it; none otherwise.
+    WorkspaceScope* workspace() const;
     // Once the database has opened; none before or when it failed.
-    WorkspaceScope* workspace() const { return workspace_.get(); }
+    LibraryAccessGate* gate() const { return gate_; }
     int localDataGeneration() const { return localDataGeneration_; }
     // True once the database has answered (open) or failed.
     bool isSettled() const { return settled_; }
@@ -41,13 +45,11 @@ signals:
 private:
     void openLibrary();
     void show(QWidget* screen);
-    // Runs the workspace's shutdown to completion, in an event loop of its own: at quit the
-    // application's loop has already stopped, and a destructor cannot wait.
     void shutDownWorkspace();
 
     ApplicationScope& application_;
     std::unique_ptr<StorageScope> scope_;
-    std::unique_ptr<WorkspaceScope> workspace_;
+    LibraryAccessGate* gate_ = nullptr;
     int localDataGeneration_;
     std::function<void()> onReloadLocalData_;
     QStackedLayout* stack_;

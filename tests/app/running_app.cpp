@@ -19,7 +19,8 @@
 
 namespace quillory::testing {
 
-RunningApp::RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences)
+RunningApp::RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences,
+                       std::function<void(QuilloryApp::Options&)> adjustOptions)
 {
     QDir().mkpath(libraryPath());
     if (seedPreferences) {
@@ -33,6 +34,9 @@ RunningApp::RunningApp(std::function<void(const QString& preferencesPath)> seedP
     options.brightness = [] { return PlatformBrightness::light; };
     options.clock = &SystemClock::shared();
     options.timers = &QtTimerFactory::shared();
+    if (adjustOptions) {
+        adjustOptions(options);
+    }
     app = new QuilloryApp(std::move(options));
     window = std::make_unique<AppWindow>();
     window->setRootView(app);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_window.h"
+#include "app/quillory_app.h"
 #include "support/temporary_storage_root.h"
 
 #include <QString>
@@ -18,9 +19,11 @@ namespace testing {
 
 // The program's window on a temporary storage root, with the real clock and timers, so that the
 // editor's autosave would only run 400 ms after a keystroke. `seedPreferences` may write the
-// preferences file before the program reads it.
+// preferences file before the program reads it; `adjustOptions` may change the root view's options
+// (a test's library access controller, for one).
 struct RunningApp {
-    explicit RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences = {});
+    explicit RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences = {},
+                        std::function<void(QuilloryApp::Options&)> adjustOptions = {});
 
     QString libraryPath() const { return root.filePath("library"); }
     QString preferencesPath() const { return root.filePath("preferences.json"); }

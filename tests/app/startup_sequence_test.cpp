@@ -134,9 +134,10 @@ TEST_F(StartupSequenceTest, FreshStartLogsPlacesTheWindowAndOpensTheLibrary)
     EXPECT_EQ(placement["width"].get<double>(), geometry.width());
     EXPECT_EQ(placement["height"].get<double>(), geometry.height());
 
-    // Nothing but the placement is written while settings are only read.
+    // Nothing but the placement and the device's sync identifier, settled when the library first
+    // opens, is written while settings are only read.
     EXPECT_EQ(JsonFilePreferenceStore(preferencesPath()).keys(),
-              QStringList({"app.windowPlacement.v1.defaultWorkspace"}));
+              QStringList({"app.windowPlacement.v1.defaultWorkspace", "sync_push.device_id"}));
 
     StorageScopedApp* storage = settledStorageApp();
     ASSERT_NE(storage, nullptr);

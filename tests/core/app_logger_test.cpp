@@ -176,20 +176,23 @@ TEST_F(AppLoggerTest, ReinitializingClosesTheOldSinkAndCloseReturnsToTheConsole)
     EXPECT_EQ(console_, QStringList({kTimeText + " [INFO] [app] after close"}));
 }
 
-TEST_F(AppLoggerTest, WithoutASinkTheFailureIsPrintedAndLoggingGoesOn)
+TEST_F(AppLoggerTest, WithoutALogFileTheFailureAndEveryLaterEntryGoToTheConsole)
 {
     logger_.setSinkFactory([]() -> std::unique_ptr<AppLogSink> {
         throw QuilloryError(QStringLiteral("Could not create the log directory /nowhere."));
     });
 
     QCoro::waitFor(logger_.initialize());
-    logger_.error("later failure", "app");
+    logger_.error("later failure", "storage");
     QCoro::waitFor(logger_.flush());
 
     EXPECT_TRUE(logger_.isInitialized());
-    EXPECT_EQ(console_,
-              QStringList({kTimeText + " [ERROR] [app] app log file sink initialization failed error=Could not create "
-                                       "the log directory /nowhere."}));
+    ASSERT_EQ(console_.size(), 3);
+    EXPECT_EQ(console_.first(), kTimeText + " [ERROR] [app] app log file sink initialization failed error=Could not "
+                                            "create the log directory /nowhere.");
+    EXPECT_TRUE(console_[1].startsWith(kTimeText + " [INFO] [app] app logger initialized"))
+        << console_[1].toStdString();
+    EXPECT_EQ(console_.last(), kTimeText + " [ERROR] [storage] later failure");
 }
 
 } // namespace

@@ -88,6 +88,9 @@ TEST_F(FileAppLogSinkTest, AFailedAppendIsReportedAndLaterWritesStillLand)
     sink->write(entryWith("lost"));
     QCoro::waitFor(sink->flush());
     ASSERT_EQ(failures_.problems().size(), 1);
+    // The lost entry is reported whole, so it still reaches standard error.
+    EXPECT_TRUE(failures_.problems().constFirst().contains(QStringLiteral("lost")))
+        << failures_.problems().constFirst().toStdString();
 
     ASSERT_TRUE(QDir(root_.filePath("logs/quillory.log")).removeRecursively());
     sink->write(entryWith("kept"));

@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "app/quillory_app.h"
+#include "app/startup/platform_new_install_reset.h"
 #include "app/startup/qt_error_routing.h"
 #include "app/theme/current_platform_brightness.h"
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
@@ -12,27 +13,22 @@
 #include "core/utils/timer_factory.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
+#include "infrastructure/preferences/preference_store_error.h"
 #include "infrastructure/storage/app_storage_root_loader.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 
 namespace quillory {
-namespace {
-
-// The start-as-new-install reset joins start-up here; until it exists no marker is ever honoured.
-QCoro::Task<bool> noPendingNewInstallReset()
-{
-    co_return false;
-}
-
-} // namespace
 
 StartupSequence::Dependencies StartupSequence::platform()
 {
     Dependencies dependencies;
     dependencies.logger = &AppLogger::instance();
-    dependencies.applyPendingNewInstallReset = noPendingNewInstallReset;
+    dependencies.applyPendingNewInstallReset = applyPlatformNewInstallReset;
     dependencies.installToolkitErrorRouting = QtErrorRouting::install;
-    dependencies.openPreferences = [] { return std::make_unique<JsonFilePreferenceStore>(); };
+    dependencies.openPreferences = [] {
+        return std::make_unique<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultFilePath(),
+                                                         &AppLogger::instance());
+    };
     dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
     dependencies.loadStorageLayout = loadConfiguredAppStorageLayout;
     dependencies.brightness = currentPlatformBrightness;
@@ -95,6 +91,10 @@ QCoro::Task<> StartupSequence::runSteps()
         dependencies_.createWindowModeGeometryCoordinator(window_->nativeWindow(), *preferences, *dependencies_.timers);
     try {
         coordinator->restoreStartup();
+    } catch (const PreferenceStoreError& failure) {
+        // The window stands where it was put; only remembering that place failed.
+        logger.error(QStringLiteral("desktop window placement could not be saved"), QStringLiteral("window"),
+                     LogDetails::object(), failure.message());
     } catch (...) {
         logger.error(QStringLiteral("desktop window geometry restore failed"), QStringLiteral("window"),
                      LogDetails::object(), exceptionText(std::current_exception()));

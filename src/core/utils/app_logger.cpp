@@ -1,5 +1,7 @@
 #include "core/utils/app_logger.h"
 
+#include "core/utils/console_app_log_sink.h"
+
 #include "core/quillory_error.h"
 #include "core/utils/app_log_sanitizer.h"
 #include "core/utils/file_app_log_sink.h"
@@ -111,6 +113,8 @@ QCoro::Task<> AppLogger::initializeWith(AppLogConfiguration configuration)
         printToConsole(makeEntry(AppLogLevel::error, QStringLiteral("app log file sink initialization failed"),
                                  QStringLiteral("app"), LogDetails::object(), describeCurrentException(),
                                  std::nullopt));
+        // The entries that follow go to the console instead of being dropped.
+        sinks_.push_back(std::make_shared<ConsoleAppLogSink>([this](const QString& text) { consolePrinter_(text); }));
     }
     initialized_ = true;
     LogDetails details = LogDetails::object();

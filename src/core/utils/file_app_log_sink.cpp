@@ -16,6 +16,7 @@ const QString kLiveFileName = QStringLiteral("quillory.log");
 
 void printAppendFailure(const QString& problem)
 {
+    // qWarning goes to standard error whatever the debug console is.
     qWarning().noquote() << QStringLiteral("app log append failed:") << problem;
 }
 
@@ -36,7 +37,9 @@ void FileAppLogSink::write(const AppLogEntry& entry)
     }
     worker_.post([this, bytes = formatAppLogEntry(entry).toUtf8()] {
         if (const auto problem = appender_.append(bytes)) {
-            reportFailure_(*problem);
+            // The entry itself goes with the report: a failure that the user meets is never lost
+            // just because the log file cannot be written.
+            reportFailure_(QStringLiteral("%1; entry: %2").arg(*problem, QString::fromUtf8(bytes).trimmed()));
         }
     });
 }

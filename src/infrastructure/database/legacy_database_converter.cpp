@@ -2,6 +2,7 @@
 
 #include "core/quillory_error.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/unreadable_library_file_error.h"
 
 #include <QFileInfo>
 
@@ -42,7 +43,7 @@ void LegacyDatabaseConverter::preparePlaintextDatabaseFile(const QString& path) 
     }
     const auto& hexKey = key_.currentHexKey();
     if (!hexKey || !decryptWithHexKey(path, *hexKey)) {
-        throw StateError(QStringLiteral(
+        throw UnreadableLibraryFileError(QStringLiteral(
             "The local database could not be opened as plaintext or decrypted with the legacy compatibility keys."));
     }
 }

@@ -1,5 +1,6 @@
 #include "infrastructure/preferences/json_file_preference_store.h"
 
+#include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store_error.h"
 
 #include <QDir>
@@ -15,15 +16,39 @@
 namespace quillory {
 namespace {
 
-nlohmann::ordered_json loadValues(const QString& filePath)
+// Moves a file that cannot be parsed out of the way; the next write would otherwise lose it.
+void keepAside(const QString& filePath, AppLogger* logger)
+{
+    const QString asidePath = filePath + QStringLiteral(".corrupt");
+    QFile::remove(asidePath);
+    const bool kept = QFile::rename(filePath, asidePath);
+    if (logger == nullptr) {
+        return;
+    }
+    LogDetails details = LogDetails::object();
+    details["path"] = QDir::toNativeSeparators(filePath).toStdString();
+    if (kept) {
+        details["keptAs"] = QDir::toNativeSeparators(asidePath).toStdString();
+    }
+    logger->warning(kept ? QStringLiteral("preferences file could not be read and was kept aside; using defaults")
+                         : QStringLiteral("preferences file could not be read or kept aside; using defaults"),
+                    QStringLiteral("preferences"), details);
+}
+
+nlohmann::ordered_json loadValues(const QString& filePath, AppLogger* logger)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         return nlohmann::ordered_json::object();
     }
     const QByteArray bytes = file.readAll();
+    file.close();
     auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    return parsed.is_object() ? parsed : nlohmann::ordered_json::object();
+    if (parsed.is_object()) {
+        return parsed;
+    }
+    keepAside(filePath, logger);
+    return nlohmann::ordered_json::object();
 }
 
 std::string keyOf(const QString& key)
@@ -39,9 +64,9 @@ QString JsonFilePreferenceStore::defaultFilePath()
         .filePath(QStringLiteral("preferences.json"));
 }
 
-JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath)
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath, AppLogger* logger)
     : filePath_(std::move(filePath))
-    , values_(loadValues(filePath_))
+    , values_(loadValues(filePath_, logger))
 {
 }
 

@@ -6,18 +6,24 @@
 
 namespace quillory {
 
+class AppLogger;
+
 // The preference store of the program: one JSON object file, read once when the store is made and
 // rewritten whole and atomically (QSaveFile) on every change. Values keep their JSON types: bool,
 // integer, floating-point number, string, array of strings.
 //
-// A file that is missing, unreadable or not a JSON object counts as an empty store; it is replaced
-// by the first write. A failed write leaves both the file and the values held in memory as they were.
+// A file that is missing or unreadable counts as an empty store; it is replaced by the first write.
+// A file that cannot be parsed as a JSON object is kept aside as "<name>.corrupt" (replacing an older
+// one), so that the user's readable settings can still be recovered by hand, and a warning is
+// logged; the store starts empty. A failed write leaves both the file and the values held in memory
+// as they were.
 class JsonFilePreferenceStore final : public PreferenceStore {
 public:
     // "preferences.json" in the application-support directory (QStandardPaths::AppDataLocation).
     static QString defaultFilePath();
 
-    explicit JsonFilePreferenceStore(QString filePath = defaultFilePath());
+    // The logger hears about a file that had to be kept aside; none keeps quiet.
+    explicit JsonFilePreferenceStore(QString filePath = defaultFilePath(), AppLogger* logger = nullptr);
 
     const QString& filePath() const { return filePath_; }
 

@@ -107,6 +107,16 @@ void LibraryArtifactTransfer::renameEntry(const QString& from, const QString& to
 void LibraryArtifactTransfer::makeDirectory(const QString& path)
 {
     if (!QDir().mkpath(path)) {
+        // mkpath fails the same way when the path, or a folder on the way to it, is a file; say so
+        // rather than leave the user to guess.
+        for (QFileInfo step(path); !step.isRoot() && !step.filePath().isEmpty();
+             step = QFileInfo(step.absolutePath())) {
+            if (step.exists() && !step.isDir()) {
+                throw AppStorageException(
+                    QStringLiteral("Could not create the directory %1: %2 is a file, not a folder.")
+                        .arg(path, step.absoluteFilePath()));
+            }
+        }
         throw AppStorageException(QStringLiteral("Could not create the directory %1.").arg(path));
     }
 }

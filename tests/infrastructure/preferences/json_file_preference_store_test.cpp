@@ -1,11 +1,14 @@
 #include "infrastructure/preferences/json_file_preference_store.h"
 
 #include "infrastructure/preferences/preference_store_error.h"
+#include "support/recording_app_log_sink.h"
 #include "support/temporary_storage_root.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,33 @@ TEST_F(JsonFilePreferenceStoreTest, UnreadableFileCountsAsEmptyAndIsReplacedByTh
         store.setString("key", "value");
         EXPECT_EQ(nlohmann::ordered_json::parse(fileBytes().toStdString()), nlohmann::ordered_json({{"key", "value"}}));
     }
+}
+
+TEST_F(JsonFilePreferenceStoreTest, AFileThatCannotBeParsedIsKeptAsideWithAWarning)
+{
+    AppLogger logger;
+    const auto entries = testing::RecordingAppLogSink::attachTo(logger);
+    QCoro::waitFor(logger.initialize());
+    entries->clear();
+    root.writeFile("support/preferences.json.corrupt", "an older damaged file");
+    const QByteArray damaged("{\"theme\": \"dark\", \"wallpaper\": ");
+    root.writeFile("support/preferences.json", damaged);
+
+    JsonFilePreferenceStore store(path(), &logger);
+
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_EQ(root.readFile("support/preferences.json.corrupt"), damaged) << "the newest damaged file wins";
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().level, AppLogLevel::warning);
+    EXPECT_EQ(entries->front().category, "preferences");
+    EXPECT_EQ(entries->front().details.value("keptAs", ""), (path() + ".corrupt").toStdString());
+
+    // A readable file is never moved.
+    store.setString("theme", "light");
+    JsonFilePreferenceStore reopened(path(), &logger);
+    EXPECT_EQ(reopened.getString("theme"), "light");
+    EXPECT_EQ(entries->size(), 1u);
 }
 
 TEST_F(JsonFilePreferenceStoreTest, RemoveAndClearRewriteTheFile)

@@ -1,0 +1,158 @@
+#include "app/library_access_gate.h"
+
+#include "app/application_scope.h"
+#include "app/storage_account_services.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/locked_library_controller.h"
+#include "application/services/library_wipe/local_whole_database_wipe_service.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "presentation/app_shell/app_bootstrap_error_screen.h"
+#include "presentation/app_shell/app_loading_screen.h"
+#include "presentation/library_access/locked_library_screen.h"
+#include "presentation/toast/show_app_toast.h"
+
+#include <QStackedLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace quillory {
+
+LibraryAccessGate::LibraryAccessGate(ApplicationScope& application, StorageScope& storage, int localDataGeneration,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , application_(application)
+    , storage_(storage)
+    , localDataGeneration_(localDataGeneration)
+    , stack_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("libraryAccessGate"));
+    connect(&storage_.accounts().libraryAccess(), &LibraryAccessController::changed, this, &LibraryAccessGate::follow,
+            Qt::QueuedConnection);
+    follow();
+}
+
+LibraryAccessGate::~LibraryAccessGate()
+{
+    // The views go before the services they use, and the editor writes what it holds before the
+    // workspace goes.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    lockedController_.reset();
+    shutDownWorkspace();
+}
+
+QWidget* LibraryAccessGate::currentScreen() const
+{
+    return stack_->currentWidget();
+}
+
+void LibraryAccessGate::follow()
+{
+    const LibraryAccessState& state = storage_.accounts().libraryAccess().state();
+    if (state.opensWorkspace()) {
+        openWorkspace();
+        return;
+    }
+    closeWorkspace();
+    switch (state.status) {
+    case LibraryAccessStatus::loading:
+        if (showing_ != Showing::loading) {
+            show(new AppLoadingScreen, Showing::loading);
+        }
+        break;
+    case LibraryAccessStatus::unavailable:
+        show(new AppBootstrapErrorScreen(state.error), Showing::error);
+        break;
+    case LibraryAccessStatus::lockedSignedOut: {
+        if (showing_ == Showing::locked) {
+            break;
+        }
+        StorageScope& storage = storage_;
+        lockedController_ = std::make_unique<LockedLibraryController>(
+            storage.accounts().libraryAccess(),
+            [&storage]() -> QCoro::Task<> {
+                QCoro::Task<> wiping = storage.accounts().wholeLibraryWipe().wipe(true);
+                co_await std::move(wiping);
+            },
+            application_.logger());
+        auto* screen = new LockedLibraryScreen(*lockedController_);
+        connect(screen, &LockedLibraryScreen::signInRequested, screen, [screen] {
+            // Accounts are not part of this build: nobody can sign in yet.
+            showAppToast(screen, QStringLiteral("Signing in is not available in this version of Quillory."));
+        });
+        show(screen, Showing::locked);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void LibraryAccessGate::openWorkspace()
+{
+    if (showing_ == Showing::workspace) {
+        return;
+    }
+    WorkspaceScope::Options options;
+    try {
+        // A build setting that is not a valid address is a fault of the build: nothing opens.
+        const auto pushAddress = storage_.accounts().addresses().syncPushUri();
+        options.syncPushAddress = pushAddress ? pushAddress->toString() : QString();
+    } catch (...) {
+        const QString error = exceptionText(std::current_exception());
+        application_.logger().error(QStringLiteral("sync build setting is invalid"), QStringLiteral("sync"),
+                                    LogDetails::object(), error);
+        show(new AppBootstrapErrorScreen(error), Showing::error);
+        return;
+    }
+    workspace_ = std::make_unique<WorkspaceScope>(storage_, options);
+    show(new WorkspaceScopedApp(*workspace_, application_.preferences(), localDataGeneration_), Showing::workspace);
+}
+
+void LibraryAccessGate::closeWorkspace()
+{
+    if (!workspace_) {
+        return;
+    }
+    show(nullptr, Showing::nothing);
+    shutDownWorkspace();
+    workspace_.reset();
+}
+
+void LibraryAccessGate::shutDownWorkspace()
+{
+    if (!workspace_ || workspace_->isShutDown()) {
+        return;
+    }
+    QCoro::Task<> shutdown = workspace_->shutdown();
+    QCoro::waitFor(std::move(shutdown));
+}
+
+void LibraryAccessGate::show(QWidget* screen, Showing showing)
+{
+    while (stack_->count() > 0) {
+        QWidget* previous = stack_->widget(0);
+        stack_->removeWidget(previous);
+        // The workspace's views go at once, before its scope; the others may still be finishing
+        // a step (the locked screen its toast) and go from the event loop.
+        if (showing_ == Showing::workspace) {
+            delete previous;
+        } else {
+            previous->deleteLater();
+        }
+    }
+    if (showing_ == Showing::locked && showing != Showing::locked) {
+        // The controller may still be finishing a discard; it guards itself against going.
+        lockedController_.release()->deleteLater();
+    }
+    showing_ = showing;
+    if (screen != nullptr) {
+        stack_->addWidget(screen);
+        stack_->setCurrentWidget(screen);
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace quillory {
+
+class ApplicationScope;
+class LockedLibraryController;
+class StorageScope;
+class WorkspaceScope;
+
+// Between an opened library and its workspace: follows the library's access and shows the loading
+// screen, the storage error screen, the locked-library screen, or the workspace with its scope.
+// The workspace scope lives while the access allows it; leaving that range shuts it down (so that
+// nothing typed is lost) and disposes it, and coming back builds a new one.
+//
+// Changes of the access are followed from the event loop, never in the middle of the call that
+// caused them, so that a screen can finish what it does (a toast after a discard) first.
+class LibraryAccessGate final : public QWidget {
+    Q_OBJECT
+
+public:
+    LibraryAccessGate(ApplicationScope& application, StorageScope& storage, int localDataGeneration,
+                      QWidget* parent = nullptr);
+    ~LibraryAccessGate() override;
+
+    WorkspaceScope* workspace() const { return workspace_.get(); }
+    QWidget* currentScreen() const;
+
+    // Runs the workspace's shutdown to completion in an event loop of its own: at quit the
+    // application's loop has already stopped, and a destructor cannot wait.
+    void shutDownWorkspace();
+
+private:
+    enum class Showing { nothing, loading, error, locked, workspace };
+
+    void follow();
+    void openWorkspace();
+    void closeWorkspace();
+    void show(QWidget* screen, Showing showing);
+
+    ApplicationScope& application_;
+    StorageScope& storage_;
+    int localDataGeneration_;
+    QStackedLayout* stack_;
+    Showing showing_ = Showing::nothing;
+    std::unique_ptr<WorkspaceScope> workspace_;
+    std::unique_ptr<LockedLibraryController> lockedController_;
+};
+
+} // namespace quillory

@@ -1,0 +1,213 @@
+#include "app/startup/startup_sequence.h"
+
+#include "app/app_home.h"
+#include "app/app_window.h"
+#include "app/quillory_app.h"
+#include "app/storage_scoped_app.h"
+#include "app/wait_until_storage_scope_idle.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/clock.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
+#include "infrastructure/storage/app_storage_root_loader.h"
+#include "presentation/app_shell/app_bootstrap_error_screen.h"
+#include "support/manual_timer_factory.h"
+#include "support/recording_app_log_sink.h"
+#include "support/temporary_storage_root.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+// The program started as a user would start it, on the real storage-root loader: "support" stands
+// for the application-support directory, and the root is either that folder or a chosen one.
+class LocalStorageStartTest : public ::testing::Test {
+protected:
+    ~LocalStorageStartTest() override { QCoro::waitFor(logger_.close()); }
+
+    QString supportPath() const { return root_.filePath("support"); }
+
+    void start(const QString& rootOverride = {})
+    {
+        StartupSequence::Dependencies dependencies;
+        dependencies.logger = &logger_;
+        dependencies.applyPendingNewInstallReset = []() -> QCoro::Task<bool> { co_return false; };
+        dependencies.openPreferences = [this] {
+            return std::make_unique<JsonFilePreferenceStore>(root_.filePath("preferences.json"));
+        };
+        dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
+        dependencies.loadStorageLayout = [this, rootOverride]() -> QCoro::Task<AppStorageLayout> {
+            const AppStorageRootLoader loader(supportPath(), rootOverride, clock_);
+            QCoro::Task<AppStorageLayout> loading = loader.loadConfigured();
+            co_return co_await std::move(loading);
+        };
+        dependencies.brightness = [] { return PlatformBrightness::light; };
+        dependencies.clock = &clock_;
+        dependencies.timers = &timers_;
+        startup_ = std::make_unique<StartupSequence>(dependencies);
+        QCoro::waitFor(startup_->run());
+    }
+
+    void stop()
+    {
+        if (startup_ && startup_->app() != nullptr && home().storageScopedApp() != nullptr) {
+            testing::waitUntilStorageScopeIdle(*home().storageScopedApp());
+        }
+        startup_.reset();
+    }
+
+    AppHome& home() { return startup_->app()->shell().home(); }
+
+    // The error screen shown under the storage scope or in its place.
+    AppBootstrapErrorScreen* shownErrorScreen()
+    {
+        AppBootstrapErrorScreen* screen = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                screen =
+                    startup_->window()->findChild<AppBootstrapErrorScreen*>(QStringLiteral("appBootstrapErrorScreen"));
+                return screen != nullptr && screen->isVisible();
+            },
+            10000);
+        return screen;
+    }
+
+    std::vector<AppLogEntry> errors()
+    {
+        QCoro::waitFor(logger_.flush());
+        std::vector<AppLogEntry> found;
+        for (const auto& entry : *entries_) {
+            if (entry.level == AppLogLevel::error) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+
+    // Every file below the folder with a digest of its bytes, so that any change shows.
+    QMap<QString, QByteArray> filesBelow(const QString& path) const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile reading(file);
+            reading.open(QIODevice::ReadOnly);
+            files.insert(file, QCryptographicHash::hash(reading.readAll(), QCryptographicHash::Sha256));
+        }
+        return files;
+    }
+
+    testing::TemporaryStorageRoot root_;
+    AppLogger logger_;
+    std::shared_ptr<std::vector<AppLogEntry>> entries_ = testing::RecordingAppLogSink::attachTo(logger_);
+    testing::ManualClock clock_{1'700'000'000'000};
+    testing::ManualTimerFactory timers_{clock_};
+    std::unique_ptr<StartupSequence> startup_;
+};
+
+TEST_F(LocalStorageStartTest, TheFirstStartLaysOutTheLibraryAndKeepsOneDeviceIdentifier)
+{
+    start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return startup_->window()->findChild<WorkspaceScopedApp*>() != nullptr; }, 10000));
+    EXPECT_TRUE(QFileInfo(supportPath() + "/data.sqlite").isFile());
+    EXPECT_TRUE(QFileInfo(supportPath() + "/attachments").isDir());
+    EXPECT_TRUE(QFileInfo(supportPath() + "/thumbnails").isDir());
+    const auto deviceId = JsonFilePreferenceStore(root_.filePath("preferences.json")).getString("sync_push.device_id");
+    ASSERT_TRUE(deviceId);
+    EXPECT_TRUE(QRegularExpression("^device-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                    .match(*deviceId)
+                    .hasMatch())
+        << deviceId->toStdString();
+    EXPECT_TRUE(errors().empty());
+    stop();
+
+    start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return startup_->window()->findChild<WorkspaceScopedApp*>() != nullptr; }, 10000));
+    EXPECT_EQ(JsonFilePreferenceStore(root_.filePath("preferences.json")).getString("sync_push.device_id"), deviceId);
+    stop();
+}
+
+TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneErrorWithoutChangingTheLibrary)
+{
+    struct Case {
+        const char* name;
+        // Plants the fault below the case's folder and answers the root to start on.
+        std::function<QString(const QString& folder)> plant;
+        // Texts the sentence on the screen must hold.
+        QStringList sentence;
+    };
+    const Case cases[] = {
+        {"attachments is a file",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             QFile file(folder + "/attachments");
+             file.open(QIODevice::WriteOnly);
+             file.write("not a folder");
+             return folder;
+         },
+         {"/attachments is a file, not a folder."}},
+        {"the database is random bytes",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             QFile file(folder + "/data.sqlite");
+             file.open(QIODevice::WriteOnly);
+             QByteArray bytes(8192, Qt::Uninitialized);
+             QRandomGenerator generator(7);
+             for (char& byte : bytes) {
+                 byte = static_cast<char>(generator.bounded(256));
+             }
+             file.write(bytes);
+             return folder;
+         },
+         {"/data.sqlite is not a Quillory library"}},
+        {"the root is a file",
+         [](const QString& folder) {
+             QDir().mkpath(QFileInfo(folder).path());
+             QFile file(folder);
+             file.open(QIODevice::WriteOnly);
+             file.write("a file where the library should be");
+             return folder;
+         },
+         {" is a file, not a folder."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root_.filePath(QStringLiteral("roots/") + c.name);
+        const QString rootPath = c.plant(folder);
+        const auto before = filesBelow(root_.filePath("roots"));
+        entries_->clear();
+
+        start(rootPath);
+
+        AppBootstrapErrorScreen* screen = shownErrorScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->titleText(), "Quillory could not open its local storage.");
+        ASSERT_TRUE(screen->errorText());
+        for (const QString& part : c.sentence) {
+            EXPECT_TRUE(screen->errorText()->contains(part)) << screen->errorText()->toStdString();
+        }
+        EXPECT_FALSE(screen->errorText()->contains("legacy compatibility keys"));
+        const auto logged = errors();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged.front().category, "storage");
+        EXPECT_EQ(logged.front().message, "local storage could not be opened");
+        EXPECT_TRUE(formatAppLogEntry(logged.front()).contains(rootPath)) << "the log names the path";
+        stop();
+        EXPECT_EQ(filesBelow(root_.filePath("roots")), before);
+    }
+}
+
+} // namespace
+} // namespace quillory

@@ -1,0 +1,167 @@
+#include "app/running_app.h"
+
+#include "app/quillory_app.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/library_access/library_access_controller.h"
+#include "core/utils/clock.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "presentation/library_access/library_access_facts.h"
+#include "presentation/library_access/locked_library_screen.h"
+#include "presentation/library_access/reset_local_library_dialog.h"
+#include "presentation/toast/app_toast_controller.h"
+#include "support/run_to_completion.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+// A library bound to jonathan@example.org with nobody signed in; once the local library has been
+// discarded (its binding rows gone), a recheck finds it unbound.
+class LockedTestAccess final : public LibraryAccessController {
+public:
+    const LibraryAccessState& state() const override { return state_; }
+    QCoro::Task<> recheck() override
+    {
+        ++rechecks;
+        state_ = LibraryAccessState{.status = LibraryAccessStatus::unboundAvailable};
+        emit changed();
+        co_return;
+    }
+
+    LibraryAccessState state_{.status = LibraryAccessStatus::lockedSignedOut,
+                              .boundAccountId = QStringLiteral("account-1"),
+                              .boundEmail = QStringLiteral("jonathan@example.org")};
+    int rechecks = 0;
+};
+
+class LockedLibraryScreenTest : public ::testing::Test {
+protected:
+    LockedLibraryScreenTest()
+        : app_({}, [this](QuilloryApp::Options& options) {
+            options.libraryAccessFactory = [this] {
+                auto access = std::make_unique<LockedTestAccess>();
+                access_ = access.get();
+                return access;
+            };
+        })
+    {
+        app_.window->resize(900, 640);
+    }
+
+    LockedLibraryScreen* shownLockedScreen() const
+    {
+        LockedLibraryScreen* screen = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                screen = app_.window->findChild<LockedLibraryScreen*>(QStringLiteral("libraryAccessLockedScreen"));
+                return screen != nullptr && screen->isVisible();
+            },
+            10000);
+        return screen;
+    }
+
+    template <typename T> T* child(QWidget* parent, const char* name) const
+    {
+        return parent->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    ResetLocalLibraryDialog* openDialog(LockedLibraryScreen* screen) const
+    {
+        QTest::mouseClick(child<QPushButton>(screen, "libraryAccessResetLocalLibraryButton"), Qt::LeftButton);
+        ResetLocalLibraryDialog* dialog = nullptr;
+        (void)QTest::qWaitFor([&] { return (dialog = screen->resetDialog()) != nullptr && dialog->isVisible(); }, 5000);
+        return dialog;
+    }
+
+    qint64 scalar(const QString& sql) const
+    {
+        AppDatabase database(QDir(app_.libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
+        const qint64 value = testing::runToCompletion(database.read<qint64>(
+            [sql](SqliteConnection& connection) { return std::get<qint64>(*connection.queryScalar(sql)); }));
+        testing::runToCompletion(database.close());
+        return value;
+    }
+
+    LockedTestAccess* access_ = nullptr;
+    testing::RunningApp app_;
+};
+
+TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
+{
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(app_.window->findChild<WorkspaceScopedApp*>(), nullptr);
+
+    auto* facts = child<LibraryAccessFacts>(screen, "libraryAccessFacts");
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->text(), "Library account: jo***@e***.org");
+    EXPECT_TRUE(facts->isVisible());
+    auto* signIn = child<QPushButton>(screen, "libraryAccessSignInButton");
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(signIn->text(), "Log in to open library");
+    EXPECT_EQ(child<QPushButton>(screen, "libraryAccessResetLocalLibraryButton")->text(), "Discard local library");
+    auto* card = child<QWidget>(screen, "libraryAccessLockedCard");
+    EXPECT_LE(card->width(), LockedLibraryScreen::maxCardWidth);
+    EXPECT_NEAR(card->geometry().center().x(), screen->width() / 2, 30) << "the card stands in the middle";
+    app_.window->grab().save(QDir::temp().filePath("quillory-locked-library.png"));
+
+    // Nobody can sign in in this build; the button says so rather than doing nothing.
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    ASSERT_TRUE(AppToastController::instance().current().has_value());
+    EXPECT_TRUE(AppToastController::instance().current()->message.contains("Signing in"));
+}
+
+TEST_F(LockedLibraryScreenTest, CancellingTheDialogChangesNothing)
+{
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+
+    for (bool byEscape : {false, true}) {
+        ResetLocalLibraryDialog* dialog = openDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "libraryAccessResetLocalLibraryDialog");
+        EXPECT_EQ(dialog->windowTitle(), "Discard local library?");
+        if (byEscape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->resetDialog() == nullptr; }, 5000));
+    }
+
+    QTest::qWait(50);
+    EXPECT_EQ(access_->rechecks, 0);
+    EXPECT_EQ(shownLockedScreen(), screen);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM projects"), 1);
+}
+
+TEST_F(LockedLibraryScreenTest, DiscardingWipesTheLibraryToastsAndOpensTheWorkspace)
+{
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+
+    ResetLocalLibraryDialog* dialog = openDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& toast = AppToastController::instance().current();
+            return toast && toast->message == "Discarded the local library from this device.";
+        },
+        10000));
+    EXPECT_EQ(AppToastController::instance().current()->tone, AppToastTone::success);
+    EXPECT_EQ(access_->rechecks, 1);
+    ASSERT_NE(app_.shownWorkspace(), nullptr);
+    EXPECT_EQ(app_.window->findChild<LockedLibraryScreen*>(), nullptr);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM projects WHERE id = 'project_no_project'"), 1);
+}
+
+} // namespace
+} // namespace quillory
