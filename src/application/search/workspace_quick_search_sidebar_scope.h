@@ -29,6 +29,7 @@ struct WorkspaceQuickSearchSidebarResultEntryScope {
 
     // The target is left out: it follows from the entry id.
     QString signature() const;
+    bool hasSameSignatureAs(const WorkspaceQuickSearchSidebarResultEntryScope& other) const;
     bool operator==(const WorkspaceQuickSearchSidebarResultEntryScope&) const = default;
 };
 
@@ -39,6 +40,13 @@ struct WorkspaceQuickSearchSidebarScope {
     std::vector<WorkspaceQuickSearchSidebarResultEntryScope> resultEntries;
 
     QString signature() const;
+    // signature() == other.signature(), without building either text: scopes are compared on
+    // every report, and a sidebar of results holds every hit's preview.
+    bool hasSameSignatureAs(const WorkspaceQuickSearchSidebarScope& other) const;
+    // Only the cards of task `conversationId` changed (the selected task's title or preview as the
+    // user edits it); any other change, including a new card order, is a real change.
+    bool differsOnlyByConversationCardTextFrom(const WorkspaceQuickSearchSidebarScope& other,
+                                               const QString& conversationId) const;
     bool operator==(const WorkspaceQuickSearchSidebarScope&) const = default;
 };
 

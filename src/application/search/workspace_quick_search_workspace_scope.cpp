@@ -28,6 +28,13 @@ QString WorkspaceQuickSearchWorkspaceScope::signature() const
         .join(kPartSeparator);
 }
 
+bool WorkspaceQuickSearchWorkspaceScope::hasSameSignatureAs(const WorkspaceQuickSearchWorkspaceScope& other) const
+{
+    return conversationId.value_or(QString()) == other.conversationId.value_or(QString()) && title == other.title &&
+           includesComposer == other.includesComposer && (!includesComposer || composerText == other.composerText) &&
+           dialogs == other.dialogs;
+}
+
 WorkspaceQuickSearchWorkspaceScope WorkspaceQuickSearchWorkspaceScope::copyWithComposer(const QString& text,
                                                                                         bool includes) const
 {

@@ -25,6 +25,8 @@ struct WorkspaceQuickSearchWorkspaceScope {
     bool includesComposer = false;
 
     QString signature() const;
+    // signature() == other.signature(), without joining every prompt of the task into one text.
+    bool hasSameSignatureAs(const WorkspaceQuickSearchWorkspaceScope& other) const;
     WorkspaceQuickSearchWorkspaceScope copyWithComposer(const QString& text, bool includes) const;
     bool operator==(const WorkspaceQuickSearchWorkspaceScope&) const = default;
 };
@@ -45,6 +47,7 @@ struct WorkspaceQuickSearchNotepadBarScope {
     std::vector<WorkspaceQuickSearchNotepadBarEntryScope> entries;
 
     QString signature() const;
+    bool hasSameSignatureAs(const WorkspaceQuickSearchNotepadBarScope& other) const { return entries == other.entries; }
     bool operator==(const WorkspaceQuickSearchNotepadBarScope&) const = default;
 };
 

@@ -1,6 +1,31 @@
 #include "application/search/workspace_search_highlight_service.h"
 
+#include "application/search/search_match_edit_carry.h"
+#include "application/search/workspace_quick_search_service.h"
+#include "application/services/search/workspace_search_service.h"
+#include "core/utils/search_text_edit_delta.h"
+#include "core/utils/text_normalizer.h"
+#include "core/utils/workspace_search_matcher.h"
+
 namespace quillory {
+
+WorkspaceSearchHighlightService::WorkspaceSearchHighlightService(WorkspaceSearchService* search,
+                                                                 WorkspaceQuickSearchService* quickSearch,
+                                                                 QObject* parent)
+    : QObject(parent)
+    , search_(search)
+    , quickSearch_(quickSearch)
+{
+    if (search_) {
+        queryKey_ = currentQueryKey();
+        connect(search_, &WorkspaceSearchService::changed, this, &WorkspaceSearchHighlightService::handleSearchChanged);
+    }
+    if (quickSearch_) {
+        isQuickSearchVisible_ = quickSearch_->isVisible();
+        connect(quickSearch_, &WorkspaceQuickSearchService::changed, this,
+                &WorkspaceSearchHighlightService::handleQuickSearchChanged);
+    }
+}
 
 QString WorkspaceSearchHighlightService::dialogResultTitleEntryId(const QString& resultStableKey)
 {
@@ -27,10 +52,245 @@ QString WorkspaceSearchHighlightService::conversationNotesEntryId(const QString&
     return QStringLiteral("workspace-search-conversation-notes:") + conversationId;
 }
 
-std::vector<WorkspaceSearchHighlightEntryMatch> WorkspaceSearchHighlightService::entryMatches(const QString&,
-                                                                                              const QString&) const
+// --- Following the search ---
+
+WorkspaceSearchHighlightService::QueryKey WorkspaceSearchHighlightService::currentQueryKey() const
 {
-    return {};
+    return {
+        .query = TextNormalizer::normalizeSearchText(search_->queryText()),
+        .isRegexMode = search_->isRegexMode(),
+        .isCaseSensitive = search_->isCaseSensitive(),
+        .isWholeWord = search_->isWholeWord(),
+        .projectId = search_->projectId(),
+    };
+}
+
+// A search still waiting for its debounce does not count as running: the results shown are
+// still those of this query.
+bool WorkspaceSearchHighlightService::canHighlight() const
+{
+    return search_->hasQuery() && !search_->isSearching() && !search_->errorText();
+}
+
+void WorkspaceSearchHighlightService::handleSearchChanged()
+{
+    if (!search_) {
+        return;
+    }
+    const QueryKey key = currentQueryKey();
+    if (key != queryKey_) {
+        // The old query's highlights vanish at once, before the new search has run.
+        queryKey_ = key;
+        clearAllEntries();
+        return;
+    }
+    if (!canHighlight()) {
+        clearAllEntries();
+        return;
+    }
+    Snapshot snapshot{search_->dialogResults(), search_->snippetResults()};
+    if (snapshot_ && *snapshot_ == snapshot) {
+        return;
+    }
+    snapshot_ = std::move(snapshot);
+    rebuildResultEntries();
+    rebuildWorkspaceEntries();
+    emit changed();
+}
+
+void WorkspaceSearchHighlightService::handleQuickSearchChanged()
+{
+    if (!quickSearch_ || quickSearch_->isVisible() == isQuickSearchVisible_) {
+        return;
+    }
+    isQuickSearchVisible_ = quickSearch_->isVisible();
+    emit changed();
+}
+
+void WorkspaceSearchHighlightService::clearAllEntries()
+{
+    const bool heldSomething =
+        snapshot_ || !resultEntries_.isEmpty() || !workspaceEntries_.isEmpty() || !trackedComposerText_.isEmpty();
+    snapshot_.reset();
+    resultEntries_.clear();
+    workspaceEntries_.clear();
+    trackedComposerText_.clear();
+    if (heldSomething) {
+        emit changed();
+    }
+}
+
+// --- Entries ---
+
+std::vector<WorkspaceSearchHighlightEntryMatch>
+WorkspaceSearchHighlightService::buildEntryMatches(const QString& text) const
+{
+    if (text.isEmpty() || !search_) {
+        return {};
+    }
+    const WorkspaceSearchMatchOptions options{
+        .regex = queryKey_.isRegexMode,
+        .caseSensitive = queryKey_.isCaseSensitive,
+        .wholeWord = queryKey_.isWholeWord,
+    };
+    std::vector<WorkspaceSearchHighlightEntryMatch> matches;
+    for (const SearchTextRange& range : WorkspaceSearchMatcher::findAllMatches(text, options, queryKey_.query)) {
+        if (range.end > range.start) {
+            matches.push_back({range.start, range.end, false});
+        }
+    }
+    return matches;
+}
+
+void WorkspaceSearchHighlightService::rebuildResultEntries()
+{
+    // A preview from the full-text index carries the words it matched; those are highlighted
+    // exactly. A preview without marks (a task hit, a literal scan) is matched like any text.
+    const auto preview = [this](const QString& marked) {
+        const WorkspaceSearchMarkedText parsed = WorkspaceSearchMatcher::parseMarkedText(marked);
+        if (parsed.ranges.isEmpty()) {
+            return EntryState{parsed.text, buildEntryMatches(parsed.text)};
+        }
+        EntryState state{parsed.text, {}};
+        for (const SearchTextRange& range : parsed.ranges) {
+            if (range.end > range.start) {
+                state.matches.push_back({range.start, range.end, false});
+            }
+        }
+        return state;
+    };
+    Entries entries;
+    for (const DialogSearchResult& result : snapshot_->dialogs) {
+        const QString key = result.stableKey();
+        entries.insert(dialogResultTitleEntryId(key),
+                       {result.conversationTitle, buildEntryMatches(result.conversationTitle)});
+        entries.insert(dialogResultPreviewEntryId(key), preview(result.preview));
+    }
+    for (const SnippetSearchResult& result : snapshot_->snippets) {
+        entries.insert(snippetResultTitleEntryId(result.snippetId), {result.title, buildEntryMatches(result.title)});
+        entries.insert(snippetResultPreviewEntryId(result.snippetId), preview(result.preview));
+    }
+    resultEntries_ = std::move(entries);
+}
+
+void WorkspaceSearchHighlightService::rebuildWorkspaceEntries()
+{
+    Entries entries;
+    trackedComposerText_.clear();
+    if (workspaceScope_.conversationId) {
+        const QString& id = *workspaceScope_.conversationId;
+        const auto add = [&](const QString& entryId, const QString& text) {
+            entries.insert(entryId, {text, buildEntryMatches(text)});
+        };
+        add(WorkspaceQuickSearchService::conversationTitleEntryId(id), workspaceScope_.title);
+        add(conversationNotesEntryId(id), workspaceScope_.taskNotes);
+        for (const WorkspaceSearchHighlightDialogScope& dialog : workspaceScope_.dialogs) {
+            add(WorkspaceQuickSearchService::dialogTextEntryId(dialog.dialogId), dialog.text);
+        }
+        if (workspaceScope_.includesComposer) {
+            add(WorkspaceQuickSearchService::composerEntryId(id), workspaceScope_.composerText);
+            trackedComposerText_ = workspaceScope_.composerText;
+        }
+    }
+    workspaceEntries_ = std::move(entries);
+}
+
+std::vector<WorkspaceSearchHighlightEntryMatch> WorkspaceSearchHighlightService::entryMatches(const QString& entryId,
+                                                                                              const QString& text) const
+{
+    if (isQuickSearchVisible_ || !snapshot_) {
+        return {};
+    }
+    const auto lookUp = [&entryId](const Entries& entries) -> const EntryState* {
+        const auto found = entries.constFind(entryId);
+        return found == entries.constEnd() ? nullptr : &*found;
+    };
+    const EntryState* state = lookUp(workspaceEntries_);
+    if (state == nullptr) {
+        state = lookUp(resultEntries_);
+    }
+    if (state != nullptr && state->text == text) {
+        return state->matches;
+    }
+    // A text that changed since, or that no entry holds, is still highlighted.
+    return buildEntryMatches(text);
+}
+
+// --- The pane ---
+
+bool WorkspaceSearchHighlightService::isScopedConversation(const QString& conversationId) const
+{
+    return workspaceScope_.conversationId && *workspaceScope_.conversationId == conversationId;
+}
+
+void WorkspaceSearchHighlightService::updateWorkspaceScope(const WorkspaceSearchHighlightWorkspaceScope& scope)
+{
+    if (scope.showsSameAs(workspaceScope_)) {
+        return;
+    }
+    const bool onlyComposer = workspaceScope_.differsOnlyByComposerFrom(scope);
+    workspaceScope_ = scope;
+    // The composer entry follows edits by itself.
+    if (!snapshot_ || onlyComposer) {
+        return;
+    }
+    rebuildWorkspaceEntries();
+    emit changed();
+}
+
+void WorkspaceSearchHighlightService::clearWorkspaceScope()
+{
+    if (workspaceScope_.showsSameAs({}) && workspaceEntries_.isEmpty()) {
+        return;
+    }
+    workspaceScope_ = {};
+    workspaceEntries_.clear();
+    trackedComposerText_.clear();
+}
+
+void WorkspaceSearchHighlightService::trackComposerTextEdit(const QString& text, const QString& conversationId)
+{
+    if (!snapshot_ || !isScopedConversation(conversationId)) {
+        return;
+    }
+    const auto entry = workspaceEntries_.constFind(WorkspaceQuickSearchService::composerEntryId(conversationId));
+    const std::optional<SearchTextEditDelta> delta = entry != workspaceEntries_.constEnd() && !entry->matches.empty()
+                                                         ? SearchTextEditDelta::between(trackedComposerText_, text)
+                                                         : std::nullopt;
+    if (!delta) {
+        trackedComposerText_ = text;
+        return;
+    }
+    std::vector<WorkspaceSearchHighlightEntryMatch> carried;
+    carried.reserve(entry->matches.size());
+    for (const WorkspaceSearchHighlightEntryMatch& match : entry->matches) {
+        const std::optional<CarriedSearchMatch> moved =
+            SearchMatchEditCarry::carry(*delta, {match.start, match.end}, match.isModified);
+        if (moved) {
+            carried.push_back({moved->range.start, moved->range.end, moved->isModified});
+        }
+    }
+    replaceComposerEntry(text, conversationId, std::move(carried));
+    emit changed();
+}
+
+void WorkspaceSearchHighlightService::appendComposerHighlightsForLoadedDialog(const QString& text,
+                                                                              const QString& conversationId,
+                                                                              bool includesComposer)
+{
+    if (!snapshot_ || !isScopedConversation(conversationId)) {
+        return;
+    }
+    workspaceScope_ = workspaceScope_.copyWithComposer(text, includesComposer);
+    replaceComposerEntry(text, conversationId, buildEntryMatches(text));
+    emit changed();
+}
+
+void WorkspaceSearchHighlightService::replaceComposerEntry(const QString& text, const QString& conversationId,
+                                                           std::vector<WorkspaceSearchHighlightEntryMatch> matches)
+{
+    workspaceEntries_.insert(WorkspaceQuickSearchService::composerEntryId(conversationId), {text, std::move(matches)});
+    trackedComposerText_ = text;
 }
 
 } // namespace quillory

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "application/search/workspace_search_highlight_entry_match.h"
+#include "application/search/workspace_search_highlight_workspace_scope.h"
+#include "domain/models/dialog_search_result.h"
+#include "domain/models/snippet_search_result.h"
+
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -8,47 +15,27 @@
 
 namespace quillory {
 
-// A full-text match in a text on screen; `isModified` when the composer text it lies in was
-// edited after the search found it.
-struct WorkspaceSearchHighlightEntryMatch {
-    int start = 0;
-    int end = 0;
-    bool isModified = false;
+class WorkspaceQuickSearchService;
+class WorkspaceSearchService;
 
-    bool operator==(const WorkspaceSearchHighlightEntryMatch&) const = default;
-};
-
-// One prompt of the open task as the timeline shows it.
-struct WorkspaceSearchHighlightDialogScope {
-    QString dialogId;
-    QString text;
-
-    bool operator==(const WorkspaceSearchHighlightDialogScope&) const = default;
-};
-
-// What the task pane shows, for the highlights of a settled full-text search.
-struct WorkspaceSearchHighlightWorkspaceScope {
-    std::optional<QString> conversationId;
-    QString title;
-    QString taskNotes;
-    std::vector<WorkspaceSearchHighlightDialogScope> dialogs;
-    QString composerText;
-    bool includesComposer = false;
-
-    bool operator==(const WorkspaceSearchHighlightWorkspaceScope&) const = default;
-};
-
-// The matches of the settled full-text search in the texts on screen, by entry id; it steps
-// aside while find-in-view is visible.
+// The matches of the settled full-text search in the texts on screen (the result tiles and the
+// open task's title, notes, prompts and composer), by entry id; it steps aside while find-in-view
+// is visible, whose matches the views then show.
 //
-// For now it has no search to follow and answers no matches; the views already ask it for every
-// text they draw, so highlighting can be added behind this interface alone. The result entry ids
-// take a search result's stable key ("dialog:<id>", "snippet:<id>").
+// The matches are computed once per settled search and kept with the text they belong to, so
+// drawing a tile does not search; a text that changed since, or that no entry holds, is searched
+// when it is asked for. A new query, new modes or another project clear them at once, before the
+// new search has run. Composer edits move its matches through the edit instead of searching again.
+//
+// The result entry ids take a search result's stable key ("dialog:<id>", "conversation:<id>",
+// "snippet:<id>").
 class WorkspaceSearchHighlightService final : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Without a search service it never settles and answers no matches.
+    WorkspaceSearchHighlightService(WorkspaceSearchService* search, WorkspaceQuickSearchService* quickSearch,
+                                    QObject* parent = nullptr);
 
     static QString dialogResultTitleEntryId(const QString& resultStableKey);
     static QString dialogResultPreviewEntryId(const QString& resultStableKey);
@@ -56,19 +43,69 @@ public:
     static QString snippetResultPreviewEntryId(const QString& snippetId);
     static QString conversationNotesEntryId(const QString& conversationId);
 
+    // The ranges to highlight in `text`, the text entry `entryId` shows now.
     std::vector<WorkspaceSearchHighlightEntryMatch> entryMatches(const QString& entryId, const QString& text) const;
+    // Entries are built for the current query and results.
+    bool isSettled() const { return snapshot_.has_value(); }
 
-    void updateWorkspaceScope(const WorkspaceSearchHighlightWorkspaceScope& scope) { workspaceScope_ = scope; }
-    void clearWorkspaceScope() { workspaceScope_ = {}; }
+    void updateWorkspaceScope(const WorkspaceSearchHighlightWorkspaceScope& scope);
+    // The pane went away; nothing is announced.
+    void clearWorkspaceScope();
     const WorkspaceSearchHighlightWorkspaceScope& workspaceScope() const { return workspaceScope_; }
-    void trackComposerTextEdit(const QString&, const QString&) {}
-    void appendComposerHighlightsForLoadedDialog(const QString&, const QString&, bool) {}
+    // Every edit of the composer of task `conversationId`, as it happens.
+    void trackComposerTextEdit(const QString& text, const QString& conversationId);
+    // The composer of task `conversationId` loaded another of its prompts.
+    void appendComposerHighlightsForLoadedDialog(const QString& text, const QString& conversationId,
+                                                 bool includesComposer);
 
 signals:
     void changed();
 
 private:
+    // What identifies a query: a change of any part clears the highlights at once.
+    struct QueryKey {
+        QString query;
+        bool isRegexMode = false;
+        bool isCaseSensitive = false;
+        bool isWholeWord = false;
+        std::optional<QString> projectId;
+
+        bool operator==(const QueryKey&) const = default;
+    };
+    // The results the entries were built from; compared field by field on every notification.
+    struct Snapshot {
+        std::vector<DialogSearchResult> dialogs;
+        std::vector<SnippetSearchResult> snippets;
+
+        bool operator==(const Snapshot&) const = default;
+    };
+    struct EntryState {
+        QString text;
+        std::vector<WorkspaceSearchHighlightEntryMatch> matches;
+    };
+    using Entries = QHash<QString, EntryState>;
+
+    QueryKey currentQueryKey() const;
+    bool canHighlight() const;
+    void handleSearchChanged();
+    void handleQuickSearchChanged();
+    void clearAllEntries();
+    std::vector<WorkspaceSearchHighlightEntryMatch> buildEntryMatches(const QString& text) const;
+    void rebuildResultEntries();
+    void rebuildWorkspaceEntries();
+    void replaceComposerEntry(const QString& text, const QString& conversationId,
+                              std::vector<WorkspaceSearchHighlightEntryMatch> matches);
+    bool isScopedConversation(const QString& conversationId) const;
+
+    QPointer<WorkspaceSearchService> search_;
+    QPointer<WorkspaceQuickSearchService> quickSearch_;
     WorkspaceSearchHighlightWorkspaceScope workspaceScope_;
+    Entries resultEntries_;
+    Entries workspaceEntries_;
+    QString trackedComposerText_;
+    QueryKey queryKey_;
+    std::optional<Snapshot> snapshot_;
+    bool isQuickSearchVisible_ = false;
 };
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "application/workspace/workspace_screen_controller.h"
 
+#include "application/search/sidebar_search_mode_sync.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/autosave_activity_reveal.h"
@@ -45,7 +46,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
     , quickSearchService_(std::make_unique<WorkspaceQuickSearchService>())
-    , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>())
+    , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>(services.search, quickSearchService_.get()))
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
                                                             sidebar_->quickActions()))
 {
@@ -57,6 +58,14 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     // A restored view state brings its own grouping, filter and collapsed groups.
     connect(sidebar_.get(), &SidebarController::viewStateRestored, taskList_.get(),
             &SidebarTaskListController::refresh);
+    if (services.search != nullptr) {
+        // Entering and leaving a search switches the quick actions the list is grouped by.
+        searchModeSync_ = std::make_unique<SidebarSearchModeSync>(*services.search, sidebar_->quickActions());
+        connect(searchModeSync_.get(), &SidebarSearchModeSync::modeChanged, taskList_.get(),
+                &SidebarTaskListController::refresh);
+        connect(sidebar_.get(), &SidebarController::viewStateRestored, searchModeSync_.get(),
+                &SidebarSearchModeSync::syncStatusFilterToSearch);
+    }
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
 }
@@ -317,7 +326,7 @@ WorkspaceProjectViewState WorkspaceScreenController::captureCurrentProjectViewSt
         .mobileShowsWorkspaceBeforeKanban = mobileShowsWorkspaceBeforeKanban_,
         .showKanbanBoard = showKanbanBoard_,
         .search = search_,
-        .quickSearch = quickSearch_,
+        .quickSearch = quickSearchService_->captureState(),
         .sidebar = sidebar_->captureViewState(),
         .pane = pane_->captureViewState(editor_.session().selectedConversationId(),
                                         context ? std::optional<QString>(context->dialogId) : std::nullopt),
@@ -389,7 +398,7 @@ QCoro::Task<> WorkspaceScreenController::restoreProjectViewStateSnapshot(std::op
         }
     }
     pane_->restoreViewState(state.pane);
-    quickSearch_ = state.quickSearch;
+    quickSearchService_->restoreState(state.quickSearch);
     emit changed();
 }
 

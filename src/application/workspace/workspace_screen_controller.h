@@ -26,6 +26,8 @@ class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
+class WorkspaceSearchService;
+class SidebarSearchModeSync;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -46,6 +48,8 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        // The search box's service, which the full-text highlights follow; none highlights nothing.
+        WorkspaceSearchService* search = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -159,6 +163,7 @@ private:
     std::unique_ptr<WorkspacePaneController> pane_;
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
+    std::unique_ptr<SidebarSearchModeSync> searchModeSync_;
     std::unique_ptr<SidebarTaskListController> taskList_;
 
     WorkspaceDrawerPreferences drawer_;
@@ -170,9 +175,8 @@ private:
     ConversationNavigationHistory history_;
     std::optional<QString> historyPreservedConversationId_;
     bool preserveHistoryOnDeselect_ = false;
-    // Until the search services are in place, the screen keeps their saved state as it was.
+    // Until the search box is in place, the screen keeps its saved state as it was.
     WorkspaceSearchViewState search_;
-    WorkspaceQuickSearchViewState quickSearch_;
     bool isDisposed_ = false;
 };
 

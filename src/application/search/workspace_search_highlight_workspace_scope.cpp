@@ -1,0 +1,40 @@
+#include "application/search/workspace_search_highlight_workspace_scope.h"
+
+namespace quillory {
+namespace {
+
+bool sameExceptComposer(const WorkspaceSearchHighlightWorkspaceScope& a,
+                        const WorkspaceSearchHighlightWorkspaceScope& b)
+{
+    return a.conversationId.value_or(QString()) == b.conversationId.value_or(QString()) && a.title == b.title &&
+           a.taskNotes == b.taskNotes && a.dialogs == b.dialogs;
+}
+
+bool sameComposer(const WorkspaceSearchHighlightWorkspaceScope& a, const WorkspaceSearchHighlightWorkspaceScope& b)
+{
+    return a.includesComposer == b.includesComposer && (!a.includesComposer || a.composerText == b.composerText);
+}
+
+} // namespace
+
+bool WorkspaceSearchHighlightWorkspaceScope::showsSameAs(const WorkspaceSearchHighlightWorkspaceScope& other) const
+{
+    return sameComposer(*this, other) && sameExceptComposer(*this, other);
+}
+
+bool WorkspaceSearchHighlightWorkspaceScope::differsOnlyByComposerFrom(
+    const WorkspaceSearchHighlightWorkspaceScope& other) const
+{
+    return sameExceptComposer(*this, other) && !sameComposer(*this, other);
+}
+
+WorkspaceSearchHighlightWorkspaceScope WorkspaceSearchHighlightWorkspaceScope::copyWithComposer(const QString& text,
+                                                                                                bool includes) const
+{
+    WorkspaceSearchHighlightWorkspaceScope copy = *this;
+    copy.composerText = text;
+    copy.includesComposer = includes;
+    return copy;
+}
+
+} // namespace quillory

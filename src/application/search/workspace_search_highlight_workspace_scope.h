@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+// One prompt of the open task as the timeline shows it.
+struct WorkspaceSearchHighlightDialogScope {
+    QString dialogId;
+    QString text;
+
+    bool operator==(const WorkspaceSearchHighlightDialogScope&) const = default;
+};
+
+// What the task pane shows, for the highlights of a settled full-text search.
+struct WorkspaceSearchHighlightWorkspaceScope {
+    std::optional<QString> conversationId;
+    QString title;
+    QString taskNotes;
+    std::vector<WorkspaceSearchHighlightDialogScope> dialogs;
+    QString composerText;
+    bool includesComposer = false;
+
+    // Whether the two scopes show the same: a hidden composer's text does not count, and no task
+    // is the same as a task of empty id. Compared field by field, never by joining the texts.
+    bool showsSameAs(const WorkspaceSearchHighlightWorkspaceScope& other) const;
+    // Same task, title, notes and prompts; only the composer (its text or whether it is shown)
+    // differs.
+    bool differsOnlyByComposerFrom(const WorkspaceSearchHighlightWorkspaceScope& other) const;
+    WorkspaceSearchHighlightWorkspaceScope copyWithComposer(const QString& text, bool includes) const;
+
+    bool operator==(const WorkspaceSearchHighlightWorkspaceScope&) const = default;
+};
+
+} // namespace quillory

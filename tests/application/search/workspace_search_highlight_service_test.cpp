@@ -1,0 +1,209 @@
+#include "application/search/workspace_search_highlight_service.h"
+
+#include "application/search/workspace_quick_search_service.h"
+#include "application/services/search/workspace_search_service.h"
+#include "canned_search_queries.h"
+#include "core/utils/async_gate.h"
+#include "support/manual_timer_factory.h"
+#include "support/run_to_completion.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::runToCompletion;
+using Matches = std::vector<WorkspaceSearchHighlightEntryMatch>;
+using testing::CannedSearchQueries;
+
+WorkspaceSearchHighlightWorkspaceScope paneScope(const QString& taskId, const QString& composer = "deploy it",
+                                                 bool includesComposer = true)
+{
+    return {taskId, "deploy plan", "notes: deploy", {{"d1", "we deploy today"}}, composer, includesComposer};
+}
+
+class WorkspaceSearchHighlightServiceTest : public ::testing::Test {
+protected:
+    WorkspaceSearchHighlightServiceTest()
+    {
+        queries.dialogs = {{"d1", "c1", "deploy plan", "OPEN", "Work", "we <mark>deploy</mark> today"},
+                           {std::nullopt, "c2", "Release", "OPEN", "Work", "Task notes: deploy first"}};
+        queries.snippets = {{"s1", "Deploy steps", "run the <mark>deploy</mark>"}};
+    }
+
+    void search(const QString& text)
+    {
+        search_.setQueryText(text);
+        settle();
+    }
+
+    void settle()
+    {
+        timers.advance(WorkspaceSearchService::kDebounceMs);
+        runToCompletion(search_.waitUntilIdle());
+    }
+
+    testing::ManualClock clock;
+    testing::ManualTimerFactory timers{clock};
+    CannedSearchQueries queries;
+    WorkspaceSearchService search_{queries, timers};
+    WorkspaceQuickSearchService quickSearch;
+    WorkspaceSearchHighlightService highlights{&search_, &quickSearch};
+    QSignalSpy changed{&highlights, &WorkspaceSearchHighlightService::changed};
+};
+
+TEST_F(WorkspaceSearchHighlightServiceTest, ResultTextsAreHighlightedOnceTheSearchSettles)
+{
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+    search("deploy");
+    ASSERT_TRUE(highlights.isSettled());
+
+    struct Case {
+        QString entryId;
+        QString text;
+        Matches expected;
+    };
+    const std::vector<Case> cases = {
+        {"workspace-search-dialog-title:dialog:d1", "deploy plan", {{0, 6, false}}},
+        // Marked words exactly, in the preview without its marks.
+        {"workspace-search-dialog-preview:dialog:d1", "we deploy today", {{3, 9, false}}},
+        // A preview without marks is matched like any text.
+        {"workspace-search-dialog-preview:conversation:c2", "Task notes: deploy first", {{12, 18, false}}},
+        {"workspace-search-dialog-title:conversation:c2", "Release", {}},
+        {"workspace-search-snippet-title:snippet:s1", "Deploy steps", {{0, 6, false}}},
+        {"workspace-search-snippet-preview:snippet:s1", "run the deploy", {{8, 14, false}}},
+        // Unknown entries and changed texts are matched as asked.
+        {"conversation-card-title:c9", "to deploy", {{3, 9, false}}},
+        {"workspace-search-dialog-title:dialog:d1", "deploy deploy", {{0, 6, false}, {7, 13, false}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(highlights.entryMatches(c.entryId, c.text), c.expected) << c.entryId.toStdString();
+    }
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, ANewQueryClearsAtOnceAndTheNewResultsBringThemBack)
+{
+    search("deploy");
+    changed.clear();
+    search_.setQueryText("deploy plan");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+
+    settle();
+    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan"),
+              (Matches{{0, 6, false}, {7, 11, false}}));
+
+    // Another project is another query, even with the same text.
+    search_.setProjectFilter(QString("p2"));
+    EXPECT_FALSE(highlights.isSettled());
+    settle();
+    EXPECT_TRUE(highlights.isSettled());
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, NothingWhileTheSearchRunsOrFailed)
+{
+    queries.hold = AsyncGate::create();
+    search_.setQueryText("deploy");
+    timers.advance(WorkspaceSearchService::kDebounceMs);
+    ASSERT_TRUE(search_.isSearching());
+    EXPECT_FALSE(highlights.isSettled());
+    EXPECT_TRUE(highlights.entryMatches("conversation-card-title:c9", "deploy").empty());
+    queries.hold->open();
+    runToCompletion(search_.waitUntilIdle());
+    EXPECT_TRUE(highlights.isSettled());
+
+    queries.hold.reset();
+    search_.setQueryText("(");
+    search_.toggleRegexMode();
+    settle();
+    ASSERT_TRUE(search_.errorText());
+    EXPECT_FALSE(highlights.isSettled());
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, StepsAsideWhileQuickSearchIsVisible)
+{
+    search("deploy");
+    quickSearch.open();
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+    changed.clear();
+    quickSearch.close();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan"),
+              (Matches{{0, 6, false}}));
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, ThePaneTextsFollowTheTaskButNotTheComposerReports)
+{
+    highlights.updateWorkspaceScope(paneScope("c1"));
+    search("deploy");
+    EXPECT_EQ(highlights.entryMatches("workspace-search-conversation-notes:c1", "notes: deploy"),
+              (Matches{{7, 13, false}}));
+    EXPECT_EQ(highlights.entryMatches("dialog-text:d1", "we deploy today"), (Matches{{3, 9, false}}));
+
+    changed.clear();
+    highlights.updateWorkspaceScope(paneScope("c1", "deploy it now"));
+    highlights.updateWorkspaceScope(paneScope("c1", "deploy it now", false));
+    EXPECT_EQ(changed.count(), 0);
+
+    highlights.updateWorkspaceScope(paneScope("c2"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(highlights.entryMatches("conversation-title:c2", "deploy plan"), (Matches{{0, 6, false}}));
+
+    highlights.clearWorkspaceScope();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(highlights.workspaceScope(), WorkspaceSearchHighlightWorkspaceScope{});
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, ComposerEditsCarryTheHighlightsThroughTheEdit)
+{
+    highlights.updateWorkspaceScope(paneScope("c1", "deploy and deploy"));
+    search("deploy");
+    const QString composer = "composer:c1";
+
+    changed.clear();
+    highlights.trackComposerTextEdit("depXloy and deploy", "c1");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(highlights.entryMatches(composer, "depXloy and deploy"), (Matches{{0, 7, true}, {12, 18, false}}));
+
+    // Typing right after a modified match grows it; deleting a match drops its highlight.
+    highlights.trackComposerTextEdit("depXloyY and deploy", "c1");
+    highlights.trackComposerTextEdit("depXloyY and ", "c1");
+    EXPECT_EQ(highlights.entryMatches(composer, "depXloyY and "), (Matches{{0, 8, true}}));
+
+    // Another task's composer is not followed.
+    highlights.trackComposerTextEdit("x", "c2");
+    EXPECT_EQ(highlights.entryMatches(composer, "depXloyY and "), (Matches{{0, 8, true}}));
+
+    highlights.appendComposerHighlightsForLoadedDialog("deploy again", "c1", true);
+    EXPECT_EQ(highlights.entryMatches(composer, "deploy again"), (Matches{{0, 6, false}}));
+}
+
+TEST(WorkspaceSearchHighlightWorkspaceScopeTest, OnlyTheComposerDiffering)
+{
+    const WorkspaceSearchHighlightWorkspaceScope base = paneScope("c1", "a");
+    struct Case {
+        const char* name;
+        WorkspaceSearchHighlightWorkspaceScope other;
+        bool showsSame;
+        bool onlyComposer;
+    };
+    WorkspaceSearchHighlightWorkspaceScope notes = base;
+    notes.taskNotes = "other";
+    const std::vector<Case> cases = {
+        {"equal", base, true, false},
+        {"composer text", base.copyWithComposer("b", true), false, true},
+        {"composer hidden", base.copyWithComposer("a", false), false, true},
+        {"notes", notes, false, false},
+        {"task", paneScope("c2", "a"), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base.showsSameAs(c.other), c.showsSame) << c.name;
+        EXPECT_EQ(base.differsOnlyByComposerFrom(c.other), c.onlyComposer) << c.name;
+    }
+    EXPECT_TRUE(base.copyWithComposer("x", false).showsSameAs(base.copyWithComposer("y", false)));
+}
+
+} // namespace
+} // namespace quillory
