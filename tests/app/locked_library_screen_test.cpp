@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,7 +111,13 @@ TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
     auto* card = child<QWidget>(screen, "libraryAccessLockedCard");
     EXPECT_LE(card->width(), LockedLibraryScreen::maxCardWidth);
     EXPECT_NEAR(card->geometry().center().x(), screen->width() / 2, 30) << "the card stands in the middle";
+    // Let the first layout pass settle before the picture is taken.
+    QTest::qWait(100);
     app_.window->grab().save(QDir::temp().filePath("quillory-locked-library.png"));
+    // The card fits the window: nothing scrolls.
+    auto* scroll = child<QScrollArea>(screen, "libraryAccessLockedScroll");
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
 
     // Nobody can sign in in this build; the button says so rather than doing nothing.
     QTest::mouseClick(signIn, Qt::LeftButton);
