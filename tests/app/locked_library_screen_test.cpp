@@ -6,6 +6,7 @@
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
 #include "presentation/library_access/reset_local_library_dialog.h"
@@ -13,6 +14,7 @@
 #include "support/run_to_completion.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -169,6 +171,44 @@ TEST_F(LockedLibraryScreenTest, DiscardingWipesTheLibraryToastsAndOpensTheWorksp
     ASSERT_NE(app_.shownWorkspace(), nullptr);
     EXPECT_EQ(app_.window->findChild<LockedLibraryScreen*>(), nullptr);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM projects WHERE id = 'project_no_project'"), 1);
+}
+
+TEST_F(LockedLibraryScreenTest, TheGateFollowsEveryChangeOfTheLibrarysAccess)
+{
+    ASSERT_NE(shownLockedScreen(), nullptr);
+    const auto become = [this](LibraryAccessState state) {
+        access_->state_ = std::move(state);
+        emit access_->changed();
+    };
+
+    // Signed in elsewhere with another account: the workspace opens (it shows the account banner).
+    become({.status = LibraryAccessStatus::blockedAccountMismatch});
+    WorkspaceScopedApp* workspace = app_.shownWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(app_.window->findChild<LockedLibraryScreen*>(), nullptr);
+
+    // Signed out again: the workspace and its scope go, the locked screen comes back.
+    const QPointer<WorkspaceScopedApp> gone(workspace);
+    become({.status = LibraryAccessStatus::lockedSignedOut, .boundEmail = std::nullopt});
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(gone.isNull());
+    // Without a bound e-mail the facts box shows nothing.
+    auto* facts = child<LibraryAccessFacts>(screen, "libraryAccessFacts");
+    ASSERT_NE(facts, nullptr);
+    EXPECT_FALSE(facts->isVisible());
+    EXPECT_EQ(facts->text(), std::nullopt);
+
+    // An access that cannot be determined shows the storage error screen with its error.
+    become({.status = LibraryAccessStatus::unavailable, .error = QStringLiteral("The binding could not be read.")});
+    AppBootstrapErrorScreen* error = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (error = app_.window->findChild<AppBootstrapErrorScreen*>()) != nullptr && error->isVisible(); },
+        5000));
+    EXPECT_EQ(error->errorText(), "The binding could not be read.");
+
+    become({.status = LibraryAccessStatus::unboundAvailable});
+    EXPECT_NE(app_.shownWorkspace(), nullptr);
 }
 
 } // namespace
