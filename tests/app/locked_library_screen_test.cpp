@@ -3,6 +3,7 @@
 #include "app/quillory_app.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/library_access/library_access_controller.h"
+#include "application/services/sync/local_restore_reset_marker_store.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
@@ -209,6 +210,37 @@ TEST_F(LockedLibraryScreenTest, TheGateFollowsEveryChangeOfTheLibrarysAccess)
 
     become({.status = LibraryAccessStatus::unboundAvailable});
     EXPECT_NE(app_.shownWorkspace(), nullptr);
+}
+
+TEST_F(LockedLibraryScreenTest, ARefusedDiscardToastsWhyAndLeavesTheScreenUsable)
+{
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+    // A backup import has begun replacing the library.
+    const AppStorageLayout layout(app_.libraryPath());
+    LocalRestoreResetMarkerStore::writeBlocking(layout.restoreResetMarkerFilePath(),
+                                                RestoreResetMarker{.restoreResetRequired = true,
+                                                                   .clientRestoreId = QStringLiteral("restore-1"),
+                                                                   .phase = RestoreResetMarker::importStarted});
+
+    ResetLocalLibraryDialog* dialog = openDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& toast = AppToastController::instance().current();
+            return toast && toast->tone == AppToastTone::error;
+        },
+        10000));
+    EXPECT_EQ(AppToastController::instance().current()->message,
+              "Unable to discard the local library: Whole local library wipe is blocked while restore/reset phase "
+              "IMPORT_STARTED is active.");
+    EXPECT_EQ(access_->rechecks, 0);
+    EXPECT_EQ(shownLockedScreen(), screen);
+    EXPECT_TRUE(child<QPushButton>(screen, "libraryAccessResetLocalLibraryButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(screen, "libraryAccessSignInButton")->isEnabled());
+    QFile::remove(layout.restoreResetMarkerFilePath());
 }
 
 } // namespace
