@@ -47,6 +47,11 @@ void StorageAccountServices::replaceLibraryAccess(std::unique_ptr<LibraryAccessC
     libraryAccess_ = std::move(access);
 }
 
+void StorageAccountServices::replaceAddresses(SyncServerAddresses addresses)
+{
+    addresses_ = std::move(addresses);
+}
+
 // Members go in reverse order: the access controller and the wipe before the stores they use.
 StorageAccountServices::~StorageAccountServices() = default;
 

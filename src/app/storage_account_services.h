@@ -58,6 +58,8 @@ public:
     LibraryAccessController& libraryAccess() { return *libraryAccess_; }
     // Before anything follows the access: a test's controller in place of the build's own.
     void replaceLibraryAccess(std::unique_ptr<LibraryAccessController> access);
+    // Before anything reads them: the addresses of another build's settings, for tests.
+    void replaceAddresses(SyncServerAddresses addresses);
 
 private:
     SyncServerAddresses addresses_;

@@ -9,11 +9,14 @@
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/clock.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/storage/app_storage_root_loader.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "support/manual_timer_factory.h"
 #include "support/recording_app_log_sink.h"
+#include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QCryptographicHash>
@@ -22,6 +25,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -94,15 +101,17 @@ protected:
     }
 
     // Every file below the folder with a digest of its bytes, so that any change shows.
-    QMap<QString, QByteArray> filesBelow(const QString& path) const
+    QMap<QString, QString> filesBelow(const QString& path) const
     {
-        QMap<QString, QByteArray> files;
+        QMap<QString, QString> files;
         QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             QFile reading(file);
             reading.open(QIODevice::ReadOnly);
-            files.insert(file, QCryptographicHash::hash(reading.readAll(), QCryptographicHash::Sha256));
+            files.insert(file,
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(reading.readAll(), QCryptographicHash::Sha256).toHex().left(16)));
         }
         return files;
     }
@@ -147,8 +156,26 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
         std::function<QString(const QString& folder)> plant;
         // Texts the sentence on the screen must hold.
         QStringList sentence;
+        // File permissions do not stop the superuser, so a read-only library cannot be planted then.
+        bool needsPermissions = false;
     };
     const Case cases[] = {
+        {"the database is read-only",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "/attachments");
+             QDir().mkpath(folder + "/thumbnails");
+             {
+                 AppDatabase database(folder + "/data.sqlite", SystemClock::shared());
+                 QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
+                 testing::runToCompletion(std::move(opening));
+                 QCoro::Task<> closing = database.close();
+                 testing::runToCompletion(std::move(closing));
+             }
+             QFile::setPermissions(folder + "/data.sqlite", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             return folder;
+         },
+         {"/data.sqlite is read-only"},
+         true},
         {"attachments is a file",
          [](const QString& folder) {
              QDir().mkpath(folder);
@@ -184,6 +211,10 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needsPermissions && ::geteuid() == 0) {
+            std::cout << "[ NOTE     ] left out when run as the superuser: " << c.name << std::endl;
+            continue;
+        }
         const QString folder = root_.filePath(QStringLiteral("roots/") + c.name);
         const QString rootPath = c.plant(folder);
         const auto before = filesBelow(root_.filePath("roots"));
@@ -205,7 +236,16 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
         EXPECT_EQ(logged.front().message, "local storage could not be opened");
         EXPECT_TRUE(formatAppLogEntry(logged.front()).contains(rootPath)) << "the log names the path";
         stop();
-        EXPECT_EQ(filesBelow(root_.filePath("roots")), before);
+        // Every file is as it was; SQLite may leave its empty journal files beside a file it could
+        // only read.
+        auto after = filesBelow(root_.filePath("roots"));
+        for (auto it = after.begin(); it != after.end();) {
+            const bool scratch = !before.contains(it.key()) &&
+                                 (it.key().endsWith("-wal") || it.key().endsWith("-shm")) &&
+                                 QFileInfo(it.key()).size() <= 32768;
+            it = scratch ? after.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(after, before);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "app/quillory_app.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/library_access/library_access_controller.h"
+#include "application/services/sync/local_restore_reset_marker_store.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
 #include "presentation/library_access/reset_local_library_dialog.h"
@@ -13,7 +15,10 @@
 #include "support/run_to_completion.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,7 +114,13 @@ TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
     auto* card = child<QWidget>(screen, "libraryAccessLockedCard");
     EXPECT_LE(card->width(), LockedLibraryScreen::maxCardWidth);
     EXPECT_NEAR(card->geometry().center().x(), screen->width() / 2, 30) << "the card stands in the middle";
+    // Let the first layout pass settle before the picture is taken.
+    QTest::qWait(100);
     app_.window->grab().save(QDir::temp().filePath("quillory-locked-library.png"));
+    // The card fits the window: nothing scrolls.
+    auto* scroll = child<QScrollArea>(screen, "libraryAccessLockedScroll");
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
 
     // Nobody can sign in in this build; the button says so rather than doing nothing.
     QTest::mouseClick(signIn, Qt::LeftButton);
@@ -161,6 +172,75 @@ TEST_F(LockedLibraryScreenTest, DiscardingWipesTheLibraryToastsAndOpensTheWorksp
     ASSERT_NE(app_.shownWorkspace(), nullptr);
     EXPECT_EQ(app_.window->findChild<LockedLibraryScreen*>(), nullptr);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM projects WHERE id = 'project_no_project'"), 1);
+}
+
+TEST_F(LockedLibraryScreenTest, TheGateFollowsEveryChangeOfTheLibrarysAccess)
+{
+    ASSERT_NE(shownLockedScreen(), nullptr);
+    const auto become = [this](LibraryAccessState state) {
+        access_->state_ = std::move(state);
+        emit access_->changed();
+    };
+
+    // Signed in elsewhere with another account: the workspace opens (it shows the account banner).
+    become({.status = LibraryAccessStatus::blockedAccountMismatch});
+    WorkspaceScopedApp* workspace = app_.shownWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(app_.window->findChild<LockedLibraryScreen*>(), nullptr);
+
+    // Signed out again: the workspace and its scope go, the locked screen comes back.
+    const QPointer<WorkspaceScopedApp> gone(workspace);
+    become({.status = LibraryAccessStatus::lockedSignedOut, .boundEmail = std::nullopt});
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(gone.isNull());
+    // Without a bound e-mail the facts box shows nothing.
+    auto* facts = child<LibraryAccessFacts>(screen, "libraryAccessFacts");
+    ASSERT_NE(facts, nullptr);
+    EXPECT_FALSE(facts->isVisible());
+    EXPECT_EQ(facts->text(), std::nullopt);
+
+    // An access that cannot be determined shows the storage error screen with its error.
+    become({.status = LibraryAccessStatus::unavailable, .error = QStringLiteral("The binding could not be read.")});
+    AppBootstrapErrorScreen* error = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (error = app_.window->findChild<AppBootstrapErrorScreen*>()) != nullptr && error->isVisible(); },
+        5000));
+    EXPECT_EQ(error->errorText(), "The binding could not be read.");
+
+    become({.status = LibraryAccessStatus::unboundAvailable});
+    EXPECT_NE(app_.shownWorkspace(), nullptr);
+}
+
+TEST_F(LockedLibraryScreenTest, ARefusedDiscardToastsWhyAndLeavesTheScreenUsable)
+{
+    LockedLibraryScreen* screen = shownLockedScreen();
+    ASSERT_NE(screen, nullptr);
+    // A backup import has begun replacing the library.
+    const AppStorageLayout layout(app_.libraryPath());
+    LocalRestoreResetMarkerStore::writeBlocking(layout.restoreResetMarkerFilePath(),
+                                                RestoreResetMarker{.restoreResetRequired = true,
+                                                                   .clientRestoreId = QStringLiteral("restore-1"),
+                                                                   .phase = RestoreResetMarker::importStarted});
+
+    ResetLocalLibraryDialog* dialog = openDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& toast = AppToastController::instance().current();
+            return toast && toast->tone == AppToastTone::error;
+        },
+        10000));
+    EXPECT_EQ(AppToastController::instance().current()->message,
+              "Unable to discard the local library: Whole local library wipe is blocked while restore/reset phase "
+              "IMPORT_STARTED is active.");
+    EXPECT_EQ(access_->rechecks, 0);
+    EXPECT_EQ(shownLockedScreen(), screen);
+    EXPECT_TRUE(child<QPushButton>(screen, "libraryAccessResetLocalLibraryButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(screen, "libraryAccessSignInButton")->isEnabled());
+    QFile::remove(layout.restoreResetMarkerFilePath());
 }
 
 } // namespace

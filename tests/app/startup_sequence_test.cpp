@@ -185,6 +185,23 @@ TEST_F(StartupSequenceTest, AWindowHostThatThrowsIsLoggedOnceAndTheRootViewStill
     EXPECT_NE(startup->app(), nullptr);
 }
 
+TEST_F(StartupSequenceTest, APlacementThatCannotBeSavedIsLoggedAsSuchAndTheWindowStillShows)
+{
+    // The preference file's folder is a file: reading works (nothing is there), saving fails.
+    root.writeFile("blocked", "a file where the folder should be");
+    dependencies.openPreferences = [this] {
+        return std::make_unique<JsonFilePreferenceStore>(root.filePath("blocked/preferences.json"));
+    };
+    start();
+
+    EXPECT_TRUE(entriesNamed("desktop window geometry restore failed").empty());
+    const auto failures = entriesNamed("desktop window placement could not be saved");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front().category, "window");
+    EXPECT_TRUE(failures.front().error->contains("blocked/preferences.json"));
+    EXPECT_TRUE(startup->window()->isVisible());
+}
+
 TEST_F(StartupSequenceTest, AStorageRootThatCannotBeCreatedShowsTheStorageErrorScreen)
 {
     dependencies.loadStorageLayout = []() -> QCoro::Task<AppStorageLayout> {

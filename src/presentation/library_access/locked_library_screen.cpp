@@ -152,6 +152,7 @@ LockedLibraryScreen::LockedLibraryScreen(LockedLibraryController& controller, QW
     cardLayout->addWidget(discard_);
     cardLayout->addWidget(recheckError_);
     card_->setMaximumWidth(maxCardWidth);
+    card_->setMinimumWidth(280);
     card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 
     // Centred, and scrollable when the window is too small for the card.
@@ -170,6 +171,8 @@ LockedLibraryScreen::LockedLibraryScreen(LockedLibraryController& controller, QW
     scroll->setObjectName(QStringLiteral("libraryAccessLockedScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The card narrows with the window; only a window too low for it scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     // The themed background shows through.
     scroll->viewport()->setAutoFillBackground(false);
