@@ -20,12 +20,14 @@ class ConversationEditorService;
 class ConversationRepository;
 class PreferenceStore;
 class ProjectRepository;
+class SidebarControlsController;
 class SidebarController;
 class SidebarTaskListController;
 class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
+class WorkspaceSearchService;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -46,6 +48,8 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        // The search box's service; none leaves the list without search mode.
+        WorkspaceSearchService* search = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -67,6 +71,9 @@ public:
     // actions and the drawer's separator settings.
     SidebarTaskListController& taskList() { return *taskList_; }
     WorkspacePaneController& pane() { return *pane_; }
+    // The controls above and below the task list: quick actions, search mode, project picker,
+    // next/previous and new task.
+    SidebarControlsController& sidebarControls() { return *sidebarControls_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
 
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<SidebarControlsController> sidebarControls_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;
