@@ -140,13 +140,9 @@ void WorkspaceSidebar::connectControls()
             [&controls] { UnhandledErrorZone::guard(controls.createNewTask()); });
     connect(&screen_.sidebar(), &SidebarController::commandRequested, this, &WorkspaceSidebar::handleCommand);
     connect(list_, &SidebarTaskListView::secondaryPressed, this, &WorkspaceSidebar::handleSecondaryPress);
-    connect(&controls, &SidebarControlsController::mainFocusRestoreRequested, this, [this] {
-        // The workspace's shortcuts listen on the window; the focus leaves the dialog's opener.
-        if (QWidget* focus = window()->focusWidget(); focus && focus->isAncestorOf(this)) {
-            return;
-        }
-        list_->setFocus(Qt::OtherFocusReason);
-    });
+    // After a new task the keyboard goes back to the list, where the workspace's shortcuts answer.
+    connect(&controls, &SidebarControlsController::mainFocusRestoreRequested, this,
+            [this] { list_->setFocus(Qt::OtherFocusReason); });
     revealer_ = new SidebarTaskListRevealer(screen_.sidebar(), screen_.taskList(), *list_, this);
 }
 
