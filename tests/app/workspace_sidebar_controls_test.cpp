@@ -6,6 +6,7 @@
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -282,16 +283,49 @@ TEST(WorkspaceSidebarControlsTest, TheStatusFilterMenuReportsEachChangeAndKeepsO
     EXPECT_TRUE(picker->isMenuOpen());
     EXPECT_EQ(button->toolTip(), "Filter by task status (DONE)");
 
-    // "All" closes the menu; the shortcut opens it again and closes it.
+    // "All" closes the menu; chosen again with every status selected it reports nothing.
     click(QStringLiteral("conversation-status-filter-shortcut-all"));
     EXPECT_FALSE(picker->isMenuOpen());
     EXPECT_EQ(button->toolTip(), "Filter by task status");
+    ASSERT_TRUE(open());
+    QSignalSpy reported(picker, &ConversationStatusFilterPicker::filterChanged);
+    click(QStringLiteral("conversation-status-filter-shortcut-all"));
+    EXPECT_FALSE(picker->isMenuOpen());
+    EXPECT_EQ(reported.count(), 0);
+
+    // The shortcut opens the menu with the focus on "All", and closes it.
     dropClosedMenus();
     shown.screen().sidebar().request(SidebarCommand::toggleStatusFilterMenu);
     EXPECT_TRUE(picker->isMenuOpen());
     EXPECT_TRUE(shown.find<QWidget>(QStringLiteral("conversation-status-filter-shortcut-all"))->hasFocus());
     shown.screen().sidebar().request(SidebarCommand::toggleStatusFilterMenu);
     EXPECT_FALSE(picker->isMenuOpen());
+}
+
+TEST(WorkspaceSidebarControlsTest, TheSearchResultsApplyTheirOwnFilterAndTheListGetsItsOwnBackAfterTheQuery)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    WorkspaceSearchService& search = shown.app->workspace().search();
+    shown.controls().setStatusFilter(ConversationStatusFilter::selected({QStringLiteral("DONE")}));
+    EXPECT_EQ(search.conversationStatusFilter().statuses(), (QStringList{"DONE"}));
+
+    shown.typeQuery(QStringLiteral("needle"));
+    EXPECT_TRUE(search.conversationStatusFilter().areAllSelected());
+    EXPECT_TRUE(shown.taskList().showsSearchResults());
+    // A filter chosen for the results is theirs alone.
+    shown.controls().setStatusFilter(ConversationStatusFilter::selected({QStringLiteral("OPEN")}));
+    EXPECT_EQ(search.conversationStatusFilter().statuses(), (QStringList{"OPEN"}));
+
+    shown.clearQuery();
+    EXPECT_FALSE(shown.taskList().showsSearchResults());
+    EXPECT_EQ(search.conversationStatusFilter().statuses(), (QStringList{"DONE"}));
+    EXPECT_EQ(shown.find<SidebarQuickActionButton>(QStringLiteral("workspaceQuickActionStatusFilter"))->toolTip(),
+              "Filter by task status (DONE)");
+    // A query of spaces is no query.
+    shown.typeQuery(QStringLiteral("   "));
+    EXPECT_FALSE(shown.taskList().showsSearchResults());
+    EXPECT_FALSE(shown.find<QWidget>(QStringLiteral("workspaceSearchClearButton"))->isVisible());
 }
 
 // --- Next and previous task ---
