@@ -529,6 +529,42 @@ TEST(WorkspaceSidebarControlsTest, RevealingTheLastOfTenThousandTasksScrollsOnce
     EXPECT_LE(list->tileDelegate().paintedRowCount() - painted, rowsOnScreen);
 }
 
+TEST(WorkspaceSidebarControlsTest, TheOpenTaskIsFollowedIntoAnotherWorkingGroupButNotIntoTheFinishedOnes)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    library.insert({"moving", "EXECUTING", 9000});
+    for (int i = 0; i < 60; ++i) {
+        library.insert({QStringLiteral("open%1").arg(i), "OPEN", 1000 + i});
+    }
+    ASSERT_TRUE(shown.waitForRows(63));
+    shown.select(QStringLiteral("moving"));
+    SidebarTaskListView* list = shown.list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    list->setScrollOffset(0);
+
+    struct Case {
+        const char* status;
+        bool followed;
+    };
+    for (const Case& c : {Case{"DRAFT", true}, Case{"DONE", false}}) {
+        SCOPED_TRACE(c.status);
+        list->setScrollOffset(0);
+        library.sql(QStringLiteral("UPDATE conversations SET status = ? WHERE id = 'moving'"),
+                    {SqlValue(QString::fromLatin1(c.status))});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int row = shown.taskList().model().rowOfConversation(QStringLiteral("moving"));
+                return row > 60 && shown.taskList().model().index(row).data(Role::StatusRole).toString() == c.status;
+            },
+            5000));
+        QCoreApplication::processEvents();
+        const int row = shown.taskList().model().rowOfConversation(QStringLiteral("moving"));
+        EXPECT_EQ(list->isRowFullyVisible(row), c.followed);
+    }
+}
+
 TEST(WorkspaceSidebarControlsTest, ARevealThatMayExpandOpensTheCollapsedGroupsHidingTheTask)
 {
     Shown shown;

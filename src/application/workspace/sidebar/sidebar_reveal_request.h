@@ -38,6 +38,11 @@ struct SidebarRevealRequest {
     {
         return {Target::conversation, conversationId, 0.12, false, true};
     }
+    // The open task moved by an autosave: nothing happens while it is still in view.
+    static SidebarRevealRequest activityBump(const QString& conversationId)
+    {
+        return {Target::conversation, conversationId, 0.12, true, false};
+    }
     static SidebarRevealRequest completedGroup() { return {Target::completedGroup, QString(), 0.12, true, false}; }
 
     friend bool operator==(const SidebarRevealRequest&, const SidebarRevealRequest&) = default;

@@ -1,5 +1,7 @@
 #include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 
+#include "application/services/editor/autosave_activity_reveal.h"
+#include "application/services/editor/conversation_editor_service.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
@@ -9,21 +11,59 @@ namespace quillory {
 using Kind = ConversationListEntry::Kind;
 
 SidebarTaskListRevealer::SidebarTaskListRevealer(SidebarController& handle, SidebarTaskListController& taskList,
-                                                 SidebarTaskListView& view, QObject* parent)
+                                                 SidebarTaskListView& view, const ConversationEditorService& editor,
+                                                 QObject* parent)
     : QObject(parent)
     , handle_(handle)
     , taskList_(taskList)
     , view_(view)
+    , editor_(editor)
 {
     connect(&handle_, &SidebarController::pendingRevealChanged, this, [this] {
         waitedForList_ = false;
         applyPendingReveal();
     });
     connect(&taskList_, &SidebarTaskListController::listChanged, this, &SidebarTaskListRevealer::handleListChanged);
+    connect(&editor_, &ConversationEditorService::changed, this, [this] {
+        if (taskList_.model().selectedConversationId() != tracker_.trackedConversationId()) {
+            trackOpenTask();
+        }
+    });
+}
+
+std::optional<SelectedConversationRevealTracker::Listed> SidebarTaskListRevealer::listedOpenTask() const
+{
+    const SidebarEntryListModel& model = taskList_.model();
+    const std::optional<QString>& selected = model.selectedConversationId();
+    if (!selected || taskList_.showsSearchResults()) {
+        return std::nullopt;
+    }
+    int position = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const SidebarListRow& listRow = model.at(row);
+        if (listRow.entry.kind != Kind::task) {
+            continue;
+        }
+        if (listRow.entry.conversationId == *selected && listRow.record) {
+            return SelectedConversationRevealTracker::Listed{*selected, listRow.record->status,
+                                                             listRow.record->lastActivityAt, position};
+        }
+        ++position;
+    }
+    return std::nullopt;
+}
+
+void SidebarTaskListRevealer::trackOpenTask()
+{
+    if (const std::optional<SidebarRevealRequest> request =
+            tracker_.update(listedOpenTask(), editor_.autosaveActivity().revealSignal())) {
+        handle_.requestReveal(*request);
+    }
 }
 
 void SidebarTaskListRevealer::handleListChanged()
 {
+    trackOpenTask();
     if (!handle_.pendingReveal()) {
         return;
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "application/workspace/sidebar/selected_conversation_reveal_tracker.h"
+
 #include <QObject>
 
 namespace quillory {
 
+class ConversationEditorService;
 class SidebarController;
 class SidebarTaskListController;
 class SidebarTaskListView;
@@ -20,18 +23,24 @@ class SidebarTaskListRevealer final : public QObject {
 
 public:
     SidebarTaskListRevealer(SidebarController& handle, SidebarTaskListController& taskList, SidebarTaskListView& view,
-                            QObject* parent = nullptr);
+                            const ConversationEditorService& editor, QObject* parent = nullptr);
 
     // Tries the pending request now; the sidebar calls it when it comes on screen.
     void applyPendingReveal();
 
 private:
     void handleListChanged();
+    // The list does not rebuild when another task is opened, so the tracker takes it from here.
+    void trackOpenTask();
     int targetRow() const;
+    // The open task as the rebuilt list shows it, for the tracker.
+    std::optional<SelectedConversationRevealTracker::Listed> listedOpenTask() const;
 
     SidebarController& handle_;
     SidebarTaskListController& taskList_;
     SidebarTaskListView& view_;
+    const ConversationEditorService& editor_;
+    SelectedConversationRevealTracker tracker_;
     // The pending request has already waited for one change of the list.
     bool waitedForList_ = false;
 };

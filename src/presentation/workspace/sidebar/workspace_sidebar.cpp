@@ -143,7 +143,7 @@ void WorkspaceSidebar::connectControls()
     // After a new task the keyboard goes back to the list, where the workspace's shortcuts answer.
     connect(&controls, &SidebarControlsController::mainFocusRestoreRequested, this,
             [this] { list_->setFocus(Qt::OtherFocusReason); });
-    revealer_ = new SidebarTaskListRevealer(screen_.sidebar(), screen_.taskList(), *list_, this);
+    revealer_ = new SidebarTaskListRevealer(screen_.sidebar(), screen_.taskList(), *list_, screen_.editor(), this);
 }
 
 void WorkspaceSidebar::showEvent(QShowEvent* event)
