@@ -1,6 +1,5 @@
 #include "application/workspace/workspace_screen_controller.h"
 
-#include "application/search/sidebar_search_mode_sync.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/autosave_activity_reveal.h"
@@ -8,6 +7,8 @@
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
+#include "application/workspace/controls/sidebar_controls_controller.h"
+#include "application/workspace/controls/sidebar_project_picker_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
@@ -49,7 +50,26 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>(services.search, quickSearchService_.get()))
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
                                                             sidebar_->quickActions()))
+    , sidebarControls_(std::make_unique<SidebarControlsController>(SidebarControlsController::Services{
+          .sidebar = *sidebar_,
+          .taskList = *taskList_,
+          .pane = *pane_,
+          .editor = services.editor,
+          .conversations = services.conversations,
+          .projects = services.projects,
+          .preferences = services.preferences,
+          .search = services.search,
+      }))
 {
+    // A selected project whose row is gone leaves the list on all projects.
+    connect(&sidebarControls_->projectPicker(), &SidebarProjectPickerModel::selectedProjectMissing, this,
+            [this](const QString& projectId) {
+                if (editor_.session().projectFilter() == projectId) {
+                    UnhandledErrorZone::guard(selectProject(std::nullopt));
+                }
+            });
+    connect(sidebarControls_.get(), &SidebarControlsController::conversationOpened, this,
+            [this] { setMobileShowsWorkspace(true); });
     connect(&editor_, &ConversationEditorService::changed, this, [this] {
         handleEditorSelectionChanged();
         emit changed();
@@ -58,14 +78,6 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     // A restored view state brings its own grouping, filter and collapsed groups.
     connect(sidebar_.get(), &SidebarController::viewStateRestored, taskList_.get(),
             &SidebarTaskListController::refresh);
-    if (services.search != nullptr) {
-        // Entering and leaving a search switches the quick actions the list is grouped by.
-        searchModeSync_ = std::make_unique<SidebarSearchModeSync>(*services.search, sidebar_->quickActions());
-        connect(searchModeSync_.get(), &SidebarSearchModeSync::modeChanged, taskList_.get(),
-                &SidebarTaskListController::refresh);
-        connect(sidebar_.get(), &SidebarController::viewStateRestored, searchModeSync_.get(),
-                &SidebarSearchModeSync::syncStatusFilterToSearch);
-    }
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
 }
@@ -83,6 +95,7 @@ void WorkspaceScreenController::dispose()
     isDisposed_ = true;
     viewState_->dispose();
     // The list's watches must not outlive the repositories of the scope.
+    sidebarControls_.reset();
     taskList_.reset();
     disconnect(&editor_, nullptr, this, nullptr);
 }
@@ -107,9 +120,15 @@ QCoro::Task<> WorkspaceScreenController::start()
     drawer_ = WorkspaceDrawerPreferences::read(preferences_, drawer_);
     editor_.autosaveActivity().setBumpAutosaveActivity(drawer_.bumpAutosaveActivity);
     syncTaskList();
+    sidebarControls_->start();
     emit changed();
+    QPointer<WorkspaceScreenController> self(this);
     QCoro::Task<> restore = restoreProjectFilterAndInitialize();
     co_await std::move(restore);
+    if (!self.isNull() && !isDisposed_) {
+        // After the saved view state, which the stored grouping choices override.
+        sidebarControls_->restorePreferences();
+    }
 }
 
 QCoro::Task<> WorkspaceScreenController::restoreProjectFilterAndInitialize()

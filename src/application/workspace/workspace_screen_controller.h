@@ -20,6 +20,7 @@ class ConversationEditorService;
 class ConversationRepository;
 class PreferenceStore;
 class ProjectRepository;
+class SidebarControlsController;
 class SidebarController;
 class SidebarTaskListController;
 class TimerFactory;
@@ -27,7 +28,6 @@ class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
 class WorkspaceSearchService;
-class SidebarSearchModeSync;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -48,7 +48,8 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
-        // The search box's service, which the full-text highlights follow; none highlights nothing.
+        // The search box's service: the list's search mode and the full-text highlights follow it;
+        // without one the list never enters search mode and nothing is highlighted.
         WorkspaceSearchService* search = nullptr;
     };
 
@@ -71,6 +72,9 @@ public:
     // actions and the drawer's separator settings.
     SidebarTaskListController& taskList() { return *taskList_; }
     WorkspacePaneController& pane() { return *pane_; }
+    // The controls above and below the task list: quick actions, search mode, project picker,
+    // next/previous and new task.
+    SidebarControlsController& sidebarControls() { return *sidebarControls_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
 
@@ -163,8 +167,8 @@ private:
     std::unique_ptr<WorkspacePaneController> pane_;
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
-    std::unique_ptr<SidebarSearchModeSync> searchModeSync_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<SidebarControlsController> sidebarControls_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

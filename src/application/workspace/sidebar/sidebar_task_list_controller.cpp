@@ -3,7 +3,10 @@
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/time_utils.h"
 #include "infrastructure/repositories/project_repository.h"
+
+#include <algorithm>
 
 namespace quillory {
 namespace {
@@ -89,6 +92,65 @@ void SidebarTaskListController::setShowsSearchResults(bool shows)
         showsSearchResults_ = shows;
         rebuild();
     }
+}
+
+bool SidebarTaskListController::expandGroupsHiding(const QString& conversationId)
+{
+    if (!quickActions_.isStatusGroupingEnabled()) {
+        return false;
+    }
+    const auto record = std::find_if(reducedRecords_.begin(), reducedRecords_.end(),
+                                     [&](const ConversationListOrderRecord& r) { return r.id == conversationId; });
+    if (record == reducedRecords_.end() || record->pinned) {
+        return false;
+    }
+    bool expanded = false;
+    if (quickActions_.collapsedStatuses().contains(record->status)) {
+        expanded = quickActions_.expandCurrentCollapsedStatus(record->status);
+    }
+    if (!quickActions_.isPriorityGroupingEnabled() && record->status == QLatin1String("DONE")) {
+        const QString dayKey = time_utils::calendarDayKey(record->effectiveCompletedAt());
+        if (quickActions_.collapsedDoneDayKeys().contains(dayKey)) {
+            expanded = quickActions_.expandCurrentCollapsedDoneDay(dayKey) || expanded;
+        }
+    }
+    if (expanded) {
+        rebuild();
+    }
+    return expanded;
+}
+
+bool SidebarTaskListController::isDoneDayBulkMenuEnabled() const
+{
+    return !showsSearchResults_ && quickActions_.isStatusGroupingEnabled() &&
+           !quickActions_.isPriorityGroupingEnabled() && !list_.doneDayKeys.isEmpty();
+}
+
+bool SidebarTaskListController::collapseAllDoneDays()
+{
+    if (list_.doneDayKeys.isEmpty()) {
+        return false;
+    }
+    // Removed first so that every day ends up collapsed, whichever were collapsed before.
+    for (const QString& key : list_.doneDayKeys) {
+        quickActions_.expandCurrentCollapsedDoneDay(key);
+        quickActions_.toggleCurrentCollapsedDoneDay(key);
+    }
+    rebuild();
+    return true;
+}
+
+bool SidebarTaskListController::expandAllDoneDays()
+{
+    const QStringList collapsed = quickActions_.collapsedDoneDayKeys();
+    if (collapsed.isEmpty()) {
+        return false;
+    }
+    for (const QString& key : collapsed) {
+        quickActions_.expandCurrentCollapsedDoneDay(key);
+    }
+    rebuild();
+    return true;
 }
 
 SidebarTaskListEmptyReason SidebarTaskListController::emptyReason() const

@@ -55,6 +55,17 @@ public:
     void refresh();
     void toggleStatusGroup(const QString& status);
     void toggleDoneDayGroup(const QString& dayKey);
+    // Opens the collapsed status group (and finished day) that hides the task; whether anything
+    // opened. A pinned task sits above every group, and without status grouping nothing is
+    // collapsed.
+    bool expandGroupsHiding(const QString& conversationId);
+    // The bulk menu of the finished days: offered only while the list shows finished tasks by
+    // day (status grouping on, priority grouping off) and has at least one day.
+    bool isDoneDayBulkMenuEnabled() const;
+    // Collapses every finished day of the list; whether any day was listed.
+    bool collapseAllDoneDays();
+    // Whether anything was collapsed (and so the list changed).
+    bool expandAllDoneDays();
 
     // While a full-text query is entered the list area belongs to the search results, which are
     // not listed yet: the list is empty and says nothing.

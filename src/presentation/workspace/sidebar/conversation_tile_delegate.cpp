@@ -218,6 +218,7 @@ bool ConversationTileDelegate::isTitleElided(const QRect& rowRect, const QModelI
 void ConversationTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
+    ++paintedRowCount_;
     const QRect rect = entryRect(option.rect, index.row());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

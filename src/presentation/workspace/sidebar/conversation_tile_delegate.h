@@ -27,6 +27,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // How many rows were painted so far: only rows on screen are, however long the list.
+    long long paintedRowCount() const { return paintedRowCount_; }
 
     // Where a row's entry is drawn within its row rectangle (the gap below it left out).
     QRect entryRect(const QRect& rowRect, int row) const;
@@ -48,6 +50,7 @@ private:
     const SidebarListExtents& extents_;
     SidebarColors colors_;
     const WorkspaceQuickSearchService* quickSearch_ = nullptr;
+    mutable long long paintedRowCount_ = 0;
 };
 
 } // namespace quillory

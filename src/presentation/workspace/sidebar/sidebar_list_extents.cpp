@@ -133,6 +133,7 @@ void SidebarListExtents::ensureComputed() const
 int SidebarListExtents::computeEntryExtent(int row) const
 {
     const SidebarListRow& listRow = model_.at(row);
+    ++measuredTileCount_;
     if (!listRow.record) {
         return 0;
     }

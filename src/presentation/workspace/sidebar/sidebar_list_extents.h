@@ -45,6 +45,10 @@ public:
     // The row at a height below the top padding, or -1 outside the rows.
     int rowAt(int y) const;
 
+    // How many task rows were measured since the list was built: the rows are measured once per
+    // change of rows, layout or width, never to scroll or reveal.
+    long long measuredTileCount() const { return measuredTileCount_; }
+
     // The fixed separator heights, with the space above and below them.
     static int statusSeparatorExtent(int row);
     static int prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row);
@@ -65,6 +69,7 @@ private:
     mutable std::vector<int> gaps_;
     // offsets_[row] is the top of row; one more than the rows.
     mutable std::vector<int> offsets_;
+    mutable long long measuredTileCount_ = 0;
 };
 
 } // namespace quillory

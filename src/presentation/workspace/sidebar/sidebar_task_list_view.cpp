@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillory {
 
 using Kind = ConversationListEntry::Kind;
@@ -85,6 +88,49 @@ QRect SidebarTaskListView::rowRect(int row) const
     const int padding = SidebarListExtents::kListPadding;
     return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
                  extents_.rowHeight(row));
+}
+
+int SidebarTaskListView::revealOffset(int row, double alignment) const
+{
+    const int padding = SidebarListExtents::kListPadding;
+    const int top = padding + extents_.rowOffset(row);
+    const int slack = viewport()->height() - extents_.entryExtent(row);
+    const int target = int(std::lround(top - alignment * slack));
+    return std::clamp(target, 0, maximumScrollOffset());
+}
+
+bool SidebarTaskListView::isRowFullyVisible(int row) const
+{
+    const int first = revealOffset(row, 0);
+    const int last = revealOffset(row, 1);
+    const double offset = scrollOffset();
+    return offset >= std::min(first, last) - 0.5 && offset <= std::max(first, last) + 0.5;
+}
+
+bool SidebarTaskListView::isDoneDayBulkMenuTarget(const QPoint& viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    if (!index.isValid()) {
+        return false;
+    }
+    const int row = index.row();
+    const auto kind = Kind(index.data(SidebarEntryListModel::KindRole).toInt());
+    const QRect entry = delegate_->entryRect(rowRect(row), row);
+    if (entry.contains(viewportPoint)) {
+        if (kind == Kind::doneDaySeparator) {
+            return true;
+        }
+        return kind == Kind::statusSeparator &&
+               index.data(SidebarEntryListModel::StatusRole).toString() == QLatin1String("DONE");
+    }
+    // The gap below the entry: between two tasks of the finished group.
+    const QModelIndex next = model_.index(row + 1);
+    const auto isDoneTask = [](const QModelIndex& i) {
+        return i.isValid() && Kind(i.data(SidebarEntryListModel::KindRole).toInt()) == Kind::task &&
+               i.data(SidebarEntryListModel::StatusRole).toString() == QLatin1String("DONE") &&
+               !i.data(SidebarEntryListModel::PinnedRole).toBool();
+    };
+    return isDoneTask(index) && isDoneTask(next);
 }
 
 QRect SidebarTaskListView::visualRect(const QModelIndex& index) const
@@ -211,6 +257,9 @@ void SidebarTaskListView::leaveEvent(QEvent* event)
 
 void SidebarTaskListView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->buttons() == Qt::RightButton) {
+        emit secondaryPressed(event->position().toPoint(), event->globalPosition().toPoint());
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     pressedRow_ = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
     event->accept();

@@ -33,6 +33,16 @@ public:
     // A row's rectangle in viewport coordinates (the gap below the entry included).
     QRect rowRect(int row) const;
 
+    // The scroll offset that puts the row's entry at `alignment` of the viewport (0 top, 1
+    // bottom), clamped to the scroll range: arithmetic on the row extents, nothing laid out.
+    int revealOffset(int row, double alignment) const;
+    // The row's entry lies wholly inside the viewport, within half a pixel.
+    bool isRowFullyVisible(int row) const;
+    // A right click there may open the bulk menu of the finished days: on the "DONE" separator,
+    // on a day separator, or in the gap between two finished tasks. Not on a tile (which has
+    // its own menu), a priority separator or below the last row.
+    bool isDoneDayBulkMenuTarget(const QPoint& viewportPoint) const;
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -42,6 +52,8 @@ signals:
     void pinClicked(const QString& conversationId);
     void statusSeparatorClicked(const QString& status);
     void doneDaySeparatorClicked(const QString& dayKey);
+    // A press of the secondary button alone, in viewport and global coordinates.
+    void secondaryPressed(const QPoint& viewportPoint, const QPoint& globalPoint);
 
 protected:
     QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }

@@ -1,16 +1,28 @@
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 
+#include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "presentation/appearance/anchored_dropdown_menu.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/shared/quillory_header_icon.h"
+#include "presentation/workspace/controls/conversation_status_filter_picker.h"
+#include "presentation/workspace/controls/sidebar_header.h"
+#include "presentation/workspace/controls/sidebar_project_picker.h"
+#include "presentation/workspace/controls/sidebar_quick_action_row.h"
+#include "presentation/workspace/controls/workspace_full_text_search_field.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,12 +31,11 @@
 namespace quillory {
 namespace {
 
-QWidget* buildHeader()
+QWidget* buildTitleRow()
 {
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("workspaceSidebarHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(12, 10, 12, 10);
+    auto* titleRow = new QWidget;
+    auto* row = new QHBoxLayout(titleRow);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* icon = new QuilloryHeaderIcon(28);
     icon->setObjectName(QStringLiteral("workspaceSidebarHeaderIcon"));
@@ -37,7 +48,7 @@ QWidget* buildHeader()
     title->setFont(font);
     row->addWidget(icon);
     row->addWidget(title, 1);
-    return header;
+    return titleRow;
 }
 
 } // namespace
@@ -66,6 +77,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     column->addWidget(buildHeader());
     column->addWidget(divider);
     column->addWidget(listArea_, 1);
+    column->addWidget(buildFooter());
 
     SidebarTaskListController& taskList = screen_.taskList();
     connect(&taskList, &SidebarTaskListController::listChanged, this, [this] {
@@ -93,6 +105,129 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     });
     syncRowLayout();
     syncListArea();
+    connectControls();
+}
+
+QWidget* WorkspaceSidebar::buildHeader()
+{
+    header_ = new SidebarHeader(screen_, buildTitleRow());
+    connect(header_, &SidebarHeader::createProjectRequested, this, &WorkspaceSidebar::createProjectRequested);
+    return header_;
+}
+
+QWidget* WorkspaceSidebar::buildFooter()
+{
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("workspaceSidebarFooter"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(12, 8, 12, 12);
+    newTaskButton_ = new QPushButton(QStringLiteral("New task"));
+    newTaskButton_->setObjectName(QStringLiteral("workspaceSidebarNewTaskButton"));
+    newTaskButton_->setDefault(false);
+    newTaskButton_->setMinimumHeight(36);
+    newTaskButton_->setCursor(Qt::PointingHandCursor);
+    newTaskButton_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: "
+                                                 "palette(highlighted-text); border: none; border-radius: 10px; "
+                                                 "font-weight: 600; }"));
+    row->addWidget(newTaskButton_);
+    return footer;
+}
+
+void WorkspaceSidebar::connectControls()
+{
+    SidebarControlsController& controls = screen_.sidebarControls();
+    connect(newTaskButton_, &QPushButton::clicked, this,
+            [&controls] { UnhandledErrorZone::guard(controls.createNewTask()); });
+    connect(&screen_.sidebar(), &SidebarController::commandRequested, this, &WorkspaceSidebar::handleCommand);
+    connect(list_, &SidebarTaskListView::secondaryPressed, this, &WorkspaceSidebar::handleSecondaryPress);
+    // After a new task the keyboard goes back to the list, where the workspace's shortcuts answer.
+    connect(&controls, &SidebarControlsController::mainFocusRestoreRequested, this,
+            [this] { list_->setFocus(Qt::OtherFocusReason); });
+    revealer_ = new SidebarTaskListRevealer(screen_.sidebar(), screen_.taskList(), *list_, screen_.editor(), this);
+}
+
+void WorkspaceSidebar::showEvent(QShowEvent* event)
+{
+    AppPanelSurface::showEvent(event);
+    if (revealer_) {
+        revealer_->applyPendingReveal();
+    }
+}
+
+void WorkspaceSidebar::handleCommand(SidebarCommand command)
+{
+    SidebarControlsController& controls = screen_.sidebarControls();
+    switch (command) {
+    case SidebarCommand::openNewTaskDialog:
+        UnhandledErrorZone::guard(controls.createNewTask());
+        return;
+    case SidebarCommand::toggleProjectMenu:
+        header_->projectPicker()->toggleMenu();
+        return;
+    case SidebarCommand::focusSearchField:
+        if (WorkspaceFullTextSearchField* field = header_->searchField()) {
+            field->focusAndSelectAll();
+        }
+        return;
+    case SidebarCommand::selectConversationBelow:
+        UnhandledErrorZone::guard(controls.selectAdjacentConversation(1));
+        return;
+    case SidebarCommand::selectConversationAbove:
+        UnhandledErrorZone::guard(controls.selectAdjacentConversation(-1));
+        return;
+    case SidebarCommand::toggleStatusFilterMenu:
+        header_->quickActionRow()->statusFilterPicker()->toggleMenu();
+        return;
+    case SidebarCommand::toggleStatusGrouping:
+        controls.toggleStatusGrouping();
+        return;
+    case SidebarCommand::togglePriorityGrouping:
+        controls.togglePriorityGrouping();
+        return;
+    case SidebarCommand::togglePriorityNumbers:
+        controls.togglePriorityBadges();
+        return;
+    case SidebarCommand::openTagSearch:
+    case SidebarCommand::copyInitialSnippets:
+        // Not offered by this sidebar yet.
+        return;
+    }
+}
+
+void WorkspaceSidebar::handleSecondaryPress(const QPoint& viewportPoint, const QPoint& globalPoint)
+{
+    if (!screen_.taskList().isDoneDayBulkMenuEnabled() || !list_->isDoneDayBulkMenuTarget(viewportPoint)) {
+        return;
+    }
+    auto entry = [](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    const std::vector<AnchoredDropdownMenuEntry> entries{
+        {QStringLiteral("collapseAll"), entry(QStringLiteral("Collapse all dates")),
+         QStringLiteral("conversation-done-day-bulk-collapse-all")},
+        {QStringLiteral("expandAll"), entry(QStringLiteral("Expand all dates")),
+         QStringLiteral("conversation-done-day-bulk-expand-all")},
+    };
+    AnchoredDropdownMenuOptions options;
+    options.menuKey = QStringLiteral("conversation-done-day-bulk-context-menu");
+    options.alignEndToAnchor = false;
+    const QPoint anchor = window()->mapFromGlobal(globalPoint);
+    AnchoredDropdownSurface* menu = AnchoredDropdownMenu::show(
+        this, QRect(anchor, QSize(1, 1)), QStringLiteral("conversation-done-day-bulk-context"), entries, options);
+    QPointer<WorkspaceSidebar> self(this);
+    connect(menu, &AnchoredDropdownSurface::finished, this, [self](const std::optional<QVariant>& value) {
+        if (self.isNull() || !value) {
+            return;
+        }
+        SidebarControlsController& controls = self->screen_.sidebarControls();
+        if (value->toString() == QLatin1String("collapseAll")) {
+            controls.collapseAllDoneDays();
+        } else {
+            controls.expandAllDoneDays();
+        }
+    });
 }
 
 void WorkspaceSidebar::changeEvent(QEvent* event)

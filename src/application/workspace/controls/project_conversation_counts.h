@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace quillory {
+
+struct ConversationListOrderRecord;
+
+// How many visible tasks a project holds, and how many of them are still being worked on
+// (draft, open or executing). Finished and rejected tasks count in the total only.
+struct ProjectConversationCounts {
+    int total = 0;
+    int active = 0;
+
+    // Counted over every visible task of the library, before any project or status filter, so
+    // narrowing the list never changes the numbers the picker shows.
+    static QHash<QString, ProjectConversationCounts>
+    byProjectId(const std::vector<ConversationListOrderRecord>& records);
+
+    // " (7/3)" for 7 tasks of which 3 are active.
+    QString suffix() const;
+
+    friend bool operator==(const ProjectConversationCounts&, const ProjectConversationCounts&) = default;
+};
+
+} // namespace quillory

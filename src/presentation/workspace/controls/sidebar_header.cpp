@@ -1,0 +1,44 @@
+#include "presentation/workspace/controls/sidebar_header.h"
+
+#include "application/workspace/controls/sidebar_controls_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "presentation/workspace/controls/sidebar_project_picker.h"
+#include "presentation/workspace/controls/sidebar_quick_action_row.h"
+#include "presentation/workspace/controls/workspace_full_text_search_field.h"
+
+#include <QVBoxLayout>
+
+namespace quillory {
+
+SidebarHeader::SidebarHeader(WorkspaceScreenController& screen, QWidget* titleRow, QWidget* parent)
+    : QWidget(parent)
+    , projectPicker_(new SidebarProjectPicker(screen.sidebarControls().projectPicker()))
+    , quickActionRow_(new SidebarQuickActionRow(screen.sidebarControls()))
+{
+    setObjectName(QStringLiteral("workspaceSidebarHeader"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(0);
+    column->addWidget(titleRow);
+    if (WorkspaceSearchService* search = screen.sidebarControls().search()) {
+        searchField_ = new WorkspaceFullTextSearchField(*search, QStringLiteral("workspaceSidebarSearchField"),
+                                                        QStringLiteral("workspaceSidebarSearchOutlineShell"),
+                                                        QStringLiteral("Search tasks and snippets"));
+        column->addSpacing(10);
+        column->addWidget(searchField_);
+    }
+    column->addSpacing(12);
+    column->addWidget(projectPicker_);
+    column->addSpacing(8);
+    column->addWidget(quickActionRow_);
+
+    connect(projectPicker_, &SidebarProjectPicker::projectSelected, this,
+            [&screen](const std::optional<QString>& projectId) {
+                UnhandledErrorZone::guard(screen.selectProject(projectId));
+            });
+    connect(projectPicker_, &SidebarProjectPicker::createProjectRequested, this,
+            &SidebarHeader::createProjectRequested);
+}
+
+} // namespace quillory

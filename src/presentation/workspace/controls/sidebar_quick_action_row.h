@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quillory {
+
+class ConversationStatusFilterPicker;
+class SidebarControlsController;
+class SidebarQuickActionButton;
+
+// The row of quick actions under the project picker, in equally wide slots: the status filter,
+// grouping by status, grouping by priority and priority numbers. Each toggle's tooltip names its
+// state, "Group tasks by status (On)". It shows the mode in force (task list or search results)
+// and hands every change to the sidebar's controls.
+class SidebarQuickActionRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SidebarQuickActionRow(SidebarControlsController& controls, QWidget* parent = nullptr);
+
+    ConversationStatusFilterPicker* statusFilterPicker() const { return statusFilter_; }
+
+private:
+    void sync();
+
+    SidebarControlsController& controls_;
+    ConversationStatusFilterPicker* statusFilter_;
+    SidebarQuickActionButton* statusGrouping_;
+    SidebarQuickActionButton* priorityGrouping_;
+    SidebarQuickActionButton* priorityNumbers_;
+};
+
+} // namespace quillory

@@ -1,0 +1,165 @@
+#include "presentation/workspace/controls/workspace_full_text_search_field.h"
+
+#include "application/services/search/workspace_search_service.h"
+#include "application/services/theme/app_theme_data.h"
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_typography.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+
+namespace quillory {
+namespace {
+
+QToolButton* searchButton(const QString& key, const QString& text, const QString& tooltip, bool checkable)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(key);
+    button->setText(text);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    return button;
+}
+
+} // namespace
+
+WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchService& search, const QString& fieldKey,
+                                                           const QString& shellKey, const QString& hint,
+                                                           QWidget* parent)
+    : QWidget(parent)
+    , search_(search)
+    , edit_(new QLineEdit)
+    , clear_(searchButton(QStringLiteral("workspaceSearchClearButton"), QStringLiteral("✕"),
+                          QStringLiteral("Clear search query"), false))
+    , caseSensitive_(searchButton(QStringLiteral("workspaceSearchCaseSensitiveButton"), QStringLiteral("Cc"),
+                                  QStringLiteral("Case sensitive search"), true))
+    , wholeWord_(searchButton(QStringLiteral("workspaceSearchWholeWordButton"), QStringLiteral("W"),
+                              QStringLiteral("Whole word search"), true))
+    , regex_(searchButton(QStringLiteral("workspaceSearchRegexButton"), QStringLiteral(".*"),
+                          QStringLiteral("Regular expression search"), true))
+{
+    setObjectName(shellKey);
+    setAttribute(Qt::WA_Hover);
+    edit_->setObjectName(fieldKey);
+    edit_->setPlaceholderText(hint);
+    edit_->setAccessibleName(hint);
+    edit_->setFrame(false);
+    edit_->setFont(AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    edit_->installEventFilter(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 3, 4, 3);
+    row->setSpacing(2);
+    row->addWidget(edit_, 1);
+    for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
+        row->addWidget(button);
+        button->installEventFilter(this);
+    }
+    setMinimumHeight(36);
+
+    connect(edit_, &QLineEdit::textEdited, &search_, &WorkspaceSearchService::setQueryText);
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        search_.setQueryText(QString());
+        edit_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(caseSensitive_, &QToolButton::clicked, &search_, &WorkspaceSearchService::toggleCaseSensitiveMode);
+    connect(wholeWord_, &QToolButton::clicked, &search_, &WorkspaceSearchService::toggleWholeWordMode);
+    connect(regex_, &QToolButton::clicked, &search_, &WorkspaceSearchService::toggleRegexMode);
+    connect(&search_, &WorkspaceSearchService::changed, this, &WorkspaceFullTextSearchField::sync);
+    sync();
+}
+
+void WorkspaceFullTextSearchField::focusAndSelectAll()
+{
+    edit_->setFocus(Qt::ShortcutFocusReason);
+    edit_->selectAll();
+}
+
+void WorkspaceFullTextSearchField::sync()
+{
+    if (edit_->text() != search_.queryText()) {
+        edit_->setText(search_.queryText());
+    }
+    const bool hasQuery = search_.hasQuery();
+    // The toggles exist only while there is a query.
+    for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
+        button->setVisible(hasQuery);
+    }
+    caseSensitive_->setChecked(search_.isCaseSensitive());
+    wholeWord_->setChecked(search_.isWholeWord());
+    wholeWord_->setEnabled(!search_.isRegexMode());
+    regex_->setChecked(search_.isRegexMode());
+    update();
+}
+
+void WorkspaceFullTextSearchField::clearOrClose()
+{
+    if (search_.hasQuery()) {
+        search_.setQueryText(QString());
+        edit_->setFocus(Qt::OtherFocusReason);
+    } else {
+        emit closeRequested();
+    }
+}
+
+bool WorkspaceFullTextSearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            clearOrClose();
+            return true;
+        }
+    }
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceFullTextSearchField::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void WorkspaceFullTextSearchField::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void WorkspaceFullTextSearchField::paintEvent(QPaintEvent*)
+{
+    // The outline brightens towards the primary colour on hover (45 %) and focus (fully).
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    const bool focused = edit_->hasFocus();
+    const qreal emphasis = focused ? 1.0 : (hovered_ ? 0.45 : 0.0);
+    const auto blend = [](const QColor& from, const QColor& to, qreal t) {
+        return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                                float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                                float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                                float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    };
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(blend(theme.scheme.outline, theme.scheme.primary, emphasis), focused ? 1.5 : 1));
+    painter.setBrush(blend(theme.baseSurfaceColor(), theme.scheme.surface, emphasis));
+    painter.drawRoundedRect(box, 12, 12);
+}
+
+} // namespace quillory
