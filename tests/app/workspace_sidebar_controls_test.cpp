@@ -202,6 +202,16 @@ TEST(WorkspaceSidebarControlsTest, ThePickerNamesTheProjectWithItsCountsAndStore
 
     auto* picker = shown.find<SidebarProjectPicker>(QStringLiteral("workspaceProjectPicker"));
     ASSERT_NE(picker, nullptr);
+    // The shortcut opens the menu on the current scope and, pressed again, closes it.
+    shown.screen().sidebar().request(SidebarCommand::toggleProjectMenu);
+    ASSERT_TRUE(picker->isMenuOpen());
+    auto* focusedRow = qobject_cast<DropdownRow*>(QApplication::focusWidget());
+    ASSERT_NE(focusedRow, nullptr);
+    EXPECT_EQ(focusedRow->view()->objectName(), "workspaceProjectMenuItem-project_no_project");
+    shown.screen().sidebar().request(SidebarCommand::toggleProjectMenu);
+    EXPECT_FALSE(picker->isMenuOpen());
+    dropClosedMenus();
+
     QTest::mouseClick(shown.find<QWidget>(QStringLiteral("workspaceProjectPickerPrimaryButton")), Qt::LeftButton);
     ASSERT_TRUE(picker->isMenuOpen());
     const QStringList keys = menuEntryKeys(shown);
