@@ -146,6 +146,7 @@ TEST_F(AttachmentStripViewTest, PressingATileOrOneOfItsButtonsAsksForThatAction)
     QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(4));
     QTest::mouseMove(&view_, centreOf(1));
     ASSERT_EQ(view_.hoveredTile(), 1);
+    view_.grab().save(QStringLiteral("/tmp/quillory_attachment_strip_hovered.png"));
     const QRect tile = view_.tileRect(1);
     QTest::mouseClick(&view_, Qt::LeftButton, {}, AttachmentStripLayout::removeButtonRect(tile).center());
     QTest::mouseMove(&view_, centreOf(1));
