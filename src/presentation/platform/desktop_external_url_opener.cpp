@@ -1,5 +1,7 @@
 #include "presentation/platform/desktop_external_url_opener.h"
 
+#include "presentation/platform/external_url_open_service.h"
+
 #include <QDesktopServices>
 
 namespace quillory {
@@ -12,10 +14,8 @@ DesktopExternalUrlOpener& DesktopExternalUrlOpener::instance()
 
 std::optional<QString> DesktopExternalUrlOpener::refusalFor(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        return QStringLiteral("Only web addresses (http or https) can be opened.");
+    if (!ExternalUrlOpenService::supports(url)) {
+        return ExternalUrlOpenService::refusalMessage();
     }
     return std::nullopt;
 }
@@ -26,7 +26,7 @@ ExternalUrlOpenResult DesktopExternalUrlOpener::open(const QUrl& url)
         return {.opened = false, .message = std::move(refusal)};
     }
     if (!QDesktopServices::openUrl(url)) {
-        return {.opened = false, .message = std::nullopt};
+        return {.opened = false, .message = QStringLiteral("Could not open %1.").arg(url.toString())};
     }
     return {.opened = true, .message = std::nullopt};
 }

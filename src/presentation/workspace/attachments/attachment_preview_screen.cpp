@@ -1,0 +1,164 @@
+#include "presentation/workspace/attachments/attachment_preview_screen.h"
+
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_typography.h"
+#include "presentation/workspace/attachments/attachment_image_view.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillory {
+
+AttachmentPreviewScreen::AttachmentPreviewScreen(AttachmentDescriptor descriptor, AttachmentPreviewType type,
+                                                 QByteArray bytes, QImage image, QWidget* parent)
+    : QWidget(parent)
+    , descriptor_(std::move(descriptor))
+    , type_(type)
+    , bytes_(std::move(bytes))
+{
+    setObjectName(QStringLiteral("attachmentPreviewScreen"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    const AppThemeData& theme = AppAppearance::themeOf(parent);
+    const bool isImage = type_ == AttachmentPreviewType::image;
+    const QColor barBackground = isImage ? theme.tokens.mediaBackdrop : theme.scheme.surface;
+    const QColor barForeground = isImage ? QColor(Qt::white) : theme.scheme.onSurface;
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("attachmentPreviewAppBar"));
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, barBackground);
+    barPalette.setColor(QPalette::WindowText, barForeground);
+    barPalette.setColor(QPalette::ButtonText, barForeground);
+    bar->setPalette(barPalette);
+    auto* back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("attachmentPreviewBackButton"));
+    back->setAccessibleName(QStringLiteral("Close preview"));
+    back->setToolTip(QStringLiteral("Close"));
+    back->setArrowType(Qt::LeftArrow);
+    back->setAutoRaise(true);
+    back->setFocusPolicy(Qt::NoFocus);
+    connect(back, &QToolButton::clicked, this, &AttachmentPreviewScreen::requestClose);
+    auto* title = new QLabel(bar);
+    title->setObjectName(QStringLiteral("attachmentPreviewTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setText(descriptor_.fileName);
+    title->setFont(AppTypography::font(AppTextStyle::titleMedium, font(), 600));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 16, 6);
+    barLayout->setSpacing(8);
+    barLayout->addWidget(back);
+    barLayout->addWidget(title, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(buildBody(type, std::move(image)), 1);
+
+    if (parent != nullptr) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+AttachmentPreviewScreen::~AttachmentPreviewScreen()
+{
+    // A window closed under the page ends the pending open as a close would.
+    notifyClosed();
+}
+
+QWidget* AttachmentPreviewScreen::buildBody(AttachmentPreviewType type, QImage image)
+{
+    if (type == AttachmentPreviewType::pdf) {
+        return buildPdfBody();
+    }
+    if (image.isNull()) {
+        return buildUnavailableBody();
+    }
+    return new AttachmentImageView(std::move(image), this);
+}
+
+QWidget* AttachmentPreviewScreen::buildPdfBody()
+{
+    auto* document = new QPdfDocument(this);
+    auto* buffer = new QBuffer(&bytes_, document);
+    buffer->open(QIODevice::ReadOnly);
+    document->load(buffer);
+    auto* view = new QPdfView(this);
+    view->setObjectName(QStringLiteral("attachmentPreviewPdf"));
+    view->setAccessibleName(QStringLiteral("PDF preview"));
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    view->setPageSpacing(12);
+    view->setDocumentMargins(QMargins(16, 16, 16, 16));
+    view->setDocument(document);
+    return view;
+}
+
+QWidget* AttachmentPreviewScreen::buildUnavailableBody()
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("attachmentPreviewUnavailable"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QStringLiteral("Preview unavailable for %1.").arg(descriptor_.fileName));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(24, 24, 24, 24);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+void AttachmentPreviewScreen::requestClose()
+{
+    hide();
+    notifyClosed();
+    deleteLater();
+}
+
+void AttachmentPreviewScreen::notifyClosed()
+{
+    if (closedNotified_) {
+        return;
+    }
+    closedNotified_ = true;
+    emit closed();
+}
+
+bool AttachmentPreviewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttachmentPreviewScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestClose();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AttachmentPreviewScreen::paintEvent(QPaintEvent*)
+{
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), type_ == AttachmentPreviewType::image ? theme.tokens.mediaBackdrop : theme.scheme.surface);
+}
+
+} // namespace quillory

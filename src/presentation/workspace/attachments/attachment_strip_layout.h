@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRect>
+
+#include <vector>
+
+namespace quillory {
+
+// Where the strip's tiles sit: 54 × 54 tiles in rows that wrap, 6 px apart both ways. A hovered
+// tile's buttons stand out of the tile (the remove button 11 px above it and 8 px beyond its
+// right edge, the download button 11 px below it), so the strip keeps that much room around its
+// tiles.
+class AttachmentStripLayout {
+public:
+    static constexpr int kTileSize = 54;
+    static constexpr int kSpacing = 6;
+    static constexpr int kCornerRadius = 10;
+    static constexpr int kButtonSize = 26;
+    static constexpr int kButtonOverhang = 11;
+    static constexpr int kRemoveButtonRightOverhang = 8;
+    static constexpr int kTopMargin = kButtonOverhang;
+    static constexpr int kBottomMargin = kButtonOverhang;
+    static constexpr int kRightMargin = kRemoveButtonRightOverhang;
+
+    AttachmentStripLayout() = delete;
+
+    // The tiles' rectangles in a strip `width` wide, in order, wrapping when a row is full.
+    static std::vector<QRect> tileRects(int tileCount, int width);
+    static int heightFor(int tileCount, int width);
+    // The natural width: every tile in one row.
+    static int naturalWidth(int tileCount);
+    static QRect removeButtonRect(const QRect& tile);
+    static QRect downloadButtonRect(const QRect& tile);
+};
+
+} // namespace quillory

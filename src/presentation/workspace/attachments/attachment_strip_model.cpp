@@ -1,0 +1,67 @@
+#include "presentation/workspace/attachments/attachment_strip_model.h"
+
+#include "application/services/attachments/attachment_open_resolver.h"
+#include "presentation/workspace/attachments/attachment_extension_label.h"
+
+#include <algorithm>
+
+namespace quillory {
+
+AttachmentStripModel::AttachmentStripModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void AttachmentStripModel::setAttachments(std::vector<Attachment> attachments)
+{
+    attachments_ = std::move(attachments);
+    rebuild();
+}
+
+void AttachmentStripModel::setShowAll(bool showAll)
+{
+    if (showAll_ == showAll) {
+        return;
+    }
+    showAll_ = showAll;
+    rebuild();
+}
+
+bool AttachmentStripModel::containsAttachment(const QString& attachmentId) const
+{
+    return std::any_of(attachments_.begin(), attachments_.end(),
+                       [&attachmentId](const Attachment& attachment) { return attachment.id == attachmentId; });
+}
+
+AttachmentDescriptor AttachmentStripModel::descriptorOf(const Attachment& attachment)
+{
+    return AttachmentDescriptor{.fileName = attachment.originalFilename,
+                                .storagePath = attachment.storagePath,
+                                .mimeType = attachment.mimeType};
+}
+
+void AttachmentStripModel::rebuild()
+{
+    std::vector<AttachmentStripTile> tiles;
+    const std::size_t shown =
+        showAll_ ? attachments_.size() : std::min<std::size_t>(attachments_.size(), kCollapsedTileCount);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Attachment& attachment = attachments_[i];
+        AttachmentStripTile tile;
+        tile.attachmentId = attachment.id;
+        tile.descriptor = descriptorOf(attachment);
+        tile.label = attachmentExtensionLabel(attachment.originalFilename);
+        tile.showsImage = AttachmentOpenResolver::resolve(tile.descriptor).previewType == AttachmentPreviewType::image;
+        tiles.push_back(std::move(tile));
+    }
+    if (const int hidden = int(attachments_.size() - shown); hidden > 0) {
+        tiles.push_back(AttachmentStripTile{.kind = AttachmentStripTile::Kind::overflow, .hiddenCount = hidden});
+    }
+    if (tiles == tiles_) {
+        return;
+    }
+    tiles_ = std::move(tiles);
+    emit changed();
+}
+
+} // namespace quillory

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "infrastructure/platform/attachment_downloader.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+namespace quillory {
+
+class AttachmentOpenService;
+class AttachmentStripModel;
+class AttachmentStripView;
+
+// What a strip's tiles do when pressed: open the attachment (in-app preview or default
+// application), save a copy in the Downloads folder, or remove it from the prompt. Each ends with
+// a toast, shown only while the tile is still there (same strip, attachment still in it).
+//
+// Hook-up (the prompt card): built over the card's strip view and model with the workspace's
+// open service, an AttachmentDownloader over the storage layout and the Downloads folder, and
+// the editor's attachments().removeAttachment.
+class AttachmentTileActions final : public QObject {
+    Q_OBJECT
+
+public:
+    // Copies a stored file into the Downloads folder; runs on the thread pool.
+    using Download = std::function<std::optional<QString>(const QString& fileName, const QString& storagePath)>;
+
+    struct Services {
+        AttachmentOpenService& openService;
+        // Usually downloadWith(an AttachmentDownloader).
+        Download download;
+        std::function<QCoro::Task<>(QString attachmentId)> removeAttachment;
+        // How long a download may take before the user is told it failed; a copy still running
+        // then goes on, and its success is reported when it lands.
+        std::chrono::milliseconds downloadTimeLimit = std::chrono::seconds(8);
+    };
+
+    static constexpr int kPreparingToastMs = 900;
+
+    AttachmentTileActions(AttachmentStripView& view, AttachmentStripModel& model, Services services);
+
+    static Download downloadWith(AttachmentDownloader downloader);
+
+    QCoro::Task<> open(QString attachmentId);
+    QCoro::Task<> download(QString attachmentId);
+    QCoro::Task<> remove(QString attachmentId);
+
+private:
+    bool stillShows(const QString& attachmentId) const;
+
+    QPointer<AttachmentStripView> view_;
+    QPointer<AttachmentStripModel> model_;
+    Services services_;
+};
+
+} // namespace quillory
