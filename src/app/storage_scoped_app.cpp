@@ -9,6 +9,8 @@
 #include "infrastructure/database/app_database.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -90,8 +92,11 @@ void StorageScopedApp::openLibrary()
             self->show(new AppBootstrapErrorScreen(exceptionText(failure)));
         } else {
             self->workspace_ = std::make_unique<WorkspaceScope>(*self->scope_);
-            self->show(new WorkspaceScopedApp(*self->workspace_, self->application_.preferences(),
-                                              self->localDataGeneration_));
+            auto* workspaceApp = new WorkspaceScopedApp(*self->workspace_, self->application_.preferences(),
+                                                        self->localDataGeneration_, nullptr, self->onReloadLocalData_);
+            workspaceApp->screen().overlays().attachAppearance(self->application_.theme(),
+                                                               self->application_.wallpaper());
+            self->show(workspaceApp);
         }
         self->settled_ = true;
         emit self->settled();
