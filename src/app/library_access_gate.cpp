@@ -14,6 +14,8 @@
 #include "presentation/app_shell/app_loading_screen.h"
 #include "presentation/library_access/locked_library_screen.h"
 #include "presentation/toast/show_app_toast.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
 
 #include <QStackedLayout>
 
@@ -22,11 +24,12 @@
 namespace quillory {
 
 LibraryAccessGate::LibraryAccessGate(ApplicationScope& application, StorageScope& storage, int localDataGeneration,
-                                     QWidget* parent)
+                                     std::function<void()> onReloadLocalData, QWidget* parent)
     : QWidget(parent)
     , application_(application)
     , storage_(storage)
     , localDataGeneration_(localDataGeneration)
+    , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("libraryAccessGate"));
@@ -109,7 +112,10 @@ void LibraryAccessGate::openWorkspace()
         return;
     }
     workspace_ = std::make_unique<WorkspaceScope>(storage_, options);
-    show(new WorkspaceScopedApp(*workspace_, application_.preferences(), localDataGeneration_), Showing::workspace);
+    auto* workspaceApp = new WorkspaceScopedApp(*workspace_, application_.preferences(), localDataGeneration_, nullptr,
+                                                onReloadLocalData_);
+    workspaceApp->screen().overlays().attachAppearance(application_.theme(), application_.wallpaper());
+    show(workspaceApp, Showing::workspace);
 }
 
 void LibraryAccessGate::closeWorkspace()

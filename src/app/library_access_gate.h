@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class QStackedLayout;
@@ -24,8 +26,9 @@ class LibraryAccessGate final : public QWidget {
     Q_OBJECT
 
 public:
+    // `onReloadLocalData` rebuilds everything over the library (after a backup import).
     LibraryAccessGate(ApplicationScope& application, StorageScope& storage, int localDataGeneration,
-                      QWidget* parent = nullptr);
+                      std::function<void()> onReloadLocalData = {}, QWidget* parent = nullptr);
     ~LibraryAccessGate() override;
 
     WorkspaceScope* workspace() const { return workspace_.get(); }
@@ -46,6 +49,7 @@ private:
     ApplicationScope& application_;
     StorageScope& storage_;
     int localDataGeneration_;
+    std::function<void()> onReloadLocalData_;
     QStackedLayout* stack_;
     Showing showing_ = Showing::nothing;
     std::unique_ptr<WorkspaceScope> workspace_;

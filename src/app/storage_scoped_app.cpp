@@ -102,7 +102,8 @@ void StorageScopedApp::openLibrary()
                                               QStringLiteral("storage"), details, exceptionText(failure));
             self->show(new AppBootstrapErrorScreen(StorageFailureText::forUser(failure, databasePath)));
         } else {
-            self->gate_ = new LibraryAccessGate(self->application_, *self->scope_, self->localDataGeneration_);
+            self->gate_ = new LibraryAccessGate(self->application_, *self->scope_, self->localDataGeneration_,
+                                                self->onReloadLocalData_);
             self->show(self->gate_);
         }
         self->settled_ = true;

@@ -8,7 +8,9 @@
 #include "application/services/update/update_notification_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/platform/desktop_external_url_opener.h"
+#include "presentation/platform/file_dialog_backup_location_chooser.h"
 #include "presentation/update/update_notification_host.h"
+#include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
 
 #include <QVBoxLayout>
@@ -16,7 +18,7 @@
 namespace quillory {
 
 WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
-                                       QWidget* parent)
+                                       QWidget* parent, std::function<void()> onReloadLocalData)
     : QWidget(parent)
     , workspace_(workspace)
     , controller_(new WorkspaceScreenController(
@@ -46,6 +48,12 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
     layout->addWidget(updateHost_);
     connect(restoreResetTrigger_, &PostImportRestoreResetTrigger::pullEnabledChanged, pullBridge_,
             &ForegroundPullLifecycleBridge::setPullEnabled);
+    screen_->overlays().attachServices({
+        .backups = workspace.storage().backups(),
+        .chooser = FileDialogBackupLocationChooser::shared(),
+        .reloadLocalData = std::move(onReloadLocalData),
+        .updates = workspace.storage().updates(),
+    });
 
     WorkspaceScreenController* controller = controller_;
     workspace_.start([controller] { return controller->start(); });

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace quillory {
 
 class ForegroundPullLifecycleBridge;
@@ -20,8 +22,9 @@ class WorkspaceScopedApp final : public QWidget {
     Q_OBJECT
 
 public:
+    // `onReloadLocalData` rebuilds everything over the library (after a backup import).
     WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, std::function<void()> onReloadLocalData = {});
     ~WorkspaceScopedApp() override;
 
     WorkspaceScope& workspace() const { return workspace_; }

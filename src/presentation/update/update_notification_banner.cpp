@@ -123,6 +123,9 @@ void UpdateNotificationBanner::applyLayout(bool wide)
         layout_->addSpacing(kStackedGap);
         layout_->addWidget(buttonPart_);
     }
+    // The two forms differ in height: the host's layout must ask again now, or it draws one frame
+    // with the old height and clips the new form.
+    updateGeometry();
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/clock.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
@@ -11,6 +12,7 @@
 #include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "presentation/workspace/workspace_overlay_host.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -106,7 +108,7 @@ void WorkspaceScreen::buildShortcuts()
         .canUseMobileBackShortcut = [this] { return canUseMobileBackShortcut(); },
         .isTaskShortcutEnabled = [&controller] { return controller.isTaskShortcutEnabled(); },
         .isPromptShortcutEnabled = [&controller] { return controller.isPromptShortcutEnabled(); },
-        // Quick search, the drawer, its menus and the board answer once they are built.
+        // Quick search and the board answer once they are built.
         .quickSearch = nothing,
         .navigatePreviousConversation = [&controller] { controller.navigateToPreviousConversation(); },
         .navigateNextConversation = [&controller] { controller.navigateToNextConversation(); },
@@ -122,7 +124,7 @@ void WorkspaceScreen::buildShortcuts()
         .focusSidebarSearch = sidebar(SidebarCommand::focusSearchField),
         .toggleDesktopLeftPane = [&controller] { controller.toggleDesktopLeftPaneCollapsed(); },
         .mobileBackToConversationList = [&controller] { controller.setMobileShowsWorkspace(false); },
-        .openNavigationDrawer = nothing,
+        .openNavigationDrawer = [this] { overlays_->openNavigationDrawer(); },
         .openTagSearch = sidebar(SidebarCommand::openTagSearch),
         .selectConversationBelow = sidebar(SidebarCommand::selectConversationBelow),
         .selectConversationAbove = sidebar(SidebarCommand::selectConversationAbove),
@@ -132,8 +134,8 @@ void WorkspaceScreen::buildShortcuts()
         .togglePriorityNumbers = sidebar(SidebarCommand::togglePriorityNumbers),
         .openKanbanBoard = nothing,
         .copyInitialSnippets = sidebar(SidebarCommand::copyInitialSnippets),
-        .openThemeMenu = nothing,
-        .openBackgroundImageMenu = nothing,
+        .openThemeMenu = [this] { overlays_->openThemeMenu(); },
+        .openBackgroundImageMenu = [this] { overlays_->openBackgroundImageMenu(); },
         .toggleComposerExpanded = pane(PaneCommand::toggleComposerExpanded),
         .toggleComposerMinimized = pane(PaneCommand::toggleComposerMinimized),
         .startNewPrompt = pane(PaneCommand::startNewPrompt),
@@ -169,7 +171,17 @@ void WorkspaceScreen::buildShortcuts()
     }
     shortcutRouter_ = new WorkspaceShortcutRouter(
         *this, std::move(globalBindings),
-        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; }, this);
+        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
+    overlays_ = new WorkspaceOverlayHost(
+        *this, *shortcutRouter_, SystemClock::shared(),
+        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; },
+        [] { return QStringLiteral("Main view shortcuts"); });
+}
+
+const std::vector<WorkspaceShortcutBinding>& WorkspaceScreen::activeShortcutBindings() const
+{
+    static const std::vector<WorkspaceShortcutBinding> none;
+    return overlays_ != nullptr && overlays_->isBlocking() ? none : mainBindings_;
 }
 
 void WorkspaceScreen::sync()

@@ -11,6 +11,7 @@ class QStackedLayout;
 namespace quillory {
 
 class WorkspaceMainLayout;
+class WorkspaceOverlayHost;
 class WorkspaceScreenController;
 class WorkspaceShortcutRouter;
 
@@ -36,6 +37,10 @@ public:
 
     // The shortcuts of the main view, in the order they are tried.
     const std::vector<WorkspaceShortcutBinding>& mainViewShortcutBindings() const { return mainBindings_; }
+    // The list the keyboard reaches now: none while a data operation blocks the screen.
+    const std::vector<WorkspaceShortcutBinding>& activeShortcutBindings() const;
+    // The guide, the drawer and the data actions' progress over the screen.
+    WorkspaceOverlayHost& overlays() const { return *overlays_; }
 
 private:
     void sync();
@@ -47,6 +52,7 @@ private:
     WorkspaceMainLayout* mainLayout_;
     std::vector<WorkspaceShortcutBinding> mainBindings_;
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
+    WorkspaceOverlayHost* overlays_ = nullptr;
 };
 
 } // namespace quillory

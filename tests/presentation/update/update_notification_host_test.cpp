@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,27 @@ TEST_F(UpdateNotificationHostTest, TheButtonsMoveBelowTheMessageUnder720PixelsIn
         const int messageBottom = message->mapTo(host.banner(), QPoint(0, message->height())).y();
         const int buttonsTop = remind->mapTo(host.banner(), QPoint(0, 0)).y();
         EXPECT_EQ(buttonsTop >= messageBottom, !c.wide) << "stacked only in the narrow layout";
+    }
+}
+
+TEST_F(UpdateNotificationHostTest, CrossingTheWidthLimitResizesTheBannerBeforeItIsDrawn)
+{
+    UpdateNotificationHost& host = hostOver(controller);
+    offer(QStringLiteral("2.0.0+5"));
+    const int padding = 2 * UpdateNotificationBanner::horizontalPadding;
+    for (const int innerWidth : {1200, 400, 1200}) {
+        SCOPED_TRACE(innerWidth);
+        host.resize(innerWidth + padding, 600);
+        // The paint that follows a resize comes after the posted layout requests of one turn:
+        // by then the banner must have the height it keeps.
+        QApplication::sendPostedEvents();
+        const QWidget* banner = host.banner();
+        const int firstFrameHeight = banner->height();
+        const QWidget* remind = button(host, "websiteUpdateRemindLater");
+        const QRect remindInBanner(remind->mapTo(banner, QPoint(0, 0)), remind->size());
+        EXPECT_TRUE(banner->rect().contains(remindInBanner)) << "no button is clipped";
+        QTest::qWait(30);
+        EXPECT_EQ(banner->height(), firstFrameHeight);
     }
 }
 

@@ -53,10 +53,20 @@ bool WorkspaceShortcutRouter::focusIsInWorkspace() const
 
 bool WorkspaceShortcutRouter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWindowType()) {
         return false;
     }
     const bool inWorkspace = isWorkspaceKeyEvent(watched);
+    if (keyObserver_) {
+        keyObserver_(static_cast<const QKeyEvent&>(*event), inWorkspace);
+    }
+    if (inWorkspace && blocked_ && blocked_()) {
+        return press;
+    }
+    if (!press) {
+        return false;
+    }
     if (!inWorkspace && !isWorkspaceMenuKeyEvent(watched)) {
         return false;
     }

@@ -22,6 +22,10 @@ class WorkspaceShortcutRouter final : public QObject {
 
 public:
     using ActiveBindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
+    // Sees every key press and release of a window before any shortcut runs; `isActive` says
+    // whether the workspace is the screen the user is on (no dialog, menu or other window has the
+    // keys).
+    using KeyObserver = std::function<void(const QKeyEvent& event, bool isActive)>;
 
     // Installs itself on the application; `workspace` is the widget whose window it serves.
     WorkspaceShortcutRouter(QWidget& workspace, std::vector<WorkspaceShortcutBinding> globalBindings,
@@ -29,6 +33,10 @@ public:
     ~WorkspaceShortcutRouter() override;
 
     const std::vector<WorkspaceShortcutBinding>& globalBindings() const { return globalBindings_; }
+    void setKeyObserver(KeyObserver observer) { keyObserver_ = std::move(observer); }
+    // While `blocked` answers true, the workspace's key presses are swallowed: no shortcut runs and
+    // no view of the workspace receives them.
+    void setBlocked(std::function<bool()> blocked) { blocked_ = std::move(blocked); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +50,8 @@ private:
     QPointer<QWidget> workspace_;
     std::vector<WorkspaceShortcutBinding> globalBindings_;
     ActiveBindings activeBindings_;
+    KeyObserver keyObserver_;
+    std::function<bool()> blocked_;
 };
 
 } // namespace quillory

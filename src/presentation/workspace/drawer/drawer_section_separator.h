@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quillory {
+
+// A drawer section's header: the title in small bold muted letters and a line that fades out to
+// the right. An expandable header also shows a chevron and toggles on a click or Space.
+class DrawerSectionSeparator final : public QWidget {
+    Q_OBJECT
+
+public:
+    DrawerSectionSeparator(const QString& key, const QString& title, bool expandable = false,
+                           QWidget* parent = nullptr);
+
+    bool isExpanded() const { return expanded_; }
+    QString title() const;
+
+signals:
+    void toggled(bool expanded);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void toggle();
+
+    QLabel* title_;
+    bool expandable_;
+    bool expanded_ = false;
+};
+
+} // namespace quillory

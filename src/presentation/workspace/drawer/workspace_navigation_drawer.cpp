@@ -1,0 +1,310 @@
+#include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+
+#include "application/workspace/workspace_drawer_preferences.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_surface_painter.h"
+#include "presentation/appearance/app_typography.h"
+#include "presentation/appearance/drawer_background_image_selector_tile.h"
+#include "presentation/appearance/drawer_theme_selector_tile.h"
+#include "presentation/workspace/drawer/drawer_menu_tile.h"
+#include "presentation/workspace/drawer/drawer_section_separator.h"
+#include "presentation/workspace/drawer/drawer_segmented_choice.h"
+#include "presentation/workspace/drawer/drawer_shortcut_hint_card.h"
+#include "presentation/workspace/drawer/drawer_switch.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace quillory {
+namespace {
+
+struct SwitchRow {
+    const char* title;
+    const char* subtitleOn;
+    const char* subtitleOff;
+    const char* symbol;
+    bool WorkspaceDrawerPreferences::*field;
+    // The separator switches say "Disable": they show the negation of the stored visibility.
+    bool negated;
+};
+
+// clang-format off
+const std::array<SwitchRow, 8> kSwitchRows{{
+    {"Task content previews", "Show prompt previews below each task", "Hide prompt previews below each task", "≡", &WorkspaceDrawerPreferences::showConversationDescriptions, false},
+    {"Show full prompt", "Prompts show full text instead of previews", "Prompts show full text instead of previews", "⤢", &WorkspaceDrawerPreferences::showFullPromptByDefault, false},
+    {"Remember composer size", "Keeps the resized input composer size permanently", "Keeps the resized input composer size permanently", "↕", &WorkspaceDrawerPreferences::rememberComposerSize, false},
+    {"Autosave bumps activity", "Debounced autosaves can move the current task to the top", "Debounced autosaves keep task ordering stable while still saving", "✦", &WorkspaceDrawerPreferences::bumpAutosaveActivity, false},
+    {"Copy moves OPEN tasks to EXECUTING", "When you Copy, OPEN prompts move to EXECUTING", "When you Copy, OPEN prompts stay OPEN", "▶", &WorkspaceDrawerPreferences::setExecutingOnCopyWhenOpen, false},
+    {"Pin top header section", "Keep title, search, and project fields pinned above the list", "Let title, search, and project fields scroll with the list", "⚑", &WorkspaceDrawerPreferences::pinSidebarHeader, false},
+    {"Disable status separator", "Hide separators between statuses", "Hide separators between statuses", "☰", &WorkspaceDrawerPreferences::statusSeparatorVisibility, true},
+    {"Disable priority separator", "Hide separators between priorities", "Hide separators between priorities", "⋯", &WorkspaceDrawerPreferences::prioritySeparatorVisibility, true},
+}};
+// clang-format on
+
+struct LeftPaneOptionRow {
+    DesktopLeftPaneOption option;
+    const char* label;
+    const char* subtitle;
+};
+
+const std::array<LeftPaneOptionRow, 4> kLeftPaneOptions{{
+    {DesktopLeftPaneOption::hide, "Hide", "Hide the task list and app header for this session"},
+    {DesktopLeftPaneOption::normal, "Normal", "Keep today's sidebar width"},
+    {DesktopLeftPaneOption::wide, "Wide", "Add room for longer task titles and previews"},
+    {DesktopLeftPaneOption::wider, "Wider", "Use the largest fixed sidebar width for desktop"},
+}};
+
+// The key of a switch tile: its preference key.
+QString switchKey(bool WorkspaceDrawerPreferences::*field)
+{
+    for (const WorkspaceDrawerSwitch& entry : kWorkspaceDrawerSwitches) {
+        if (entry.field == field) {
+            return QStringLiteral("drawerSwitchTile-") + QString::fromLatin1(entry.key);
+        }
+    }
+    return QStringLiteral("drawerSwitchTile");
+}
+
+} // namespace
+
+WorkspaceNavigationDrawer::WorkspaceNavigationDrawer(WorkspaceScreenController& controller, Actions actions,
+                                                     QWidget* parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , actions_(std::move(actions))
+    , panel_(new QWidget(this))
+    , scroll_(new QScrollArea(panel_))
+    , slide_(new QPropertyAnimation(panel_, "pos", this))
+{
+    setObjectName(QStringLiteral("workspaceNavigationDrawerArea"));
+    panel_->setObjectName(QStringLiteral("workspaceNavigationDrawer"));
+    panel_->setAccessibleName(QStringLiteral("Menu"));
+    panel_->setAutoFillBackground(false);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* layout = new QVBoxLayout(panel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+    slide_->setDuration(slideMs);
+    slide_->setEasingCurve(QEasingCurve::OutCubic);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+    connect(&controller_, &WorkspaceScreenController::changed, this, [this] {
+        if (open_) {
+            rebuild();
+        }
+    });
+}
+
+void WorkspaceNavigationDrawer::open()
+{
+    if (open_) {
+        return;
+    }
+    open_ = true;
+    rebuild();
+    placePanel();
+    raise();
+    show();
+    setFocus(Qt::OtherFocusReason);
+    const QPoint rest = panel_->pos();
+    slide_->stop();
+    slide_->setStartValue(QPoint(width(), rest.y()));
+    slide_->setEndValue(rest);
+    slide_->start();
+}
+
+void WorkspaceNavigationDrawer::close()
+{
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    slide_->stop();
+    hide();
+    // A closed drawer keeps no views. The tile that closed it may still be handling its click.
+    dropContent();
+}
+
+void WorkspaceNavigationDrawer::closeThen(const std::function<void()>& action)
+{
+    close();
+    if (action) {
+        QTimer::singleShot(0, this, action);
+    }
+}
+
+void WorkspaceNavigationDrawer::rebuild()
+{
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("workspaceNavigationDrawerContent"));
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(12, 10, 12, 14);
+    list->setSpacing(8);
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    const QColor primary = theme.scheme.primary;
+    const QColor accent = primary.lighter(135);
+    const WorkspaceDrawerPreferences& preferences = controller_.drawerPreferences();
+
+    const auto actionTile = [&](const QString& key, const QString& title, const QString& subtitle,
+                                const QString& symbol, const std::function<void()>& action) {
+        auto* tile = new DrawerMenuTile(key, title, subtitle, {symbol, primary, accent});
+        connect(tile, &DrawerMenuTile::activated, this, [this, action] { closeThen(action); });
+        list->addWidget(tile);
+    };
+
+    list->addWidget(new DrawerShortcutHintCard);
+    list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-projectSettings"),
+                                               QStringLiteral("Project settings")));
+    actionTile(QStringLiteral("drawerBackupDataTile"), QStringLiteral("Backup data"),
+               QStringLiteral("Create a backup ZIP of local data"), QStringLiteral("▣"), actions_.backupData);
+    actionTile(QStringLiteral("drawerImportBackupTile"), QStringLiteral("Import backup"),
+               QStringLiteral("Replace local data from a backup ZIP"), QStringLiteral("⟲"), actions_.importBackup);
+
+    list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-accountSettings"),
+                                               QStringLiteral("Account settings")));
+    actionTile(QStringLiteral("drawerCheckForUpdatesTile"), QStringLiteral("Check for updates"),
+               QStringLiteral("Look for a new desktop app version"), QStringLiteral("⇩"), actions_.checkForUpdates);
+
+    list->addWidget(
+        new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-uiSettings"), QStringLiteral("UI settings")));
+    if (appearance_.theme != nullptr && appearance_.wallpaper != nullptr) {
+        list->addWidget(new DrawerThemeSelectorTile(*appearance_.theme, appearance_.themeHandle));
+        list->addWidget(new DrawerBackgroundImageSelectorTile(*appearance_.wallpaper, appearance_.wallpaperHandle));
+    }
+    if (actions_.isWideLayout && actions_.isWideLayout()) {
+        const DesktopLeftPaneOption current = controller_.desktopLeftPaneOption();
+        QString subtitle;
+        std::vector<DrawerSegmentedChoice::Segment> segments;
+        for (const LeftPaneOptionRow& row : kLeftPaneOptions) {
+            segments.push_back({static_cast<int>(row.option), QString::fromUtf8(row.label)});
+            if (row.option == current) {
+                subtitle = QString::fromUtf8(row.subtitle);
+            }
+        }
+        auto* tile = new DrawerMenuTile(QStringLiteral("drawerLeftPaneWidthTile"), QStringLiteral("Left pane width"),
+                                        subtitle, {QStringLiteral("▥"), primary, accent, false});
+        auto* choice = new DrawerSegmentedChoice(QStringLiteral("drawerLeftPaneWidthTile"), segments,
+                                                 static_cast<int>(current), 6);
+        connect(choice, &DrawerSegmentedChoice::chosen, this,
+                [this](int value) { controller_.setDesktopLeftPaneOption(static_cast<DesktopLeftPaneOption>(value)); });
+        tile->setBelow(choice);
+        list->addWidget(tile);
+    }
+    for (const SwitchRow& row : kSwitchRows) {
+        const bool stored = preferences.*(row.field);
+        const bool on = row.negated ? !stored : stored;
+        auto* tile = new DrawerMenuTile(switchKey(row.field), QString::fromUtf8(row.title),
+                                        QString::fromUtf8(on ? row.subtitleOn : row.subtitleOff),
+                                        {QString::fromUtf8(row.symbol), primary, accent, false});
+        auto* toggle = new DrawerSwitch(on);
+        toggle->setAccessibleName(QString::fromUtf8(row.title));
+        tile->setTrailing(toggle);
+        const auto flip = [this, field = row.field, negated = row.negated] {
+            const bool storedNow = controller_.drawerPreferences().*field;
+            const bool onNow = negated ? !storedNow : storedNow;
+            const bool next = !onNow;
+            controller_.setDrawerSwitch(field, negated ? !next : next);
+        };
+        connect(tile, &DrawerMenuTile::activated, this, flip);
+        connect(toggle, &DrawerSwitch::clicked, this, flip);
+        list->addWidget(tile);
+    }
+    {
+        const TaskNotesPlacement placement = preferences.taskNotesPlacement;
+        auto* tile =
+            new DrawerMenuTile(QStringLiteral("drawerTaskNotesPlacementTile"), QStringLiteral("Task notes position"),
+                               placement == TaskNotesPlacement::last ? QStringLiteral("Show after task prompts")
+                                                                     : QStringLiteral("Show before task prompts"),
+                               {QStringLiteral("✎"), primary, accent, false});
+        auto* choice =
+            new DrawerSegmentedChoice(QStringLiteral("drawerTaskNotesPlacementTile"),
+                                      {{static_cast<int>(TaskNotesPlacement::first), QStringLiteral("First")},
+                                       {static_cast<int>(TaskNotesPlacement::last), QStringLiteral("Last")}},
+                                      static_cast<int>(placement));
+        connect(choice, &DrawerSegmentedChoice::chosen, this,
+                [this](int value) { controller_.setTaskNotesPlacement(static_cast<TaskNotesPlacement>(value)); });
+        tile->setBelow(choice);
+        list->addWidget(tile);
+    }
+    list->addStretch(1);
+
+    dropContent();
+    scroll_->setWidget(content);
+    scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void WorkspaceNavigationDrawer::dropContent()
+{
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void WorkspaceNavigationDrawer::placePanel()
+{
+    const int width = std::min(panelWidth, std::max(0, this->width() - 56));
+    panel_->setGeometry(this->width() - width, 0, width, height());
+}
+
+bool WorkspaceNavigationDrawer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        placePanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceNavigationDrawer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WorkspaceNavigationDrawer::mousePressEvent(QMouseEvent* event)
+{
+    // The shade outside the panel closes the drawer.
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        close();
+    }
+    event->accept();
+}
+
+void WorkspaceNavigationDrawer::paintEvent(QPaintEvent*)
+{
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    QPainter painter(this);
+    QColor shade = theme.tokens.overlayScrim;
+    shade.setAlphaF(0.32);
+    painter.fillRect(rect(), shade);
+    const QRect panel = panel_->geometry();
+    QLinearGradient fill(panel.topLeft(), panel.bottomLeft());
+    fill.setColorAt(0, theme.scheme.surface);
+    fill.setColorAt(1, theme.scheme.surfaceContainerLow);
+    painter.fillRect(panel, fill);
+    painter.fillRect(QRect(panel.left(), 0, 1, height()), theme.scheme.outlineVariant);
+}
+
+} // namespace quillory

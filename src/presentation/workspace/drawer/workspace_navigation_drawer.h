@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPropertyAnimation;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillory {
+
+class AppBackgroundImageController;
+class AppThemeController;
+class DrawerSelectorHandle;
+class WorkspaceScreenController;
+
+// The workspace's panel of settings and data actions. It slides in from the right edge over a
+// shade that closes it on a click (Escape closes it too), and is built anew from the controller at
+// every opening and every change, so it holds no state of its own. Action tiles close it before
+// their action starts, so the action's dialogs appear over the bare workspace; switches and
+// segmented choices leave it open. It covers its parent.
+class WorkspaceNavigationDrawer final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> backupData;
+        std::function<void()> importBackup;
+        std::function<void()> checkForUpdates;
+        // The layout is wide (the window is at least 980 px wide).
+        std::function<bool()> isWideLayout;
+    };
+
+    // The theme and wallpaper selectors, each bound to the screen's handle for its menu.
+    struct Appearance {
+        AppThemeController* theme = nullptr;
+        AppBackgroundImageController* wallpaper = nullptr;
+        DrawerSelectorHandle* themeHandle = nullptr;
+        DrawerSelectorHandle* wallpaperHandle = nullptr;
+    };
+
+    static constexpr int panelWidth = 360;
+    static constexpr int slideMs = 200;
+
+    WorkspaceNavigationDrawer(WorkspaceScreenController& controller, Actions actions, QWidget* parent);
+
+    void setAppearance(Appearance appearance) { appearance_ = appearance; }
+    bool isOpen() const { return open_; }
+    void open();
+    void close();
+    QWidget* panel() const { return panel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void placePanel();
+    // Deletes the shown tiles once the event that replaces them has been handled.
+    void dropContent();
+    // Closes the drawer, then runs the action once the closing has been handled.
+    void closeThen(const std::function<void()>& action);
+
+    WorkspaceScreenController& controller_;
+    Actions actions_;
+    Appearance appearance_;
+    QWidget* panel_;
+    QScrollArea* scroll_;
+    QPropertyAnimation* slide_;
+    bool open_ = false;
+};
+
+} // namespace quillory

@@ -1,0 +1,30 @@
+#include "presentation/workspace/guide/shortcut_guide_platform.h"
+
+#include <QtGlobal>
+
+namespace quillory {
+
+ShortcutGuidePlatform currentShortcutGuidePlatform()
+{
+#if defined(Q_OS_MACOS) || defined(Q_OS_IOS)
+    return ShortcutGuidePlatform::apple;
+#else
+    return ShortcutGuidePlatform::other;
+#endif
+}
+
+QString primaryShortcutModifierLabel(ShortcutGuidePlatform platform)
+{
+    return platform == ShortcutGuidePlatform::apple ? QStringLiteral("Command") : QStringLiteral("Control");
+}
+
+bool isPrimaryShortcutModifierKey(Qt::Key key)
+{
+#if defined(Q_OS_MACOS) || defined(Q_OS_IOS)
+    return key == Qt::Key_Control;
+#else
+    return key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+#endif
+}
+
+} // namespace quillory

@@ -1,0 +1,142 @@
+#include "presentation/workspace/workspace_overlay_host.h"
+
+#include "core/utils/unhandled_error_zone.h"
+#include "presentation/appearance/drawer_selector_handle.h"
+#include "presentation/appearance/drawer_selector_tile.h"
+#include "presentation/toast/app_toast_controller.h"
+#include "presentation/update/update_check_action.h"
+#include "presentation/workspace/data/data_operation_progress_overlay.h"
+#include "presentation/workspace/data/workspace_data_actions.h"
+#include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+#include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
+#include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
+#include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/workspace_screen.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace quillory {
+
+WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router, const Clock& clock,
+                                           Bindings bindings, std::function<QString()> title)
+    : QObject(&screen)
+    , screen_(screen)
+    , guide_(new ControlShortcutsOverlayController(clock, this))
+    , guideOverlay_(new WorkspaceShortcutsOverlay(*guide_, std::move(bindings), std::move(title), &screen))
+    , drawer_(new WorkspaceNavigationDrawer(screen.controller(),
+                                            {
+                                                .backupData = [this] { backupData(); },
+                                                .importBackup = [this] { importBackup(); },
+                                                .checkForUpdates = [this] { checkForUpdates(); },
+                                                .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
+                                            },
+                                            &screen))
+    , progress_(new DataOperationProgressOverlay(&screen))
+    , themeHandle_(new DrawerSelectorHandle(this))
+    , wallpaperHandle_(new DrawerSelectorHandle(this))
+{
+    router.setKeyObserver(
+        [guide = guide_](const QKeyEvent& event, bool isActive) { guide->handleKeyEvent(event, isActive); });
+    router.setBlocked([this] { return isBlocking(); });
+}
+
+WorkspaceOverlayHost::~WorkspaceOverlayHost()
+{
+    if (updateCheck_) {
+        updateCheck_->clearCheckingToast(true);
+    }
+}
+
+void WorkspaceOverlayHost::attachServices(Services services)
+{
+    delete dataActions_;
+    delete updateCheck_;
+    dataActions_ =
+        new WorkspaceDataActions(services.backups, services.chooser, std::move(services.reloadLocalData), screen_);
+    connect(dataActions_, &WorkspaceDataActions::progressMessageChanged, this, [this] {
+        progress_->setMessage(dataActions_->progressMessage());
+        // A shown guide or drawer would sit under the overlay and could still be clicked.
+        guide_->reset();
+        drawer_->close();
+    });
+    updateCheck_ = new UpdateCheckAction(services.updates, AppToastController::instance(), screen_);
+}
+
+WorkspaceDataActions* WorkspaceOverlayHost::dataActions() const
+{
+    return dataActions_;
+}
+
+UpdateCheckAction* WorkspaceOverlayHost::updateCheck() const
+{
+    return updateCheck_;
+}
+
+void WorkspaceOverlayHost::attachAppearance(AppThemeController& theme, AppBackgroundImageController& wallpaper)
+{
+    drawer_->setAppearance({&theme, &wallpaper, themeHandle_, wallpaperHandle_});
+}
+
+void WorkspaceOverlayHost::openThemeMenu()
+{
+    openSelectorMenu(themeHandle_);
+}
+
+void WorkspaceOverlayHost::openBackgroundImageMenu()
+{
+    openSelectorMenu(wallpaperHandle_);
+}
+
+void WorkspaceOverlayHost::openSelectorMenu(DrawerSelectorHandle* handle)
+{
+    if (isBlocking()) {
+        return;
+    }
+    if (drawer_->isOpen()) {
+        handle->openMenu();
+        return;
+    }
+    drawer_->open();
+    // The menu anchors to its tile, which is laid out once the drawer has been shown.
+    QTimer::singleShot(0, this, [this, handle = QPointer<DrawerSelectorHandle>(handle)] {
+        if (handle && screen_.isVisible() && drawer_->isOpen()) {
+            handle->openMenu();
+        }
+    });
+}
+
+bool WorkspaceOverlayHost::isBlocking() const
+{
+    return progress_->isBlocking();
+}
+
+void WorkspaceOverlayHost::openNavigationDrawer()
+{
+    if (!isBlocking()) {
+        drawer_->open();
+    }
+}
+
+void WorkspaceOverlayHost::backupData()
+{
+    if (dataActions_ && !isBlocking()) {
+        UnhandledErrorZone::guard(dataActions_->backupData());
+    }
+}
+
+void WorkspaceOverlayHost::importBackup()
+{
+    if (dataActions_ && !isBlocking()) {
+        UnhandledErrorZone::guard(dataActions_->importBackup());
+    }
+}
+
+void WorkspaceOverlayHost::checkForUpdates()
+{
+    if (updateCheck_) {
+        UnhandledErrorZone::guard(updateCheck_->checkForUpdates());
+    }
+}
+
+} // namespace quillory

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace quillory {
+
+class AppBackgroundImageController;
+class AppDataBackupService;
+class AppThemeController;
+class BackupLocationChooser;
+class Clock;
+class ControlShortcutsOverlayController;
+class DataOperationProgressOverlay;
+class DrawerSelectorHandle;
+class UpdateCheckAction;
+class UpdateService;
+class WorkspaceDataActions;
+class WorkspaceNavigationDrawer;
+class WorkspaceScreen;
+class WorkspaceShortcutRouter;
+class WorkspaceShortcutsOverlay;
+struct WorkspaceShortcutBinding;
+
+// What the workspace screen lays over its content, with the actions behind it: the shortcut
+// guide and its hold-to-reveal gesture, the navigation drawer, and the progress overlay of the
+// drawer's data actions, which blocks the pointer and the keyboard while a backup or an import
+// runs. The data and update actions exist once the services are attached.
+class WorkspaceOverlayHost final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        AppDataBackupService& backups;
+        BackupLocationChooser& chooser;
+        // Rebuilds everything over the library after an import (the app shell's reload).
+        std::function<void()> reloadLocalData;
+        UpdateService& updates;
+    };
+
+    using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
+
+    // `bindings` and `title` name the active list and its guide title.
+    WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router, const Clock& clock,
+                         Bindings bindings, std::function<QString()> title);
+    ~WorkspaceOverlayHost() override;
+
+    void attachServices(Services services);
+    // The drawer's theme and wallpaper selectors appear once the application's controllers are
+    // attached.
+    void attachAppearance(AppThemeController& theme, AppBackgroundImageController& wallpaper);
+
+    ControlShortcutsOverlayController& guide() const { return *guide_; }
+    WorkspaceShortcutsOverlay& guideOverlay() const { return *guideOverlay_; }
+    WorkspaceNavigationDrawer& drawer() const { return *drawer_; }
+    DataOperationProgressOverlay& progress() const { return *progress_; }
+    // None until the services are attached.
+    WorkspaceDataActions* dataActions() const;
+    UpdateCheckAction* updateCheck() const;
+    // A data operation runs: no input reaches the workspace.
+    bool isBlocking() const;
+
+    void openNavigationDrawer();
+    // Opens the drawer's theme (wallpaper) menu, opening the drawer first when it is closed.
+    void openThemeMenu();
+    void openBackgroundImageMenu();
+
+private:
+    void backupData();
+    void importBackup();
+    void checkForUpdates();
+    void openSelectorMenu(DrawerSelectorHandle* handle);
+
+    WorkspaceScreen& screen_;
+    ControlShortcutsOverlayController* guide_;
+    WorkspaceShortcutsOverlay* guideOverlay_;
+    WorkspaceNavigationDrawer* drawer_;
+    DataOperationProgressOverlay* progress_;
+    DrawerSelectorHandle* themeHandle_;
+    DrawerSelectorHandle* wallpaperHandle_;
+    QPointer<WorkspaceDataActions> dataActions_;
+    QPointer<UpdateCheckAction> updateCheck_;
+};
+
+} // namespace quillory

@@ -1,0 +1,216 @@
+#include "app/shown_workspace.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/update/update_notification_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/update/update_check_action.h"
+#include "presentation/workspace/drawer/drawer_menu_tile.h"
+#include "presentation/workspace/drawer/drawer_shortcut_hint_card.h"
+#include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+#include "presentation/workspace/guide/shortcut_guide_platform.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::ShownWorkspace;
+
+class WorkspaceNavigationDrawerTest : public ::testing::Test {
+protected:
+    void TearDown() override { AppToastController::instance().clear(); }
+
+    WorkspaceNavigationDrawer& openDrawer(ShownWorkspace& workspace)
+    {
+        WorkspaceNavigationDrawer& drawer = workspace.app->screen().overlays().drawer();
+        workspace.press(Qt::Key_U, Qt::ControlModifier);
+        EXPECT_TRUE(drawer.isOpen());
+        // It slides in from the right edge; a click lands where the user sees the tile.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return settled(drawer); }, 2000));
+        return drawer;
+    }
+
+    static bool settled(const WorkspaceNavigationDrawer& drawer)
+    {
+        return drawer.panel()->geometry().right() == drawer.rect().right();
+    }
+
+    static DrawerMenuTile* tile(const WorkspaceNavigationDrawer& drawer, const QString& key)
+    {
+        return drawer.findChild<DrawerMenuTile*>(key);
+    }
+
+    // Scrolls the widget into view, as the user would, and clicks its centre.
+    static void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        for (QWidget* at = widget->parentWidget(); at != nullptr; at = at->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(at)) {
+                scroll->ensureWidgetVisible(widget);
+                break;
+            }
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+    }
+
+    // The stored preferences as JSON, read from the file the program writes.
+    static QJsonObject stored(const ShownWorkspace& workspace)
+    {
+        QFile file(workspace.running.preferencesPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTiles)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    ASSERT_TRUE(drawer.isVisible());
+    EXPECT_EQ(drawer.panel()->width(), WorkspaceNavigationDrawer::panelWidth);
+
+    auto* hint = drawer.findChild<DrawerShortcutHintCard*>("drawerShortcutsHintCard");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Double-tap and hold " + primaryShortcutModifierLabel(currentShortcutGuidePlatform()) +
+                                " to reveal the shortcuts for the current view");
+    const struct {
+        const char* key;
+        const char* title;
+        const char* subtitle;
+    } tiles[] = {
+        {"drawerBackupDataTile", "Backup data", "Create a backup ZIP of local data"},
+        {"drawerImportBackupTile", "Import backup", "Replace local data from a backup ZIP"},
+        {"drawerCheckForUpdatesTile", "Check for updates", "Look for a new desktop app version"},
+        {"drawerLeftPaneWidthTile", "Left pane width", "Keep today's sidebar width"},
+        {"drawerSwitchTile-workspace.statusSeparatorVisibility", "Disable status separator",
+         "Hide separators between statuses"},
+        {"drawerSwitchTile-workspace.showConversationDescriptions", "Task content previews",
+         "Hide prompt previews below each task"},
+        {"drawerTaskNotesPlacementTile", "Task notes position", "Show after task prompts"},
+    };
+    for (const auto& expected : tiles) {
+        SCOPED_TRACE(expected.key);
+        const DrawerMenuTile* found = tile(drawer, QString::fromLatin1(expected.key));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->title(), expected.title);
+        EXPECT_EQ(found->subtitle(), expected.subtitle);
+    }
+    for (const char* key : {"drawerSectionSeparator-projectSettings", "drawerSectionSeparator-accountSettings",
+                            "drawerSectionSeparator-uiSettings"}) {
+        EXPECT_NE(drawer.findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
+    }
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        QTest::qWait(300);
+        workspace.running.window->grab().save("/tmp/kb_drawer.png");
+    }
+
+    workspace.press(Qt::Key_Escape);
+    EXPECT_FALSE(drawer.isOpen());
+    openDrawer(workspace);
+    // A click on the shade beside the panel closes it too.
+    QTest::mouseClick(&drawer, Qt::LeftButton, {}, QPoint(20, 300));
+    EXPECT_FALSE(drawer.isOpen());
+}
+
+TEST_F(WorkspaceNavigationDrawerTest, SwitchesStoreTheirSettingAndLeaveTheDrawerOpen)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    const QString key = QStringLiteral("workspace.statusSeparatorVisibility");
+    click(tile(drawer, "drawerSwitchTile-" + key));
+    EXPECT_TRUE(drawer.isOpen());
+    // "Disable" on stores the visibility off, as a JSON boolean.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(workspace).contains(key); }, 3000));
+    EXPECT_EQ(stored(workspace).value(key), QJsonValue(false));
+    EXPECT_FALSE(workspace.app->controller().drawerPreferences().statusSeparatorVisibility);
+
+    click(tile(drawer, "drawerSwitchTile-workspace.showConversationDescriptions"));
+    EXPECT_EQ(tile(drawer, "drawerSwitchTile-workspace.showConversationDescriptions")->subtitle(),
+              "Show prompt previews below each task");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stored(workspace).value("workspace.showConversationDescriptions") == QJsonValue(true); }, 3000));
+}
+
+TEST_F(WorkspaceNavigationDrawerTest, LeftPaneWidthHidesForTheSessionAndStoresAWidth)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    const QString key = QStringLiteral("workspace.desktopLeftPaneWidth");
+
+    click(drawer.findChild<QPushButton*>("drawerLeftPaneWidthTile-Hide"));
+    EXPECT_TRUE(workspace.app->controller().isDesktopLeftPaneCollapsed());
+    EXPECT_EQ(tile(drawer, "drawerLeftPaneWidthTile")->subtitle(),
+              "Hide the task list and app header for this session");
+    EXPECT_TRUE(drawer.findChild<QPushButton*>("drawerLeftPaneWidthTile-Hide")->isChecked());
+    QTest::qWait(100);
+    EXPECT_FALSE(stored(workspace).contains(key)) << "hiding is for this session only";
+
+    click(drawer.findChild<QPushButton*>("drawerLeftPaneWidthTile-Wide"));
+    EXPECT_FALSE(workspace.app->controller().isDesktopLeftPaneCollapsed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(workspace).value(key) == QJsonValue("wide"); }, 3000));
+}
+
+TEST_F(WorkspaceNavigationDrawerTest, ANarrowWindowOffersNoLeftPaneWidth)
+{
+    ShownWorkspace workspace(979);
+    ASSERT_NE(workspace.app, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.app->screen().width() == 979; }, 2000));
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    EXPECT_EQ(tile(drawer, "drawerLeftPaneWidthTile"), nullptr);
+    EXPECT_NE(tile(drawer, "drawerTaskNotesPlacementTile"), nullptr);
+}
+
+TEST_F(WorkspaceNavigationDrawerTest, ThemeAndWallpaperShortcutsOpenTheDrawersMenus)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = workspace.app->screen().overlays().drawer();
+    const auto menuShown = [&](const char* key) {
+        const QWidget* menu = workspace.running.window->findChild<QWidget*>(QString::fromLatin1(key));
+        return menu != nullptr && menu->isVisible();
+    };
+    // Shift+0 arrives as ")" on a US layout.
+    workspace.press(Qt::Key_ParenRight, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(drawer.isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(drawer); }, 2000));
+    EXPECT_NE(drawer.findChild<QWidget*>("drawerThemeMenuButton"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuShown("drawerThemeMenu"); }, 2000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menuShown("drawerThemeMenu"); }, 2000));
+
+    // With the drawer open the menu opens at once.
+    workspace.press(Qt::Key_ParenLeft, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(menuShown("drawerBackgroundImageMenu"));
+}
+
+TEST_F(WorkspaceNavigationDrawerTest, CheckForUpdatesClosesTheDrawerAndTellsTheOutcome)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    click(tile(drawer, "drawerCheckForUpdatesTile"));
+    EXPECT_FALSE(drawer.isOpen());
+    // This build has no update site, so the service's status is told at once.
+    const std::optional<QString> expected =
+        UpdateCheckAction::statusMessage(workspace.app->workspace().storage().updates());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownWorkspace::toast() == *expected; }, 3000))
+        << ShownWorkspace::toast().toStdString();
+}
+
+} // namespace
+} // namespace quillory

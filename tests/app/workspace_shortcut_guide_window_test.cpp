@@ -1,0 +1,104 @@
+#include "app/shown_workspace.h"
+#include "app/workspace_scoped_app.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
+#include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::ShownWorkspace;
+
+// The Meta key as Qt on Linux reports the left Super key.
+constexpr Qt::Key kMeta = Qt::Key_Super_L;
+
+void metaDown(QWindow* window)
+{
+    QTest::simulateEvent(window, true, kMeta, Qt::MetaModifier, QString(), false);
+}
+
+void metaUp(QWindow* window)
+{
+    QTest::simulateEvent(window, false, kMeta, Qt::NoModifier, QString(), false);
+}
+
+TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhileHeld)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceScreen& screen = workspace.app->screen();
+    auto* overlay = screen.findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+
+    metaDown(workspace.window());
+    metaUp(workspace.window());
+    metaDown(workspace.window());
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), screen.rect()) << "the guide covers the whole workspace";
+    const QWidget* panel = overlay->findChild<QWidget*>("workspaceShortcutsOverlay");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->width(), WorkspaceShortcutsOverlay::maxPanelWidth);
+    EXPECT_EQ(overlay->findChild<QLabel*>("workspaceShortcutsOverlayTitle")->text(), "Main view shortcuts");
+    EXPECT_EQ(overlay->findChild<QLabel*>("workspaceShortcutsOverlayReleaseHint")->text(),
+              "Release " + primaryShortcutModifierLabel(overlay->platform()) + " to close");
+    // Three columns at this width: Modes and Task; Search & Views and Prompt; List & Filters.
+    EXPECT_EQ(overlay->columnTitles(),
+              (std::vector<QStringList>{{"Modes", "Task"}, {"Search & Views", "Prompt"}, {"List & Filters"}}));
+    // Without a task the task and prompt shortcuts are drawn faded.
+    const auto* rename =
+        overlay->findChild<WorkspaceShortcutGuideRow*>("workspaceShortcutGuideRow-main.renameConversation");
+    ASSERT_NE(rename, nullptr);
+    EXPECT_FALSE(rename->isItemEnabled());
+    EXPECT_EQ(rename->chordTokens(), (std::vector<QStringList>{{"Ctrl", "R"}}));
+
+    // Other shortcuts keep working under the guide: Meta stands for Control in every chord.
+    workspace.press(Qt::Key_Minus, Qt::MetaModifier | Qt::AltModifier);
+    EXPECT_TRUE(workspace.app->controller().isDesktopLeftPaneCollapsed());
+    EXPECT_TRUE(overlay->isVisible());
+
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        QTest::qWait(150);
+        workspace.running.window->grab().save("/tmp/kb_guide.png");
+    }
+    metaUp(workspace.window());
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST(WorkspaceShortcutGuideWindowTest, AHeldMetaShowsNothingAndADialogClosesAShownGuide)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    auto* overlay = workspace.app->screen().findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
+
+    metaDown(workspace.window());
+    QTest::qWait(300);
+    metaUp(workspace.window());
+    metaDown(workspace.window());
+    EXPECT_FALSE(overlay->isVisible()) << "a hold is no tap";
+    metaUp(workspace.window());
+    // That short press was a tap of its own; let its double-tap window pass.
+    QTest::qWait(400);
+
+    metaDown(workspace.window());
+    metaUp(workspace.window());
+    metaDown(workspace.window());
+    ASSERT_TRUE(overlay->isVisible());
+    QDialog dialog(workspace.running.window.get());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::simulateEvent(dialog.windowHandle(), true, Qt::Key_A, Qt::MetaModifier, QStringLiteral("a"), false);
+    EXPECT_FALSE(overlay->isVisible());
+    dialog.close();
+}
+
+} // namespace
+} // namespace quillory
