@@ -27,6 +27,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .preferences = preferences,
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
+              .versions = workspace.repositories().versions,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

@@ -9,6 +9,7 @@
 #include "application/services/lifecycle/app_lifecycle_observer.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
+#include "application/workspace/task_actions/workspace_task_actions.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
 #include "application/workspace/view_state/workspace_view_state_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
@@ -48,6 +49,12 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>())
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
                                                             sidebar_->quickActions()))
+    , taskActions_(std::make_unique<WorkspaceTaskActions>(WorkspaceTaskActions::Services{
+          .editor = services.editor,
+          .conversations = services.conversations,
+          .projects = services.projects,
+          .versions = services.versions,
+      }))
 {
     connect(&editor_, &ConversationEditorService::changed, this, [this] {
         handleEditorSelectionChanged();

@@ -18,6 +18,7 @@ namespace quillory {
 class AppLifecycleObserver;
 class ConversationEditorService;
 class ConversationRepository;
+class DialogVersionRepository;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarController;
@@ -26,6 +27,7 @@ class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
+class WorkspaceTaskActions;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -46,6 +48,7 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        DialogVersionRepository& versions;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -69,6 +72,8 @@ public:
     WorkspacePaneController& pane() { return *pane_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
+    // What the task, project and prompt menus and dialogs change, through the editor.
+    WorkspaceTaskActions& taskActions() { return *taskActions_; }
 
     // --- The task list's actions ---
     // Opens the task in the pane (in the narrow layout the pane comes to the front).
@@ -160,6 +165,7 @@ private:
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<WorkspaceTaskActions> taskActions_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

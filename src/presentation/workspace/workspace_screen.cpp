@@ -10,7 +10,9 @@
 #include "presentation/workspace/shortcuts/global_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "presentation/workspace/workspace_dialogs.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -52,6 +54,25 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, QWidget*
     connect(&controller_, &WorkspaceScreenController::changed, this, &WorkspaceScreen::sync);
     sync();
     buildShortcuts();
+    connectDialogs();
+}
+
+void WorkspaceScreen::connectDialogs()
+{
+    dialogs_ = new WorkspaceDialogs(controller_, *this);
+    if (auto* sidebar = findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
+        SidebarTaskListView* list = sidebar->listView();
+        connect(list, &SidebarTaskListView::conversationContextMenuRequested, dialogs_,
+                [this, list](const QString& conversationId, const QPoint& position) {
+                    dialogs_->startTaskContextMenu(conversationId, list->viewport()->mapTo(window(), position));
+                });
+    }
+    connect(&controller_.sidebar(), &SidebarController::commandRequested, dialogs_, [this](SidebarCommand command) {
+        if (command == SidebarCommand::openNewTaskDialog) {
+            dialogs_->startNewTaskDialog();
+        }
+    });
+    connect(dialogs_, &WorkspaceDialogs::mainFocusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 bool WorkspaceScreen::isShowingSpinner() const

@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
+class WorkspaceDialogs;
 class WorkspaceMainLayout;
 class WorkspaceScreenController;
 class WorkspaceShortcutRouter;
@@ -25,6 +26,8 @@ public:
 
     WorkspaceScreenController& controller() const { return controller_; }
     WorkspaceMainLayout* mainLayout() const { return mainLayout_; }
+    // The task, project and prompt menus and dialogs opened over this screen.
+    WorkspaceDialogs& dialogs() const { return *dialogs_; }
     bool isShowingSpinner() const;
     // The wide layout may hide its task list: the screen is at least 980 px wide.
     bool canToggleDesktopLeftPane() const;
@@ -40,6 +43,7 @@ public:
 private:
     void sync();
     void buildShortcuts();
+    void connectDialogs();
 
     WorkspaceScreenController& controller_;
     QStackedLayout* stack_;
@@ -47,6 +51,7 @@ private:
     WorkspaceMainLayout* mainLayout_;
     std::vector<WorkspaceShortcutBinding> mainBindings_;
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
+    WorkspaceDialogs* dialogs_ = nullptr;
 };
 
 } // namespace quillory

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "presentation/dialogs/app_dialog.h"
+
+#include <functional>
+
+class QLineEdit;
+
+namespace quillory {
+
+// What the new-task dialog reports: the title exactly as typed and a priority from 1 to 5.
+struct NewTaskDialogResult {
+    QString title;
+    int priority = 3;
+};
+
+// Asks for a new task's title and priority. It never refuses: an empty title is allowed, and an
+// empty priority field stands for the default. Any Enter confirms.
+class NewTaskDialog final : public AppDialog {
+    Q_OBJECT
+
+public:
+    explicit NewTaskDialog(std::function<void(const NewTaskDialogResult&)> onConfirm, QWidget* parent = nullptr);
+
+    QLineEdit* titleField() const { return title_; }
+    QLineEdit* priorityField() const { return priority_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void confirm();
+    void restoreDefaultPriorityIfNeeded();
+
+    std::function<void(const NewTaskDialogResult&)> onConfirm_;
+    QLineEdit* title_;
+    QLineEdit* priority_;
+};
+
+} // namespace quillory
