@@ -16,7 +16,7 @@ namespace {
 
 QString filledButtonStyle(const QColor& fill, const QColor& text)
 {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                           " padding: 8px 18px; font-weight: 600; }"
                           " QPushButton:disabled { background: %3; }")
         .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
