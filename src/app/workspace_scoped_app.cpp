@@ -29,6 +29,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .preferences = preferences,
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
+              .versions = workspace.repositories().versions,
               .search = &workspace.search(),
           },
           this))

@@ -11,6 +11,7 @@
 #include "application/workspace/controls/sidebar_project_picker_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
+#include "application/workspace/task_actions/workspace_task_actions.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
 #include "application/workspace/view_state/workspace_view_state_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
@@ -59,6 +60,12 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
           .projects = services.projects,
           .preferences = services.preferences,
           .search = services.search,
+      }))
+    , taskActions_(std::make_unique<WorkspaceTaskActions>(WorkspaceTaskActions::Services{
+          .editor = services.editor,
+          .conversations = services.conversations,
+          .projects = services.projects,
+          .versions = services.versions,
       }))
 {
     // A selected project whose row is gone leaves the list on all projects.

@@ -18,6 +18,7 @@ namespace quillory {
 class AppLifecycleObserver;
 class ConversationEditorService;
 class ConversationRepository;
+class DialogVersionRepository;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarControlsController;
@@ -28,6 +29,7 @@ class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
 class WorkspaceSearchService;
+class WorkspaceTaskActions;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
 
@@ -48,6 +50,7 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        DialogVersionRepository& versions;
         // The search box's service: the list's search mode and the full-text highlights follow it;
         // without one the list never enters search mode and nothing is highlighted.
         WorkspaceSearchService* search = nullptr;
@@ -77,6 +80,8 @@ public:
     SidebarControlsController& sidebarControls() { return *sidebarControls_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
+    // What the task, project and prompt menus and dialogs change, through the editor.
+    WorkspaceTaskActions& taskActions() { return *taskActions_; }
 
     // --- The task list's actions ---
     // Opens the task in the pane (in the narrow layout the pane comes to the front).
@@ -169,6 +174,7 @@ private:
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
     std::unique_ptr<SidebarControlsController> sidebarControls_;
+    std::unique_ptr<WorkspaceTaskActions> taskActions_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

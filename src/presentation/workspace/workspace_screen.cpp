@@ -1,5 +1,6 @@
 #include "presentation/workspace/workspace_screen.h"
 
+#include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
@@ -11,7 +12,9 @@
 #include "presentation/workspace/shortcuts/global_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 
 #include <QStackedLayout>
@@ -54,6 +57,28 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, QWidget*
     connect(&controller_, &WorkspaceScreenController::changed, this, &WorkspaceScreen::sync);
     sync();
     buildShortcuts();
+    connectDialogs();
+}
+
+void WorkspaceScreen::connectDialogs()
+{
+    dialogs_ = new WorkspaceDialogs(controller_, *this);
+    if (auto* sidebar = findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
+        SidebarTaskListView* list = sidebar->listView();
+        connect(list, &SidebarTaskListView::conversationContextMenuRequested, dialogs_,
+                [this, list](const QString& conversationId, const QPoint& position) {
+                    dialogs_->startTaskContextMenu(conversationId, list->viewport()->mapTo(window(), position));
+                });
+        connect(sidebar, &WorkspaceSidebar::createProjectRequested, dialogs_, &WorkspaceDialogs::startNewProjectDialog);
+    }
+    QPointer<WorkspaceDialogs> dialogs(dialogs_);
+    controller_.sidebarControls().setNewTaskDialog([dialogs]() -> QCoro::Task<std::optional<NewTaskDialogResult>> {
+        if (dialogs.isNull()) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<std::optional<NewTaskDialogResult>> ask = dialogs->askNewTask();
+        co_return co_await std::move(ask);
+    });
 }
 
 bool WorkspaceScreen::isShowingSpinner() const

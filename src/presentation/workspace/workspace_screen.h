@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
+class WorkspaceDialogs;
 class WorkspaceMainLayout;
 class WorkspaceOverlayHost;
 class WorkspaceScreenController;
@@ -26,6 +27,8 @@ public:
 
     WorkspaceScreenController& controller() const { return controller_; }
     WorkspaceMainLayout* mainLayout() const { return mainLayout_; }
+    // The task, project and prompt menus and dialogs opened over this screen.
+    WorkspaceDialogs& dialogs() const { return *dialogs_; }
     bool isShowingSpinner() const;
     // The wide layout may hide its task list: the screen is at least 980 px wide.
     bool canToggleDesktopLeftPane() const;
@@ -45,6 +48,7 @@ public:
 private:
     void sync();
     void buildShortcuts();
+    void connectDialogs();
 
     WorkspaceScreenController& controller_;
     QStackedLayout* stack_;
@@ -53,6 +57,7 @@ private:
     std::vector<WorkspaceShortcutBinding> mainBindings_;
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
     WorkspaceOverlayHost* overlays_ = nullptr;
+    WorkspaceDialogs* dialogs_ = nullptr;
 };
 
 } // namespace quillory

@@ -239,6 +239,9 @@ QCoro::Task<> SidebarControlsController::createNewTask()
                 sidebar.revealCreatedConversation(*id);
                 emit self->conversationOpened();
             }
+            if (id && !self.isNull()) {
+                emit self->conversationCreated(*id);
+            }
         }
     } catch (...) {
         failure = std::current_exception();

@@ -109,6 +109,8 @@ signals:
     void mainFocusRestoreRequested();
     // A task was opened from the list's controls (the narrow layout brings the pane forward).
     void conversationOpened();
+    // The new-task flow created this task and finished its follow-up (title, reveal).
+    void conversationCreated(const QString& conversationId);
 
 private:
     void handleSearchModeChanged();

@@ -263,6 +263,12 @@ void SidebarTaskListView::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     pressedRow_ = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
     event->accept();
+    if (event->button() == Qt::RightButton && index.isValid() &&
+        Kind(index.data(SidebarEntryListModel::KindRole).toInt()) == Kind::task &&
+        delegate_->entryRect(rowRect(index.row()), index.row()).contains(event->position().toPoint())) {
+        emit conversationContextMenuRequested(index.data(SidebarEntryListModel::ConversationIdRole).toString(),
+                                              event->position().toPoint());
+    }
 }
 
 void SidebarTaskListView::mouseReleaseEvent(QMouseEvent* event)

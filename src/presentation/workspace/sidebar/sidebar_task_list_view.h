@@ -50,6 +50,8 @@ public:
 signals:
     void conversationClicked(const QString& conversationId);
     void pinClicked(const QString& conversationId);
+    // A secondary press on a task's tile; the point in the viewport's coordinates.
+    void conversationContextMenuRequested(const QString& conversationId, const QPoint& position);
     void statusSeparatorClicked(const QString& status);
     void doneDaySeparatorClicked(const QString& dayKey);
     // A press of the secondary button alone, in viewport and global coordinates.

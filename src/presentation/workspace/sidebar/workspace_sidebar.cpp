@@ -1,5 +1,7 @@
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 
+#include "presentation/menus/date_group_bulk_menu.h"
+
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -199,30 +201,19 @@ void WorkspaceSidebar::handleSecondaryPress(const QPoint& viewportPoint, const Q
     if (!screen_.taskList().isDoneDayBulkMenuEnabled() || !list_->isDoneDayBulkMenuTarget(viewportPoint)) {
         return;
     }
-    auto entry = [](const QString& text) {
-        auto* label = new QLabel(text);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    };
-    const std::vector<AnchoredDropdownMenuEntry> entries{
-        {QStringLiteral("collapseAll"), entry(QStringLiteral("Collapse all dates")),
-         QStringLiteral("conversation-done-day-bulk-collapse-all")},
-        {QStringLiteral("expandAll"), entry(QStringLiteral("Expand all dates")),
-         QStringLiteral("conversation-done-day-bulk-expand-all")},
-    };
-    AnchoredDropdownMenuOptions options;
-    options.menuKey = QStringLiteral("conversation-done-day-bulk-context-menu");
-    options.alignEndToAnchor = false;
-    const QPoint anchor = window()->mapFromGlobal(globalPoint);
-    AnchoredDropdownSurface* menu = AnchoredDropdownMenu::show(
-        this, QRect(anchor, QSize(1, 1)), QStringLiteral("conversation-done-day-bulk-context"), entries, options);
+    AnchoredDropdownSurface* menu =
+        DateGroupBulkMenu::show(this, window()->mapFromGlobal(globalPoint), DateGroupBulkMenu::sidebarDoneDays());
+    if (menu == nullptr) {
+        return;
+    }
     QPointer<WorkspaceSidebar> self(this);
     connect(menu, &AnchoredDropdownSurface::finished, this, [self](const std::optional<QVariant>& value) {
-        if (self.isNull() || !value) {
+        const std::optional<DateGroupBulkMenuSelection> selection = DateGroupBulkMenu::selectionOf(value);
+        if (self.isNull() || !selection) {
             return;
         }
         SidebarControlsController& controls = self->screen_.sidebarControls();
-        if (value->toString() == QLatin1String("collapseAll")) {
+        if (*selection == DateGroupBulkMenuSelection::collapseAll) {
             controls.collapseAllDoneDays();
         } else {
             controls.expandAllDoneDays();

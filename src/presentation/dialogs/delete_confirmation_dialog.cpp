@@ -1,0 +1,59 @@
+#include "presentation/dialogs/delete_confirmation_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillory {
+namespace {
+
+QString plainHtml(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+} // namespace
+
+DeleteConfirmationDialog::DeleteConfirmationDialog(const QString& title, const QString& message, QWidget* parent)
+    : AppDialog(title, parent)
+{
+    setObjectName(QStringLiteral("deleteConfirmationDialog"));
+    setMinimumWidth(360);
+    auto* text = new QLabel(message);
+    text->setObjectName(QStringLiteral("deleteConfirmationMessage"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setMaximumWidth(440);
+    // The texts can be selected, like any text the user may want to copy.
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titleLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    contentLayout()->addWidget(text);
+
+    QPushButton* cancel = addPlainButton(QStringLiteral("Cancel"), QStringLiteral("deleteConfirmationCancelButton"));
+    delete_ = addFilledButton(QStringLiteral("Delete"), QStringLiteral("deleteConfirmationDeleteButton"), true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(delete_, &QPushButton::clicked, this, &QDialog::accept);
+    cancel->setFocus(Qt::OtherFocusReason);
+}
+
+QString DeleteConfirmationDialog::messageWithName(const QString& before, const QString& name, const QString& after,
+                                                  bool darkTheme)
+{
+    const QString amber = darkTheme ? QStringLiteral("#FFC857") : QStringLiteral("#B26A00");
+    return QStringLiteral("%1<span style=\"font-weight:700; color:%2;\">%3</span>%4")
+        .arg(plainHtml(before), amber, plainHtml(name), plainHtml(after));
+}
+
+QString DeleteConfirmationDialog::taskMessage(const QString& title, bool darkTheme)
+{
+    return messageWithName(QStringLiteral("Are you sure you want to delete task "), title,
+                           QStringLiteral("? All prompts and attachments in it will be removed."), darkTheme);
+}
+
+QString DeleteConfirmationDialog::projectMessage(const QString& name, bool darkTheme)
+{
+    return messageWithName(QStringLiteral("Delete "), name, QStringLiteral("?\n\nIts tasks will be deleted."),
+                           darkTheme);
+}
+
+} // namespace quillory

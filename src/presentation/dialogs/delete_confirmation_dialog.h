@@ -1,0 +1,28 @@
+#pragma once
+
+#include "presentation/dialogs/app_dialog.h"
+
+namespace quillory {
+
+// Asks before something is deleted: the message, then "Cancel" and a "Delete" filled in the
+// scheme's error colour. Only Delete accepts; Cancel, Escape or closing the window refuse.
+class DeleteConfirmationDialog final : public AppDialog {
+    Q_OBJECT
+
+public:
+    // `message` is rich text built with `messageWithName` or escaped plain text.
+    DeleteConfirmationDialog(const QString& title, const QString& message, QWidget* parent = nullptr);
+
+    // "<before><name in bold amber><after>": the name of what is about to go stands out, in
+    // #FFC857 on dark themes and #B26A00 on light ones. Every part is taken as plain text.
+    static QString messageWithName(const QString& before, const QString& name, const QString& after, bool darkTheme);
+    static QString taskMessage(const QString& title, bool darkTheme);
+    static QString projectMessage(const QString& name, bool darkTheme);
+
+    QPushButton* deleteButton() const { return delete_; }
+
+private:
+    QPushButton* delete_;
+};
+
+} // namespace quillory
