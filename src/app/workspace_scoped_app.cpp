@@ -27,6 +27,10 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .preferences = preferences,
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
+              .database = &workspace.storage().database(),
+              .attachments = &workspace.repositories().attachments,
+              .promptClipboard = &workspace.promptClipboard(),
+              .snippets = &workspace.repositories().snippets,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

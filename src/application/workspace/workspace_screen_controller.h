@@ -15,7 +15,12 @@
 
 namespace quillory {
 
+class AppDatabase;
 class AppLifecycleObserver;
+class AttachmentRepository;
+class PromptClipboardService;
+class SnippetRepository;
+class WorkspacePaneActions;
 class ConversationEditorService;
 class ConversationRepository;
 class PreferenceStore;
@@ -46,6 +51,12 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        // The pane's copy actions and the snippet library need these; without them the pane
+        // offers neither.
+        AppDatabase* database = nullptr;
+        AttachmentRepository* attachments = nullptr;
+        PromptClipboardService* promptClipboard = nullptr;
+        SnippetRepository* snippets = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -67,6 +78,9 @@ public:
     // actions and the drawer's separator settings.
     SidebarTaskListController& taskList() { return *taskList_; }
     WorkspacePaneController& pane() { return *pane_; }
+    // None when the screen was built without the services they need.
+    WorkspacePaneActions* paneActions() { return paneActions_.get(); }
+    SnippetRepository* snippets() { return snippets_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
 
@@ -160,6 +174,8 @@ private:
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<WorkspacePaneActions> paneActions_;
+    SnippetRepository* snippets_ = nullptr;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

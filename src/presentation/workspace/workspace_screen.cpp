@@ -167,9 +167,17 @@ void WorkspaceScreen::buildShortcuts()
     for (WorkspaceShortcutBinding& binding : buildMainViewShortcutBindings(callbacks)) {
         mainBindings_.push_back(std::move(binding));
     }
+    for (const WorkspaceShortcutBinding& binding : mainBindings_) {
+        if (binding.id != QLatin1String("main.openSnippetLibrary")) {
+            composerBindings_.push_back(binding);
+        }
+    }
     shortcutRouter_ = new WorkspaceShortcutRouter(
         *this, std::move(globalBindings),
-        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; }, this);
+        [this]() -> const std::vector<WorkspaceShortcutBinding>& {
+            return controller_.activeComposerHasFocus() ? composerBindings_ : mainBindings_;
+        },
+        this);
 }
 
 void WorkspaceScreen::sync()
