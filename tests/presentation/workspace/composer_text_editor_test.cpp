@@ -84,6 +84,27 @@ TEST(ComposerTextEditorTest, TypingIsReportedAndCommandsAndNewValuesAreNot)
     EXPECT_FALSE(fixture.editor->isUndoRedoEnabled());
 }
 
+TEST(ComposerTextEditorTest, EditsAnywhereInALongTextReachTheControllerExactly)
+{
+    EditorFixture fixture;
+    fixture.set("first line\nsecond line\nthird line", 11);
+    QTest::keyClicks(fixture.editor, "X");
+    EXPECT_EQ(fixture.controller.text(), "first line\nXsecond line\nthird line");
+    // A line break typed with Shift is a line break of the prompt too.
+    QTest::keyClick(fixture.editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(fixture.editor, Qt::Key_Return);
+    EXPECT_EQ(fixture.controller.text(), "first line\nX\n\nsecond line\nthird line");
+    QTextCursor selection = fixture.editor->textCursor();
+    selection.setPosition(3);
+    selection.setPosition(20, QTextCursor::KeepAnchor);
+    fixture.editor->setTextCursor(selection);
+    fixture.editor->insertPlainText("A\nB");
+    EXPECT_EQ(fixture.controller.text(), "firA\nB line\nthird line");
+    QTest::keyClick(fixture.editor, Qt::Key_Backspace);
+    EXPECT_EQ(fixture.controller.text(), "firA\n line\nthird line");
+    EXPECT_EQ(fixture.controller.text(), fixture.editor->toPlainText());
+}
+
 TEST(ComposerTextEditorTest, AReadOnlyEditorIgnoresIndentingAndKeepsTheFocus)
 {
     EditorFixture fixture;

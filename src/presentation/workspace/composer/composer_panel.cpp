@@ -135,7 +135,7 @@ QWidget* ComposerPanel::buildToolbar()
     tagCount_->setStyleSheet(QStringLiteral(
         "QLabel { color: white; font-size: 11px; font-weight: 700; border-radius: 10px; background: #5b6cff; }"));
     copyButton_ =
-        toolButton(QStringLiteral("composerCopyPrimaryButton"), QStringLiteral("\u2398"), QStringLiteral("Copy"));
+        toolButton(QStringLiteral("composerCopyPrimaryButton"), QStringLiteral("Copy"), QStringLiteral("Copy"));
     copyMenuButton_ = toolButton(QStringLiteral("composerCopyTargetMenuButton"), QStringLiteral("\u25BE"),
                                  QStringLiteral("Choose prompt target"));
     left->addWidget(tagButton_);
@@ -194,9 +194,9 @@ QWidget* ComposerPanel::buildMetaRow()
     row->addWidget(saveVersionButton);
     row->addStretch(1);
     auto* attach =
-        toolButton(QStringLiteral("composerAttachButton"), QStringLiteral("\U0001F4CE"), QStringLiteral("Attach"));
+        toolButton(QStringLiteral("composerAttachButton"), QStringLiteral("Attach"), QStringLiteral("Attach"));
     auto* photos =
-        toolButton(QStringLiteral("composerPhotosButton"), QStringLiteral("\U0001F5BC"), QStringLiteral("Photos"));
+        toolButton(QStringLiteral("composerPhotosButton"), QStringLiteral("Photos"), QStringLiteral("Photos"));
     row->addWidget(attach);
     row->addWidget(photos);
     connect(saveVersionButton, &QToolButton::clicked, this, &ComposerPanel::saveVersion);
@@ -521,6 +521,32 @@ void ComposerPanel::continueResize(int globalY)
     }
     screen_.pane().setViewState(state);
     syncForm();
+}
+
+void ComposerPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        syncBadgeColours();
+    }
+}
+
+void ComposerPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    syncBadgeColours();
+}
+
+void ComposerPanel::syncBadgeColours()
+{
+    // The window's text colour is meant for window backgrounds; the badges sit on the panel and
+    // read like the editor's text.
+    for (QLabel* badge : {updatedBadge_, versionBadge_}) {
+        QPalette badgePalette = badge->palette();
+        badgePalette.setColor(QPalette::WindowText, palette().color(QPalette::Text));
+        badge->setPalette(badgePalette);
+    }
+    syncSavedBadge();
 }
 
 bool ComposerPanel::eventFilter(QObject* watched, QEvent* event)

@@ -59,6 +59,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildToolbar();
@@ -68,6 +70,7 @@ private:
     void syncForm();
     void syncTags();
     void syncSavedBadge();
+    void syncBadgeColours();
     void refreshRowLabels();
     void startResize(int globalY);
     void continueResize(int globalY);

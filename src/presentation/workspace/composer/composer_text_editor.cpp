@@ -46,6 +46,9 @@ ComposerTextEditor::ComposerTextEditor(ComposerTextController& controller, QWidg
 
     showControllerValue();
     connect(&controller_, &ComposerTextController::changed, this, &ComposerTextEditor::showControllerValue);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        pendingChange_ = PendingChange{position, removed, added};
+    });
     connect(document(), &QTextDocument::contentsChanged, this, &ComposerTextEditor::writeUserEdit);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ComposerTextEditor::writeSelection);
     connect(this, &QPlainTextEdit::selectionChanged, this, &ComposerTextEditor::writeSelection);
@@ -150,9 +153,32 @@ void ComposerTextEditor::writeUserEdit()
     if (isShowingValue_) {
         return;
     }
-    const QString text = toPlainText();
+    const QString text = editedText();
     writeToController({text, selectionOf(textCursor()), TextRange::empty()});
     emit textEdited(text);
+}
+
+QString ComposerTextEditor::editedText()
+{
+    // A keystroke changes a few characters of what may be a very long prompt: patch the held
+    // text instead of reading the whole document again. Anything that does not add up (a change
+    // reaching the document's closing separator) reads the document.
+    const std::optional<PendingChange> change = std::exchange(pendingChange_, std::nullopt);
+    const int length = document()->characterCount() - 1;
+    QString text = controller_.text();
+    if (change && change->position >= 0 && change->position + change->removed <= text.size()) {
+        QTextCursor cursor(document());
+        cursor.setPosition(change->position);
+        cursor.setPosition(std::min(change->position + change->added, length), QTextCursor::KeepAnchor);
+        QString inserted = cursor.selectedText();
+        inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        inserted.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(change->position, change->removed, inserted);
+        if (text.size() == length) {
+            return text;
+        }
+    }
+    return toPlainText();
 }
 
 void ComposerTextEditor::writeSelection()

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <optional>
 
 namespace quillory {
 
@@ -43,6 +44,7 @@ protected:
 private:
     void showControllerValue();
     void writeUserEdit();
+    QString editedText();
     void writeSelection();
     void applyCommandValue(const TextEditingValue& value);
     // Writes into the controller without showing the announced value again.
@@ -57,6 +59,13 @@ private:
     bool isShowingValue_ = false;
     // Set while the view writes into the controller: the value it announces is already shown.
     bool isWritingValue_ = false;
+    // The document's last change, until the edit is written into the controller.
+    struct PendingChange {
+        int position;
+        int removed;
+        int added;
+    };
+    std::optional<PendingChange> pendingChange_;
 };
 
 } // namespace quillory
