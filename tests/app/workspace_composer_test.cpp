@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +96,14 @@ struct OpenTask {
             !QTest::qWaitFor([&] { return editor->toPlainText() == QStringLiteral("Fix the bug"); }, 10000)) {
             editor = nullptr;
         }
+    }
+
+    // A toast still animating while the window closes can be painted during the workspace's
+    // shutdown, after its card is gone; let it go first.
+    ~OpenTask()
+    {
+        AppToastController::instance().clear();
+        QTest::qWait(600);
     }
 
     ConversationEditorService& service() { return app->controller().editor(); }
@@ -252,6 +261,49 @@ TEST(WorkspaceComposerTest, TheSnippetEditorChecksItsFieldsAndInsertingCountsEac
                        })) == 2;
         },
         5000));
+}
+
+TEST(WorkspaceComposerTest, AFailedWriteIsNeverShownAsSavedAndAFailedSnippetSaveKeepsTheDialogUsable)
+{
+    OpenTask open("OPEN");
+    ASSERT_NE(open.editor, nullptr);
+    testing::TaskRowsWriter rows(*open.app);
+    rows.sql(QStringLiteral("CREATE TRIGGER refuse_writes_dialogs BEFORE UPDATE ON dialogs BEGIN SELECT RAISE(ABORT, "
+                            "'disk is full'); END"));
+    rows.sql(QStringLiteral("CREATE TRIGGER refuse_writes_snippets BEFORE INSERT ON snippets BEGIN SELECT "
+                            "RAISE(ABORT, 'disk is full'); END"));
+
+    auto* saved = open.find<QLabel>(QStringLiteral("composerAutosaveStatusBadge"));
+    open.editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(open.editor, "!");
+    EXPECT_EQ(saved->property("saveState").toString(), "pending");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->property("saveState").toString() == "failed"; }, 5000));
+    EXPECT_EQ(saved->text(), "Not saved");
+    EXPECT_TRUE(saved->toolTip().contains("disk is full"));
+
+    QTest::mouseClick(open.find<QToolButton>(QStringLiteral("composerSnippetsButton")), Qt::LeftButton);
+    SnippetLibrarySheet* sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (sheet = open.app->window()->findChild<SnippetLibrarySheet*>("snippetLibrarySheet")); }, 2000));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("snippetLibraryNewButton"), Qt::LeftButton);
+    QPointer<SnippetEditorDialog> editor = sheet->findChild<SnippetEditorDialog*>("snippetEditorDialog");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->findChild<QLineEdit*>("snippetEditorTitleField"), "Kept");
+    QTest::keyClicks(editor->findChild<QPlainTextEdit*>("snippetEditorContentField"), "kept text");
+    auto* saveButton = editor->findChild<QPushButton*>("snippetEditorSaveButton");
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return toastText().startsWith("Could not save the snippet: "); }, 5000));
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLineEdit*>("snippetEditorTitleField")->text(), "Kept");
+
+    // Once the disk takes writes again, the same dialog saves.
+    rows.sql(QStringLiteral("DROP TRIGGER refuse_writes_snippets"));
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sheet->findChild<QPushButton*>("snippetInsertButton") != nullptr; }, 5000));
+    rows.sql(QStringLiteral("DROP TRIGGER refuse_writes_dialogs"));
 }
 
 } // namespace
