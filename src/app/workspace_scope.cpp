@@ -4,9 +4,13 @@
 #include "app/workspace_repositories.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/lifecycle/qt_app_lifecycle_observer.h"
+#include "application/services/prompt_copy/prompt_attachment_files.h"
+#include "application/services/prompt_copy/prompt_clipboard_service.h"
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
 #include "core/utils/unhandled_error_zone.h"
+#include "presentation/platform/qt_plain_text_clipboard.h"
+#include "presentation/platform/unavailable_prompt_clipboard_bundle_channel.h"
 
 namespace quillory {
 namespace {
@@ -55,6 +59,13 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           .syncPushAddress = options.syncPushAddress,
       }))
     , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
+    , ownClipboardBundleChannel_(ownUnlessGiven<PromptClipboardBundleChannel, UnavailablePromptClipboardBundleChannel>(
+          options.clipboardBundleChannel))
+    , ownPlainTextClipboard_(ownUnlessGiven<PlainTextClipboard, QtPlainTextClipboard>(options.plainTextClipboard))
+    , promptClipboard_(std::make_unique<PromptClipboardService>(
+          buildDefaultPromptClipboardCopies(std::make_shared<PromptAttachmentFiles>(storage.layout())),
+          options.clipboardBundleChannel != nullptr ? *options.clipboardBundleChannel : *ownClipboardBundleChannel_,
+          options.plainTextClipboard != nullptr ? *options.plainTextClipboard : *ownPlainTextClipboard_))
 {
 }
 

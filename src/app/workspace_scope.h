@@ -13,6 +13,9 @@ namespace quillory {
 
 class AppLifecycleObserver;
 class ConversationEditorService;
+class PlainTextClipboard;
+class PromptClipboardBundleChannel;
+class PromptClipboardService;
 class ForegroundAutoSyncDispatcher;
 class StorageScope;
 class WorkspaceSearchService;
@@ -34,6 +37,9 @@ public:
         // scope's own: the application's lifecycle and the dispatcher of a build without sync.
         AppLifecycleObserver* lifecycle = nullptr;
         ForegroundAutoSyncDispatcher* autoSyncDispatcher = nullptr;
+        // The clipboard a prompt copy uses; none gives the system's, without a bundle channel.
+        PromptClipboardBundleChannel* clipboardBundleChannel = nullptr;
+        PlainTextClipboard* plainTextClipboard = nullptr;
     };
 
     // With the scope's own lifecycle observer and dispatcher, and no sync push address.
@@ -49,6 +55,8 @@ public:
     AppLifecycleObserver& lifecycle() { return lifecycle_; }
     ConversationEditorService& editor() { return *editor_; }
     WorkspaceSearchService& search() { return *search_; }
+    // Keeps the Codex Web copy cycle of every prompt for the scope's life.
+    PromptClipboardService& promptClipboard() { return *promptClipboard_; }
 
     // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
     // reported to the guarded zone; shutdown() waits for the work before the editor stops.
@@ -67,6 +75,9 @@ private:
     AppLifecycleObserver& lifecycle_;
     std::unique_ptr<ConversationEditorService> editor_;
     std::unique_ptr<WorkspaceSearchService> search_;
+    std::unique_ptr<PromptClipboardBundleChannel> ownClipboardBundleChannel_;
+    std::unique_ptr<PlainTextClipboard> ownPlainTextClipboard_;
+    std::unique_ptr<PromptClipboardService> promptClipboard_;
     BackgroundWorkTracker startedWork_;
     bool isShutDown_ = false;
 };

@@ -31,6 +31,10 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .lifecycle = workspace.lifecycle(),
               .versions = workspace.repositories().versions,
               .search = &workspace.search(),
+              .database = &workspace.storage().database(),
+              .attachments = &workspace.repositories().attachments,
+              .promptClipboard = &workspace.promptClipboard(),
+              .snippets = &workspace.repositories().snippets,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

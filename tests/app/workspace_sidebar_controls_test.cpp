@@ -478,7 +478,8 @@ TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAl
         rightClick(point);
         EXPECT_EQ(menu() != nullptr, c.offersMenu);
         if (c.offersMenu) {
-            EXPECT_NE(shown.find<QWidget>(QStringLiteral("conversation-done-day-bulk-context-item-collapse-all")), nullptr);
+            EXPECT_NE(shown.find<QWidget>(QStringLiteral("conversation-done-day-bulk-context-item-collapse-all")),
+                      nullptr);
         }
         closeMenu();
     }
@@ -486,8 +487,9 @@ TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAl
     // Collapse all dates collapses every day of the list.
     rightClick(list->rowRect(2).center());
     ASSERT_NE(menu(), nullptr);
-    QTest::mouseClick(shown.find<QWidget>(QStringLiteral("conversation-done-day-bulk-context-item-collapse-all"))->parentWidget(),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        shown.find<QWidget>(QStringLiteral("conversation-done-day-bulk-context-item-collapse-all"))->parentWidget(),
+        Qt::LeftButton);
     ASSERT_TRUE(shown.waitForRows(5));
     QStringList collapsed = shown.screen().sidebar().quickActions().collapsedDoneDayKeys();
     collapsed.sort();

@@ -14,6 +14,7 @@
 #include "application/workspace/task_actions/workspace_task_actions.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
 #include "application/workspace/view_state/workspace_view_state_controller.h"
+#include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
@@ -87,6 +88,18 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
             &SidebarTaskListController::refresh);
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
+    snippets_ = services.snippets;
+    if (services.database && services.attachments && services.promptClipboard) {
+        paneActions_ = std::make_unique<WorkspacePaneActions>(WorkspacePaneActions::Services{
+            .editor = editor_,
+            .database = *services.database,
+            .attachments = *services.attachments,
+            .clipboard = *services.promptClipboard,
+            .promptTarget = [this] { return drawer_.lastPromptTarget; },
+            .recordPromptTarget = [this](PromptTarget target) { setPromptTarget(target); },
+            .setExecutingOnCopyWhenOpen = [this] { return drawer_.setExecutingOnCopyWhenOpen; },
+        });
+    }
 }
 
 WorkspaceScreenController::~WorkspaceScreenController()

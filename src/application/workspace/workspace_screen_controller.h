@@ -15,7 +15,12 @@
 
 namespace quillory {
 
+class AppDatabase;
 class AppLifecycleObserver;
+class AttachmentRepository;
+class PromptClipboardService;
+class SnippetRepository;
+class WorkspacePaneActions;
 class ConversationEditorService;
 class ConversationRepository;
 class DialogVersionRepository;
@@ -54,6 +59,12 @@ public:
         // The search box's service: the list's search mode and the full-text highlights follow it;
         // without one the list never enters search mode and nothing is highlighted.
         WorkspaceSearchService* search = nullptr;
+        // The pane's copy actions and the snippet library need these; without them the pane
+        // offers neither.
+        AppDatabase* database = nullptr;
+        AttachmentRepository* attachments = nullptr;
+        PromptClipboardService* promptClipboard = nullptr;
+        SnippetRepository* snippets = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -78,6 +89,9 @@ public:
     // The controls above and below the task list: quick actions, search mode, project picker,
     // next/previous and new task.
     SidebarControlsController& sidebarControls() { return *sidebarControls_; }
+    // None when the screen was built without the services they need.
+    WorkspacePaneActions* paneActions() { return paneActions_.get(); }
+    SnippetRepository* snippets() { return snippets_; }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
     // What the task, project and prompt menus and dialogs change, through the editor.
@@ -175,6 +189,8 @@ private:
     std::unique_ptr<SidebarTaskListController> taskList_;
     std::unique_ptr<SidebarControlsController> sidebarControls_;
     std::unique_ptr<WorkspaceTaskActions> taskActions_;
+    std::unique_ptr<WorkspacePaneActions> paneActions_;
+    SnippetRepository* snippets_ = nullptr;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

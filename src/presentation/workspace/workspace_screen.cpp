@@ -194,6 +194,11 @@ void WorkspaceScreen::buildShortcuts()
     for (WorkspaceShortcutBinding& binding : buildMainViewShortcutBindings(callbacks)) {
         mainBindings_.push_back(std::move(binding));
     }
+    for (const WorkspaceShortcutBinding& binding : mainBindings_) {
+        if (binding.id != QLatin1String("main.openSnippetLibrary")) {
+            composerBindings_.push_back(binding);
+        }
+    }
     shortcutRouter_ = new WorkspaceShortcutRouter(
         *this, std::move(globalBindings),
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
@@ -206,7 +211,10 @@ void WorkspaceScreen::buildShortcuts()
 const std::vector<WorkspaceShortcutBinding>& WorkspaceScreen::activeShortcutBindings() const
 {
     static const std::vector<WorkspaceShortcutBinding> none;
-    return overlays_ != nullptr && overlays_->isBlocking() ? none : mainBindings_;
+    if (overlays_ != nullptr && overlays_->isBlocking()) {
+        return none;
+    }
+    return controller_.activeComposerHasFocus() ? composerBindings_ : mainBindings_;
 }
 
 void WorkspaceScreen::sync()

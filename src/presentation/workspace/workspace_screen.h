@@ -55,6 +55,9 @@ private:
     QWidget* loading_;
     WorkspaceMainLayout* mainLayout_;
     std::vector<WorkspaceShortcutBinding> mainBindings_;
+    // The main list while the composer has focus: without the chords the composer keeps for
+    // itself (Ctrl+Y redoes there).
+    std::vector<WorkspaceShortcutBinding> composerBindings_;
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
     WorkspaceOverlayHost* overlays_ = nullptr;
     WorkspaceDialogs* dialogs_ = nullptr;

@@ -291,3 +291,42 @@ TEST_F(AutosaveTest, MovingATaskToTheTopPassesEvenAnActivityInTheFuture)
 
 } // namespace
 } // namespace quillory::testing
+
+namespace quillory::testing {
+namespace {
+
+TEST_F(EditorServiceTest, TheLastSaveOutcomeTellsAFailedWriteFromARealSave)
+{
+    const QString task = createTask();
+    insertPrompt(task, QStringLiteral("stored"));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+    int finished = 0;
+    QObject::connect(&editor().autosave().saveStatus(), &EditorSaveStatus::finished, [&finished] { ++finished; });
+    // A disk that refuses every write of a prompt.
+    library_.write<int>([](WriteContext& context) {
+        context.connection().executeScript(QStringLiteral("CREATE TRIGGER refuse_dialog_writes BEFORE UPDATE ON "
+                                                          "dialogs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"));
+        return 0;
+    });
+
+    type(QStringLiteral("stored and edited"));
+    advance(400);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(editor().autosave().saveStatus().lastOutcome(), EditorSaveStatus::Outcome::failed);
+    EXPECT_TRUE(editor().autosave().saveStatus().lastError().contains(QStringLiteral("disk is full")));
+    EXPECT_TRUE(editor().session().hasUnwrittenText());
+
+    library_.write<int>([](WriteContext& context) {
+        context.connection().executeScript(QStringLiteral("DROP TRIGGER refuse_dialog_writes;"));
+        return 0;
+    });
+    type(QStringLiteral("stored and edited again"));
+    advance(400);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(editor().autosave().saveStatus().lastOutcome(), EditorSaveStatus::Outcome::saved);
+    EXPECT_TRUE(editor().autosave().saveStatus().lastError().isEmpty());
+    EXPECT_FALSE(editor().session().hasUnwrittenText());
+}
+
+} // namespace
+} // namespace quillory::testing

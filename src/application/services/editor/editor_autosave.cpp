@@ -4,6 +4,7 @@
 #include "application/services/editor/editor_autosave_writer.h"
 #include "application/services/editor/prompt_session.h"
 #include "core/utils/async_gate.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/timer_factory.h"
 
 namespace quillory {
@@ -77,6 +78,8 @@ QCoro::Task<> EditorAutosave::flush(EditorFlushOptions options)
     runningFlush_.reset();
     run->error = failure;
     run->done->open();
+    saveStatus_.report(failure ? EditorSaveStatus::Outcome::failed : EditorSaveStatus::Outcome::saved,
+                       failure ? exceptionText(failure) : QString());
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -2,6 +2,7 @@
 
 #include "application/services/editor/background_work_tracker.h"
 #include "application/services/editor/editor_flush_options.h"
+#include "application/services/editor/editor_save_status.h"
 
 #include <QObject>
 
@@ -43,6 +44,9 @@ public:
     void cancelTimer();
     // No further pass starts; what was not written is dropped.
     void dispose();
+    // How the last flush ended; it reports after every flush.
+    EditorSaveStatus& saveStatus() { return saveStatus_; }
+    const EditorSaveStatus& saveStatus() const { return saveStatus_; }
 
 private:
     struct FlushRun;
@@ -54,6 +58,7 @@ private:
     bool isFlushing_ = false;
     bool flushRequestedAgain_ = false;
     std::shared_ptr<FlushRun> runningFlush_;
+    EditorSaveStatus saveStatus_;
 };
 
 } // namespace quillory

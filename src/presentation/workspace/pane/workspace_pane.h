@@ -4,6 +4,7 @@
 
 namespace quillory {
 
+class ComposerPanel;
 class WorkspaceScreenController;
 
 // The selected task: its prompts and the composer. It reaches the library only through the
@@ -14,8 +15,14 @@ class WorkspacePane final : public AppPanelSurface {
 public:
     explicit WorkspacePane(WorkspaceScreenController& screen, QWidget* parent = nullptr);
 
+    ComposerPanel* composer() const { return composer_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     WorkspaceScreenController& screen_;
+    ComposerPanel* composer_;
 };
 
 } // namespace quillory

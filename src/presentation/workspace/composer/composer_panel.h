@@ -1,0 +1,103 @@
+#pragma once
+
+#include "application/services/prompt_copy/prompt_copy_message.h"
+#include "application/workspace/pane_command.h"
+#include "presentation/workspace/composer/composer_resize_session.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace quillory {
+
+class ComposerTextEditor;
+class ComposerToolbar;
+class WorkspaceScreenController;
+
+// The writing area at the foot of the task pane: a toolbar (tags, copy with its target menu,
+// snippets, expand, minimise) that doubles as a resize handle, the editor of the open prompt, and
+// a row of badges (saved, updated, version) with "v+" to save a version. Its form (normal,
+// resized, expanded, minimised) lives in the pane's view state, so it survives the panel.
+class ComposerPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kAutosaveBadgeDelayMs = 400;
+    static constexpr double kMinimumEditorHeight = 140;
+    static constexpr double kMaximumDefaultEditorHeight = 420;
+
+    explicit ComposerPanel(WorkspaceScreenController& screen, QWidget* parent = nullptr);
+
+    ComposerTextEditor* editor() const { return editor_; }
+    // The height the pane can give the panel; the normal form's editor takes at most 0.45 of it.
+    void setAvailableHeight(int height);
+
+    // The pane's composer actions, also reached through the pane's commands. The copy button
+    // copies the composer; the copy shortcut the composer while it has focus, else the open prompt.
+    void copyComposer();
+    void copyPrimary();
+    void copyToTarget(PromptTarget target);
+    // The composer's text, or (false) the open prompt as stored, to the target chosen.
+    void openCopyTargetMenu(bool forComposer);
+    void saveVersion();
+    void openSnippetLibrary();
+    void toggleExpanded();
+    void toggleMinimized();
+    void revealAndFocus();
+
+    bool isExpanded() const;
+
+signals:
+    // The form changed (expanded, minimised, resized); the pane lays itself out again.
+    void formChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildToolbar();
+    QWidget* buildMetaRow();
+    void handleCommand(PaneCommand command);
+    void handleTextEdited();
+    void syncForm();
+    void syncTags();
+    void syncSavedBadge();
+    void syncBadgeColours();
+    void refreshRowLabels();
+    void startResize(int globalY);
+    void continueResize(int globalY);
+    void handleToolbarTap();
+    void runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying);
+    void showCopyMessage(const std::optional<PromptCopyMessage>& message);
+    double defaultEditorHeight() const;
+
+    WorkspaceScreenController& screen_;
+    ComposerToolbar* toolbar_;
+    QWidget* body_;
+    ComposerTextEditor* editor_;
+    QWidget* metaRow_;
+    QToolButton* tagButton_ = nullptr;
+    QLabel* tagCount_ = nullptr;
+    QToolButton* copyButton_ = nullptr;
+    QToolButton* copyMenuButton_ = nullptr;
+    QToolButton* expandButton_ = nullptr;
+    QToolButton* minimizeButton_ = nullptr;
+    QLabel* savedBadge_ = nullptr;
+    QLabel* updatedBadge_ = nullptr;
+    QLabel* versionBadge_ = nullptr;
+    QTimer* autosaveBadgeTimer_;
+    bool autosavePending_ = false;
+    int availableHeight_ = 0;
+    std::optional<ComposerResizeSession> resize_;
+    int resizeStartY_ = 0;
+};
+
+} // namespace quillory

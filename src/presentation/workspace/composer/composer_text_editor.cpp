@@ -1,0 +1,291 @@
+#include "presentation/workspace/composer/composer_text_editor.h"
+
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/composer_text_editing_commands.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace quillory {
+namespace {
+
+constexpr Qt::KeyboardModifiers kChordModifiers =
+    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// Exactly the given modifiers are held (the keypad flag aside).
+bool holds(const QKeyEvent* event, Qt::KeyboardModifiers modifiers)
+{
+    return (event->modifiers() & kChordModifiers) == modifiers;
+}
+
+TextSelection selectionOf(const QTextCursor& cursor)
+{
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    return {anchor, position, TextAffinity::downstream, position < anchor};
+}
+
+} // namespace
+
+ComposerTextEditor::ComposerTextEditor(ComposerTextController& controller, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , controller_(controller)
+{
+    setObjectName(QStringLiteral("composerTextEditor"));
+    setAccessibleName(QStringLiteral("Prompt"));
+    setUndoRedoEnabled(false);
+    setTabChangesFocus(false);
+    setFont(typography());
+    setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    setCursorWidth(2);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    showControllerValue();
+    connect(&controller_, &ComposerTextController::changed, this, &ComposerTextEditor::showControllerValue);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        pendingChange_ = PendingChange{position, removed, added};
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, &ComposerTextEditor::writeUserEdit);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ComposerTextEditor::writeSelection);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &ComposerTextEditor::writeSelection);
+}
+
+QFont ComposerTextEditor::typography()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Monaco"), QStringLiteral("Consolas"),
+                      QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return font;
+}
+
+void ComposerTextEditor::setUndoCallbacks(std::function<void()> undo, std::function<void()> redo)
+{
+    undo_ = std::move(undo);
+    redo_ = std::move(redo);
+}
+
+void ComposerTextEditor::revealRange(const TextRange& range)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(range.start, 0, static_cast<int>(document()->characterCount() - 1)));
+    const QRect rect = cursorRect(cursor);
+    if (rect.top() < 0 || rect.bottom() > viewport()->height()) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(cursor.block().blockNumber());
+    }
+}
+
+void ComposerTextEditor::writeToController(const TextEditingValue& value)
+{
+    isWritingValue_ = true;
+    controller_.setValue(value);
+    isWritingValue_ = false;
+}
+
+void ComposerTextEditor::showControllerValue()
+{
+    if (isWritingValue_) {
+        showHighlights();
+        return;
+    }
+    const TextEditingValue& value = controller_.value();
+    const bool sameText = document()->characterCount() - 1 == value.text.size() && toPlainText() == value.text;
+    const TextSelection shown = selectionOf(textCursor());
+    const TextSelection wanted = value.selection.clampedTo(static_cast<int>(value.text.size()));
+    if (sameText &&
+        (!wanted.isValid() || (shown.baseOffset == wanted.baseOffset && shown.extentOffset == wanted.extentOffset))) {
+        showHighlights();
+        return;
+    }
+    isShowingValue_ = true;
+    if (!sameText) {
+        // Replacing through a cursor keeps the scroll position where a reset would jump.
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.insertText(value.text);
+    }
+    if (wanted.isValid()) {
+        QTextCursor cursor(document());
+        cursor.setPosition(wanted.baseOffset);
+        cursor.setPosition(wanted.extentOffset, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
+    isShowingValue_ = false;
+    showHighlights();
+}
+
+void ComposerTextEditor::showHighlights()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    const QList<TextRange>& ranges = controller_.highlightRanges();
+    if (ranges.isEmpty() && extraSelections().isEmpty()) {
+        return;
+    }
+    const std::optional<int> active = controller_.activeHighlightIndex();
+    const int length = document()->characterCount() - 1;
+    for (int index = 0; index < ranges.size(); ++index) {
+        const TextRange range = ranges[index].clampedTo(length);
+        if (!range.isValid() || range.isCollapsed()) {
+            continue;
+        }
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(range.start);
+        selection.cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+        selection.format.setBackground(active == index ? QColor(0xFF, 0x9F, 0x1C, 0xC0)
+                                                       : QColor(0xFF, 0xE0, 0x66, 0x90));
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+void ComposerTextEditor::writeUserEdit()
+{
+    if (isShowingValue_) {
+        return;
+    }
+    const QString text = editedText();
+    writeToController({text, selectionOf(textCursor()), TextRange::empty()});
+    emit textEdited(text);
+}
+
+QString ComposerTextEditor::editedText()
+{
+    // A keystroke changes a few characters of what may be a very long prompt: patch the held
+    // text instead of reading the whole document again. Anything that does not add up (a change
+    // reaching the document's closing separator) reads the document.
+    const std::optional<PendingChange> change = std::exchange(pendingChange_, std::nullopt);
+    const int length = document()->characterCount() - 1;
+    QString text = controller_.text();
+    if (change && change->position >= 0 && change->position + change->removed <= text.size()) {
+        QTextCursor cursor(document());
+        cursor.setPosition(change->position);
+        cursor.setPosition(std::min(change->position + change->added, length), QTextCursor::KeepAnchor);
+        QString inserted = cursor.selectedText();
+        inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        inserted.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(change->position, change->removed, inserted);
+        if (text.size() == length) {
+            return text;
+        }
+    }
+    return toPlainText();
+}
+
+void ComposerTextEditor::writeSelection()
+{
+    if (isShowingValue_) {
+        return;
+    }
+    const TextSelection selection = selectionOf(textCursor());
+    if (controller_.selection() != selection) {
+        writeToController(controller_.value().withSelection(selection));
+    }
+}
+
+void ComposerTextEditor::applyCommandValue(const TextEditingValue& value)
+{
+    if (value != controller_.value()) {
+        controller_.setValue(value);
+    }
+}
+
+bool ComposerTextEditor::handleComposerKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool tab = key == Qt::Key_Tab && holds(event, Qt::NoModifier);
+    const bool backtab = (key == Qt::Key_Backtab || key == Qt::Key_Tab) && holds(event, Qt::ShiftModifier);
+    if (tab || backtab) {
+        if (!isReadOnly()) {
+            namespace commands = composer_text_editing_commands;
+            applyCommandValue(tab ? commands::indent(controller_.value()) : commands::outdent(controller_.value()));
+        }
+        return true;
+    }
+    const bool undoKey = key == Qt::Key_Z && (holds(event, Qt::ControlModifier) || holds(event, Qt::MetaModifier));
+    const bool redoKey = (key == Qt::Key_Z && (holds(event, Qt::ControlModifier | Qt::ShiftModifier) ||
+                                               holds(event, Qt::MetaModifier | Qt::ShiftModifier))) ||
+                         (key == Qt::Key_Y && holds(event, Qt::ControlModifier));
+    if (undoKey || redoKey) {
+        const std::function<void()>& callback = undoKey ? undo_ : redo_;
+        if (callback) {
+            callback();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Right &&
+        (holds(event, Qt::ControlModifier) || holds(event, Qt::ControlModifier | Qt::ShiftModifier))) {
+        const bool collapse = !(event->modifiers() & Qt::ShiftModifier);
+        if (const std::optional<TextSelection> moved =
+                composer_text_editing_commands::trailingBlankLineAwareLineEnd(controller_.value(), collapse)) {
+            if (*moved != controller_.selection()) {
+                controller_.setValue(controller_.value().withSelection(*moved));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void ComposerTextEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (handleComposerKey(event)) {
+        event->accept();
+        return;
+    }
+    // A tab with other modifiers (Alt+Tab, Ctrl+Tab) belongs to the window, never to the text.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool ComposerTextEditor::event(QEvent* event)
+{
+    // The window's shortcuts must not take the composer's own keys away from it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key();
+        if (code == Qt::Key_Tab || code == Qt::Key_Backtab ||
+            ((code == Qt::Key_Z || code == Qt::Key_Y) &&
+             (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool ComposerTextEditor::focusNextPrevChild(bool)
+{
+    // Tab and Shift+Tab indent and outdent; they never leave the composer.
+    return false;
+}
+
+void ComposerTextEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            const std::function<void()> callback = name == QLatin1String("edit-undo") ? undo_ : redo_;
+            action->setEnabled(static_cast<bool>(callback) && !isReadOnly());
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [callback] { callback(); });
+        }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+} // namespace quillory

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "application/services/editor/text_editing_value.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <optional>
+
+namespace quillory {
+
+class ComposerTextController;
+
+// The multi-line, monospaced field prompts are written in. It is a view of a ComposerTextController:
+// Qt's own undo is off, each user edit is written into the controller, and every value the
+// controller announces (another prompt, undo, redo, a snippet) is shown. Tab and Shift+Tab indent
+// and outdent whole lines and never move the focus; the undo and redo keys and menu entries go to
+// the callbacks (the editor's per-prompt history); a forward line-end move stops before trailing
+// blank lines.
+class ComposerTextEditor final : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit ComposerTextEditor(ComposerTextController& controller, QWidget* parent = nullptr);
+
+    void setUndoCallbacks(std::function<void()> undo, std::function<void()> redo);
+    // Scrolls so that the range's start is visible.
+    void revealRange(const TextRange& range);
+
+    // The composer's typeface: Menlo and its fallbacks, 12 px, regular.
+    static QFont typography();
+
+signals:
+    // The user changed the text (typing, pasting, cutting); commands such as indenting do not
+    // count.
+    void textEdited(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void showControllerValue();
+    void writeUserEdit();
+    QString editedText();
+    void writeSelection();
+    void applyCommandValue(const TextEditingValue& value);
+    // Writes into the controller without showing the announced value again.
+    void writeToController(const TextEditingValue& value);
+    bool handleComposerKey(QKeyEvent* event);
+    void showHighlights();
+
+    ComposerTextController& controller_;
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+    // Set while the view itself changes the document, so that its own change is not written back.
+    bool isShowingValue_ = false;
+    // Set while the view writes into the controller: the value it announces is already shown.
+    bool isWritingValue_ = false;
+    // The document's last change, until the edit is written into the controller.
+    struct PendingChange {
+        int position;
+        int removed;
+        int added;
+    };
+    std::optional<PendingChange> pendingChange_;
+};
+
+} // namespace quillory
