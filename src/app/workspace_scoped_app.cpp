@@ -27,6 +27,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .preferences = preferences,
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
+              .dialogs = &workspace.repositories().dialogs,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

@@ -7,6 +7,7 @@
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/view_state/preference_workspace_view_preferences_store.h"
@@ -48,6 +49,9 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>())
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
                                                             sidebar_->quickActions()))
+    , paneContent_(services.dialogs != nullptr ? std::make_unique<TaskPaneContentController>(
+                                                     services.editor, services.conversations, *services.dialogs)
+                                               : nullptr)
 {
     connect(&editor_, &ConversationEditorService::changed, this, [this] {
         handleEditorSelectionChanged();
@@ -75,6 +79,7 @@ void WorkspaceScreenController::dispose()
     viewState_->dispose();
     // The list's watches must not outlive the repositories of the scope.
     taskList_.reset();
+    paneContent_.reset();
     disconnect(&editor_, nullptr, this, nullptr);
 }
 

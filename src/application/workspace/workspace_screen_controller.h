@@ -18,10 +18,12 @@ namespace quillory {
 class AppLifecycleObserver;
 class ConversationEditorService;
 class ConversationRepository;
+class DialogRepository;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarController;
 class SidebarTaskListController;
+class TaskPaneContentController;
 class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
@@ -46,6 +48,8 @@ public:
         PreferenceStore& preferences;
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
+        // The prompts the task pane shows; without it the pane shows no task.
+        DialogRepository* dialogs = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -67,6 +71,8 @@ public:
     // actions and the drawer's separator settings.
     SidebarTaskListController& taskList() { return *taskList_; }
     WorkspacePaneController& pane() { return *pane_; }
+    // The selected task as the pane shows it: its row and its timeline. None without prompts to read.
+    TaskPaneContentController* paneContent() { return paneContent_.get(); }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
 
@@ -160,6 +166,7 @@ private:
     std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
     std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<TaskPaneContentController> paneContent_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;
