@@ -6,7 +6,6 @@
 #include "presentation/workspace/timeline/notes_double_click_detector.h"
 
 #include <QAbstractItemView>
-#include <QElapsedTimer>
 
 #include <optional>
 
@@ -92,7 +91,6 @@ private:
     DialogTimelineExtents extents_;
     DialogTimelineDelegate* delegate_;
     NotesDoubleClickDetector notesDoubleClick_;
-    QElapsedTimer clock_;
     int hoveredRow_ = -1;
     int pressedRow_ = -1;
     QPoint pressPosition_;
