@@ -35,6 +35,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .attachments = &workspace.repositories().attachments,
               .promptClipboard = &workspace.promptClipboard(),
               .snippets = &workspace.repositories().snippets,
+              .dialogs = &workspace.repositories().dialogs,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

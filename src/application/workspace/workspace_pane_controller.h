@@ -4,6 +4,7 @@
 #include "application/workspace/view_state/workspace_pane_view_state.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <optional>
 
@@ -26,6 +27,18 @@ public:
     void setViewState(const WorkspacePaneViewState& state) { state_ = state; }
 
     void request(PaneCommand command) { emit commandRequested(command); }
+
+    // --- What a prompt card asks of the views around the timeline ---
+    void requestVersionHistory(const QString& dialogId) { emit versionHistoryRequested(dialogId); }
+    // Show and focus the composer on the prompt it holds, with the caret at a stored offset.
+    void requestComposerReveal(std::optional<int> caretOffset) { emit composerRevealRequested(caretOffset); }
+    void requestDialogCopy(const QString& dialogId) { emit dialogCopyRequested(dialogId); }
+    void requestDialogCopyTargetMenu(const QString& dialogId, const QRect& globalAnchor)
+    {
+        emit dialogCopyTargetMenuRequested(dialogId, globalAnchor);
+    }
+    // Scroll the timeline to a prompt once it is listed (a new prompt, at the end).
+    void requestTimelineReveal(const QString& dialogId) { emit timelineRevealRequested(dialogId); }
     // Whether the pane's composer has keyboard focus; the pane's view keeps it current.
     bool composerHasFocus() const { return composerHasFocus_; }
     void setComposerHasFocus(bool hasFocus) { composerHasFocus_ = hasFocus; }
@@ -34,6 +47,11 @@ signals:
     void commandRequested(quillory::PaneCommand command);
     void captureRequested();
     void viewStateRestored();
+    void versionHistoryRequested(const QString& dialogId);
+    void composerRevealRequested(std::optional<int> caretOffset);
+    void dialogCopyRequested(const QString& dialogId);
+    void dialogCopyTargetMenuRequested(const QString& dialogId, const QRect& globalAnchor);
+    void timelineRevealRequested(const QString& dialogId);
 
 private:
     WorkspacePaneViewState state_;

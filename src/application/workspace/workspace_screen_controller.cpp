@@ -9,6 +9,7 @@
 #include "application/services/lifecycle/app_lifecycle_observer.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/task_actions/workspace_task_actions.h"
@@ -68,6 +69,9 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
           .projects = services.projects,
           .versions = services.versions,
       }))
+    , paneContent_(services.dialogs != nullptr ? std::make_unique<TaskPaneContentController>(
+                                                     services.editor, services.conversations, *services.dialogs)
+                                               : nullptr)
 {
     // A selected project whose row is gone leaves the list on all projects.
     connect(&sidebarControls_->projectPicker(), &SidebarProjectPickerModel::selectedProjectMissing, this,
@@ -117,6 +121,7 @@ void WorkspaceScreenController::dispose()
     // The list's watches must not outlive the repositories of the scope.
     sidebarControls_.reset();
     taskList_.reset();
+    paneContent_.reset();
     disconnect(&editor_, nullptr, this, nullptr);
 }
 

@@ -24,11 +24,13 @@ class WorkspacePaneActions;
 class ConversationEditorService;
 class ConversationRepository;
 class DialogVersionRepository;
+class DialogRepository;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarControlsController;
 class SidebarController;
 class SidebarTaskListController;
+class TaskPaneContentController;
 class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
@@ -65,6 +67,8 @@ public:
         AttachmentRepository* attachments = nullptr;
         PromptClipboardService* promptClipboard = nullptr;
         SnippetRepository* snippets = nullptr;
+        // The prompts the task pane shows; without it the pane shows no task.
+        DialogRepository* dialogs = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -92,6 +96,8 @@ public:
     // None when the screen was built without the services they need.
     WorkspacePaneActions* paneActions() { return paneActions_.get(); }
     SnippetRepository* snippets() { return snippets_; }
+    // The selected task as the pane shows it: its row and its timeline. None without prompts to read.
+    TaskPaneContentController* paneContent() { return paneContent_.get(); }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
     // What the task, project and prompt menus and dialogs change, through the editor.
@@ -191,6 +197,7 @@ private:
     std::unique_ptr<WorkspaceTaskActions> taskActions_;
     std::unique_ptr<WorkspacePaneActions> paneActions_;
     SnippetRepository* snippets_ = nullptr;
+    std::unique_ptr<TaskPaneContentController> paneContent_;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

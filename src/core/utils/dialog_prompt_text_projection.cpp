@@ -72,12 +72,22 @@ DialogPromptTextProjection DialogPromptTextProjection::fromSource(const QString&
             ++position;
         }
         offsets.append(canonicalOffsets.at(position));
+        // Past the cut nothing more is shown or mapped: a long prompt costs what its preview does.
+        if (maxLength >= 3 && collapsed.size() > maxLength) {
+            break;
+        }
     }
     if (maxLength >= 3 && collapsed.size() > maxLength) {
-        const int cutOffset = offsets.at(maxLength - 3);
-        QList<int> cutOffsets = offsets.mid(0, maxLength - 2);
+        // The cut never splits a surrogate pair: a character that would lose its second half goes
+        // whole, and the text is one unit shorter.
+        int kept = maxLength - 3;
+        if (kept > 0 && collapsed.at(kept - 1).isHighSurrogate() && collapsed.at(kept).isLowSurrogate()) {
+            --kept;
+        }
+        const int cutOffset = offsets.at(kept);
+        QList<int> cutOffsets = offsets.mid(0, kept + 1);
         cutOffsets << cutOffset << cutOffset << cutOffset;
-        return DialogPromptTextProjection(collapsed.left(maxLength - 3) + kEllipsis, cutOffsets);
+        return DialogPromptTextProjection(collapsed.left(kept) + kEllipsis, cutOffsets);
     }
     return DialogPromptTextProjection(collapsed, offsets);
 }

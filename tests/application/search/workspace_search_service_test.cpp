@@ -1,6 +1,7 @@
 #include "application/services/search/workspace_search_service.h"
 
 #include "core/utils/async_gate.h"
+#include "core/utils/search_regex.h"
 #include "infrastructure/repositories/search_queries.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_to_completion.h"
@@ -191,7 +192,8 @@ TEST_F(WorkspaceSearchServiceTest, RegularExpressionOutcomes)
 
     // A valid pattern searches prompts and never snippets.
     search(QStringLiteral("de.*y"));
-    EXPECT_EQ(resultQueries(), QStringList{QStringLiteral("de.*y")});
+    // The scan gets the expression in the engine's form of the user's pattern.
+    EXPECT_EQ(resultQueries(), QStringList{SearchRegex::translated(QStringLiteral("de.*y"))});
     EXPECT_EQ(queries.count(QStringLiteral("snippets")), 0);
     EXPECT_FALSE(service->errorText());
 

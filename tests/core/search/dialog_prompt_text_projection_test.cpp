@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quillory {
 namespace {
 
@@ -45,6 +47,34 @@ TEST(DialogPromptTextProjectionTest, ACutTextCannotShowWhatWasCutAway)
 
     const DialogPromptTextProjection search = DialogPromptTextProjection::collapsedSearchProjection(word);
     EXPECT_EQ(search.text(), word);
+}
+
+TEST(DialogPromptTextProjectionTest, TheCutNeverSplitsASurrogatePair)
+{
+    const QString face = QString::fromUtf16(u"\U0001F600");
+    struct Case {
+        const char* name;
+        QString source;
+        QString shownEnd;
+        int shownLength;
+        int firstCutOffset;
+    };
+    // 316 letters put the pair across the cut at 317; 315 letters keep it whole before it.
+    const std::vector<Case> cases = {
+        {"pair across the cut", QString(316, QLatin1Char('w')) + face + QString(20, QLatin1Char('w')),
+         QStringLiteral("w..."), 319, 316},
+        {"pair ending at the cut", QString(315, QLatin1Char('w')) + face + QString(20, QLatin1Char('w')),
+         face + QStringLiteral("..."), 320, 317},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogPromptTextProjection projection = DialogPromptTextProjection::fromSource(c.source, 320, false);
+        EXPECT_EQ(projection.text().size(), c.shownLength);
+        EXPECT_TRUE(projection.text().endsWith(c.shownEnd));
+        EXPECT_EQ(projection.sourceOffsets().size(), c.shownLength + 1);
+        EXPECT_EQ(projection.sourceTextOffsetForDisplayOffset(c.shownLength - 1), c.firstCutOffset);
+        EXPECT_EQ(projection.sourceOffsets().back(), c.firstCutOffset);
+    }
 }
 
 } // namespace

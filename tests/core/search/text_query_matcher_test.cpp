@@ -47,7 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"invalid pattern", u"abc", u"(", kRegex, {}, true},
         Case{"empty matches dropped", u"baa", u"a*", kRegex, {{1, 3}}},
         Case{"anchor per line", u"ab\nab", u"^a", kRegex, {{0, 1}, {3, 4}}},
-        Case{"dot matches line break", u"a\nb", u"a.b", kRegex, {{0, 3}}}),
+        Case{"dot matches line break", u"a\nb", u"a.b", kRegex, {{0, 3}}},
+        // The browsers' dialect where PCRE2 would differ.
+        Case{"dollar before CR LF", u"a\r\nb a", u"a$", kRegex, {{0, 1}, {5, 6}}},
+        Case{"dollar before a lone CR", u"a\rb", u"a$", kRegex, {{0, 1}}},
+        Case{"caret after a lone CR", u"x\rb", u"^b", kRegex, {{2, 3}}},
+        Case{"digit class is ASCII", u"\u0661\u06623", u"\\d+", kRegex, {{2, 3}}},
+        Case{"word class is ASCII", u"h\u00E9llo", u"\\w+", kRegex, {{0, 1}, {2, 5}}},
+        Case{"word boundary is ASCII", u"\u00E9x x", u"\\bx", kRegex, {{1, 2}, {3, 4}}},
+        Case{"space class takes Unicode spaces", u"a\u00A0b\u2003c d", u"\\s", kRegex, {{1, 2}, {3, 4}, {5, 6}}},
+        Case{"non-space class skips them", u"a\u00A0b", u"\\S", kRegex, {{0, 1}, {2, 3}}},
+        Case{"space class inside brackets", u"a\u00A0b", u"[\\sb]", kRegex, {{1, 2}, {2, 3}}},
+        Case{"bracket first in a class", u"a]\u00A0", u"[]\\s]+", kRegex, {{1, 3}}},
+        Case{"quoted run stays literal", u"x\\sy a", u"\\Q\\s\\E", kRegex, {{1, 3}}},
+        Case{"case folding beyond ASCII", u"\u00C9t\u00E9", u"\u00E9", kRegex, {{0, 1}, {2, 3}}},
+        Case{"case kept beyond ASCII", u"\u00C9t\u00E9", u"\u00E9", {.regex = true, .caseSensitive = true}, {{2, 3}}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
         std::replace_if(

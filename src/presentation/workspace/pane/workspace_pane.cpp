@@ -1,40 +1,537 @@
 #include "presentation/workspace/pane/workspace_pane.h"
 
+#include "application/search/workspace_quick_search_service.h"
+#include "application/search/workspace_search_highlight_service.h"
+#include "application/workspace/pane/dialog_body_text.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "core/dialog_status.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "presentation/platform/desktop_external_url_opener.h"
+#include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/composer/composer_panel.h"
+#include "presentation/workspace/layout/workspace_main_layout.h"
+#include "presentation/dialogs/delete_confirmation_dialog.h"
+#include "presentation/workspace/pane/workspace_conversation_empty_state.h"
+#include "presentation/workspace/pane/workspace_pane_header.h"
+#include "presentation/workspace/timeline/dialog_reorder_menu.h"
+#include "presentation/workspace/timeline/dialog_timeline_view.h"
 
+#include <QFrame>
+#include <QMenu>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace quillory {
+namespace {
+
+constexpr int kInset = 10;
+// A step that waits for the next frame: layout and the prompt list may still be on their way.
+constexpr int kFrameMs = 16;
+
+std::vector<WorkspaceConversationEmptyState::ShortcutHint> mainViewHints()
+{
+#ifdef Q_OS_MACOS
+    const QString modifier = QStringLiteral("\u2318");
+#else
+    const QString modifier = QStringLiteral("Ctrl");
+#endif
+    return {{QStringLiteral("Main view shortcuts"), {modifier, modifier}}};
+}
+
+} // namespace
 
 WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     : AppPanelSurface(parent)
     , screen_(screen)
+    , content_(screen.paneContent())
+    , opener_(&DesktopExternalUrlOpener::instance())
+    , pages_(new QStackedWidget(this))
+    , noSelection_(
+          new WorkspaceConversationEmptyState(WorkspaceConversationEmptyState::Variant::noSelection, mainViewHints()))
+    , taskPage_(new QWidget)
+    , header_(new WorkspacePaneHeader(taskPage_))
+    , body_(new QStackedWidget(taskPage_))
+    , emptyConversation_(
+          new WorkspaceConversationEmptyState(WorkspaceConversationEmptyState::Variant::emptyConversation))
+    , composerSlot_(new QWidget(taskPage_))
+    , composerSlotLayout_(new QVBoxLayout(composerSlot_))
     , composer_(new ComposerPanel(screen))
 {
     setObjectName(QStringLiteral("workspace-pane"));
-    // The composer sits at the foot of the pane.
-    auto* slot = new QWidget;
-    slot->setObjectName(QStringLiteral("workspaceComposerSlot"));
-    auto* slotLayout = new QVBoxLayout(slot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(composer_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    layout->addWidget(slot);
-    // Expanded, the composer takes the whole pane.
-    connect(composer_, &ComposerPanel::formChanged, this, [this, layout] {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kInset, kInset, kInset, kInset);
+    outer->addWidget(pages_);
+    pages_->addWidget(noSelection_);
+    pages_->addWidget(taskPage_);
+
+    auto* taskLayout = new QVBoxLayout(taskPage_);
+    taskLayout->setContentsMargins(0, 0, 0, 0);
+    taskLayout->setSpacing(0);
+    taskLayout->addWidget(header_);
+    auto* divider = new QFrame(taskPage_);
+    divider->setObjectName(QStringLiteral("workspacePaneHeaderDivider"));
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("QFrame { border: none; background: palette(mid); }"));
+    taskLayout->addWidget(divider);
+    taskLayout->addWidget(body_, 1);
+    composerSlot_->setObjectName(QStringLiteral("workspaceComposerSlot"));
+    composerSlotLayout_->setContentsMargins(0, 0, 0, 0);
+    taskLayout->addWidget(composerSlot_);
+    composerSlotLayout_->addWidget(composer_);
+    // Expanded, the composer takes the whole task page below the header.
+    connect(composer_, &ComposerPanel::formChanged, this, [this, taskLayout] {
         const bool expanded = composer_->isExpanded();
-        layout->setStretch(0, expanded ? 0 : 1);
-        layout->setStretch(1, expanded ? 1 : 0);
+        taskLayout->setStretchFactor(body_, expanded ? 0 : 1);
+        taskLayout->setStretchFactor(composerSlot_, expanded ? 1 : 0);
+        body_->setVisible(!expanded);
     });
+
+    if (content_ != nullptr) {
+        timeline_ = new DialogTimelineView(content_->timeline());
+        body_->addWidget(timeline_);
+    }
+    body_->addWidget(emptyConversation_);
+
+    WorkspacePaneController& handle = screen_.pane();
+    connect(&handle, &WorkspacePaneController::commandRequested, this, &WorkspacePane::handleCommand);
+    connect(&handle, &WorkspacePaneController::captureRequested, this, &WorkspacePane::captureViewState);
+    connect(&handle, &WorkspacePaneController::viewStateRestored, this, &WorkspacePane::applyViewState);
+    connect(&handle, &WorkspacePaneController::timelineRevealRequested, this, [this](const QString& dialogId) {
+        pendingOffset_.reset();
+        pendingReveal_ = dialogId;
+        scheduleReveal();
+    });
+    connect(header_, &WorkspacePaneHeader::backClicked, this, [this] { screen_.setMobileShowsWorkspace(false); });
+    connect(header_, &WorkspacePaneHeader::renameRequested, this,
+            [this] { screen_.pane().request(PaneCommand::showRenameConversationDialog); });
+    connect(header_, &WorkspacePaneHeader::newPromptClicked, this,
+            [this] { screen_.pane().request(PaneCommand::startNewPrompt); });
+    connect(&screen_, &WorkspaceScreenController::changed, this, &WorkspacePane::syncDrawerPreferences);
+    connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this, [this] {
+        remeasure();
+        scheduleScopeReport();
+    });
+    connect(&screen_.searchHighlights(), &WorkspaceSearchHighlightService::changed, this, &WorkspacePane::remeasure);
+
+    if (timeline_ != nullptr) {
+        timeline_->extents().setInputs(DialogTimelineExtents::Inputs{
+            .quickSearch = &screen_.quickSearch(),
+            .highlights = &screen_.searchHighlights(),
+            .isPromptExpanded = [this](const QString& id) { return isPromptExpanded(id); },
+            .areAttachmentsExpanded = [this](const QString& id) { return expandedAttachments_.contains(id); },
+            .showCreationDate = true,
+        });
+        connect(timeline_, &DialogTimelineView::statusBadgeClicked, this,
+                [this](const QString& id) { UnhandledErrorZone::guard(content_->cycleDialogStatus(id)); });
+        connect(timeline_, &DialogTimelineView::statusMenuRequested, this, &WorkspacePane::showStatusMenu);
+        connect(timeline_, &DialogTimelineView::expandClicked, this, &WorkspacePane::togglePromptExpanded);
+        connect(timeline_, &DialogTimelineView::versionHistoryClicked, &handle,
+                &WorkspacePaneController::requestVersionHistory);
+        connect(timeline_, &DialogTimelineView::deleteClicked, this, &WorkspacePane::confirmDelete);
+        connect(timeline_, &DialogTimelineView::reorderClicked, this,
+                [this](const QString& id, const QRect& anchor) { showReorderMenu(id, anchor, false); });
+        connect(timeline_, &DialogTimelineView::copyClicked, &handle, &WorkspacePaneController::requestDialogCopy);
+        connect(timeline_, &DialogTimelineView::copyMenuClicked, &handle,
+                &WorkspacePaneController::requestDialogCopyTargetMenu);
+        connect(timeline_, &DialogTimelineView::notesLinkActivated, this, &WorkspacePane::openNotesLink);
+        connect(timeline_, &DialogTimelineView::notesDoubleClicked, this,
+                [this] { screen_.pane().request(PaneCommand::showConversationTaskNotesDialog); });
+        connect(timeline_, &DialogTimelineView::cardClicked, this, &WorkspacePane::handleCardClick);
+        connect(timeline_, &DialogTimelineView::userScrolled, this, [this] { pendingOffset_.reset(); });
+    }
+    if (content_ != nullptr) {
+        connect(content_, &TaskPaneContentController::conversationChanged, this, &WorkspacePane::syncConversation);
+        connect(content_, &TaskPaneContentController::timelineChanged, this, &WorkspacePane::syncTimeline);
+        connect(content_, &TaskPaneContentController::activeDialogChanged, this, &WorkspacePane::syncActiveDialog);
+    }
+    showFullPromptByDefault_ = screen_.drawerPreferences().showFullPromptByDefault;
+    syncDrawerPreferences();
+    lastConversationId_ = content_ != nullptr ? content_->conversationId() : std::nullopt;
+    // A view state the handle kept while no pane was shown.
+    applyViewState();
+    syncConversation();
+    syncTimeline();
+    syncActiveDialog();
+}
+
+WorkspacePane::~WorkspacePane()
+{
+    // The handle keeps what this pane showed for the next one.
+    captureViewState();
+    if (content_ != nullptr) {
+        disconnect(content_, nullptr, this, nullptr);
+    }
 }
 
 void WorkspacePane::resizeEvent(QResizeEvent* event)
 {
     AppPanelSurface::resizeEvent(event);
     composer_->setAvailableHeight(event->size().height());
+    // The pane fills the window exactly when the main layout is narrow.
+    const auto* layout = qobject_cast<const WorkspaceMainLayout*>(parentWidget());
+    const bool compact = layout != nullptr && !layout->isWide();
+    if (compact != compact_) {
+        compact_ = compact;
+        header_->setCompactLayout(compact);
+        if (timeline_ != nullptr) {
+            DialogTimelineExtents::Inputs inputs = timeline_->extents().inputs();
+            // Cards in the narrow layout leave out their creation date.
+            inputs.showCreationDate = !compact;
+            timeline_->extents().setInputs(std::move(inputs));
+            remeasure();
+        }
+    }
+}
+
+void WorkspacePane::syncDrawerPreferences()
+{
+    const WorkspaceDrawerPreferences& drawer = screen_.drawerPreferences();
+    if (content_ != nullptr) {
+        content_->setTaskNotesPlacement(drawer.taskNotesPlacement);
+    }
+    if (drawer.showFullPromptByDefault != showFullPromptByDefault_) {
+        // Overrides always invert the current default.
+        showFullPromptByDefault_ = drawer.showFullPromptByDefault;
+        expansion_.clear();
+        remeasure();
+    }
+}
+
+bool WorkspacePane::isPromptExpanded(const QString& dialogId) const
+{
+    return expansion_.isExpanded(dialogId, showFullPromptByDefault_);
+}
+
+void WorkspacePane::remeasure()
+{
+    if (timeline_ != nullptr) {
+        timeline_->remeasure();
+    }
+}
+
+void WorkspacePane::togglePromptExpanded(const QString& dialogId)
+{
+    expansion_.toggle(dialogId);
+    remeasure();
+}
+
+void WorkspacePane::expandAttachments(const QString& dialogId)
+{
+    if (!expandedAttachments_.contains(dialogId)) {
+        expandedAttachments_.append(dialogId);
+        remeasure();
+    }
+}
+
+void WorkspacePane::syncConversation()
+{
+    const std::optional<QString> conversationId = content_ != nullptr ? content_->conversationId() : std::nullopt;
+    if (conversationId && conversationId != lastConversationId_) {
+        // Another task: its cards start from the defaults.
+        expansion_.clear();
+        expandedAttachments_.clear();
+        pendingReveal_.reset();
+        remeasure();
+    }
+    lastConversationId_ = conversationId;
+    const bool shown = content_ != nullptr && content_->conversation().has_value();
+    pages_->setCurrentWidget(shown ? taskPage_ : static_cast<QWidget*>(noSelection_));
+    if (shown) {
+        header_->setTitle(content_->displayedTitle());
+        if (timeline_ != nullptr) {
+            timeline_->setConversationId(*conversationId);
+        }
+    }
+    syncTimeline();
+}
+
+void WorkspacePane::syncTimeline()
+{
+    if (content_ == nullptr) {
+        return;
+    }
+    const bool hasEntries = content_->timeline().rowCount() > 0;
+    if (timeline_ != nullptr) {
+        body_->setCurrentWidget(hasEntries ? static_cast<QWidget*>(timeline_) : emptyConversation_);
+    } else {
+        body_->setCurrentWidget(emptyConversation_);
+    }
+    if (pendingReveal_ && content_->itemById(*pendingReveal_) != nullptr) {
+        scheduleReveal();
+    }
+    if (hasEntries) {
+        scheduleOffsetRestore();
+    }
+    scheduleScopeReport();
+}
+
+void WorkspacePane::syncActiveDialog()
+{
+    if (timeline_ != nullptr && content_ != nullptr) {
+        timeline_->setActiveDialogId(content_->activeDialogId());
+    }
+}
+
+void WorkspacePane::handleCommand(PaneCommand command)
+{
+    if (command == PaneCommand::openDialogReorderMenu) {
+        openActiveDialogReorderMenu();
+    }
+}
+
+void WorkspacePane::handleCardClick(const QString& dialogId, std::optional<int> sourceOffset)
+{
+    if (content_ == nullptr) {
+        return;
+    }
+    if (content_->activeDialogId() == dialogId) {
+        screen_.pane().requestComposerReveal(sourceOffset);
+        return;
+    }
+    UnhandledErrorZone::guard(content_->openDialogForEditing(dialogId));
+}
+
+void WorkspacePane::openActiveDialogReorderMenu()
+{
+    if (content_ == nullptr || timeline_ == nullptr || !content_->conversationId()) {
+        return;
+    }
+    const std::optional<QString> active = content_->activeDialogId();
+    if (!active || content_->itemById(*active) == nullptr) {
+        return;
+    }
+    std::optional<QRect> anchor = timeline_->globalPartRect(*active, DialogTimelineDelegate::Part::reorderButton);
+    if (!anchor) {
+        anchor = timeline_->globalCardRect(*active);
+    }
+    if (!anchor && header_->isVisible()) {
+        anchor = QRect(header_->mapToGlobal(QPoint(0, 0)), header_->size());
+    }
+    if (anchor) {
+        showReorderMenu(*active, *anchor, true);
+    }
+}
+
+void WorkspacePane::showReorderMenu(const QString& dialogId, const QRect& globalAnchor, bool focusFirstOption)
+{
+    const std::vector<DialogListItem>& prompts = content_->prompts();
+    int index = -1;
+    for (std::size_t row = 0; row < prompts.size(); ++row) {
+        if (prompts[row].dialog.id == dialogId) {
+            index = int(row);
+        }
+    }
+    if (index < 0 || globalAnchor.isNull()) {
+        return;
+    }
+    auto* menu = new DialogReorderMenu(index > 0, index < int(prompts.size()) - 1, focusFirstOption, this);
+    QPointer<WorkspacePane> self(this);
+    connect(menu, &DialogReorderMenu::chosen, this, [self, dialogId](DialogReorderMenu::Action action) {
+        if (!self || self->content_ == nullptr) {
+            return;
+        }
+        UnhandledErrorZone::guard(action == DialogReorderMenu::Action::moveUp
+                                      ? self->content_->moveDialogUp(dialogId)
+                                      : self->content_->moveDialogDown(dialogId));
+    });
+    const QWidget* top = window();
+    menu->popup(globalAnchor, QRect(top->mapToGlobal(QPoint(0, 0)), top->size()));
+}
+
+void WorkspacePane::confirmDelete(const QString& dialogId)
+{
+    auto* dialog = new DeleteConfirmationDialog(deletePromptTitle, deletePromptMessage.toHtmlEscaped(), this);
+    QPointer<WorkspacePane> self(this);
+    connect(dialog, &QDialog::accepted, this, [self, dialogId] {
+        if (self && self->content_ != nullptr) {
+            UnhandledErrorZone::guard(self->content_->deleteDialog(dialogId));
+        }
+    });
+    dialog->open();
+}
+
+void WorkspacePane::showStatusMenu(const QString& dialogId, const QPoint& globalPosition)
+{
+    const DialogListItem* item = content_ != nullptr ? content_->itemById(dialogId) : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("dialogStatusMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString& status : DialogStatus::canonicalOrder()) {
+        QAction* action = menu->addAction(status);
+        action->setCheckable(true);
+        action->setChecked(status == item->dialog.status);
+        QPointer<WorkspacePane> self(this);
+        connect(action, &QAction::triggered, this, [self, dialogId, status] {
+            if (self && self->content_ != nullptr) {
+                UnhandledErrorZone::guard(self->content_->setDialogStatus(dialogId, status));
+            }
+        });
+    }
+    menu->popup(globalPosition);
+}
+
+void WorkspacePane::openNotesLink(const QUrl& url)
+{
+    const QString address = url.toString();
+    ExternalUrlOpenResult result;
+    try {
+        result = opener_->open(url);
+    } catch (...) {
+        result = {};
+    }
+    if (!result.opened) {
+        showAppToast(this, result.message.value_or(QStringLiteral("Could not open ") + address + u'.'),
+                     AppToastTone::error);
+    }
+}
+
+void WorkspacePane::captureViewState()
+{
+    WorkspacePaneController& handle = screen_.pane();
+    WorkspacePaneViewState state = handle.viewState();
+    const bool hasTask = content_ != nullptr && content_->conversationId().has_value();
+    if (hasTask) {
+        const bool hasPosition =
+            timeline_ != nullptr && body_->currentWidget() == timeline_ && pages_->currentWidget() == taskPage_;
+        state.dialogListOffset =
+            hasPosition && !pendingOffset_ ? timeline_->scrollOffset() : pendingOffset_.value_or(0.0);
+        state.expandedPromptDialogIds = expansion_.overrideDialogIds();
+        state.expandedAttachmentDialogIds = expandedAttachments_;
+    } else {
+        state.dialogListOffset = 0;
+        state.expandedPromptDialogIds.clear();
+        state.expandedAttachmentDialogIds.clear();
+    }
+    handle.setViewState(state);
+}
+
+void WorkspacePane::applyViewState()
+{
+    const WorkspacePaneViewState& state = screen_.pane().viewState();
+    expansion_.replaceAll(state.expandedPromptDialogIds);
+    expandedAttachments_ = state.expandedAttachmentDialogIds;
+    pendingReveal_.reset();
+    pendingOffset_ = state.dialogListOffset > 0 ? std::optional<double>(state.dialogListOffset) : std::nullopt;
+    remeasure();
+    scheduleOffsetRestore();
+}
+
+void WorkspacePane::scheduleOffsetRestore()
+{
+    if (offsetRestoreScheduled_ || !pendingOffset_) {
+        return;
+    }
+    offsetRestoreScheduled_ = true;
+    QTimer::singleShot(kFrameMs, this, &WorkspacePane::restorePendingOffset);
+}
+
+void WorkspacePane::restorePendingOffset()
+{
+    offsetRestoreScheduled_ = false;
+    if (!pendingOffset_ || timeline_ == nullptr) {
+        return;
+    }
+    // No position yet: the task, its prompts or the layout are still on their way.
+    if (!timeline_->isVisible() || content_ == nullptr || content_->timeline().rowCount() == 0) {
+        scheduleOffsetRestore();
+        return;
+    }
+    const double pending = *pendingOffset_;
+    const int maximum = timeline_->maximumScrollOffset();
+    const double target = std::clamp(pending, 0.0, double(maximum));
+    if (std::abs(target - timeline_->scrollOffset()) > 0.5) {
+        timeline_->setScrollOffset(int(std::lround(target)));
+    }
+    if (pending <= maximum + 0.5) {
+        pendingOffset_.reset();
+        return;
+    }
+    // The content is still shorter than the saved offset: try again on a later frame.
+    scheduleOffsetRestore();
+}
+
+void WorkspacePane::scheduleReveal()
+{
+    if (revealScheduled_ || !pendingReveal_) {
+        return;
+    }
+    revealScheduled_ = true;
+    QTimer::singleShot(kFrameMs, this, &WorkspacePane::runReveal);
+}
+
+void WorkspacePane::runReveal()
+{
+    revealScheduled_ = false;
+    if (!pendingReveal_ || timeline_ == nullptr || content_ == nullptr ||
+        content_->itemById(*pendingReveal_) == nullptr) {
+        return;
+    }
+    if (!timeline_->isVisible()) {
+        scheduleReveal();
+        return;
+    }
+    // New prompts are at the end of the timeline.
+    timeline_->setScrollOffset(timeline_->maximumScrollOffset());
+    if (std::abs(timeline_->scrollOffset() - timeline_->maximumScrollOffset()) <= 0) {
+        pendingReveal_.reset();
+    } else {
+        scheduleReveal();
+    }
+}
+
+void WorkspacePane::scheduleScopeReport()
+{
+    if (scopeReportScheduled_) {
+        return;
+    }
+    scopeReportScheduled_ = true;
+    QTimer::singleShot(0, this, &WorkspacePane::reportScopes);
+}
+
+void WorkspacePane::reportScopes()
+{
+    scopeReportScheduled_ = false;
+    if (content_ == nullptr) {
+        return;
+    }
+    WorkspaceSearchHighlightWorkspaceScope highlightScope;
+    WorkspaceQuickSearchWorkspaceScope quickScope;
+    if (content_->conversation()) {
+        highlightScope.conversationId = content_->conversationId();
+        highlightScope.title = content_->displayedTitle();
+        highlightScope.taskNotes = content_->trimmedNotes();
+        quickScope.conversationId = content_->conversationId();
+        quickScope.title = highlightScope.title;
+        const bool quickSearchVisible = screen_.quickSearch().isVisible();
+        for (const DialogListItem& item : content_->prompts()) {
+            highlightScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
+            if (quickSearchVisible) {
+                quickScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
+            }
+        }
+    }
+    // The composer reports its own text into the same scopes; it is kept as it stands.
+    highlightScope.composerText = screen_.searchHighlights().workspaceScope().composerText;
+    highlightScope.includesComposer = screen_.searchHighlights().workspaceScope().includesComposer;
+    quickScope.composerText = screen_.quickSearch().workspaceScope().composerText;
+    quickScope.includesComposer = screen_.quickSearch().workspaceScope().includesComposer;
+    if (!(screen_.searchHighlights().workspaceScope() == highlightScope)) {
+        screen_.searchHighlights().updateWorkspaceScope(highlightScope);
+    }
+    if (!(screen_.quickSearch().workspaceScope() == quickScope)) {
+        screen_.quickSearch().updateWorkspaceScope(quickScope);
+    }
 }
 
 } // namespace quillory

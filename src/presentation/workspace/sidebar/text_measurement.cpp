@@ -22,6 +22,11 @@ int TextMeasurement::height(const QFont& font, const QString& text, std::optiona
         const int lines = maxLines && *maxLines <= 1 ? 1 : int(text.count(QLatin1Char('\n'))) + 1;
         return int(std::ceil(metrics.height() * lines));
     }
+    return int(std::ceil(metrics.height() * lineCount(font, text, maxWidth, maxLines)));
+}
+
+int TextMeasurement::lineCount(const QFont& font, const QString& text, qreal maxWidth, std::optional<int> maxLines)
+{
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -36,7 +41,7 @@ int TextMeasurement::height(const QFont& font, const QString& text, std::optiona
         }
     }
     layout.endLayout();
-    return int(std::ceil(metrics.height() * std::max(lines, 1)));
+    return std::max(lines, 1);
 }
 
 qreal TextMeasurement::width(const QFont& font, const QString& text)

@@ -24,6 +24,9 @@ public:
     static int height(const QFont& font, const QString& text, std::optional<int> maxLines = std::nullopt,
                       qreal maxWidth = kUnbounded);
     static qreal width(const QFont& font, const QString& text);
+    // The lines the text takes when wrapped at `maxWidth` (at least 1), stopping at maxLines.
+    static int lineCount(const QFont& font, const QString& text, qreal maxWidth,
+                         std::optional<int> maxLines = std::nullopt);
     // Whether a highlight ends beyond what one line cut with "..." shows at `maxWidth`.
     static bool matchWouldOverflow(const std::vector<TextMatchHighlight>& highlights, const QFont& font,
                                    const QString& text, qreal maxWidth);

@@ -1,0 +1,117 @@
+// Opening a task of 2,000 prompts in the task pane, offscreen:
+//
+//   BM_TaskPaneOpenTyped     From nothing to the first painted frame: the task's row and its
+//                            prompt list are watched as the pane watches them (each query runs on
+//                            the database worker), the timeline's rows are built from the list,
+//                            every row is measured for the exact scroll range, and the timeline
+//                            is painted at 900 x 700 (only the cards in view).
+//   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
+//                            column read, nothing built.
+//
+// Run through scripts/bench.sh.
+#include "application/workspace/pane/dialog_timeline_entries.h"
+#include "application/workspace/pane/dialog_timeline_model.h"
+#include "core/id_generator.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/repositories/conversation_repository.h"
+#include "infrastructure/repositories/dialog_repository.h"
+#include "presentation/workspace/timeline/dialog_timeline_view.h"
+#include "support/manual_clock.h"
+
+#include "bare_sql.h"
+#include "benchmark_ratio.h"
+#include "generated_bench_library.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+namespace quillory {
+namespace {
+
+constexpr int kPrompts = 2'000;
+
+bench::GeneratedBenchLibrary& library()
+{
+    static const std::unique_ptr<bench::GeneratedBenchLibrary> generated = [] {
+        testing::LibraryShape shape;
+        shape.seed = 17;
+        shape.projects = 1;
+        shape.conversationsPerProject = 2;
+        shape.dialogsPerConversation = 3;
+        shape.largeConversationDialogs = kPrompts;
+        shape.snippets = 0;
+        return bench::generateBenchLibrary(shape);
+    }();
+    return *generated;
+}
+
+void BM_TaskPaneOpenTyped(benchmark::State& state)
+{
+    bench::GeneratedBenchLibrary& generated = library();
+    AppDatabase& database = *generated.database;
+    const QString taskId = generated.generated.largeConversationId;
+    IdGenerator ids;
+    testing::ManualClock clock(1'700'000'000'000);
+    ConversationRepository conversations(database, ids, clock);
+    DialogRepository dialogs(database);
+    {
+        // Fonts and the platform's first paint load once per program, not per opened task.
+        DialogTimelineModel warmModel;
+        DialogTimelineView warmView(warmModel);
+        warmView.resize(900, 700);
+        benchmark::DoNotOptimize(warmView.grab().cacheKey());
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        DialogTimelineModel model;
+        DialogTimelineView view(model);
+        view.resize(900, 700);
+        std::optional<Conversation> row;
+        bool hasRow = false;
+        std::vector<DialogListItem> prompts;
+        bool hasPrompts = false;
+        const auto rowWatch = conversations.watchById(taskId, [&](const std::optional<Conversation>& result) {
+            row = result;
+            hasRow = true;
+        });
+        const auto promptsWatch =
+            dialogs.watchDialogsForConversation(taskId, [&](const std::vector<DialogListItem>& result) {
+                prompts = result;
+                hasPrompts = true;
+                model.setRecords(DialogTimelineEntries::build(row && row->taskNotes ? *row->taskNotes : QString(),
+                                                              TaskNotesPlacement::last, prompts));
+            });
+        while (!hasRow || !hasPrompts) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const QPixmap frame = view.grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+        rows = model.rowCount();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_TaskPaneOpenBareSql(benchmark::State& state)
+{
+    bench::GeneratedBenchLibrary& generated = library();
+    SqliteConnection connection(generated.directory.filePath(QStringLiteral("data.sqlite")));
+    const QString taskId = generated.generated.largeConversationId;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = bench::stepEveryColumn(connection.handle(), DialogRepository::dialogListItemsForConversationSql(),
+                                      {taskId});
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_TaskPaneOpenTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaskPaneOpenBareSql)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+const bench::BenchmarkRatio openRatio{"task pane open (2,000 prompts)", "BM_TaskPaneOpenTyped",
+                                      "BM_TaskPaneOpenBareSql", 2.0};
+
+} // namespace
+} // namespace quillory

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "application/workspace/pane/dialog_timeline_entry.h"
+#include "application/workspace/workspace_drawer_preferences.h"
+
+#include <vector>
+
+namespace quillory {
+
+// The rows of a task's timeline in display order: the notes card first or last (only when the
+// trimmed notes are not empty), one row per prompt in the task's order, and the hint when the
+// task has notes but no prompt. No rows at all means the pane shows its empty state instead.
+class DialogTimelineEntries {
+public:
+    DialogTimelineEntries() = delete;
+
+    static std::vector<DialogTimelineEntry> build(const QString& notes, TaskNotesPlacement placement,
+                                                  const std::vector<DialogListItem>& prompts);
+};
+
+} // namespace quillory

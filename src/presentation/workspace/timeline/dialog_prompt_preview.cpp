@@ -1,0 +1,120 @@
+#include "presentation/workspace/timeline/dialog_prompt_preview.h"
+
+#include "application/workspace/pane/dialog_prompt_display.h"
+#include "core/utils/highlighted_text_spans.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillory {
+
+DialogPromptPreview::DialogPromptPreview(const QString& source, bool expanded, const QFont& font, qreal lineHeight,
+                                         const std::vector<TextMatchHighlight>& sourceHighlights)
+    : projection_(DialogPromptDisplay::projection(source, expanded))
+    , font_(font)
+    , lineHeight_(lineHeight)
+{
+    for (const TextMatchHighlight& highlight : sourceHighlights) {
+        for (const SearchTextRange& range : projection_.displayRangesForSourceRange({highlight.start, highlight.end})) {
+            displayHighlights_.push_back({range.start, range.end, highlight.isActive, false});
+        }
+    }
+}
+
+DialogPromptPreview::~DialogPromptPreview() = default;
+
+void DialogPromptPreview::layout(qreal width)
+{
+    // Same length as the display text, so offsets hold; QTextLayout breaks only at the separator.
+    QString shown = projection_.text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_ = std::make_unique<QTextLayout>(shown, font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_->setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const HighlightedTextSpan& span : HighlightedTextSpans::build(shown, displayHighlights_)) {
+        if (span.background) {
+            QTextLayout::FormatRange range;
+            range.start = span.start;
+            range.length = span.length;
+            range.format.setBackground(QColor::fromRgba(*span.background));
+            formats.append(range);
+        }
+    }
+    layout_->setFormats(formats);
+    const qreal fontHeight = QFontMetricsF(font_).height();
+    layout_->beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(std::max(width, 1.0));
+        line.setPosition(QPointF(0, lines * lineHeight_ + (lineHeight_ - fontHeight) / 2));
+        ++lines;
+    }
+    layout_->endLayout();
+}
+
+qreal DialogPromptPreview::height() const
+{
+    if (!layout_) {
+        return 0;
+    }
+    return std::ceil(std::max(layout_->lineCount(), 1) * lineHeight_);
+}
+
+void DialogPromptPreview::draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const
+{
+    if (!layout_) {
+        return;
+    }
+    painter.save();
+    painter.setPen(color);
+    layout_->draw(&painter, topLeft);
+    painter.restore();
+}
+
+std::optional<QRectF> DialogPromptPreview::localRectForSourceRange(const SearchTextRange& sourceRange) const
+{
+    if (!layout_) {
+        return std::nullopt;
+    }
+    std::optional<QRectF> united;
+    for (const SearchTextRange& range : projection_.displayRangesForSourceRange(sourceRange)) {
+        for (int index = 0; index < layout_->lineCount(); ++index) {
+            const QTextLine line = layout_->lineAt(index);
+            const int from = std::max(range.start, line.textStart());
+            const int to = std::min(range.end, line.textStart() + line.textLength());
+            if (from >= to) {
+                continue;
+            }
+            const qreal left = line.cursorToX(from);
+            const qreal right = line.cursorToX(to);
+            const QRectF box(QPointF(std::min(left, right), line.y()),
+                             QPointF(std::max(left, right), line.y() + line.height()));
+            united = united ? united->united(box) : box;
+        }
+    }
+    return united;
+}
+
+std::optional<int> DialogPromptPreview::sourceTextOffsetAt(const QPointF& localPoint) const
+{
+    if (!layout_ || layout_->lineCount() == 0) {
+        return std::nullopt;
+    }
+    int lineIndex = layout_->lineCount() - 1;
+    for (int index = 0; index < layout_->lineCount(); ++index) {
+        const QTextLine line = layout_->lineAt(index);
+        if (localPoint.y() < line.y() + line.height() + (lineHeight_ - line.height()) / 2) {
+            lineIndex = index;
+            break;
+        }
+    }
+    const int displayOffset = layout_->lineAt(lineIndex).xToCursor(localPoint.x(), QTextLine::CursorOnCharacter);
+    return projection_.sourceTextOffsetForDisplayOffset(displayOffset);
+}
+
+} // namespace quillory

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/utils/dialog_prompt_text_projection.h"
+#include "core/utils/search_text_range.h"
+#include "core/utils/text_match_highlight.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace quillory {
+
+// A prompt's text as its card shows it, read-only: collapsed to one paragraph of at most 320
+// characters or whole, with the prompt's search highlights. The highlights, the quick search's
+// matches and the composer's caret are in offsets of the stored text, the paragraph in offsets
+// of what it shows; the prompt text projection maps between them both ways. It answers where a
+// stored range is drawn and which stored offset lies under a point; both are none before the
+// first layout.
+class DialogPromptPreview {
+public:
+    DialogPromptPreview(const QString& source, bool expanded, const QFont& font, qreal lineHeight,
+                        const std::vector<TextMatchHighlight>& sourceHighlights = {});
+    ~DialogPromptPreview();
+
+    const DialogPromptTextProjection& projection() const { return projection_; }
+    const QString& displayText() const { return projection_.text(); }
+    // The highlights in display offsets: each one over every display run its stored range covers,
+    // as active as it was and never modified. One that falls only in what is not shown is dropped.
+    const std::vector<TextMatchHighlight>& displayHighlights() const { return displayHighlights_; }
+
+    void layout(qreal width);
+    bool isLaidOut() const { return layout_ != nullptr; }
+    qreal height() const;
+    void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
+
+    // The smallest rectangle around the boxes of the stored range, in the text's coordinates.
+    std::optional<QRectF> localRectForSourceRange(const SearchTextRange& sourceRange) const;
+    // The stored offset at a point in the text's coordinates.
+    std::optional<int> sourceTextOffsetAt(const QPointF& localPoint) const;
+
+private:
+    DialogPromptTextProjection projection_;
+    QFont font_;
+    qreal lineHeight_;
+    std::vector<TextMatchHighlight> displayHighlights_;
+    std::unique_ptr<QTextLayout> layout_;
+};
+
+} // namespace quillory

@@ -1,0 +1,335 @@
+#include "presentation/workspace/timeline/dialog_timeline_delegate.h"
+
+#include "application/workspace/pane/dialog_body_text.h"
+#include "application/workspace/pane/dialog_prompt_display.h"
+#include "application/workspace/pane/dialog_timeline_model.h"
+#include "core/dialog_status.h"
+#include "presentation/appearance/app_surface_painter.h"
+#include "presentation/workspace/timeline/dialog_prompt_preview.h"
+#include "presentation/workspace/timeline/dialog_timeline_extents.h"
+#include "presentation/workspace/timeline/notes_text_layout.h"
+#include "presentation/workspace/timeline/timeline_icon.h"
+#include "presentation/workspace/timeline/wrap_measurement.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace quillory {
+namespace {
+
+using Metrics = DialogTimelineLayoutMetrics;
+
+const DialogTimelineEntry& entryOf(const QModelIndex& index)
+{
+    return static_cast<const DialogTimelineModel&>(*index.model()).at(index.row());
+}
+
+QRectF squareAt(qreal left, qreal centerY, qreal size)
+{
+    return {left, centerY - size / 2, size, size};
+}
+
+} // namespace
+
+DialogTimelineDelegate::DialogTimelineDelegate(const DialogTimelineExtents& extents, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , extents_(extents)
+{
+}
+
+QSize DialogTimelineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return {extents_.rowWidth(), extents_.entryExtent(index.row())};
+}
+
+DialogTimelineDelegate::CardLayout DialogTimelineDelegate::cardLayout(const QRect& entryRect,
+                                                                      const DialogTimelineEntry& entry) const
+{
+    const Metrics& metrics = extents_.metrics();
+    const DialogListItem& item = entry.item;
+    CardLayout layout;
+    layout.card = entryRect;
+    layout.content = QRectF(entryRect).adjusted(Metrics::kCardPadding, Metrics::kCardPadding, -Metrics::kCardPadding,
+                                                -Metrics::kCardPadding);
+    const qreal left = layout.content.left();
+    const qreal right = layout.content.right();
+    const qreal headerCenter = layout.content.top() + Metrics::kCardHeaderHeight / 2.0;
+    const QSizeF status = metrics.metaBadgeSize(item.dialog.status);
+    layout.statusBadge = QRectF(QPointF(left, headerCenter - status.height() / 2), status);
+    layout.expandButton = squareAt(layout.statusBadge.right() + 2, headerCenter, Metrics::kIconButtonSize);
+    layout.reorderButton = squareAt(right - Metrics::kIconButtonSize, headerCenter, Metrics::kIconButtonSize);
+    layout.deleteButton =
+        squareAt(layout.reorderButton.left() - Metrics::kIconButtonSize, headerCenter, Metrics::kIconButtonSize);
+    layout.historyButton =
+        squareAt(layout.deleteButton.left() - Metrics::kIconButtonSize, headerCenter, Metrics::kIconButtonSize);
+    const QSizeF version =
+        metrics.metaBadgeSize(QStringLiteral("v") + QString::number(item.dialog.currentVersionNumber));
+    layout.versionBadge = QRectF(QPointF(layout.historyButton.left() - Metrics::kVersionGap - version.width(),
+                                         headerCenter - version.height() / 2),
+                                 version);
+
+    layout.effectivelyExpanded = extents_.isEffectivelyExpanded(item);
+    const int textWidth = int(layout.content.width());
+    const QString displayText =
+        DialogPromptDisplay::projection(dialogBodyText(item), layout.effectivelyExpanded).text();
+    const qreal textTop = layout.content.top() + Metrics::kCardHeaderHeight + Metrics::kCardTextGap;
+    layout.text = QRectF(left, textTop, layout.content.width(), metrics.promptTextHeight(displayText, textWidth));
+    const bool attachmentsExpanded = extents_.areAttachmentsExpanded(item.dialog.id);
+    layout.attachments = QRectF(left, layout.text.bottom(), layout.content.width(),
+                                metrics.attachmentsSectionHeight(item.attachmentCount, attachmentsExpanded, textWidth));
+    const int metadataHeight = metrics.metadataRowHeight(item, textWidth, extents_.inputs().showCreationDate);
+    layout.metadata = QRectF(left, layout.attachments.bottom(), layout.content.width(), metadataHeight);
+
+    const QSizeF copy = metrics.copyButtonSize();
+    layout.copyButton = QRectF(QPointF(right - copy.width(), layout.metadata.bottom() - copy.height()), copy);
+    layout.copyMenuButton = QRectF(layout.copyButton.right() - 30, layout.copyButton.top(), 30, copy.height());
+    layout.badges = metrics.metadataItems(item, extents_.inputs().showCreationDate);
+    std::vector<QSizeF> sizes;
+    for (const auto& badge : layout.badges) {
+        sizes.push_back(badge.size);
+    }
+    const qreal available = metrics.metadataAvailableWidth(textWidth);
+    const qreal wrapHeight = WrapMeasurement::height(sizes, available);
+    // The badges sit at the bottom of the row, as the copy button does.
+    const qreal badgesTop = layout.metadata.bottom() - wrapHeight;
+    const std::vector<QPointF> points = WrapMeasurement::positions(sizes, available);
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        layout.badgeRects.emplace_back(QPointF(left, badgesTop) + points[index], sizes[index]);
+    }
+    return layout;
+}
+
+DialogTimelineDelegate::NotesLayout DialogTimelineDelegate::notesLayout(const QRect& entryRect) const
+{
+    const Metrics& metrics = extents_.metrics();
+    NotesLayout layout;
+    layout.card = entryRect;
+    const qreal left = entryRect.left() + Metrics::kNotesPaddingH;
+    const qreal width = entryRect.width() - 2 * Metrics::kNotesPaddingH;
+    const qreal top = entryRect.top() + Metrics::kNotesPaddingV;
+    const int header = metrics.notesTitleHeight();
+    layout.iconBox = squareAt(left, top + header / 2.0, Metrics::kNotesIconBox);
+    layout.title = QRectF(layout.iconBox.right() + 8, top, width - Metrics::kNotesIconBox - 8, header);
+    const qreal boxTop = top + header + Metrics::kNotesHeaderGap;
+    const qreal textWidth = std::max(entryRect.width() - Metrics::kNotesTextInset, 1);
+    const qreal textLeft = left + Metrics::kNotesBoxPadding + Metrics::kNotesAccentWidth + Metrics::kNotesAccentGap;
+    layout.text = QRectF(textLeft, boxTop + Metrics::kNotesBoxPadding, textWidth, 0);
+    return layout;
+}
+
+std::unique_ptr<DialogPromptPreview> DialogTimelineDelegate::preview(const DialogTimelineEntry& entry,
+                                                                     const CardLayout& layout) const
+{
+    const Metrics& metrics = extents_.metrics();
+    auto preview = std::make_unique<DialogPromptPreview>(dialogBodyText(entry.item), layout.effectivelyExpanded,
+                                                         metrics.promptFont(), metrics.promptLineHeight(),
+                                                         extents_.dialogHighlights(entry.item));
+    preview->layout(layout.text.width());
+    return preview;
+}
+
+std::unique_ptr<NotesTextLayout> DialogTimelineDelegate::notesText(const DialogTimelineEntry& entry,
+                                                                   const NotesLayout& layout) const
+{
+    const Metrics& metrics = extents_.metrics();
+    return std::make_unique<NotesTextLayout>(entry.notes, metrics.notesFont(), metrics.notesLineHeight(),
+                                             layout.text.width(), colors_.primary,
+                                             extents_.notesHighlights(conversationId_, entry.notes));
+}
+
+std::optional<QUrl> DialogTimelineDelegate::notesLinkAt(const QRect& entryRect, const DialogTimelineEntry& entry,
+                                                        const QPointF& point) const
+{
+    if (entry.kind != DialogTimelineEntry::Kind::notes) {
+        return std::nullopt;
+    }
+    const NotesLayout layout = notesLayout(entryRect);
+    return notesText(entry, layout)->linkAt(point - layout.text.topLeft());
+}
+
+DialogTimelineDelegate::Part DialogTimelineDelegate::partAt(const QRect& entryRect, const DialogTimelineEntry& entry,
+                                                            const QPointF& point) const
+{
+    if (!QRectF(entryRect).contains(point)) {
+        return Part::none;
+    }
+    if (entry.kind == DialogTimelineEntry::Kind::notes) {
+        return Part::notesCard;
+    }
+    if (entry.kind != DialogTimelineEntry::Kind::dialog) {
+        return Part::none;
+    }
+    const CardLayout layout = cardLayout(entryRect, entry);
+    const std::pair<QRectF, Part> parts[] = {
+        {layout.statusBadge, Part::statusBadge},
+        {layout.expandButton, Part::expandButton},
+        {layout.versionBadge, Part::versionBadge},
+        {layout.historyButton, Part::historyButton},
+        {layout.deleteButton, Part::deleteButton},
+        {layout.reorderButton, Part::reorderButton},
+        {layout.copyMenuButton, Part::copyMenuButton},
+        {layout.copyButton, Part::copyButton},
+        {layout.text, Part::text},
+        {layout.attachments, Part::attachments},
+    };
+    for (const auto& [rect, part] : parts) {
+        if (rect.contains(point)) {
+            return part;
+        }
+    }
+    return Part::card;
+}
+
+QString DialogTimelineDelegate::toolTipFor(Part part, bool effectivelyExpanded)
+{
+    switch (part) {
+    case Part::expandButton:
+        return effectivelyExpanded ? QStringLiteral("Collapse prompt") : QStringLiteral("Expand prompt");
+    case Part::historyButton:
+        return QStringLiteral("Version history");
+    case Part::deleteButton:
+        return QStringLiteral("Delete prompt");
+    case Part::reorderButton:
+        return QStringLiteral("Reorder prompt");
+    case Part::copyButton:
+        return QStringLiteral("Copy");
+    case Part::copyMenuButton:
+        return QStringLiteral("Choose where to copy");
+    default:
+        return {};
+    }
+}
+
+void DialogTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const DialogTimelineEntry& entry = entryOf(index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (entry.kind) {
+    case DialogTimelineEntry::Kind::dialog:
+        paintCard(*painter, option, entry);
+        break;
+    case DialogTimelineEntry::Kind::notes:
+        paintNotes(*painter, option.rect, entry);
+        break;
+    case DialogTimelineEntry::Kind::hint:
+        paintHint(*painter, option.rect);
+        break;
+    }
+    painter->restore();
+}
+
+void DialogTimelineDelegate::paintBadge(QPainter& painter, const QRectF& rect, const QString& text, const QColor& fill,
+                                        const QColor& color) const
+{
+    AppSurfacePainter::paintSurface(painter, rect, 9, fill);
+    painter.setFont(extents_.metrics().badgeFont());
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter, text);
+}
+
+void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionViewItem& option,
+                                       const DialogTimelineEntry& entry) const
+{
+    const DialogListItem& item = entry.item;
+    const CardLayout layout = cardLayout(option.rect, entry);
+    const bool selected = activeDialogId_ == item.dialog.id;
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const qreal level = selected ? 1.0 : hovered ? 0.5 : 0.0;
+    const QRectF card = QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5);
+    AppSurfacePainter::paintSurface(painter, card, Metrics::kCardCornerRadius, colors_.surfaceAt(level),
+                                    colors_.outlineAt(level), 1);
+
+    // Header: status, expand, then version, history, delete and reorder on the right.
+    const QColor accent = SidebarColors::statusAccent(item.dialog.status);
+    paintBadge(painter, layout.statusBadge, item.dialog.status, SidebarColors::blend(colors_.surface, accent, 0.2),
+               colors_.surface.lightnessF() < 0.5 ? accent.lighter(135) : accent.darker(135));
+    const QColor iconColor = colors_.hintText;
+    const auto paintIcon = [&](const QRectF& button, TimelineIcon::Kind kind) {
+        const QRectF box(button.center() - QPointF(Metrics::kIconSize / 2.0, Metrics::kIconSize / 2.0),
+                         QSizeF(Metrics::kIconSize, Metrics::kIconSize));
+        TimelineIcon::paint(painter, kind, box, iconColor);
+    };
+    paintIcon(layout.expandButton,
+              layout.effectivelyExpanded ? TimelineIcon::Kind::closeFullscreen : TimelineIcon::Kind::openInFull);
+    paintBadge(painter, layout.versionBadge, QStringLiteral("v") + QString::number(item.dialog.currentVersionNumber),
+               colors_.badgeSurface, colors_.text);
+    paintIcon(layout.historyButton, TimelineIcon::Kind::history);
+    paintIcon(layout.deleteButton, TimelineIcon::Kind::deleteOutline);
+    paintIcon(layout.reorderButton, TimelineIcon::Kind::moreVertical);
+
+    preview(entry, layout)->draw(painter, layout.text.topLeft(), colors_.text);
+
+    // The attachment strip's place; its thumbnails come with the attachment views.
+    const int tiles =
+        Metrics::attachmentTilesShown(item.attachmentCount, extents_.areAttachmentsExpanded(item.dialog.id));
+    if (tiles > 0) {
+        std::vector<QSizeF> sizes(std::size_t(tiles), QSizeF(Metrics::kAttachmentTile, Metrics::kAttachmentTile));
+        const QPointF origin = layout.attachments.topLeft() + QPointF(0, Metrics::kAttachmentsPadding);
+        for (const QPointF& point : WrapMeasurement::positions(sizes, layout.attachments.width())) {
+            AppSurfacePainter::paintSurface(painter, QRectF(origin + point, sizes.front()), 10, colors_.badgeSurface,
+                                            colors_.outline, 1);
+        }
+    }
+
+    for (std::size_t index = 0; index < layout.badges.size(); ++index) {
+        const auto& badge = layout.badges[index];
+        const QRectF& rect = layout.badgeRects[index];
+        if (badge.kind == Metrics::MetadataItem::Kind::creationDate) {
+            painter.setFont(extents_.metrics().creationDateFont());
+            painter.setPen(colors_.hintText);
+            painter.drawText(rect.adjusted(0, 4, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.text);
+        } else {
+            paintBadge(painter, rect, badge.text, colors_.badgeSurface, colors_.text);
+        }
+    }
+
+    // The copy split button: its label, a divider and the target menu's arrow.
+    AppSurfacePainter::paintSurface(painter, layout.copyButton.adjusted(0.5, 0.5, -0.5, -0.5), 10,
+                                    colors_.selectedSurface, colors_.selectedOutline, 1);
+    painter.setFont(extents_.metrics().copyLabelFont());
+    painter.setPen(colors_.primary);
+    painter.drawText(QRectF(layout.copyButton.left(), layout.copyButton.top(), layout.copyButton.width() - 31,
+                            layout.copyButton.height()),
+                     Qt::AlignCenter, QStringLiteral("Copy"));
+    painter.setPen(QPen(colors_.selectedOutline, 1));
+    painter.drawLine(QPointF(layout.copyMenuButton.left(), layout.copyButton.top() + 6),
+                     QPointF(layout.copyMenuButton.left(), layout.copyButton.bottom() - 6));
+    TimelineIcon::paint(painter, TimelineIcon::Kind::dropDown, layout.copyMenuButton.adjusted(5, 5, -5, -5),
+                        colors_.primary);
+}
+
+void DialogTimelineDelegate::paintNotes(QPainter& painter, const QRect& rect, const DialogTimelineEntry& entry) const
+{
+    const Metrics& metrics = extents_.metrics();
+    NotesLayout layout = notesLayout(rect);
+    const std::unique_ptr<NotesTextLayout> text = notesText(entry, layout);
+    layout.text.setHeight(text->height());
+    const QRectF card = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    AppSurfacePainter::paintSurface(painter, card, Metrics::kNotesCornerRadius, colors_.surface, colors_.outline, 1);
+    AppSurfacePainter::paintSurface(painter, layout.iconBox, 7, colors_.badgeSurface);
+    TimelineIcon::paint(painter, TimelineIcon::Kind::stickyNote, layout.iconBox.adjusted(5, 5, -5, -5), colors_.text);
+    painter.setFont(metrics.notesTitleFont());
+    painter.setPen(colors_.text);
+    painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter, Metrics::notesTitle);
+    const QRectF box(rect.left() + Metrics::kNotesPaddingH, layout.text.top() - Metrics::kNotesBoxPadding,
+                     rect.width() - 2 * Metrics::kNotesPaddingH, text->height() + 2 * Metrics::kNotesBoxPadding);
+    AppSurfacePainter::paintSurface(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), 12,
+                                    SidebarColors::blend(colors_.surface, colors_.text, 0.03), colors_.outline, 1);
+    const QRectF accent(box.left() + Metrics::kNotesBoxPadding, layout.text.top(), Metrics::kNotesAccentWidth,
+                        text->height());
+    AppSurfacePainter::paintSurface(painter, accent, 2, SidebarColors::blend(colors_.surface, colors_.primary, 0.45));
+    text->draw(painter, layout.text.topLeft(), colors_.text);
+}
+
+void DialogTimelineDelegate::paintHint(QPainter& painter, const QRect& rect) const
+{
+    painter.setFont(extents_.metrics().hintFont());
+    painter.setPen(colors_.hintText);
+    const QRectF area =
+        QRectF(rect).adjusted(Metrics::kHintPaddingH, Metrics::kHintPaddingTop, -Metrics::kHintPaddingH, 0);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, DialogTimelineEntry::hintText);
+}
+
+} // namespace quillory

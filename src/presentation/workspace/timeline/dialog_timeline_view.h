@@ -1,0 +1,100 @@
+#pragma once
+
+#include "application/workspace/pane/dialog_timeline_model.h"
+#include "presentation/workspace/timeline/dialog_timeline_delegate.h"
+#include "presentation/workspace/timeline/dialog_timeline_extents.h"
+#include "presentation/workspace/timeline/notes_double_click_detector.h"
+
+#include <QAbstractItemView>
+
+#include <optional>
+
+namespace quillory {
+
+// The task's timeline: the notes card, one card per prompt and the hint, inside 12 px of padding
+// with 8 px between rows. Every row has the exact height its extents give, so the scroll range
+// is known at once and only the rows in view are painted; nothing is built per row. Clicks are
+// hit-tested on the painted layout and reported as the signals below.
+class DialogTimelineView final : public QAbstractItemView {
+    Q_OBJECT
+
+public:
+    explicit DialogTimelineView(DialogTimelineModel& model, QWidget* parent = nullptr);
+    ~DialogTimelineView() override;
+
+    DialogTimelineExtents& extents() { return extents_; }
+    const DialogTimelineExtents& extents() const { return extents_; }
+    DialogTimelineDelegate& cardDelegate() const { return *delegate_; }
+    void setActiveDialogId(const std::optional<QString>& dialogId);
+    void setConversationId(const QString& conversationId);
+    // The rows must be measured again (an expansion, the search's matches, the layout).
+    void remeasure();
+
+    int scrollOffset() const;
+    void setScrollOffset(int offset);
+    int maximumScrollOffset() const;
+    // A row's entry rectangle in viewport coordinates (the gap below it left out).
+    QRect entryRect(int row) const;
+    int rowOfDialog(const QString& dialogId) const;
+    // The card's rectangle in global coordinates, when it is in the view.
+    std::optional<QRect> globalCardRect(const QString& dialogId) const;
+    std::optional<QRect> globalPartRect(const QString& dialogId, DialogTimelineDelegate::Part part) const;
+    // The tooltip shown over a point of the viewport, for the views and their tests.
+    QString toolTipAt(const QPoint& point) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+signals:
+    // A press and release on a card (not on one of its buttons) no more than 4 px apart; on the
+    // prompt's text with the stored offset under the pointer.
+    void cardClicked(const QString& dialogId, std::optional<int> sourceOffset);
+    void statusBadgeClicked(const QString& dialogId);
+    void statusMenuRequested(const QString& dialogId, const QPoint& globalPosition);
+    void expandClicked(const QString& dialogId);
+    void versionHistoryClicked(const QString& dialogId);
+    void deleteClicked(const QString& dialogId);
+    void reorderClicked(const QString& dialogId, const QRect& globalAnchor);
+    void copyClicked(const QString& dialogId);
+    void copyMenuClicked(const QString& dialogId, const QRect& globalAnchor);
+    void notesLinkActivated(const QUrl& url);
+    void notesDoubleClicked();
+    // The user moved the timeline (wheel, scroll bar, keys): a pending restore of the offset gives way.
+    void userScrolled();
+
+protected:
+    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
+    void updateGeometries() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void rowsChanged();
+    void setHoveredRow(int row);
+    const DialogTimelineEntry* entryAt(int row) const;
+
+    DialogTimelineModel& model_;
+    DialogTimelineExtents extents_;
+    DialogTimelineDelegate* delegate_;
+    NotesDoubleClickDetector notesDoubleClick_;
+    int hoveredRow_ = -1;
+    int pressedRow_ = -1;
+    QPoint pressPosition_;
+    DialogTimelineDelegate::Part pressedPart_ = DialogTimelineDelegate::Part::none;
+};
+
+} // namespace quillory

@@ -1,0 +1,333 @@
+#include "app/running_app.h"
+#include "app/task_rows_writer.h"
+#include "app/workspace_scoped_app.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/platform/external_url_opener.h"
+#include "presentation/dialogs/delete_confirmation_dialog.h"
+#include "presentation/workspace/pane/workspace_conversation_empty_state.h"
+#include "presentation/workspace/pane/workspace_pane.h"
+#include "presentation/workspace/timeline/dialog_prompt_preview.h"
+#include "presentation/workspace/timeline/dialog_reorder_menu.h"
+#include "presentation/workspace/timeline/dialog_timeline_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::RunningApp;
+using testing::Task;
+using Part = DialogTimelineDelegate::Part;
+
+class RecordingUrlOpener final : public ExternalUrlOpener {
+public:
+    ExternalUrlOpenResult open(const QUrl& url) override
+    {
+        opened.append(url.toString());
+        return {true, std::nullopt};
+    }
+    QStringList opened;
+};
+
+struct Prompt {
+    QString id;
+    QString status;
+    QString text;
+};
+
+// The running window with one library, a task in it and the pane showing it.
+class PaneFixture {
+public:
+    PaneFixture()
+    {
+        running.window->resize(1280, 800);
+        app = running.shownWorkspace();
+    }
+
+    void insertTask(const QString& id, const QString& title, const QString& notes, const std::vector<Prompt>& prompts)
+    {
+        testing::TaskRowsWriter library(*app);
+        library.insert(Task{.id = id, .status = "OPEN", .activity = now(), .title = title});
+        library.sql(QStringLiteral("UPDATE conversations SET title = ?, task_notes = ? WHERE id = ?"),
+                    {SqlValue(title), SqlValue(notes), SqlValue(id)});
+        qint64 order = 1;
+        for (const Prompt& prompt : prompts) {
+            testing::runToCompletion(app->workspace().storage().database().write<void>([&](WriteContext& context) {
+                context.connection().execute(
+                    QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number,"
+                                   " draft_text, plain_text_search_body, sort_order, created_at, updated_at)"
+                                   " VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                    {SqlValue(prompt.id), SqlValue(id), SqlValue(prompt.status), SqlValue(prompt.text),
+                     SqlValue(prompt.text), SqlValue(order++), SqlValue(now()), SqlValue(now())});
+                context.noteChange(QStringLiteral("dialogs"), TableChangeKind::insert);
+            }));
+        }
+    }
+
+    // Selects the task and waits until the pane shows its row and its prompt count.
+    bool open(const QString& id, int rows)
+    {
+        app->controller().openConversation(id);
+        return QTest::qWaitFor(
+            [&] {
+                TaskPaneContentController* content = app->controller().paneContent();
+                return content->conversation() && content->conversation()->id == id &&
+                       content->timeline().rowCount() == rows;
+            },
+            10000);
+    }
+
+    WorkspacePane* pane() const { return running.window->findChild<WorkspacePane*>("workspace-pane"); }
+    DialogTimelineView* timeline() const { return pane()->timeline(); }
+    TaskPaneContentController& content() const { return *app->controller().paneContent(); }
+    QString headerTitle() const { return pane()->findChild<QLabel*>("workspacePaneTitle")->text(); }
+
+    QPoint partCenter(const QString& dialogId, Part part) const
+    {
+        const std::optional<QRect> rect = timeline()->globalPartRect(dialogId, part);
+        return rect ? timeline()->viewport()->mapFromGlobal(rect->center()) : QPoint(-1, -1);
+    }
+
+    static qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+    RunningApp running;
+    WorkspaceScopedApp* app = nullptr;
+};
+
+TEST(WorkspacePaneTest, ShowsTheTitleTheNotesTheHintOrTheEmptyState)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("blank", "   ", "  Keep the API stable.  ", {});
+    fixture.insertTask("empty", "Empty task", "", {});
+    fixture.insertTask("full", "Full task", "", {{"p1", "OPEN", "First"}});
+
+    struct Case {
+        const char* id;
+        int rows;
+        QString title;
+        bool showsTimeline;
+    };
+    for (const Case& c : {Case{"blank", 2, "Untitled task", true}, Case{"empty", 0, "Empty task", false},
+                          Case{"full", 1, "Full task", true}}) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(fixture.open(c.id, c.rows));
+        QApplication::processEvents();
+        EXPECT_EQ(fixture.headerTitle(), c.title);
+        EXPECT_EQ(fixture.timeline()->isVisible(), c.showsTimeline);
+        auto* empty =
+            fixture.pane()->findChild<WorkspaceConversationEmptyState*>("workspaceEmptyStateEmptyConversation");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->isVisible(), !c.showsTimeline);
+        if (!c.showsTimeline) {
+            EXPECT_EQ(empty->findChild<QLabel*>("workspaceEmptyStateTitle")->text(),
+                      "A clear space for your next prompt");
+        }
+    }
+    ASSERT_TRUE(fixture.open("blank", 2));
+    const DialogTimelineModel& rows = fixture.content().timeline();
+    EXPECT_EQ(rows.at(0).kind, DialogTimelineEntry::Kind::notes);
+    EXPECT_EQ(rows.at(0).notes, "Keep the API stable.");
+    EXPECT_EQ(rows.at(1).kind, DialogTimelineEntry::Kind::hint);
+    EXPECT_EQ(DialogTimelineEntry::hintText, "Start typing below. Drafts persist automatically.");
+    EXPECT_NE(fixture.pane()->findChild<QWidget*>("workspaceComposerSlot"), nullptr);
+}
+
+TEST(WorkspacePaneTest, ACardCollapsesALongPromptAndItsBadgeAndButtonsDriveThePrompt)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Task", "", {{"p1", "REJECTED", QString(400, QLatin1Char('w'))}, {"p2", "OPEN", "Second"}});
+    ASSERT_TRUE(fixture.open("t", 2));
+    QApplication::processEvents();
+    DialogTimelineView* view = fixture.timeline();
+
+    // Collapsed: 317 characters and "...", and the button offers to expand.
+    const DialogTimelineDelegate::CardLayout layout =
+        view->cardDelegate().cardLayout(view->entryRect(0), fixture.content().timeline().at(0));
+    const std::unique_ptr<DialogPromptPreview> preview =
+        view->cardDelegate().preview(fixture.content().timeline().at(0), layout);
+    EXPECT_EQ(preview->displayText(), QString(317, QLatin1Char('w')) + QStringLiteral("..."));
+    EXPECT_EQ(view->toolTipAt(fixture.partCenter("p1", Part::expandButton)), "Expand prompt");
+    const int collapsedHeight = view->entryRect(0).height();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::expandButton));
+    EXPECT_EQ(view->toolTipAt(fixture.partCenter("p1", Part::expandButton)), "Collapse prompt");
+    EXPECT_GT(view->entryRect(0).height(), collapsedHeight);
+    EXPECT_EQ(fixture.pane()->promptExpansion().overrideDialogIds(), QStringList{"p1"});
+
+    // A tap on the badge moves REJECTED round to DRAFT.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::statusBadge));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const DialogListItem* item = fixture.content().itemById("p1");
+            return item != nullptr && item->dialog.status == "DRAFT";
+        },
+        10000));
+
+    // Delete asks first; Cancel keeps the prompt.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::deleteButton));
+    DeleteConfirmationDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = fixture.pane()->findChild<DeleteConfirmationDialog*>()) != nullptr; }, 2000));
+    EXPECT_EQ(dialog->findChild<QLabel*>("appDialogTitle")->text(), "Delete prompt?");
+    EXPECT_EQ(dialog->findChild<QLabel*>("deleteConfirmationMessage")->text(),
+              "Are you sure you want to delete this prompt? Its saved versions and attachments will be removed.");
+    auto* cancel = dialog->findChild<QPushButton*>("deleteConfirmationCancelButton");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_NE(fixture.content().itemById("p1"), nullptr);
+    EXPECT_EQ(fixture.content().timeline().rowCount(), 2);
+
+    // The first prompt cannot move up; moving it down swaps the two.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::reorderButton));
+    DialogReorderMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = fixture.pane()->findChild<DialogReorderMenu*>()) != nullptr && menu->isVisible(); },
+        2000));
+    EXPECT_FALSE(menu->findChild<QPushButton*>("dialogReorderMenuItemMoveUp")->isEnabled());
+    const std::optional<QRect> anchor = view->globalPartRect("p1", Part::reorderButton);
+    ASSERT_TRUE(anchor.has_value());
+    EXPECT_EQ(menu->geometry().right(), anchor->right());
+    QTest::mouseClick(menu->findChild<QPushButton*>("dialogReorderMenuItemMoveDown"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fixture.content().prompts().size() == 2 && fixture.content().prompts()[0].dialog.id == "p2"; },
+        10000));
+}
+
+TEST(WorkspacePaneTest, NotesLinksOpenTheirAddressAndADoublePressOpensTheNotesEditor)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Task", "see (https://example.com/a).", {});
+    ASSERT_TRUE(fixture.open("t", 2));
+    QApplication::processEvents();
+    RecordingUrlOpener opener;
+    fixture.pane()->setUrlOpener(opener);
+    DialogTimelineView* view = fixture.timeline();
+    const QRect notes = view->entryRect(0);
+    const DialogTimelineEntry& entry = fixture.content().timeline().at(0);
+
+    // Where the user would click: a point over the link's text.
+    std::optional<QPoint> onLink;
+    for (int y = notes.top(); y < notes.bottom() && !onLink; y += 2) {
+        for (int x = notes.left(); x < notes.right(); x += 4) {
+            if (view->cardDelegate().notesLinkAt(notes, entry, QPointF(x, y))) {
+                onLink = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(onLink.has_value());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *onLink);
+    EXPECT_EQ(opener.opened, QStringList{"https://example.com/a"});
+
+    QSignalSpy commands(&fixture.app->controller().pane(), &WorkspacePaneController::commandRequested);
+    const auto press = [&](QPoint at, ulong timestamp) {
+        QMouseEvent event(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(view->viewport(), &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(timestamp + 1);
+        QApplication::sendEvent(view->viewport(), &release);
+    };
+    const QPoint first = notes.topLeft() + QPoint(20, 10);
+    const QPoint second = first + QPoint(60, 80);
+    ASSERT_TRUE(notes.contains(second));
+    press(first, 100'000);
+    press(second, 100'301);
+    EXPECT_EQ(commands.count(), 0);
+    press(first, 200'000);
+    press(second, 200'300);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).value<PaneCommand>(), PaneCommand::showConversationTaskNotesDialog);
+}
+
+TEST(WorkspacePaneTest, TheViewStateKeepsExpandedPromptsAndTheOffsetAndATaskSwitchClearsThem)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    std::vector<Prompt> prompts;
+    for (int index = 0; index < 60; ++index) {
+        prompts.push_back({QStringLiteral("p%1").arg(index), "OPEN", QStringLiteral("Prompt number %1").arg(index)});
+    }
+    fixture.insertTask("long", "Long", "", prompts);
+    fixture.insertTask("other", "Other", "", {{"o1", "OPEN", "Other"}});
+    ASSERT_TRUE(fixture.open("long", 60));
+    QApplication::processEvents();
+    WorkspacePane* pane = fixture.pane();
+    pane->togglePromptExpanded("p3");
+    fixture.timeline()->setScrollOffset(500);
+
+    WorkspacePaneController& handle = fixture.app->controller().pane();
+    const WorkspacePaneViewState captured = handle.captureViewState(QStringLiteral("long"), QStringLiteral("p3"));
+    EXPECT_EQ(captured.dialogListOffset, 500);
+    EXPECT_EQ(captured.expandedPromptDialogIds, QStringList{"p3"});
+    EXPECT_EQ(captured.selectedConversationId, "long");
+
+    ASSERT_TRUE(fixture.open("other", 1));
+    EXPECT_TRUE(pane->promptExpansion().overrideDialogIds().isEmpty());
+    ASSERT_TRUE(fixture.open("long", 60));
+
+    // A restored offset is applied once the timeline is long enough.
+    handle.restoreViewState(captured);
+    EXPECT_EQ(pane->promptExpansion().overrideDialogIds(), QStringList{"p3"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.timeline()->scrollOffset() == 500; }, 5000));
+    EXPECT_FALSE(pane->pendingTimelineOffset().has_value());
+}
+
+TEST(WorkspacePaneTest, TheNarrowLayoutShowsABackButtonThatReturnsToTheTaskList)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Task", "", {{"p1", "OPEN", "First"}});
+    fixture.running.window->resize(900, 800);
+    ASSERT_TRUE(fixture.open("t", 1));
+    auto* back = fixture.pane()->findChild<QWidget*>("workspacePaneBackButton");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }, 5000));
+    EXPECT_EQ(back->accessibleName(), "Back");
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(fixture.app->controller().mobileShowsWorkspace());
+
+    fixture.running.window->resize(1280, 800);
+    fixture.app->controller().setMobileShowsWorkspace(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !back->isVisible() && fixture.pane()->isVisible(); }, 5000));
+}
+
+// scripts/screenshots.sh sets QUILLORY_SCREENSHOT_DIR to look at the pane.
+TEST(WorkspacePaneTest, GrabsAPaneWithNotesAndPrompts)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Release checklist for 2.4",
+                       "Ship after the sync fix. Tracking: https://example.com/releases/2.4.",
+                       {{"p1", "DONE", "Summarise the changes since 2.3 as release notes.\n\nGroup them by area."},
+                        {"p2", "EXECUTING", QString(60, QLatin1Char('x')).replace(QLatin1Char('x'), "word ")},
+                        {"p3", "REJECTED", "Draft the announcement."}});
+    ASSERT_TRUE(fixture.open("t", 4));
+    QTest::qWait(300);
+    const QImage image = fixture.running.window->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(1280, 800));
+    const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
+    if (!directory.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(directory).filePath(QStringLiteral("workspace-pane.png"))));
+    }
+}
+
+} // namespace
+} // namespace quillory

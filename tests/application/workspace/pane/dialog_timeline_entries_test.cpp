@@ -1,0 +1,119 @@
+#include "application/workspace/pane/dialog_prompt_display.h"
+#include "application/workspace/pane/dialog_prompt_expansion_state.h"
+#include "application/workspace/pane/dialog_timeline_entries.h"
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using Kind = DialogTimelineEntry::Kind;
+
+DialogListItem prompt(const QString& id)
+{
+    DialogListItem item;
+    item.dialog.id = id;
+    item.dialog.status = QStringLiteral("OPEN");
+    return item;
+}
+
+std::vector<QString> keysOf(const std::vector<DialogTimelineEntry>& entries)
+{
+    std::vector<QString> keys;
+    for (const DialogTimelineEntry& entry : entries) {
+        keys.push_back(entry.key);
+    }
+    return keys;
+}
+
+TEST(DialogTimelineEntriesTest, NotesStandFirstOrLastAndTheHintOnlyFollowsNotesWithoutPrompts)
+{
+    struct Case {
+        const char* name;
+        QString notes;
+        TaskNotesPlacement placement;
+        std::vector<DialogListItem> prompts;
+        std::vector<QString> keys;
+    };
+    const std::vector<Case> cases = {
+        {"neither", QString(), TaskNotesPlacement::last, {}, {}},
+        {"notes of spaces only", QStringLiteral("  \n\t "), TaskNotesPlacement::first, {}, {}},
+        {"notes alone", QStringLiteral("  plan  "), TaskNotesPlacement::last, {}, {"notes", "hint"}},
+        {"notes first",
+         QStringLiteral("plan"),
+         TaskNotesPlacement::first,
+         {prompt("a"), prompt("b")},
+         {"notes", "dialog:a", "dialog:b"}},
+        {"notes last",
+         QStringLiteral("plan"),
+         TaskNotesPlacement::last,
+         {prompt("a"), prompt("b")},
+         {"dialog:a", "dialog:b", "notes"}},
+        {"prompts without notes", QString(), TaskNotesPlacement::first, {prompt("a")}, {"dialog:a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<DialogTimelineEntry> entries = DialogTimelineEntries::build(c.notes, c.placement, c.prompts);
+        EXPECT_EQ(keysOf(entries), c.keys);
+        for (const DialogTimelineEntry& entry : entries) {
+            if (entry.kind == Kind::notes) {
+                EXPECT_EQ(entry.notes, c.notes.trimmed());
+            }
+        }
+    }
+    const std::vector<DialogTimelineEntry> indexed =
+        DialogTimelineEntries::build(QStringLiteral("n"), TaskNotesPlacement::first, {prompt("a"), prompt("b")});
+    EXPECT_EQ(indexed[1].index, 0);
+    EXPECT_EQ(indexed[2].index, 1);
+    EXPECT_EQ(DialogTimelineEntry::forHint().key, "hint");
+    EXPECT_EQ(DialogTimelineEntry::hintText, "Start typing below. Drafts persist automatically.");
+}
+
+TEST(DialogPromptExpansionStateTest, OverridesInvertTheDefaultAndKeepTheirOrder)
+{
+    DialogPromptExpansionState state;
+    state.toggle("a");
+    state.toggle("b");
+    EXPECT_TRUE(state.isExpanded("a", false));
+    EXPECT_FALSE(state.isExpanded("a", true));
+    EXPECT_FALSE(state.isExpanded("c", false));
+    EXPECT_TRUE(state.isExpanded("c", true));
+    EXPECT_EQ(state.overrideDialogIds(), (QStringList{"a", "b"}));
+
+    state.toggle("a");
+    EXPECT_EQ(state.overrideDialogIds(), (QStringList{"b"}));
+    state.toggle("b");
+    EXPECT_TRUE(state.overrideDialogIds().isEmpty());
+
+    state.replaceAll({"c", "a", "c"});
+    EXPECT_EQ(state.overrideDialogIds(), (QStringList{"c", "a"}));
+    state.clear();
+    EXPECT_TRUE(state.overrideDialogIds().isEmpty());
+}
+
+TEST(DialogPromptDisplayTest, AMatchTheCollapsedTextCannotShowExpandsThePromptWhileItLasts)
+{
+    const QString longPrompt = QString(1000, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        bool expanded;
+        std::vector<TextMatchHighlight> highlights;
+        bool shownWhole;
+    };
+    const std::vector<Case> cases = {
+        {"no match", false, {}, false},
+        {"expanded anyway", true, {}, true},
+        {"match inside the collapsed text", false, {{10, 20}}, false},
+        {"match at character 400", false, {{400, 405}}, true},
+        {"match across the cut", false, {{310, 330}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DialogPromptDisplay::isEffectivelyExpanded(c.expanded, longPrompt, c.highlights), c.shownWhole);
+    }
+    EXPECT_EQ(DialogPromptDisplay::projection(longPrompt, false).text().size(), 320);
+    EXPECT_EQ(DialogPromptDisplay::projection(longPrompt, true).text(), longPrompt);
+}
+
+} // namespace
+} // namespace quillory

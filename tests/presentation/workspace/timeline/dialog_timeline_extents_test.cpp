@@ -1,0 +1,152 @@
+#include "application/workspace/pane/dialog_timeline_entries.h"
+#include "presentation/workspace/timeline/dialog_timeline_extents.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using Metrics = DialogTimelineLayoutMetrics;
+
+DialogListItem prompt(const QString& id, const QString& text = QStringLiteral("Refactor the sync outbox"))
+{
+    DialogListItem item;
+    item.dialog.id = id;
+    item.dialog.status = QStringLiteral("OPEN");
+    item.dialog.draftText = text;
+    item.dialog.currentVersionNumber = 2;
+    item.dialog.createdAt = 1'700'000'000'000;
+    item.dialog.updatedAt = 1'700'000'000'000;
+    return item;
+}
+
+struct Fixture {
+    explicit Fixture(std::vector<DialogListItem> prompts = {}, const QString& notes = QString(), int viewport = 424)
+        : extents(model, Metrics(QApplication::font()))
+    {
+        model.setRecords(DialogTimelineEntries::build(notes, TaskNotesPlacement::last, prompts));
+        extents.setViewportWidth(viewport);
+    }
+
+    DialogTimelineModel model;
+    DialogTimelineExtents extents;
+};
+
+TEST(DialogTimelineExtentsTest, RowsAreTheirEntriesWithEightPixelGapsBetween)
+{
+    Fixture none;
+    EXPECT_EQ(none.extents.rowCount(), 0);
+    EXPECT_EQ(none.extents.totalExtent(), 0);
+    EXPECT_EQ(none.extents.rowAt(0), -1);
+
+    Fixture one({prompt("a")});
+    EXPECT_EQ(one.extents.gapAfter(0), 0);
+    EXPECT_EQ(one.extents.totalExtent(), one.extents.entryExtent(0));
+
+    Fixture three({prompt("a"), prompt("b", QString(900, QLatin1Char('x')))}, QStringLiteral("notes"));
+    ASSERT_EQ(three.extents.rowCount(), 3);
+    EXPECT_EQ(three.extents.gapAfter(0), 8);
+    EXPECT_EQ(three.extents.gapAfter(1), 8);
+    EXPECT_EQ(three.extents.gapAfter(2), 0);
+    const int sum = three.extents.entryExtent(0) + three.extents.entryExtent(1) + three.extents.entryExtent(2);
+    EXPECT_EQ(three.extents.totalExtent(), sum + 16);
+    // Every row is found at its top and just above the next one.
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(three.extents.rowAt(three.extents.rowOffset(row)), row);
+        EXPECT_EQ(three.extents.rowAt(three.extents.rowOffset(row + 1) - 1), row);
+    }
+    EXPECT_EQ(three.extents.rowAt(three.extents.totalExtent()), -1);
+}
+
+TEST(DialogTimelineExtentsTest, TheWidthLeavesOutThePaddingAndCardsMeasureTheirTextAtLeastOnePixelWide)
+{
+    Fixture narrow({prompt("a")}, QString(), 20);
+    EXPECT_EQ(narrow.extents.rowWidth(), 0);
+    Fixture oneWider({prompt("a")}, QString(), 24 + 21);
+    EXPECT_EQ(oneWider.extents.rowWidth(), 21);
+    // Both leave the text 1 px: 0 - 20 and 21 - 20 are clamped alike.
+    EXPECT_EQ(narrow.extents.entryExtent(0), oneWider.extents.entryExtent(0));
+
+    // An empty prompt and empty notes are measured as one blank line.
+    const Metrics metrics(QApplication::font());
+    EXPECT_EQ(metrics.promptTextHeight(QString(), 300), metrics.promptTextHeight(QStringLiteral(" "), 300));
+    EXPECT_EQ(metrics.notesTextHeight(QString(), 300), metrics.notesTextHeight(QStringLiteral(" "), 300));
+    // A wrapped prompt is taller than a one-line one by whole lines.
+    const int oneLine = metrics.promptTextHeight(QStringLiteral("short"), 300);
+    EXPECT_GT(metrics.promptTextHeight(QString(300, QLatin1Char('x')), 300), oneLine);
+}
+
+TEST(DialogTimelineExtentsTest, TheAttachmentSectionShowsFourTilesAndOneForTheRestUnlessExpanded)
+{
+    const Metrics metrics(QApplication::font());
+    struct Case {
+        const char* name;
+        qint64 count;
+        bool expanded;
+        int height;
+    };
+    // At 400 px six 54 px tiles with 6 px between them fit on a run.
+    const std::vector<Case> cases = {
+        {"none", 0, false, 8},
+        {"four", 4, false, 54 + 16},
+        {"five: four and the rest", 5, false, 54 + 16},
+        {"twelve: four and the rest", 12, false, 54 + 16},
+        {"twelve expanded", 12, true, 54 + 6 + 54 + 16},
+        {"twelve expanded, narrow", 12, true, 12 * 54 + 11 * 6 + 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = std::string(c.name).find("narrow") != std::string::npos ? 60 : 400;
+        EXPECT_EQ(metrics.attachmentsSectionHeight(c.count, c.expanded, width), c.height);
+    }
+    EXPECT_EQ(Metrics::showsHiddenAttachmentTile(5, false), true);
+    EXPECT_EQ(Metrics::showsHiddenAttachmentTile(4, false), false);
+    EXPECT_EQ(Metrics::showsHiddenAttachmentTile(12, true), false);
+    EXPECT_EQ(Metrics::attachmentCountLabel(1), "1 attachment");
+    EXPECT_EQ(Metrics::attachmentCountLabel(2), "2 attachments");
+    EXPECT_EQ(Metrics::attachmentCountLabel(0), "0 attachments");
+
+    // The badge joins the bottom row only with attachments.
+    DialogListItem item = prompt("a");
+    const auto kinds = [&] {
+        std::vector<Metrics::MetadataItem::Kind> found;
+        for (const auto& badge : metrics.metadataItems(item, true)) {
+            found.push_back(badge.kind);
+        }
+        return found;
+    };
+    using Kind = Metrics::MetadataItem::Kind;
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::age, Kind::creationDate}));
+    item.tagNames = {"api", "bug"};
+    item.attachmentCount = 1;
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::tag, Kind::tag, Kind::attachments, Kind::age, Kind::creationDate}));
+    EXPECT_EQ(metrics.metadataItems(item, false).size(), 4u);
+}
+
+TEST(DialogTimelineExtentsTest, EachEntryIsMeasuredOncePerWidthAndExpansionChangesTheHeight)
+{
+    bool expanded = false;
+    Fixture fixture({prompt("a", QString(1000, QLatin1Char('x'))), prompt("b")});
+    fixture.extents.setInputs({.isPromptExpanded = [&](const QString& id) { return expanded && id == "a"; }});
+    fixture.extents.setViewportWidth(424);
+    const int collapsed = fixture.extents.entryExtent(0);
+    EXPECT_EQ(fixture.extents.measuredCount(), 2);
+    fixture.extents.totalExtent();
+    fixture.extents.entryExtent(1);
+    EXPECT_EQ(fixture.extents.measuredCount(), 2);
+
+    fixture.extents.setViewportWidth(500);
+    fixture.extents.totalExtent();
+    EXPECT_EQ(fixture.extents.measuredCount(), 2);
+    fixture.extents.setViewportWidth(424);
+    EXPECT_EQ(fixture.extents.entryExtent(0), collapsed);
+
+    expanded = true;
+    fixture.extents.invalidate();
+    EXPECT_GT(fixture.extents.entryExtent(0), collapsed);
+}
+
+} // namespace
+} // namespace quillory
