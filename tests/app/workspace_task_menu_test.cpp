@@ -23,13 +23,16 @@
 #include "presentation/dialogs/project_rename_dialog.h"
 #include "presentation/dialogs/rename_task_dialog.h"
 #include "presentation/dialogs/tag_editor_dialog.h"
+#include "presentation/dialogs/task_notes_dialog.h"
 #include "presentation/dialogs/version_history_dialog.h"
 #include "presentation/menus/conversation_context_menu.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/workspace_dialogs.h"
+
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
+#include <QPlainTextEdit>
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +132,18 @@ struct Shown {
             return {};
         }
         return created.front().front().toString();
+    }
+
+    // Created from the composer, a task is not selected: opens it as the user would and lets the
+    // selection settle (the list's reveal of the new task selects it once more).
+    bool open(const QString& id)
+    {
+        ConversationEditorService& editor = this->editor();
+        app->controller().openConversation(id);
+        const bool opened = QTest::qWaitFor(
+            [&] { return editor.session().context() && editor.session().context()->conversationId == id; }, 10000);
+        QTest::qWait(800);
+        return opened;
     }
 
     // A secondary click on the task's tile in the sidebar.
@@ -262,12 +277,7 @@ TEST(WorkspaceTaskMenuTest, TagEditorAndVersionHistoryWorkOnTheOpenPrompt)
     const QString id = shown.createTask(QStringLiteral("Notes"), QStringLiteral("3"));
     ASSERT_FALSE(id.isEmpty());
     ConversationEditorService& editor = shown.editor();
-    // Created from the composer, the task is not selected: open it as the user would.
-    shown.app->controller().openConversation(id);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor.session().context() && editor.session().context()->conversationId == id; }, 10000));
-    // The selection settles (the list's reveal of the new task selects it once more) first.
-    QTest::qWait(800);
+    ASSERT_TRUE(shown.open(id));
     const QString promptId = editor.session().context()->dialogId;
     const QString text = QStringLiteral("Summarise the meeting");
     editor.session().composer().setValue(TextEditingValue::withCaret(text, int(text.size())));
@@ -348,6 +358,29 @@ TEST(WorkspaceTaskMenuTest, ProjectsAreCreatedRenamedAndDeletedThroughTheirDialo
     confirmation->findChild<QPushButton*>(QStringLiteral("deleteProjectConfirmationButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownToast() == QStringLiteral("Deleted My Project."); }, 10000));
     EXPECT_EQ(controller.projectFilter(), QStringLiteral("project_no_project"));
+}
+
+// The task shortcuts reach the same dialogs as the menu, for the task the pane shows.
+TEST(WorkspaceTaskMenuTest, TheTaskShortcutsOpenTheRenameAndNotesDialogsOfTheShownTask)
+{
+    Shown shown;
+    ASSERT_NE(shown.app, nullptr);
+    const QString id = shown.createTask(QStringLiteral("Plan trip"), QStringLiteral("4"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(shown.open(id));
+
+    QTest::keyClick(shown.window()->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+    auto* rename = waitForChild<RenameTaskDialog>(shown.window());
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->titleField()->text(), "Plan trip");
+    QTest::keyClick(rename->titleField(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [rename = QPointer<RenameTaskDialog>(rename)] { return rename.isNull() || !rename->isVisible(); }, 3000));
+
+    QTest::keyClick(shown.window()->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+    auto* notes = waitForChild<TaskNotesDialog>(shown.window());
+    ASSERT_NE(notes, nullptr);
+    QTest::keyClick(static_cast<QWidget*>(notes->notesField()), Qt::Key_Escape);
 }
 
 } // namespace

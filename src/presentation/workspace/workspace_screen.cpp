@@ -16,6 +16,7 @@
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 #include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_pane_dialog_router.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -63,6 +64,7 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, QWidget*
 void WorkspaceScreen::connectDialogs()
 {
     dialogs_ = new WorkspaceDialogs(controller_, *this);
+    new WorkspacePaneDialogRouter(controller_, *dialogs_, *this);
     if (auto* sidebar = findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
         SidebarTaskListView* list = sidebar->listView();
         connect(list, &SidebarTaskListView::conversationContextMenuRequested, dialogs_,
