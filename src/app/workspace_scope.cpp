@@ -1,6 +1,7 @@
 #include "app/workspace_scope.h"
 
 #include "app/storage_scope.h"
+#include "app/workspace_attachment_services.h"
 #include "app/workspace_repositories.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/lifecycle/qt_app_lifecycle_observer.h"
@@ -55,6 +56,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           .syncPushAddress = options.syncPushAddress,
       }))
     , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
+    , attachments_(std::make_unique<WorkspaceAttachmentServices>(storage.layout(), *editor_))
 {
 }
 

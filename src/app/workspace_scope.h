@@ -15,6 +15,7 @@ class AppLifecycleObserver;
 class ConversationEditorService;
 class ForegroundAutoSyncDispatcher;
 class StorageScope;
+class WorkspaceAttachmentServices;
 class WorkspaceSearchService;
 struct WorkspaceRepositories;
 
@@ -49,6 +50,8 @@ public:
     AppLifecycleObserver& lifecycle() { return lifecycle_; }
     ConversationEditorService& editor() { return *editor_; }
     WorkspaceSearchService& search() { return *search_; }
+    // Opening, preview, download, thumbnails and import of attachments, and the link opener.
+    WorkspaceAttachmentServices& attachments() { return *attachments_; }
 
     // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
     // reported to the guarded zone; shutdown() waits for the work before the editor stops.
@@ -67,6 +70,7 @@ private:
     AppLifecycleObserver& lifecycle_;
     std::unique_ptr<ConversationEditorService> editor_;
     std::unique_ptr<WorkspaceSearchService> search_;
+    std::unique_ptr<WorkspaceAttachmentServices> attachments_;
     BackgroundWorkTracker startedWork_;
     bool isShutDown_ = false;
 };
