@@ -1,6 +1,7 @@
 #include "app/workspace_scope.h"
 
 #include "app/storage_scope.h"
+#include "app/workspace_attachment_services.h"
 #include "app/workspace_repositories.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/lifecycle/qt_app_lifecycle_observer.h"
@@ -66,6 +67,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           buildDefaultPromptClipboardCopies(std::make_shared<PromptAttachmentFiles>(storage.layout())),
           options.clipboardBundleChannel != nullptr ? *options.clipboardBundleChannel : *ownClipboardBundleChannel_,
           options.plainTextClipboard != nullptr ? *options.plainTextClipboard : *ownPlainTextClipboard_))
+    , attachments_(std::make_unique<WorkspaceAttachmentServices>(storage.layout(), *editor_))
 {
 }
 

@@ -18,6 +18,7 @@ class PromptClipboardBundleChannel;
 class PromptClipboardService;
 class ForegroundAutoSyncDispatcher;
 class StorageScope;
+class WorkspaceAttachmentServices;
 class WorkspaceSearchService;
 struct WorkspaceRepositories;
 
@@ -57,6 +58,8 @@ public:
     WorkspaceSearchService& search() { return *search_; }
     // Keeps the Codex Web copy cycle of every prompt for the scope's life.
     PromptClipboardService& promptClipboard() { return *promptClipboard_; }
+    // Opening, preview, download, thumbnails and import of attachments, and the link opener.
+    WorkspaceAttachmentServices& attachments() { return *attachments_; }
 
     // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
     // reported to the guarded zone; shutdown() waits for the work before the editor stops.
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<PromptClipboardBundleChannel> ownClipboardBundleChannel_;
     std::unique_ptr<PlainTextClipboard> ownPlainTextClipboard_;
     std::unique_ptr<PromptClipboardService> promptClipboard_;
+    std::unique_ptr<WorkspaceAttachmentServices> attachments_;
     BackgroundWorkTracker startedWork_;
     bool isShutDown_ = false;
 };
