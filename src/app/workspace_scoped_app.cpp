@@ -1,6 +1,7 @@
 #include "app/workspace_scoped_app.h"
 
 #include "app/storage_scope.h"
+#include "app/workspace_attachment_hookup.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
 #include "application/services/sync/foreground_pull_lifecycle_bridge.h"
@@ -60,6 +61,8 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
         .reloadLocalData = std::move(onReloadLocalData),
         .updates = workspace.storage().updates(),
     });
+
+    new WorkspaceAttachmentHookup(workspace, *screen_);
 
     WorkspaceScreenController* controller = controller_;
     workspace_.start([controller] { return controller->start(); });

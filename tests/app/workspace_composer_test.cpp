@@ -12,19 +12,24 @@
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/snippet_editor_dialog.h"
 #include "presentation/workspace/composer/snippet_library_sheet.h"
+#include "presentation/workspace/pane/workspace_pane_header.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -304,6 +309,54 @@ TEST(WorkspaceComposerTest, AFailedWriteIsNeverShownAsSavedAndAFailedSnippetSave
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return sheet->findChild<QPushButton*>("snippetInsertButton") != nullptr; }, 5000));
     rows.sql(QStringLiteral("DROP TRIGGER refuse_writes_dialogs"));
+}
+
+// Files dragged from the desktop onto the composer are attached to its prompt; dropped anywhere
+// else in the pane, they are not.
+TEST(WorkspaceComposerTest, FilesDroppedOnTheComposerAreAttachedToItsPromptAndElsewhereNothing)
+{
+    OpenTask open(QStringLiteral("OPEN"));
+    ASSERT_NE(open.editor, nullptr);
+    QTemporaryDir sources;
+    QList<QUrl> urls;
+    for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("plan.md")}) {
+        QSaveFile file(sources.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("some text");
+        ASSERT_TRUE(file.commit());
+        urls.append(QUrl::fromLocalFile(sources.filePath(name)));
+    }
+    const auto dropOn = [&urls](QWidget* target) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &drop);
+    };
+    const auto attachments = [&open](const QString& sourceType) {
+        return testing::runToCompletion(
+            open.app->workspace().storage().database().read<qint64>([sourceType](SqliteConnection& connection) {
+                const std::optional<SqlValue> count = connection.queryScalar(
+                    QStringLiteral("SELECT COUNT(*) FROM attachments WHERE dialog_id = 'prompt' AND source_type = ?"),
+                    {SqlValue(sourceType)});
+                return count && std::holds_alternative<qint64>(*count) ? std::get<qint64>(*count) : -1;
+            }));
+    };
+
+    auto* header = open.app->findChild<WorkspacePaneHeader*>();
+    ASSERT_NE(header, nullptr);
+    dropOn(header);
+    QTest::qWait(500);
+    EXPECT_EQ(attachments(QStringLiteral("drag_drop")), 0);
+
+    dropOn(open.editor->viewport());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return attachments(QStringLiteral("drag_drop")) == 2; }, 10000));
+    // The composer takes no file name as text.
+    EXPECT_EQ(open.editor->toPlainText(), "Fix the bug");
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -90,6 +92,8 @@ TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTile
         const char* title;
         const char* subtitle;
     } tiles[] = {
+        {"drawerRenameProjectTile", "Rename a project", ""},
+        {"drawerDeleteProjectTile", "Delete a project", ""},
         {"drawerBackupDataTile", "Backup data", "Create a backup ZIP of local data"},
         {"drawerImportBackupTile", "Import backup", "Replace local data from a backup ZIP"},
         {"drawerCheckForUpdatesTile", "Check for updates", "Look for a new desktop app version"},
@@ -210,6 +214,32 @@ TEST_F(WorkspaceNavigationDrawerTest, CheckForUpdatesClosesTheDrawerAndTellsTheO
     ASSERT_TRUE(expected.has_value());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ShownWorkspace::toast() == *expected; }, 3000))
         << ShownWorkspace::toast().toStdString();
+}
+
+// The project flows open over the drawer, which stays open behind them.
+TEST_F(WorkspaceNavigationDrawerTest, TheProjectTilesOpenTheirFlowsAndLeaveTheDrawerOpen)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    for (const char* key : {"drawerRenameProjectTile", "drawerDeleteProjectTile"}) {
+        SCOPED_TRACE(key);
+        click(tile(drawer, QString::fromLatin1(key)));
+        // A new library has no project of its own: the flow says so.
+        const QString dialogKey = QString::fromLatin1(key) == QLatin1String("drawerRenameProjectTile")
+                                      ? QStringLiteral("renameProjectEmptyDialog")
+                                      : QStringLiteral("deleteProjectEmptyDialog");
+        QPointer<QWidget> dialog;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = workspace.running.window->findChild<QWidget*>(dialogKey);
+                return dialog != nullptr && dialog->isVisible();
+            },
+            3000));
+        EXPECT_TRUE(drawer.isOpen());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 3000));
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_screen.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
     , guideOverlay_(new WorkspaceShortcutsOverlay(*guide_, std::move(bindings), std::move(title), &screen))
     , drawer_(new WorkspaceNavigationDrawer(screen.controller(),
                                             {
+                                                .renameProject = [&screen] { screen.dialogs().startProjectRename(); },
+                                                .deleteProject = [&screen] { screen.dialogs().startProjectDeletion(); },
                                                 .backupData = [this] { backupData(); },
                                                 .importBackup = [this] { importBackup(); },
                                                 .checkForUpdates = [this] { checkForUpdates(); },

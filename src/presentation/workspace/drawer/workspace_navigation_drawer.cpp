@@ -173,6 +173,30 @@ void WorkspaceNavigationDrawer::rebuild()
     list->addWidget(new DrawerShortcutHintCard);
     list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-projectSettings"),
                                                QStringLiteral("Project settings")));
+    const auto projectTile = [&](const QString& key, const QString& title, const DrawerMenuTile::Look& look,
+                                 const std::function<void()>& action) {
+        auto* tile = new DrawerMenuTile(key, title, QString(), look);
+        connect(tile, &DrawerMenuTile::activated, this, [action] {
+            if (action) {
+                action();
+            }
+        });
+        list->addWidget(tile);
+    };
+    const auto withAlpha = [](QColor color, double alpha) {
+        color.setAlphaF(alpha);
+        return color;
+    };
+    projectTile(QStringLiteral("drawerRenameProjectTile"), QStringLiteral("Rename a project"),
+                {QStringLiteral("✎"), QColor(0x8A5A16), QColor(0xC58A2A), true, withAlpha(QColor(0xE8D1A1), 0.32),
+                 withAlpha(QColor(0xA66A1F), 0.28)},
+                actions_.renameProject);
+    // The schemes have no error container colour; the error colour stands in for it.
+    const QColor errorContainer = theme.scheme.error;
+    projectTile(QStringLiteral("drawerDeleteProjectTile"), QStringLiteral("Delete a project"),
+                {QStringLiteral("⌦"), QColor(0xB42318), QColor(0xFB7185), true, withAlpha(errorContainer, 0.34),
+                 withAlpha(theme.scheme.error, 0.22)},
+                actions_.deleteProject);
     actionTile(QStringLiteral("drawerBackupDataTile"), QStringLiteral("Backup data"),
                QStringLiteral("Create a backup ZIP of local data"), QStringLiteral("▣"), actions_.backupData);
     actionTile(QStringLiteral("drawerImportBackupTile"), QStringLiteral("Import backup"),

@@ -25,6 +25,9 @@ class WorkspaceNavigationDrawer final : public QWidget {
 
 public:
     struct Actions {
+        // The project flows run over the open drawer.
+        std::function<void()> renameProject;
+        std::function<void()> deleteProject;
         std::function<void()> backupData;
         std::function<void()> importBackup;
         std::function<void()> checkForUpdates;

@@ -1,0 +1,93 @@
+#include "app/workspace_attachment_hookup.h"
+
+#include "app/workspace_attachment_services.h"
+#include "app/workspace_scope.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/workspace/attachments/attachment_drop_target.h"
+#include "presentation/workspace/attachments/attachment_import_flow.h"
+#include "presentation/workspace/composer/composer_panel.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
+#include "presentation/workspace/pane/workspace_pane.h"
+#include "presentation/workspace/timeline/dialog_timeline_view.h"
+#include "presentation/workspace/workspace_screen.h"
+
+#include <QPointer>
+
+namespace quillory {
+
+WorkspaceAttachmentHookup::WorkspaceAttachmentHookup(WorkspaceScope& workspace, WorkspaceScreen& screen)
+    : QObject(&screen)
+    , workspace_(workspace)
+    , screen_(screen)
+    , pane_(screen.findChild<WorkspacePane*>())
+{
+    connect(&screen.controller().pane(), &WorkspacePaneController::commandRequested, this,
+            &WorkspaceAttachmentHookup::handleCommand);
+    if (pane_ == nullptr) {
+        return;
+    }
+    QPointer<WorkspacePane> pane(pane_);
+    AttachmentImportFlow& flow = workspace_.attachments().importFlow();
+    dropTarget_ = new AttachmentDropTarget(
+        pane_, {
+                   .resolveSurface = [this](const QPoint& globalPosition) { return surfaceAt(globalPosition); },
+                   .onHoveredSurfaceChanged = {},
+                   .onDropPaths =
+                       [this, pane, &flow](const QStringList& paths, AttachmentDropSurface) {
+                           if (pane.isNull()) {
+                               return;
+                           }
+                           workspace_.start([pane, &flow, paths] { return flow.importDroppedPaths(pane, paths); });
+                       },
+               });
+    // The composer's editor would take a dropped file as its name in the text.
+    if (ComposerTextEditor* editor = pane_->composer()->editor()) {
+        dropTarget_->watchChild(editor);
+        dropTarget_->watchChild(editor->viewport());
+    }
+}
+
+void WorkspaceAttachmentHookup::handleCommand(PaneCommand command)
+{
+    if ((command != PaneCommand::attachFiles && command != PaneCommand::attachPhoto) || pane_ == nullptr) {
+        return;
+    }
+    QPointer<WorkspacePane> pane(pane_);
+    QPointer<ComposerTextEditor> editor(pane_->composer()->editor());
+    const bool restoreFocus = editor != nullptr && editor->hasFocus();
+    AttachmentImportFlow& flow = workspace_.attachments().importFlow();
+    workspace_.start([command, pane, editor, restoreFocus, &flow]() -> QCoro::Task<> {
+        if (pane.isNull()) {
+            co_return;
+        }
+        if (command == PaneCommand::attachFiles) {
+            QCoro::Task<> import = flow.importPickedFiles(pane, editor, restoreFocus);
+            co_await std::move(import);
+        } else {
+            QCoro::Task<> import = flow.importPickedPhoto(pane, editor, restoreFocus);
+            co_await std::move(import);
+        }
+    });
+}
+
+std::optional<AttachmentDropSurface> WorkspaceAttachmentHookup::surfaceAt(const QPoint& globalPosition) const
+{
+    ComposerPanel* composer = pane_->composer();
+    if (composer->isVisible() &&
+        QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size()).contains(globalPosition)) {
+        return AttachmentDropSurface::composer;
+    }
+    TaskPaneContentController* content = screen_.controller().paneContent();
+    const std::optional<QString> active = content != nullptr ? content->activeDialogId() : std::nullopt;
+    if (active && pane_->timeline() != nullptr && pane_->timeline()->isVisible()) {
+        const std::optional<QRect> card = pane_->timeline()->globalCardRect(*active);
+        if (card && card->contains(globalPosition)) {
+            return AttachmentDropSurface::selectedDialog;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace quillory
