@@ -6,9 +6,12 @@
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/workspace/layout/desktop_left_pane_toggle_handle.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
 
@@ -274,7 +277,28 @@ TEST(WorkspaceScreenTest, GrabsTheWindowAt1280By800)
                         .completedAt = now - 50 * hour,
                         .conflictDevice = QStringLiteral("MacBook Air"),
                         .title = "Summarise the design review"});
-    QTest::qWait(300);
+    // The executing task is open, with two prompts in its timeline.
+    const char* prompts[][3] = {
+        {"p1", "DONE", "Map where the outbox batches its mutations and list every place that flushes it."},
+        {"p2", "EXECUTING", "Refactor the batching so one flush sends at most 200 mutations, and keep the order."},
+    };
+    int order = 0;
+    for (const auto& prompt : prompts) {
+        ++order;
+        library.sql(QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number, "
+                                   "draft_text, plain_text_search_body, sort_order, created_at, updated_at) "
+                                   "VALUES (?, 't2', ?, 0, ?, ?, ?, ?, ?)"),
+                    {SqlValue(QString::fromLatin1(prompt[0])), SqlValue(QString::fromLatin1(prompt[1])),
+                     SqlValue(QString::fromLatin1(prompt[2])), SqlValue(QString::fromLatin1(prompt[2])),
+                     SqlValue(qint64(order)), SqlValue(now - hour), SqlValue(now - hour)});
+    }
+    SidebarEntryListModel& model = workspace->controller().taskList().model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation("t2") >= 0; }, 10000));
+    auto* list = workspace->findChild<SidebarTaskListView*>();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(model.index(model.rowOfConversation("t2"))).center());
+    QTest::qWait(800);
     const QImage image = running.window->grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));
     const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
