@@ -102,6 +102,8 @@ TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTile
          "Hide separators between statuses"},
         {"drawerSwitchTile-workspace.showConversationDescriptions", "Task content previews",
          "Hide prompt previews below each task"},
+        {"drawerStatusColorsTile", "Change status colors",
+         "Customize the color used for each task status across the app"},
         {"drawerTaskNotesPlacementTile", "Task notes position", "Show after task prompts"},
     };
     for (const auto& expected : tiles) {
@@ -240,6 +242,31 @@ TEST_F(WorkspaceNavigationDrawerTest, TheProjectTilesOpenTheirFlowsAndLeaveTheDr
         QTest::keyClick(dialog, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 3000));
     }
+}
+
+// The status colours open as a page over the whole window, which Escape takes away again.
+TEST_F(WorkspaceNavigationDrawerTest, ChangeStatusColorsClosesTheDrawerAndCoversTheWindow)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
+    click(tile(drawer, "drawerStatusColorsTile"));
+    EXPECT_FALSE(drawer.isOpen());
+    QPointer<QWidget> page;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            page = workspace.running.window->findChild<QWidget*>(QStringLiteral("status-color-settings-screen"));
+            return page != nullptr && page->isVisible();
+        },
+        3000));
+    EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
+    // The workspace under the page takes no shortcut, neither the left pane's nor the drawer's.
+    workspace.press(Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+    workspace.press(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_FALSE(workspace.app->controller().isDesktopLeftPaneCollapsed());
+    EXPECT_FALSE(drawer.isOpen());
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull() || !page->isVisible(); }, 3000));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "presentation/workspace/workspace_overlay_host.h"
 
 #include "core/utils/unhandled_error_zone.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/drawer_selector_handle.h"
 #include "presentation/appearance/drawer_selector_tile.h"
+#include "presentation/appearance/status_color_settings_screen.h"
+#include "presentation/shared/parent_cover.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/update/update_check_action.h"
 #include "presentation/workspace/data/data_operation_progress_overlay.h"
@@ -32,6 +35,7 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
                                                 .backupData = [this] { backupData(); },
                                                 .importBackup = [this] { importBackup(); },
                                                 .checkForUpdates = [this] { checkForUpdates(); },
+                                                .openStatusColorSettings = [this] { openStatusColorSettings(); },
                                                 .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
                                             },
                                             &screen))
@@ -119,6 +123,20 @@ void WorkspaceOverlayHost::openNavigationDrawer()
     if (!isBlocking()) {
         drawer_->open();
     }
+}
+
+void WorkspaceOverlayHost::openStatusColorSettings()
+{
+    AppAppearance* appearance = AppAppearance::find(&screen_);
+    if (appearance == nullptr || appearance->statusColors() == nullptr) {
+        return;
+    }
+    auto* page = new StatusColorSettingsScreen(*appearance->statusColors(), screen_.window());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    new ParentCover(*page);
+    connect(page, &StatusColorSettingsScreen::closeRequested, page, &QWidget::close);
+    page->raise();
+    page->show();
 }
 
 void WorkspaceOverlayHost::backupData()

@@ -70,6 +70,8 @@ public:
     void openBackgroundImageMenu();
 
 private:
+    // Pushes the status colour settings over the whole window; its back button or Escape pops it.
+    void openStatusColorSettings();
     void backupData();
     void importBackup();
     void checkForUpdates();

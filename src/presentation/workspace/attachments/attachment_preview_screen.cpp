@@ -1,5 +1,7 @@
 #include "presentation/workspace/attachments/attachment_preview_screen.h"
 
+#include "presentation/shared/parent_cover.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/workspace/attachments/attachment_image_view.h"
@@ -65,10 +67,7 @@ AttachmentPreviewScreen::AttachmentPreviewScreen(AttachmentDescriptor descriptor
     layout->addWidget(bar);
     layout->addWidget(buildBody(type, std::move(image)), 1);
 
-    if (parent != nullptr) {
-        setGeometry(parent->rect());
-        parent->installEventFilter(this);
-    }
+    new ParentCover(*this);
 }
 
 AttachmentPreviewScreen::~AttachmentPreviewScreen()
@@ -134,14 +133,6 @@ void AttachmentPreviewScreen::notifyClosed()
     }
     closedNotified_ = true;
     emit closed();
-}
-
-bool AttachmentPreviewScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AttachmentPreviewScreen::keyPressEvent(QKeyEvent* event)

@@ -251,6 +251,9 @@ void WorkspaceNavigationDrawer::rebuild()
         connect(toggle, &DrawerSwitch::clicked, this, flip);
         list->addWidget(tile);
     }
+    actionTile(QStringLiteral("drawerStatusColorsTile"), QStringLiteral("Change status colors"),
+               QStringLiteral("Customize the color used for each task status across the app"), QStringLiteral("◐"),
+               actions_.openStatusColorSettings);
     {
         const TaskNotesPlacement placement = preferences.taskNotesPlacement;
         auto* tile =

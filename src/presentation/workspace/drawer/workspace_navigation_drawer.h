@@ -31,6 +31,7 @@ public:
         std::function<void()> backupData;
         std::function<void()> importBackup;
         std::function<void()> checkForUpdates;
+        std::function<void()> openStatusColorSettings;
         // The layout is wide (the window is at least 980 px wide).
         std::function<bool()> isWideLayout;
     };

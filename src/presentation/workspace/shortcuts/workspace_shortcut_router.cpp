@@ -1,5 +1,6 @@
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 
+#include "presentation/shared/parent_cover.h"
 #include "presentation/workspace/shortcuts/handle_workspace_shortcut_bindings.h"
 
 #include <QApplication>
@@ -31,7 +32,9 @@ bool WorkspaceShortcutRouter::isWorkspaceKeyEvent(QObject* watched) const
     if (workspace_.isNull() || !watched->isWindowType() || !workspace_->isVisible()) {
         return false;
     }
-    return watched == workspace_->window()->windowHandle() && QApplication::activeModalWidget() == nullptr;
+    // A page pushed over the window (settings, a preview) hides the workspace as a dialog does.
+    return watched == workspace_->window()->windowHandle() && QApplication::activeModalWidget() == nullptr &&
+           !ParentCover::isCovered(*workspace_->window());
 }
 
 bool WorkspaceShortcutRouter::isWorkspaceMenuKeyEvent(QObject* watched) const
