@@ -16,7 +16,9 @@ const std::vector<ConversationStatusFilterShortcut>& ConversationStatusFilterSho
              QStringLiteral("Completed"),
              {QStringLiteral("DONE"), QStringLiteral("REJECTED")}},
         };
-        for (const QString& status : ConversationStatusFilter::all().statuses()) {
+        // Named, so the statuses outlive the loop over them.
+        const ConversationStatusFilter all = ConversationStatusFilter::all();
+        for (const QString& status : all.statuses()) {
             list.push_back(forStatus(status));
         }
         return list;

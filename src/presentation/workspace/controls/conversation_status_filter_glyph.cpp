@@ -21,7 +21,8 @@ void ConversationStatusFilterGlyph::paint(QPainter& painter, const QRectF& box, 
     if (filter.areAllSelected()) {
         const StatusColorResolver colors = AppAppearance::statusColorsOf(widget);
         std::vector<QColor> accents;
-        for (const QString& status : ConversationStatusFilter::all().statuses()) {
+        const ConversationStatusFilter all = ConversationStatusFilter::all();
+        for (const QString& status : all.statuses()) {
             accents.push_back(colors.resolve(status).accent);
         }
         paintRing(painter, glyph, accents);

@@ -207,7 +207,8 @@ ConversationStatusFilterMenu::ConversationStatusFilterMenu(const ConversationSta
         });
     }
     column->addWidget(section);
-    for (const QString& status : ConversationStatusFilter::all().statuses()) {
+    const ConversationStatusFilter all = ConversationStatusFilter::all();
+    for (const QString& status : all.statuses()) {
         auto* row = new StatusRow(status, this);
         column->addWidget(row);
         rows_.push_back(row);
