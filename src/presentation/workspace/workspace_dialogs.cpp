@@ -159,40 +159,33 @@ QCoro::Task<> WorkspaceDialogs::runConversationAction(ConversationMenuTask task,
     QPointer<WorkspaceDialogs> self(this);
     WorkspaceTaskActions& actions = actions_;
     const QString id = task.id;
+    // The plain writes of the menu: one task field each, failing with the same lead-in.
+    std::function<QCoro::Task<>()> update;
     switch (selection.action) {
-    case ConversationAction::pin: {
-        QCoro::Task<bool> write = guarded([&actions, id] { return actions.togglePinned(id); }, kTaskUpdateFailed);
+    case ConversationAction::pin:
+        update = [&actions, id] { return actions.togglePinned(id); };
+        break;
+    case ConversationAction::moveToProject:
+        update = [&actions, id, projectId = *selection.projectId] { return actions.moveToProject(id, projectId); };
+        break;
+    case ConversationAction::priority:
+        update = [&actions, id, priority = *selection.priority] { return actions.setPriority(id, priority); };
+        break;
+    case ConversationAction::changeStatus:
+        update = [&actions, id, status = *selection.status] { return actions.setStatus(id, status); };
+        break;
+    case ConversationAction::markAllPrompts:
+        update = [&actions, id, status = *selection.status] { return actions.setAllPromptsStatus(id, status); };
+        break;
+    default:
+        break;
+    }
+    if (update) {
+        QCoro::Task<bool> write = guarded(std::move(update), kTaskUpdateFailed);
         co_await std::move(write);
         co_return;
     }
-    case ConversationAction::moveToProject: {
-        const QString projectId = *selection.projectId;
-        QCoro::Task<bool> write =
-            guarded([&actions, id, projectId] { return actions.moveToProject(id, projectId); }, kTaskUpdateFailed);
-        co_await std::move(write);
-        co_return;
-    }
-    case ConversationAction::priority: {
-        const int priority = *selection.priority;
-        QCoro::Task<bool> write =
-            guarded([&actions, id, priority] { return actions.setPriority(id, priority); }, kTaskUpdateFailed);
-        co_await std::move(write);
-        co_return;
-    }
-    case ConversationAction::changeStatus: {
-        const QString status = *selection.status;
-        QCoro::Task<bool> write =
-            guarded([&actions, id, status] { return actions.setStatus(id, status); }, kTaskUpdateFailed);
-        co_await std::move(write);
-        co_return;
-    }
-    case ConversationAction::markAllPrompts: {
-        const QString status = *selection.status;
-        QCoro::Task<bool> write =
-            guarded([&actions, id, status] { return actions.setAllPromptsStatus(id, status); }, kTaskUpdateFailed);
-        co_await std::move(write);
-        co_return;
-    }
+    switch (selection.action) {
     case ConversationAction::rename: {
         QCoro::Task<> dialog = openRenameTaskDialog(id, task.title, {});
         co_await std::move(dialog);
@@ -217,6 +210,8 @@ QCoro::Task<> WorkspaceDialogs::runConversationAction(ConversationMenuTask task,
         co_await std::move(write);
         co_return;
     }
+    default:
+        co_return;
     }
 }
 
