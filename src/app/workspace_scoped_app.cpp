@@ -45,7 +45,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
     , pullBridge_(new ForegroundPullLifecycleBridge(workspace.lifecycle(), workspace.storage().syncOrchestrator(),
                                                     &workspace.storage().syncResolution(),
                                                     restoreResetTrigger_->isPullEnabled(), this))
-    , screen_(new WorkspaceScreen(*controller_))
+    , screen_(new WorkspaceScreen(*controller_, workspace.storage().clock()))
     , updateHost_(new UpdateNotificationHost(screen_, workspace.storage().updates(), workspace.lifecycle(),
                                              DesktopExternalUrlOpener::instance()))
 {

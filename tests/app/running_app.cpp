@@ -19,6 +19,12 @@
 
 namespace quillory::testing {
 
+namespace {
+// The wait ends as soon as the workspace is ready; the bound is generous because a sanitizer
+// build opening its library on a busy machine can take many seconds.
+constexpr int kStartTimeoutMs = 30000;
+} // namespace
+
 RunningApp::RunningApp(std::function<void(const QString& preferencesPath)> seedPreferences,
                        std::function<void(QuilloryApp::Options&)> adjustOptions)
 {
@@ -51,7 +57,7 @@ WorkspaceScopedApp* RunningApp::shownWorkspace() const
             workspaceApp = window->findChild<WorkspaceScopedApp*>(QStringLiteral("workspaceScopedApp"));
             return workspaceApp != nullptr && workspaceApp->controller().isReady();
         },
-        10000);
+        kStartTimeoutMs);
     if (!shown) {
         return nullptr;
     }

@@ -8,12 +8,16 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace quillory::testing {
 
 // The running program's window at a given width once its workspace is up, driven as a user
 // would: key presses go to the window, clicks to the views found by their keys.
 struct ShownWorkspace {
-    explicit ShownWorkspace(int width = 1200)
+    explicit ShownWorkspace(int width = 1200, std::function<void(QuilloryApp::Options&)> adjustOptions = {})
+        : running({}, std::move(adjustOptions))
     {
         running.window->resize(width, 800);
         app = running.shownWorkspace();

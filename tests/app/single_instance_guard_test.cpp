@@ -19,7 +19,8 @@ namespace {
 
 using Claim = SingleInstanceGuard::Claim;
 
-constexpr int kWaitMilliseconds = 10000;
+// Generous: a sanitizer build of the helper process starts slowly on a busy machine.
+constexpr int kWaitMilliseconds = 30000;
 
 TEST(SingleInstanceGuardTest, ASecondStartOnTheSameRootHandsOverToTheFirst)
 {

@@ -5,6 +5,7 @@
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/manual_clock.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -14,6 +15,7 @@
 namespace quillory {
 namespace {
 
+using testing::ManualClock;
 using testing::ShownWorkspace;
 
 // The Meta key as Qt on Linux reports the left Super key.
@@ -29,9 +31,17 @@ void metaUp(QWindow* window)
     QTest::simulateEvent(window, false, kMeta, Qt::NoModifier, QString(), false);
 }
 
+// The guide tells a tap from a hold by the program's clock; a manual one keeps a busy machine's
+// pauses between two simulated keys from turning a tap into a hold.
+struct GuideWorkspace {
+    ManualClock clock;
+    ShownWorkspace workspace{1200, [this](QuilloryApp::Options& options) { options.clock = &clock; }};
+};
+
 TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhileHeld)
 {
-    ShownWorkspace workspace(1200);
+    GuideWorkspace guide;
+    ShownWorkspace& workspace = guide.workspace;
     ASSERT_NE(workspace.app, nullptr);
     WorkspaceScreen& screen = workspace.app->screen();
     auto* overlay = screen.findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
@@ -74,18 +84,19 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhil
 
 TEST(WorkspaceShortcutGuideWindowTest, AHeldMetaShowsNothingAndADialogClosesAShownGuide)
 {
-    ShownWorkspace workspace(1200);
+    GuideWorkspace guide;
+    ShownWorkspace& workspace = guide.workspace;
     ASSERT_NE(workspace.app, nullptr);
     auto* overlay = workspace.app->screen().findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
 
     metaDown(workspace.window());
-    QTest::qWait(300);
+    guide.clock.advance(300);
     metaUp(workspace.window());
     metaDown(workspace.window());
     EXPECT_FALSE(overlay->isVisible()) << "a hold is no tap";
     metaUp(workspace.window());
     // That short press was a tap of its own; let its double-tap window pass.
-    QTest::qWait(400);
+    guide.clock.advance(400);
 
     metaDown(workspace.window());
     metaUp(workspace.window());

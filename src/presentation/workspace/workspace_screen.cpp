@@ -39,9 +39,10 @@ QWidget* buildSpinner()
 
 } // namespace
 
-WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, QWidget* parent)
+WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
+    , clock_(clock)
     , stack_(new QStackedLayout(this))
     , loading_(buildSpinner())
     , mainLayout_(new WorkspaceMainLayout(new WorkspaceSidebar(controller), new WorkspacePane(controller)))
@@ -205,7 +206,7 @@ void WorkspaceScreen::buildShortcuts()
         *this, std::move(globalBindings),
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
     overlays_ = new WorkspaceOverlayHost(
-        *this, *shortcutRouter_, SystemClock::shared(),
+        *this, *shortcutRouter_, clock_,
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; },
         [] { return QStringLiteral("Main view shortcuts"); });
 }

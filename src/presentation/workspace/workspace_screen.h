@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
+class Clock;
 class WorkspaceDialogs;
 class WorkspaceMainLayout;
 class WorkspaceOverlayHost;
@@ -23,7 +24,7 @@ class WorkspaceScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WorkspaceScreen(WorkspaceScreenController& controller, QWidget* parent = nullptr);
+    WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, QWidget* parent = nullptr);
 
     WorkspaceScreenController& controller() const { return controller_; }
     WorkspaceMainLayout* mainLayout() const { return mainLayout_; }
@@ -51,6 +52,8 @@ private:
     void connectDialogs();
 
     WorkspaceScreenController& controller_;
+    // Tells a tap of the guide's modifier from a hold.
+    const Clock& clock_;
     QStackedLayout* stack_;
     QWidget* loading_;
     WorkspaceMainLayout* mainLayout_;
