@@ -149,6 +149,11 @@ TEST_F(WorkspaceDrawerEntriesTest, AppDirectoriesListTheLibrarysDirectoriesAndOp
         EXPECT_TRUE(path->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        drawer.findChild<QScrollArea*>()->ensureWidgetVisible(find(drawer, QStringLiteral("drawerAppDirectoryCard-2")));
+        QTest::qWait(100);
+        workspace.running.window->grab().save(QStringLiteral("/tmp/kb_drawer_directories.png"));
+    }
     click(find<QPushButton>(drawer, QStringLiteral("drawerAppDirectoryCard-0OpenButton")));
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(QDir(launched.front().toLocalFile()), QDir(root));
@@ -222,10 +227,18 @@ TEST_F(WorkspaceDrawerEntriesTest, LegalEntriesCloseTheDrawerAndOpenTheLegalPage
             },
             3000));
         EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
-        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("legalDocumentsTitle"))->text(), "Legal");
+        const auto* title = page->findChild<QLabel*>(QStringLiteral("legalDocumentsTitle"));
+        EXPECT_EQ(title->text(), "Legal");
+        // The page shows the window's theme, with its title readable on it.
+        EXPECT_EQ(page->palette().color(QPalette::Base),
+                  AppAppearance::themeOf(&workspace.app->screen()).scheme.surface);
+        EXPECT_GE(shownTextContrast(page, title), 4.5);
         EXPECT_EQ(page->currentTab(), entry.tab);
         const auto* tabs = page->findChild<QTabBar*>(QStringLiteral("legalDocumentsTabBar"));
         EXPECT_EQ(tabs->tabText(tabs->currentIndex()), entry.tabLabel);
+        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+            page->grab().save(QStringLiteral("/tmp/kb_legal_%1.png").arg(static_cast<int>(entry.tab)));
+        }
         // The workspace under the page takes no shortcut.
         workspace.press(Qt::Key_U, Qt::ControlModifier);
         EXPECT_FALSE(drawer.isOpen());

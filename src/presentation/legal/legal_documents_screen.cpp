@@ -1,6 +1,5 @@
 #include "presentation/legal/legal_documents_screen.h"
 
-#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/legal/legal_document_texts.h"
 #include "presentation/legal/open_source_notices_pane.h"
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace quillory {
@@ -26,7 +26,7 @@ QPlainTextEdit* document(const QString& key, const QString& text, QWidget* paren
     view->setFrameShape(QFrame::NoFrame);
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view->setPlainText(text);
-    view->setContentsMargins(16, 8, 16, 16);
+    view->document()->setDocumentMargin(16);
     return view;
 }
 
@@ -101,7 +101,7 @@ void LegalDocumentsScreen::keyPressEvent(QKeyEvent* event)
 void LegalDocumentsScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppAppearance::themeOf(this).scheme.surface);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
 }
 
 } // namespace quillory

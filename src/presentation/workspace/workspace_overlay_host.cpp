@@ -2,6 +2,7 @@
 
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_qt_palette.h"
 #include "presentation/appearance/drawer_selector_handle.h"
 #include "presentation/appearance/drawer_selector_tile.h"
 #include "presentation/appearance/status_color_settings_screen.h"
@@ -153,6 +154,9 @@ void WorkspaceOverlayHost::openStatusColorSettings()
 void WorkspaceOverlayHost::openLegalDocuments(LegalDocumentTab tab)
 {
     auto* page = new LegalDocumentsScreen(tab, screen_.window());
+    // The page lies on the window, beside the shell that carries the theme's palette, so it takes
+    // the palette of the theme shown now; nothing can change the theme while it covers the window.
+    page->setPalette(AppQtPalette::of(AppAppearance::themeOf(&screen_)));
     page->setAttribute(Qt::WA_DeleteOnClose);
     new ParentCover(*page);
     connect(page, &LegalDocumentsScreen::closeRequested, page, &QWidget::close);

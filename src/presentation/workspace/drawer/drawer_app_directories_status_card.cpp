@@ -56,9 +56,8 @@ DrawerAppDirectoriesStatusCard::DrawerAppDirectoriesStatusCard(const QString& ke
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
-    QPalette hint = text->palette();
-    hint.setColor(QPalette::WindowText, theme.scheme.hint());
-    text->setPalette(hint);
+    // The theme's hint colour, which follows a change of theme.
+    text->setForegroundRole(QPalette::PlaceholderText);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(heading);

@@ -19,7 +19,6 @@ DrawerAppDirectoryCard::DrawerAppDirectoryCard(const AppDirectoryDescriptor& des
 {
     const QString key = QStringLiteral("drawerAppDirectoryCard-%1").arg(index);
     setObjectName(key);
-    const AppThemeData& theme = AppAppearance::themeOf(this);
     auto* title = new QLabel(descriptor.title, this);
     title->setObjectName(key + QStringLiteral("Title"));
     title->setTextFormat(Qt::PlainText);
@@ -29,9 +28,8 @@ DrawerAppDirectoryCard::DrawerAppDirectoryCard(const AppDirectoryDescriptor& des
     description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     description->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
-    QPalette hint = description->palette();
-    hint.setColor(QPalette::WindowText, theme.scheme.hint());
-    description->setPalette(hint);
+    // The theme's hint colour, which follows a change of theme.
+    description->setForegroundRole(QPalette::PlaceholderText);
     auto* path = new QLabel(descriptor.path, this);
     path->setObjectName(key + QStringLiteral("Path"));
     path->setTextFormat(Qt::PlainText);
