@@ -60,6 +60,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
         .chooser = FileDialogBackupLocationChooser::shared(),
         .reloadLocalData = std::move(onReloadLocalData),
         .updates = workspace.storage().updates(),
+        .directories = AppDirectoryService(workspace.storage().layout()),
     });
 
     new WorkspaceAttachmentHookup(workspace, *screen_);

@@ -105,6 +105,34 @@ public:
     WorkspaceScopedApp* app = nullptr;
 };
 
+// The empty state's wrapped texts get the height of every line they wrap into, whatever the
+// width the pane leaves them.
+TEST(WorkspacePaneTest, TheNoSelectionStateShowsEveryLineOfItsTexts)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    for (const int width : {980, 1060, 1180, 1280, 1600}) {
+        SCOPED_TRACE(width);
+        fixture.running.window->resize(width, 800);
+        QWidget* empty = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                empty = fixture.pane()->findChild<WorkspaceConversationEmptyState*>("workspaceEmptyStateNoSelection");
+                return empty != nullptr && empty->isVisible() && fixture.running.window->width() == width;
+            },
+            3000));
+        QApplication::processEvents();
+        for (const char* key : {"workspaceEmptyStateTitle", "workspaceEmptyStateDescription"}) {
+            SCOPED_TRACE(key);
+            const auto* label = empty->findChild<QLabel*>(key);
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(label->isVisible());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_LE(label->width(), 380);
+        }
+    }
+}
+
 TEST(WorkspacePaneTest, ShowsTheTitleTheNotesTheHintOrTheEmptyState)
 {
     PaneFixture fixture;

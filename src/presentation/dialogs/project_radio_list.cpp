@@ -30,8 +30,10 @@ ProjectRadioList::ProjectRadioList(const std::vector<Project>& projects, const Q
     }
     layout->addStretch(1);
     setWidget(rows);
-    setMaximumHeight(maxHeight);
-    setMinimumHeight(std::min(maxHeight, rows->sizeHint().height()));
+    // As tall as the rows up to the limit and no taller: a scroll area's own size hints leave
+    // room for scroll bars, which showed as an empty band under a short list.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(std::min(maxHeight, rows->sizeHint().height()));
     connect(group_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool checked) {
         if (checked) {
             emit projectChosen(button->property("projectId").toString());

@@ -2,14 +2,17 @@
 
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_qt_palette.h"
 #include "presentation/appearance/drawer_selector_handle.h"
 #include "presentation/appearance/drawer_selector_tile.h"
 #include "presentation/appearance/status_color_settings_screen.h"
+#include "presentation/legal/legal_documents_screen.h"
 #include "presentation/shared/parent_cover.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/update/update_check_action.h"
 #include "presentation/workspace/data/data_operation_progress_overlay.h"
 #include "presentation/workspace/data/workspace_data_actions.h"
+#include "presentation/workspace/drawer/workspace_app_directories.h"
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
@@ -28,20 +31,26 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
     , screen_(screen)
     , guide_(new ControlShortcutsOverlayController(clock, this))
     , guideOverlay_(new WorkspaceShortcutsOverlay(*guide_, std::move(bindings), std::move(title), &screen))
-    , drawer_(new WorkspaceNavigationDrawer(screen.controller(),
-                                            {
-                                                .renameProject = [&screen] { screen.dialogs().startProjectRename(); },
-                                                .deleteProject = [&screen] { screen.dialogs().startProjectDeletion(); },
-                                                .backupData = [this] { backupData(); },
-                                                .importBackup = [this] { importBackup(); },
-                                                .checkForUpdates = [this] { checkForUpdates(); },
-                                                .openStatusColorSettings = [this] { openStatusColorSettings(); },
-                                                .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
-                                            },
-                                            &screen))
+    , drawer_(new WorkspaceNavigationDrawer(
+          screen.controller(),
+          {
+              .renameProject = [&screen] { screen.dialogs().startProjectRename(); },
+              .deleteProject = [&screen] { screen.dialogs().startProjectDeletion(); },
+              .backupData = [this] { backupData(); },
+              .importBackup = [this] { importBackup(); },
+              .checkForUpdates = [this] { checkForUpdates(); },
+              .openStatusColorSettings = [this] { openStatusColorSettings(); },
+              .listAppDirectories = [this] { return appDirectories_->list(); },
+              .openAppDirectory = [this](const QString& path,
+                                         const QWidget* context) { appDirectories_->open(path, context); },
+              .openLegalDocuments = [this](LegalDocumentTab tab) { openLegalDocuments(tab); },
+              .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
+          },
+          &screen))
     , progress_(new DataOperationProgressOverlay(&screen))
     , themeHandle_(new DrawerSelectorHandle(this))
     , wallpaperHandle_(new DrawerSelectorHandle(this))
+    , appDirectories_(std::make_unique<WorkspaceAppDirectories>())
 {
     router.setKeyObserver(
         [guide = guide_](const QKeyEvent& event, bool isActive) { guide->handleKeyEvent(event, isActive); });
@@ -68,6 +77,9 @@ void WorkspaceOverlayHost::attachServices(Services services)
         drawer_->close();
     });
     updateCheck_ = new UpdateCheckAction(services.updates, AppToastController::instance(), screen_);
+    if (services.directories.has_value()) {
+        appDirectories_->setService(std::move(*services.directories));
+    }
 }
 
 WorkspaceDataActions* WorkspaceOverlayHost::dataActions() const
@@ -137,6 +149,20 @@ void WorkspaceOverlayHost::openStatusColorSettings()
     connect(page, &StatusColorSettingsScreen::closeRequested, page, &QWidget::close);
     page->raise();
     page->show();
+}
+
+void WorkspaceOverlayHost::openLegalDocuments(LegalDocumentTab tab)
+{
+    auto* page = new LegalDocumentsScreen(tab, screen_.window());
+    // The page lies on the window, beside the shell that carries the theme's palette, so it takes
+    // the palette of the theme shown now; nothing can change the theme while it covers the window.
+    page->setPalette(AppQtPalette::of(AppAppearance::themeOf(&screen_)));
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    new ParentCover(*page);
+    connect(page, &LegalDocumentsScreen::closeRequested, page, &QWidget::close);
+    page->raise();
+    page->show();
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkspaceOverlayHost::backupData()

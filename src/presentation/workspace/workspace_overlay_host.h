@@ -1,10 +1,15 @@
 #pragma once
 
+#include "infrastructure/storage/app_directory_service.h"
+#include "presentation/legal/legal_document_tab.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -19,6 +24,7 @@ class DataOperationProgressOverlay;
 class DrawerSelectorHandle;
 class UpdateCheckAction;
 class UpdateService;
+class WorkspaceAppDirectories;
 class WorkspaceDataActions;
 class WorkspaceNavigationDrawer;
 class WorkspaceScreen;
@@ -40,6 +46,8 @@ public:
         // Rebuilds everything over the library after an import (the app shell's reload).
         std::function<void()> reloadLocalData;
         UpdateService& updates;
+        // The library's directories that the drawer lists.
+        std::optional<AppDirectoryService> directories;
     };
 
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
@@ -61,6 +69,7 @@ public:
     // None until the services are attached.
     WorkspaceDataActions* dataActions() const;
     UpdateCheckAction* updateCheck() const;
+    WorkspaceAppDirectories& appDirectories() const { return *appDirectories_; }
     // A data operation runs: no input reaches the workspace.
     bool isBlocking() const;
 
@@ -72,6 +81,8 @@ public:
 private:
     // Pushes the status colour settings over the whole window; its back button or Escape pops it.
     void openStatusColorSettings();
+    // Pushes the legal documents over the whole window at the given tab.
+    void openLegalDocuments(LegalDocumentTab tab);
     void backupData();
     void importBackup();
     void checkForUpdates();
@@ -84,6 +95,7 @@ private:
     DataOperationProgressOverlay* progress_;
     DrawerSelectorHandle* themeHandle_;
     DrawerSelectorHandle* wallpaperHandle_;
+    std::unique_ptr<WorkspaceAppDirectories> appDirectories_;
     QPointer<WorkspaceDataActions> dataActions_;
     QPointer<UpdateCheckAction> updateCheck_;
 };

@@ -1,11 +1,14 @@
 #include "presentation/dialogs/project_deletion_selection_dialog.h"
+#include "presentation/dialogs/project_radio_list.h"
 #include "presentation/dialogs/project_rename_dialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,6 +99,42 @@ TEST_F(ProjectDialogsTest, ABlankNameIsRefusedUntilAnotherProjectIsChosen)
     EXPECT_EQ(request->project.id, QStringLiteral("b"));
     EXPECT_EQ(request->name, QStringLiteral("Beta"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive == nullptr; }));
+}
+
+// The project list is as tall as its rows up to its limit, so no empty band opens between the
+// last project and the name field; past the limit it scrolls.
+TEST_F(ProjectDialogsTest, RenameListFitsItsRowsWithoutAGap)
+{
+    for (const int count : {1, 2, 5, 30}) {
+        SCOPED_TRACE(count);
+        std::vector<Project> projects;
+        for (int index = 0; index < count; ++index) {
+            projects.push_back(project(QStringLiteral("p%1").arg(index), QStringLiteral("Project %1").arg(index)));
+        }
+        auto* dialog = new ProjectRenameDialog(projects, std::nullopt, {}, &host);
+        dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QApplication::processEvents();
+        const auto* list = dialog->findChild<ProjectRadioList*>();
+        ASSERT_NE(list, nullptr);
+        const QRadioButton* last = list->rowOf(projects.back().id);
+        const int rowsHeight = last->geometry().bottom() + 1;
+        if (rowsHeight <= 220) {
+            EXPECT_EQ(list->height(), rowsHeight);
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(list->height(), 220);
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+        }
+        // The name field follows the list at the column's spacing.
+        const int listBottom = list->mapTo(dialog, QPoint(0, list->height())).y();
+        EXPECT_EQ(dialog->nameField()->mapTo(dialog, QPoint(0, 0)).y() - listBottom, 12);
+        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+            dialog->grab().save(QStringLiteral("/tmp/kb_rename_project_%1.png").arg(count));
+        }
+        dialog->reject();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ProjectDialogsTest, DeletionSelectionContinuesWithTheChosenProject)

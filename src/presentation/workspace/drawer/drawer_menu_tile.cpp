@@ -33,7 +33,6 @@ DrawerMenuTile::DrawerMenuTile(const QString& key, const QString& title, const Q
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    const AppThemeData& theme = AppAppearance::themeOf(this);
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setFont(AppTypography::font(AppTextStyle::labelLarge, font(), 700));
@@ -41,9 +40,10 @@ DrawerMenuTile::DrawerMenuTile(const QString& key, const QString& title, const Q
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setWordWrap(true);
     subtitle_->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
-    QPalette hint = subtitle_->palette();
-    hint.setColor(QPalette::WindowText, theme.scheme.hint());
-    subtitle_->setPalette(hint);
+    // Palette roles, not colours taken now: the tile may be built before it joins the window, and
+    // the theme may change while it is shown.
+    title_->setForegroundRole(QPalette::WindowText);
+    subtitle_->setForegroundRole(QPalette::PlaceholderText);
     setSubtitle(subtitle);
 
     auto* texts = new QVBoxLayout;

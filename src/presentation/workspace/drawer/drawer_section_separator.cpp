@@ -23,11 +23,7 @@ DrawerSectionSeparator::DrawerSectionSeparator(const QString& key, const QString
     QFont titleFont = AppTypography::font(AppTextStyle::labelSmall, font(), 700);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.35);
     title_->setFont(titleFont);
-    QPalette muted = title_->palette();
-    QColor text = AppAppearance::themeOf(this).scheme.onSurfaceVariant;
-    text.setAlphaF(0.92);
-    muted.setColor(QPalette::WindowText, text);
-    title_->setPalette(muted);
+    applyTitleColor();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 10, 0, 2);
     row->setSpacing(8);
@@ -38,7 +34,27 @@ DrawerSectionSeparator::DrawerSectionSeparator(const QString& key, const QString
     if (expandable_) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        setAccessibleDescription(QStringLiteral("Collapsed"));
     }
+}
+
+void DrawerSectionSeparator::applyTitleColor()
+{
+    QPalette muted = title_->palette();
+    QColor text = AppAppearance::themeOf(this).scheme.onSurfaceVariant;
+    text.setAlphaF(0.92);
+    muted.setColor(QPalette::WindowText, text);
+    title_->setPalette(muted);
+}
+
+void DrawerSectionSeparator::changeEvent(QEvent* event)
+{
+    // The header may be built before it joins the window, and the theme may change while it is
+    // shown; either arrives as a new palette from above.
+    if (event->type() == QEvent::PaletteChange) {
+        applyTitleColor();
+    }
+    QWidget::changeEvent(event);
 }
 
 QString DrawerSectionSeparator::title() const
@@ -46,10 +62,18 @@ QString DrawerSectionSeparator::title() const
     return title_->text();
 }
 
+void DrawerSectionSeparator::setExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    if (expandable_) {
+        setAccessibleDescription(expanded_ ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
+    }
+    update();
+}
+
 void DrawerSectionSeparator::toggle()
 {
-    expanded_ = !expanded_;
-    update();
+    setExpanded(!expanded_);
     emit toggled(expanded_);
 }
 

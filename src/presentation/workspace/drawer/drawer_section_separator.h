@@ -16,17 +16,21 @@ public:
                            QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
+    // Sets the shown state without announcing a toggle.
+    void setExpanded(bool expanded);
     QString title() const;
 
 signals:
     void toggled(bool expanded);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyTitleColor();
     void toggle();
 
     QLabel* title_;

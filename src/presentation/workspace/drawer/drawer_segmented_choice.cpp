@@ -1,11 +1,9 @@
 #include "presentation/workspace/drawer/drawer_segmented_choice.h"
 
-#include "presentation/appearance/app_appearance.h"
-#include "presentation/appearance/app_typography.h"
+#include "presentation/workspace/drawer/drawer_segment_button.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
 
 namespace quillory {
 
@@ -14,26 +12,21 @@ DrawerSegmentedChoice::DrawerSegmentedChoice(const QString& key, const std::vect
     : QWidget(parent)
     , current_(current)
 {
-    const AppThemeData& theme = AppAppearance::themeOf(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
-    const QString style =
-        QStringLiteral("QPushButton { border: 1px solid %1; padding: 5px %2px; background: transparent; color: %3; }"
-                       "QPushButton:checked { background: %4; color: %5; }")
-            .arg(theme.scheme.outline.name())
-            .arg(padding)
-            .arg(theme.scheme.onSurface.name(), theme.scheme.secondaryContainer.name(), theme.scheme.onSurface.name());
-    for (const Segment& segment : segments) {
-        auto* button = new QPushButton(segment.label, this);
+    const std::size_t count = segments.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const Segment& segment = segments[index];
+        const auto position = count == 1           ? DrawerSegmentButton::Position::only
+                              : index == 0         ? DrawerSegmentButton::Position::first
+                              : index + 1 == count ? DrawerSegmentButton::Position::last
+                                                   : DrawerSegmentButton::Position::middle;
+        auto* button = new DrawerSegmentButton(segment.label, position, padding, this);
         button->setObjectName(key + QLatin1Char('-') + segment.label);
-        button->setCheckable(true);
         button->setChecked(segment.value == current);
-        button->setFont(AppTypography::font(AppTextStyle::labelMedium, font()));
-        button->setStyleSheet(style);
-        button->setCursor(Qt::PointingHandCursor);
         group->addButton(button, segment.value);
         row->addWidget(button);
     }

@@ -29,9 +29,8 @@ DrawerShortcutHintCard::DrawerShortcutHintCard(QWidget* parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
-    QPalette hint = text->palette();
-    hint.setColor(QPalette::WindowText, theme.scheme.hint());
-    text->setPalette(hint);
+    // The theme's hint colour, which follows a change of theme.
+    text->setForegroundRole(QPalette::PlaceholderText);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(title);

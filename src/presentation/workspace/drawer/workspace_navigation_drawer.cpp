@@ -7,6 +7,8 @@
 #include "presentation/appearance/app_typography.h"
 #include "presentation/appearance/drawer_background_image_selector_tile.h"
 #include "presentation/appearance/drawer_theme_selector_tile.h"
+#include "presentation/workspace/drawer/drawer_app_directories_content.h"
+#include "presentation/workspace/drawer/drawer_expandable_section.h"
 #include "presentation/workspace/drawer/drawer_menu_tile.h"
 #include "presentation/workspace/drawer/drawer_section_separator.h"
 #include "presentation/workspace/drawer/drawer_segmented_choice.h"
@@ -93,7 +95,11 @@ WorkspaceNavigationDrawer::WorkspaceNavigationDrawer(WorkspaceScreenController& 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The panel's gradient shows through. A style sheet would do it too, but a widget under a style
+    // sheet stops taking its palette from the window, and the tiles' texts would keep the colours
+    // of whichever theme they first met.
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
@@ -118,6 +124,9 @@ void WorkspaceNavigationDrawer::open()
         return;
     }
     open_ = true;
+    // A section starts collapsed whenever the drawer opens.
+    appDirectoriesExpanded_ = false;
+    legalExpanded_ = false;
     rebuild();
     placePanel();
     raise();
@@ -153,7 +162,10 @@ void WorkspaceNavigationDrawer::closeThen(const std::function<void()>& action)
 void WorkspaceNavigationDrawer::rebuild()
 {
     const int scrolled = scroll_->verticalScrollBar()->value();
-    auto* content = new QWidget;
+    // Built inside the panel, so that every tile sees the window's theme while it is made; the
+    // scroll area takes it over below.
+    auto* content = new QWidget(panel_);
+    content->hide();
     content->setObjectName(QStringLiteral("workspaceNavigationDrawerContent"));
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(12, 10, 12, 14);
@@ -165,17 +177,17 @@ void WorkspaceNavigationDrawer::rebuild()
 
     const auto actionTile = [&](const QString& key, const QString& title, const QString& subtitle,
                                 const QString& symbol, const std::function<void()>& action) {
-        auto* tile = new DrawerMenuTile(key, title, subtitle, {symbol, primary, accent});
+        auto* tile = new DrawerMenuTile(key, title, subtitle, {symbol, primary, accent}, content);
         connect(tile, &DrawerMenuTile::activated, this, [this, action] { closeThen(action); });
         list->addWidget(tile);
     };
 
-    list->addWidget(new DrawerShortcutHintCard);
+    list->addWidget(new DrawerShortcutHintCard(content));
     list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-projectSettings"),
-                                               QStringLiteral("Project settings")));
+                                               QStringLiteral("Project settings"), false, content));
     const auto projectTile = [&](const QString& key, const QString& title, const DrawerMenuTile::Look& look,
                                  const std::function<void()>& action) {
-        auto* tile = new DrawerMenuTile(key, title, QString(), look);
+        auto* tile = new DrawerMenuTile(key, title, QString(), look, content);
         connect(tile, &DrawerMenuTile::activated, this, [action] {
             if (action) {
                 action();
@@ -203,15 +215,16 @@ void WorkspaceNavigationDrawer::rebuild()
                QStringLiteral("Replace local data from a backup ZIP"), QStringLiteral("⟲"), actions_.importBackup);
 
     list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-accountSettings"),
-                                               QStringLiteral("Account settings")));
+                                               QStringLiteral("Account settings"), false, content));
     actionTile(QStringLiteral("drawerCheckForUpdatesTile"), QStringLiteral("Check for updates"),
                QStringLiteral("Look for a new desktop app version"), QStringLiteral("⇩"), actions_.checkForUpdates);
 
-    list->addWidget(
-        new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-uiSettings"), QStringLiteral("UI settings")));
+    list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-uiSettings"),
+                                               QStringLiteral("UI settings"), false, content));
     if (appearance_.theme != nullptr && appearance_.wallpaper != nullptr) {
-        list->addWidget(new DrawerThemeSelectorTile(*appearance_.theme, appearance_.themeHandle));
-        list->addWidget(new DrawerBackgroundImageSelectorTile(*appearance_.wallpaper, appearance_.wallpaperHandle));
+        list->addWidget(new DrawerThemeSelectorTile(*appearance_.theme, appearance_.themeHandle, content));
+        list->addWidget(
+            new DrawerBackgroundImageSelectorTile(*appearance_.wallpaper, appearance_.wallpaperHandle, content));
     }
     if (actions_.isWideLayout && actions_.isWideLayout()) {
         const DesktopLeftPaneOption current = controller_.desktopLeftPaneOption();
@@ -224,9 +237,9 @@ void WorkspaceNavigationDrawer::rebuild()
             }
         }
         auto* tile = new DrawerMenuTile(QStringLiteral("drawerLeftPaneWidthTile"), QStringLiteral("Left pane width"),
-                                        subtitle, {QStringLiteral("▥"), primary, accent, false});
+                                        subtitle, {QStringLiteral("▥"), primary, accent, false}, content);
         auto* choice = new DrawerSegmentedChoice(QStringLiteral("drawerLeftPaneWidthTile"), segments,
-                                                 static_cast<int>(current), 6);
+                                                 static_cast<int>(current), 6, content);
         connect(choice, &DrawerSegmentedChoice::chosen, this,
                 [this](int value) { controller_.setDesktopLeftPaneOption(static_cast<DesktopLeftPaneOption>(value)); });
         tile->setBelow(choice);
@@ -237,8 +250,8 @@ void WorkspaceNavigationDrawer::rebuild()
         const bool on = row.negated ? !stored : stored;
         auto* tile = new DrawerMenuTile(switchKey(row.field), QString::fromUtf8(row.title),
                                         QString::fromUtf8(on ? row.subtitleOn : row.subtitleOff),
-                                        {QString::fromUtf8(row.symbol), primary, accent, false});
-        auto* toggle = new DrawerSwitch(on);
+                                        {QString::fromUtf8(row.symbol), primary, accent, false}, content);
+        auto* toggle = new DrawerSwitch(on, content);
         toggle->setAccessibleName(QString::fromUtf8(row.title));
         tile->setTrailing(toggle);
         const auto flip = [this, field = row.field, negated = row.negated] {
@@ -260,21 +273,76 @@ void WorkspaceNavigationDrawer::rebuild()
             new DrawerMenuTile(QStringLiteral("drawerTaskNotesPlacementTile"), QStringLiteral("Task notes position"),
                                placement == TaskNotesPlacement::last ? QStringLiteral("Show after task prompts")
                                                                      : QStringLiteral("Show before task prompts"),
-                               {QStringLiteral("✎"), primary, accent, false});
+                               {QStringLiteral("✎"), primary, accent, false}, content);
         auto* choice =
             new DrawerSegmentedChoice(QStringLiteral("drawerTaskNotesPlacementTile"),
                                       {{static_cast<int>(TaskNotesPlacement::first), QStringLiteral("First")},
                                        {static_cast<int>(TaskNotesPlacement::last), QStringLiteral("Last")}},
-                                      static_cast<int>(placement));
+                                      static_cast<int>(placement), 12, content);
         connect(choice, &DrawerSegmentedChoice::chosen, this,
                 [this](int value) { controller_.setTaskNotesPlacement(static_cast<TaskNotesPlacement>(value)); });
         tile->setBelow(choice);
         list->addWidget(tile);
     }
+    // The sections' children are built on every expansion, after this build has ended: they take
+    // what they need by value.
+    const auto expandable = [&](const QString& key, const QString& title, bool& expanded,
+                                DrawerExpandableSection::Build build) {
+        auto* section = new DrawerExpandableSection(key, title, expanded, std::move(build), content);
+        connect(section, &DrawerExpandableSection::expandedChanged, this, [&expanded](bool now) { expanded = now; });
+        list->addWidget(section);
+    };
+    expandable(QStringLiteral("drawerSectionSeparator-appDirectories"), QStringLiteral("App directories"),
+               appDirectoriesExpanded_, [this](QWidget* parent, QVBoxLayout* column) {
+                   column->setContentsMargins(0, 8, 0, 0);
+                   DrawerAppDirectoriesContent::Lister lister = actions_.listAppDirectories;
+                   if (!lister) {
+                       lister = []() -> QCoro::Task<QList<AppDirectoryDescriptor>> { co_return {}; };
+                   }
+                   const auto open = [this, parent](const QString& path) {
+                       if (actions_.openAppDirectory) {
+                           actions_.openAppDirectory(path, parent);
+                       }
+                   };
+                   column->addWidget(new DrawerAppDirectoriesContent(std::move(lister), open, parent));
+               });
+    expandable(QStringLiteral("drawerSectionSeparator-legalSettings"), QStringLiteral("Legal"), legalExpanded_,
+               [this, primary, accent](QWidget* parent, QVBoxLayout* column) {
+                   column->setContentsMargins(0, 8, 0, 0);
+                   const struct {
+                       const char* key;
+                       const char* title;
+                       const char* subtitle;
+                       const char* symbol;
+                       LegalDocumentTab tab;
+                   } entries[] = {
+                       {"drawerTermsTile", "Terms of Use and EULA", "Review the current service terms", "§",
+                        LegalDocumentTab::terms},
+                       {"drawerPrivacyPolicyTile", "Privacy Policy", "Review data handling and account rights", "⛨",
+                        LegalDocumentTab::privacy},
+                       {"drawerOpenSourceNoticesTile", "Open Source Notices", "Review third-party component licenses",
+                        "⟨⟩", LegalDocumentTab::openSource},
+                   };
+                   for (const auto& entry : entries) {
+                       auto* tile = new DrawerMenuTile(QString::fromLatin1(entry.key), QString::fromUtf8(entry.title),
+                                                       QString::fromUtf8(entry.subtitle),
+                                                       {QString::fromUtf8(entry.symbol), primary, accent}, parent);
+                       connect(tile, &DrawerMenuTile::activated, this, [this, tab = entry.tab] {
+                           closeThen([this, tab] {
+                               if (actions_.openLegalDocuments) {
+                                   actions_.openLegalDocuments(tab);
+                               }
+                           });
+                       });
+                       column->addWidget(tile);
+                   }
+               });
     list->addStretch(1);
 
     dropContent();
     scroll_->setWidget(content);
+    // The scroll area fills the widget it takes; the panel's gradient is to show through.
+    content->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(scrolled);
 }
 

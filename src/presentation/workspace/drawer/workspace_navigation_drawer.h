@@ -1,6 +1,12 @@
 #pragma once
 
+#include "domain/models/app_directory_descriptor.h"
+#include "presentation/legal/legal_document_tab.h"
+
+#include <QList>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -32,6 +38,10 @@ public:
         std::function<void()> importBackup;
         std::function<void()> checkForUpdates;
         std::function<void()> openStatusColorSettings;
+        // The "App directories" section lists these and opens one in the file manager.
+        std::function<QCoro::Task<QList<AppDirectoryDescriptor>>()> listAppDirectories;
+        std::function<void(const QString& path, const QWidget* context)> openAppDirectory;
+        std::function<void(LegalDocumentTab tab)> openLegalDocuments;
         // The layout is wide (the window is at least 980 px wide).
         std::function<bool()> isWideLayout;
     };
@@ -76,6 +86,9 @@ private:
     QScrollArea* scroll_;
     QPropertyAnimation* slide_;
     bool open_ = false;
+    // The expandable sections keep their state over rebuilds while the drawer stays open.
+    bool appDirectoriesExpanded_ = false;
+    bool legalExpanded_ = false;
 };
 
 } // namespace quillory

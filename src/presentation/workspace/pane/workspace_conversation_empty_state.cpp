@@ -58,9 +58,18 @@ WorkspaceConversationEmptyState::WorkspaceConversationEmptyState(Variant variant
                                                   : QStringLiteral("workspaceEmptyStateEmptyConversation"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(18, 18, 18, 18);
+    // Centred between two stretches rather than by an alignment flag: a layout asks an aligned
+    // item for its height at the layout's whole width, so wrapped text got the height of fewer
+    // lines than it shows at the column's narrower width and its last line was cut off.
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch();
+    centred->addWidget(column_);
+    centred->addStretch();
     outer->addStretch(1);
-    outer->addWidget(column_, 0, Qt::AlignHCenter);
+    outer->addLayout(centred);
     outer->addStretch(1);
+    column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column_->setMaximumWidth(380);
     auto* layout = new QVBoxLayout(column_);
     layout->setContentsMargins(0, 0, 0, 0);
