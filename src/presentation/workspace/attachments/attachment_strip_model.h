@@ -45,6 +45,9 @@ public:
     bool containsAttachment(const QString& attachmentId) const;
 
     static AttachmentDescriptor descriptorOf(const Attachment& attachment);
+    // The tiles of `attachments`: every one when `showAll`, else the first four and the tile
+    // counting the rest. Prompt cards painted without a model of their own take theirs here.
+    static std::vector<AttachmentStripTile> tilesFor(const std::vector<Attachment>& attachments, bool showAll);
 
 signals:
     void changed();
