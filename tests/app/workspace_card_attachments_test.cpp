@@ -2,7 +2,6 @@
 #include "app/task_rows_writer.h"
 #include "app/workspace_attachment_services.h"
 #include "app/workspace_scoped_app.h"
-#include "application/services/theme/platform_brightness.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/toast/app_toast_controller.h"
@@ -68,8 +67,15 @@ QByteArray pdfBytes()
 // The running window over a task with two prompts; the first has the attachments a test gives it.
 class CardAttachmentsFixture {
 public:
-    explicit CardAttachmentsFixture(std::function<void(QuilloryApp::Options&)> adjustOptions = {})
-        : running({}, std::move(adjustOptions))
+    // `theme` is a stored theme's name; none follows the platform.
+    explicit CardAttachmentsFixture(const QString& theme = QString())
+        : running([theme](const QString& preferencesPath) {
+            if (!theme.isEmpty()) {
+                QFile file(preferencesPath);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QStringLiteral(R"({"app.selectedTheme": "%1"})").arg(theme).toUtf8());
+            }
+        })
     {
         running.window->resize(1280, 800);
         app = running.shownWorkspace();
@@ -371,11 +377,11 @@ TEST(WorkspaceCardAttachmentsTest, DraggingOverAPromptsTextSelectsItAndCtrlCCopi
 // Grabs the first card in both themes for a look at the tiles, the thumbnail and the buttons.
 TEST(WorkspaceCardAttachmentsTest, TheCardWithItsStripLooksRightInTheLightAndDarkThemes)
 {
-    for (const PlatformBrightness brightness : {PlatformBrightness::light, PlatformBrightness::dark}) {
-        const QString name = brightness == PlatformBrightness::light ? "light" : "dark";
+    // A light theme and a dark one.
+    for (const QString& theme : {QStringLiteral("lumen"), QStringLiteral("poenari")}) {
+        const QString& name = theme;
         SCOPED_TRACE(name.toStdString());
-        CardAttachmentsFixture fixture(
-            [brightness](QuilloryApp::Options& options) { options.brightness = [brightness] { return brightness; }; });
+        CardAttachmentsFixture fixture(theme);
         ASSERT_NE(fixture.app, nullptr);
         fixture.insertTask(fiveFiles());
         ASSERT_TRUE(fixture.openWithTiles(5));
