@@ -88,13 +88,10 @@ void WorkspaceAttachmentHookup::connectCardStrips()
                 co_await std::move(removing);
             },
         });
-    // The started tasks run on by themselves; each checks that its tile is still shown.
-    connect(timeline, &DialogTimelineView::attachmentOpenRequested, actions,
-            [actions](const QString& id) { actions->open(id); });
-    connect(timeline, &DialogTimelineView::attachmentDownloadRequested, actions,
-            [actions](const QString& id) { actions->download(id); });
-    connect(timeline, &DialogTimelineView::attachmentRemoveRequested, actions,
-            [actions](const QString& id) { actions->remove(id); });
+    connect(timeline, &DialogTimelineView::attachmentActionRequested, actions,
+            [actions](const QString&, const QString& attachmentId, AttachmentStripAction action) {
+                actions->start(action, attachmentId);
+            });
 }
 
 void WorkspaceAttachmentHookup::handleCommand(PaneCommand command)

@@ -18,6 +18,10 @@ struct AttachmentStripHit {
     bool operator==(const AttachmentStripHit&) const = default;
 };
 
+// What a press on a strip asks for: a tile opens, its buttons download or remove, and the tile
+// counting the hidden attachments shows them all.
+enum class AttachmentStripAction { open, download, remove, expand };
+
 // Where the strip's tiles sit: 54 × 54 tiles in rows that wrap, 6 px apart both ways. A hovered
 // tile's buttons stand out of the tile (the remove button 11 px above it and 8 px beyond its
 // right edge, the download button 11 px below it), so the strip keeps that much room around its

@@ -61,6 +61,23 @@ std::vector<AttachmentStripTile> AttachmentStripModel::tilesFor(const std::vecto
     return tiles;
 }
 
+AttachmentStripAction AttachmentStripModel::actionFor(const AttachmentStripTile& tile,
+                                                      AttachmentStripHit::Target target)
+{
+    if (tile.kind == AttachmentStripTile::Kind::overflow) {
+        return AttachmentStripAction::expand;
+    }
+    switch (target) {
+    case AttachmentStripHit::Target::removeButton:
+        return AttachmentStripAction::remove;
+    case AttachmentStripHit::Target::downloadButton:
+        return AttachmentStripAction::download;
+    case AttachmentStripHit::Target::tile:
+        break;
+    }
+    return AttachmentStripAction::open;
+}
+
 void AttachmentStripModel::rebuild()
 {
     std::vector<AttachmentStripTile> tiles = tilesFor(attachments_, showAll_);

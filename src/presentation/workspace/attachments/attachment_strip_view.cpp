@@ -151,18 +151,17 @@ void AttachmentStripView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const AttachmentStripTile tile = model_.tiles()[std::size_t(hit->index)];
-    if (tile.kind == AttachmentStripTile::Kind::overflow) {
+    switch (AttachmentStripModel::actionFor(tile, hit->target)) {
+    case AttachmentStripAction::expand:
         emit expandRequested();
-        return;
-    }
-    switch (hit->target) {
-    case AttachmentStripHit::Target::tile:
+        break;
+    case AttachmentStripAction::open:
         emit openRequested(tile.attachmentId);
         break;
-    case AttachmentStripHit::Target::removeButton:
+    case AttachmentStripAction::remove:
         emit removeRequested(tile.attachmentId);
         break;
-    case AttachmentStripHit::Target::downloadButton:
+    case AttachmentStripAction::download:
         emit downloadRequested(tile.attachmentId);
         break;
     }

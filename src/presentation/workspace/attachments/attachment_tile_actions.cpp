@@ -38,10 +38,12 @@ AttachmentTileActions::AttachmentTileActions(AttachmentStripView& view, Attachme
           },
           std::move(services))
 {
-    // The started tasks run on by themselves; each checks that its tile is still there.
-    connect(&view, &AttachmentStripView::openRequested, this, [this](const QString& id) { open(id); });
-    connect(&view, &AttachmentStripView::downloadRequested, this, [this](const QString& id) { download(id); });
-    connect(&view, &AttachmentStripView::removeRequested, this, [this](const QString& id) { remove(id); });
+    connect(&view, &AttachmentStripView::openRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::open, id); });
+    connect(&view, &AttachmentStripView::downloadRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::download, id); });
+    connect(&view, &AttachmentStripView::removeRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::remove, id); });
 }
 
 AttachmentTileActions::Download AttachmentTileActions::downloadWith(AttachmentDownloader downloader)
@@ -54,6 +56,24 @@ AttachmentTileActions::Download AttachmentTileActions::downloadWith(AttachmentDo
 std::optional<AttachmentStripTile> AttachmentTileActions::tileOf(const QString& attachmentId) const
 {
     return lookup_ ? lookup_(attachmentId) : std::nullopt;
+}
+
+void AttachmentTileActions::start(AttachmentStripAction action, const QString& attachmentId)
+{
+    // The started tasks run on by themselves; each checks that its tile is still there.
+    switch (action) {
+    case AttachmentStripAction::open:
+        open(attachmentId);
+        return;
+    case AttachmentStripAction::download:
+        download(attachmentId);
+        return;
+    case AttachmentStripAction::remove:
+        remove(attachmentId);
+        return;
+    case AttachmentStripAction::expand:
+        return;
+    }
 }
 
 bool AttachmentTileActions::stillShows(const QString& attachmentId) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/platform/attachment_downloader.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,9 @@ public:
     QCoro::Task<> open(QString attachmentId);
     QCoro::Task<> download(QString attachmentId);
     QCoro::Task<> remove(QString attachmentId);
+    // Starts the action asked for on a tile; the task runs on by itself. Expanding is the
+    // strip's own business and does nothing here.
+    void start(AttachmentStripAction action, const QString& attachmentId);
 
 private:
     bool stillShows(const QString& attachmentId) const;

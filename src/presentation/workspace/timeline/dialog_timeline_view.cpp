@@ -191,21 +191,7 @@ void DialogTimelineView::emitAttachmentRequest(const QString& dialogId, const At
         return;
     }
     const AttachmentStripTile& tile = tiles[std::size_t(hit.index)];
-    if (tile.kind == AttachmentStripTile::Kind::overflow) {
-        emit attachmentsExpandRequested(dialogId);
-        return;
-    }
-    switch (hit.target) {
-    case AttachmentStripHit::Target::tile:
-        emit attachmentOpenRequested(tile.attachmentId);
-        return;
-    case AttachmentStripHit::Target::removeButton:
-        emit attachmentRemoveRequested(tile.attachmentId);
-        return;
-    case AttachmentStripHit::Target::downloadButton:
-        emit attachmentDownloadRequested(tile.attachmentId);
-        return;
-    }
+    emit attachmentActionRequested(dialogId, tile.attachmentId, AttachmentStripModel::actionFor(tile, hit.target));
 }
 
 std::optional<int> DialogTimelineView::textOffsetAt(int row, const QPoint& point) const

@@ -77,12 +77,9 @@ signals:
     void copyClicked(const QString& dialogId);
     void copyMenuClicked(const QString& dialogId, const QRect& globalAnchor);
     void notesLinkActivated(const QUrl& url);
-    // A card's attachment tile or one of its buttons was pressed and released on it.
-    void attachmentOpenRequested(const QString& attachmentId);
-    void attachmentDownloadRequested(const QString& attachmentId);
-    void attachmentRemoveRequested(const QString& attachmentId);
-    // The tile counting a card's hidden attachments.
-    void attachmentsExpandRequested(const QString& dialogId);
+    // A card's attachment tile or one of its buttons was pressed and released on it; the tile
+    // counting the hidden ones gives `expand` and no attachment.
+    void attachmentActionRequested(const QString& dialogId, const QString& attachmentId, AttachmentStripAction action);
     void notesDoubleClicked();
     // The user moved the timeline (wheel, scroll bar, keys): a pending restore of the offset gives way.
     void userScrolled();
