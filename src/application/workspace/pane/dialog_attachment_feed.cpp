@@ -18,8 +18,9 @@ DialogAttachmentFeed::~DialogAttachmentFeed() = default;
 
 void DialogAttachmentFeed::watch(const QStringList& dialogIds)
 {
-    ++tick_;
     for (const QString& dialogId : dialogIds) {
+        // In the order given: of prompts asked for together, the first in view go first.
+        ++tick_;
         std::shared_ptr<Entry>& entry = entries_[dialogId];
         if (entry == nullptr) {
             entry = std::make_shared<Entry>();
