@@ -1,12 +1,18 @@
 #include "app/workspace_attachment_hookup.h"
 
 #include "app/workspace_attachment_services.h"
+#include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_attachment_operations.h"
+#include "application/workspace/pane/dialog_attachment_feed.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/workspace/attachments/attachment_drop_target.h"
 #include "presentation/workspace/attachments/attachment_import_flow.h"
+#include "presentation/workspace/attachments/attachment_strip_model.h"
+#include "presentation/workspace/attachments/attachment_tile_actions.h"
 #include "presentation/workspace/composer/composer_panel.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/pane/workspace_pane.h"
@@ -47,6 +53,45 @@ WorkspaceAttachmentHookup::WorkspaceAttachmentHookup(WorkspaceScope& workspace, 
         dropTarget_->watchChild(editor);
         dropTarget_->watchChild(editor->viewport());
     }
+    connectCardStrips();
+}
+
+void WorkspaceAttachmentHookup::connectCardStrips()
+{
+    DialogTimelineView* timeline = pane_->timeline();
+    if (timeline == nullptr) {
+        return;
+    }
+    WorkspaceAttachmentServices& services = workspace_.attachments();
+    feed_ = new DialogAttachmentFeed(workspace_.repositories().attachments, this);
+    timeline->setCardAttachments(*feed_, services.thumbnails());
+    QPointer<DialogAttachmentFeed> feed(feed_);
+    ConversationEditorService& editor = workspace_.editor();
+    auto* actions = new AttachmentTileActions(
+        *timeline,
+        [feed](const QString& attachmentId) -> std::optional<AttachmentStripTile> {
+            const std::optional<Attachment> row = feed.isNull() ? std::nullopt : feed->attachmentById(attachmentId);
+            if (!row.has_value()) {
+                return std::nullopt;
+            }
+            return AttachmentStripModel::tilesFor({*row}, true).front();
+        },
+        AttachmentTileActions::Services{
+            .openService = services.openService(),
+            // Read when the copy runs, so the folder may be chosen after the window came up.
+            .download =
+                [&services](const QString& fileName, const QString& storagePath) {
+                    return services.downloader().download(fileName, storagePath);
+                },
+            .removeAttachment = [&editor](QString attachmentId) -> QCoro::Task<> {
+                QCoro::Task<> removing = editor.attachments().removeAttachment(attachmentId);
+                co_await std::move(removing);
+            },
+        });
+    connect(timeline, &DialogTimelineView::attachmentActionRequested, actions,
+            [actions](const QString&, const QString& attachmentId, AttachmentStripAction action) {
+                actions->start(action, attachmentId);
+            });
 }
 
 void WorkspaceAttachmentHookup::handleCommand(PaneCommand command)

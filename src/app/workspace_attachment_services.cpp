@@ -33,7 +33,9 @@ WorkspaceAttachmentServices::~WorkspaceAttachmentServices() = default;
 
 AttachmentDownloader WorkspaceAttachmentServices::downloader() const
 {
-    return AttachmentDownloader(layout_, AttachmentDownloader::systemDownloadsDirectory());
+    return AttachmentDownloader(layout_, downloadsDirectory_.isEmpty()
+                                             ? AttachmentDownloader::systemDownloadsDirectory()
+                                             : downloadsDirectory_);
 }
 
 } // namespace quillory

@@ -41,11 +41,15 @@ public:
     AttachmentImportFlow& importFlow() { return *importFlow_; }
     AttachmentThumbnailCache& thumbnails() { return *thumbnails_; }
     ExternalUrlOpenService& urlOpener() { return *urlOpener_; }
-    // Copies into the desktop's Downloads folder.
+    // Copies into the desktop's Downloads folder, or the one set below.
     AttachmentDownloader downloader() const;
+    // Where downloads go instead of the desktop's folder (a test's folder). Set it before any
+    // download starts: the copies read it on the thread pool.
+    void setDownloadsDirectory(QString directory) { downloadsDirectory_ = std::move(directory); }
 
 private:
     AppStorageLayout layout_;
+    QString downloadsDirectory_;
     std::unique_ptr<DesktopAttachmentExternalOpener> externalOpener_;
     std::unique_ptr<WidgetAttachmentPreviewLauncher> previewLauncher_;
     std::unique_ptr<AttachmentOpenService> openService_;

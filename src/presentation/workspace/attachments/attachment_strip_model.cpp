@@ -40,13 +40,14 @@ AttachmentDescriptor AttachmentStripModel::descriptorOf(const Attachment& attach
                                 .mimeType = attachment.mimeType};
 }
 
-void AttachmentStripModel::rebuild()
+std::vector<AttachmentStripTile> AttachmentStripModel::tilesFor(const std::vector<Attachment>& attachments,
+                                                                bool showAll)
 {
     std::vector<AttachmentStripTile> tiles;
     const std::size_t shown =
-        showAll_ ? attachments_.size() : std::min<std::size_t>(attachments_.size(), kCollapsedTileCount);
+        showAll ? attachments.size() : std::min<std::size_t>(attachments.size(), kCollapsedTileCount);
     for (std::size_t i = 0; i < shown; ++i) {
-        const Attachment& attachment = attachments_[i];
+        const Attachment& attachment = attachments[i];
         AttachmentStripTile tile;
         tile.attachmentId = attachment.id;
         tile.descriptor = descriptorOf(attachment);
@@ -54,9 +55,32 @@ void AttachmentStripModel::rebuild()
         tile.showsImage = AttachmentOpenResolver::resolve(tile.descriptor).previewType == AttachmentPreviewType::image;
         tiles.push_back(std::move(tile));
     }
-    if (const int hidden = int(attachments_.size() - shown); hidden > 0) {
+    if (const int hidden = int(attachments.size() - shown); hidden > 0) {
         tiles.push_back(AttachmentStripTile{.kind = AttachmentStripTile::Kind::overflow, .hiddenCount = hidden});
     }
+    return tiles;
+}
+
+AttachmentStripAction AttachmentStripModel::actionFor(const AttachmentStripTile& tile,
+                                                      AttachmentStripHit::Target target)
+{
+    if (tile.kind == AttachmentStripTile::Kind::overflow) {
+        return AttachmentStripAction::expand;
+    }
+    switch (target) {
+    case AttachmentStripHit::Target::removeButton:
+        return AttachmentStripAction::remove;
+    case AttachmentStripHit::Target::downloadButton:
+        return AttachmentStripAction::download;
+    case AttachmentStripHit::Target::tile:
+        break;
+    }
+    return AttachmentStripAction::open;
+}
+
+void AttachmentStripModel::rebuild()
+{
+    std::vector<AttachmentStripTile> tiles = tilesFor(attachments_, showAll_);
     if (tiles == tiles_) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "domain/models/attachment_descriptor.h"
 #include "domain/records/attachments_table.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,11 @@ public:
     bool containsAttachment(const QString& attachmentId) const;
 
     static AttachmentDescriptor descriptorOf(const Attachment& attachment);
+    // The tiles of `attachments`: every one when `showAll`, else the first four and the tile
+    // counting the rest. Prompt cards painted without a model of their own take theirs here.
+    static std::vector<AttachmentStripTile> tilesFor(const std::vector<Attachment>& attachments, bool showAll);
+    // What a press on `target` of `tile` asks for.
+    static AttachmentStripAction actionFor(const AttachmentStripTile& tile, AttachmentStripHit::Target target);
 
 signals:
     void changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +11,7 @@ namespace quillory {
 
 class AttachmentStripModel;
 class AttachmentThumbnailCache;
+class AttachmentTileHoverAnimation;
 struct AttachmentStripTile;
 
 // A prompt's attachments as one painted strip of tiles (no widget per tile): image thumbnails,
@@ -49,23 +52,14 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    enum class Target { tile, removeButton, downloadButton };
-    struct Hit {
-        int index = -1;
-        Target target = Target::tile;
-    };
-
-    std::optional<Hit> hitAt(const QPoint& position) const;
+    std::optional<AttachmentStripHit> hitAt(const QPoint& position) const;
     void setHovered(std::optional<int> index);
-    void paintTile(QPainter& painter, const AttachmentStripTile& tile, const QRect& rect);
-    void paintFileFace(QPainter& painter, const QString& label, const QRect& rect) const;
-    void paintButton(QPainter& painter, const QRect& rect, bool neutral, bool remove) const;
-    QSize thumbnailPixelSize() const;
 
     AttachmentStripModel& model_;
     AttachmentThumbnailCache& thumbnails_;
+    AttachmentTileHoverAnimation* hoverAnimation_;
     std::optional<int> hovered_;
-    std::optional<Hit> pressed_;
+    std::optional<AttachmentStripHit> pressed_;
 };
 
 } // namespace quillory

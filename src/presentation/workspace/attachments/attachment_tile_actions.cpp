@@ -13,33 +13,37 @@
 #include <memory>
 
 namespace quillory {
-namespace {
-
-std::optional<AttachmentStripTile> tileOf(const AttachmentStripModel* model, const QString& attachmentId)
-{
-    if (model == nullptr) {
-        return std::nullopt;
-    }
-    for (const AttachmentStripTile& tile : model->tiles()) {
-        if (tile.kind == AttachmentStripTile::Kind::attachment && tile.attachmentId == attachmentId) {
-            return tile;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-AttachmentTileActions::AttachmentTileActions(AttachmentStripView& view, AttachmentStripModel& model, Services services)
+AttachmentTileActions::AttachmentTileActions(QWidget& view, TileLookup lookup, Services services)
     : QObject(&view)
     , view_(&view)
-    , model_(&model)
+    , lookup_(std::move(lookup))
     , services_(std::move(services))
 {
-    // The started tasks run on by themselves; each checks that its tile is still there.
-    connect(&view, &AttachmentStripView::openRequested, this, [this](const QString& id) { open(id); });
-    connect(&view, &AttachmentStripView::downloadRequested, this, [this](const QString& id) { download(id); });
-    connect(&view, &AttachmentStripView::removeRequested, this, [this](const QString& id) { remove(id); });
+}
+
+AttachmentTileActions::AttachmentTileActions(AttachmentStripView& view, AttachmentStripModel& model, Services services)
+    : AttachmentTileActions(
+          view,
+          [model = QPointer<AttachmentStripModel>(&model)](
+              const QString& attachmentId) -> std::optional<AttachmentStripTile> {
+              if (model.isNull()) {
+                  return std::nullopt;
+              }
+              for (const AttachmentStripTile& tile : model->tiles()) {
+                  if (tile.kind == AttachmentStripTile::Kind::attachment && tile.attachmentId == attachmentId) {
+                      return tile;
+                  }
+              }
+              return std::nullopt;
+          },
+          std::move(services))
+{
+    connect(&view, &AttachmentStripView::openRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::open, id); });
+    connect(&view, &AttachmentStripView::downloadRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::download, id); });
+    connect(&view, &AttachmentStripView::removeRequested, this,
+            [this](const QString& id) { start(AttachmentStripAction::remove, id); });
 }
 
 AttachmentTileActions::Download AttachmentTileActions::downloadWith(AttachmentDownloader downloader)
@@ -49,18 +53,41 @@ AttachmentTileActions::Download AttachmentTileActions::downloadWith(AttachmentDo
     };
 }
 
+std::optional<AttachmentStripTile> AttachmentTileActions::tileOf(const QString& attachmentId) const
+{
+    return lookup_ ? lookup_(attachmentId) : std::nullopt;
+}
+
+void AttachmentTileActions::start(AttachmentStripAction action, const QString& attachmentId)
+{
+    // The started tasks run on by themselves; each checks that its tile is still there.
+    switch (action) {
+    case AttachmentStripAction::open:
+        open(attachmentId);
+        return;
+    case AttachmentStripAction::download:
+        download(attachmentId);
+        return;
+    case AttachmentStripAction::remove:
+        remove(attachmentId);
+        return;
+    case AttachmentStripAction::expand:
+        return;
+    }
+}
+
 bool AttachmentTileActions::stillShows(const QString& attachmentId) const
 {
-    return !view_.isNull() && !model_.isNull() && model_->containsAttachment(attachmentId);
+    return !view_.isNull() && tileOf(attachmentId).has_value();
 }
 
 QCoro::Task<> AttachmentTileActions::open(QString attachmentId)
 {
-    const std::optional<AttachmentStripTile> tile = tileOf(model_, attachmentId);
+    const std::optional<AttachmentStripTile> tile = tileOf(attachmentId);
     if (!tile.has_value()) {
         co_return;
     }
-    QPointer<AttachmentStripView> view = view_;
+    QPointer<QWidget> view = view_;
     QPointer<AttachmentTileActions> self(this);
     QCoro::Task<AttachmentOpenService::Outcome> opening =
         services_.openService.openAttachment(view.data(), tile->descriptor);
@@ -72,7 +99,7 @@ QCoro::Task<> AttachmentTileActions::open(QString attachmentId)
 
 QCoro::Task<> AttachmentTileActions::download(QString attachmentId)
 {
-    const std::optional<AttachmentStripTile> tile = tileOf(model_, attachmentId);
+    const std::optional<AttachmentStripTile> tile = tileOf(attachmentId);
     if (!tile.has_value()) {
         co_return;
     }
@@ -111,12 +138,12 @@ QCoro::Task<> AttachmentTileActions::download(QString attachmentId)
 
 QCoro::Task<> AttachmentTileActions::remove(QString attachmentId)
 {
-    const std::optional<AttachmentStripTile> tile = tileOf(model_, attachmentId);
+    const std::optional<AttachmentStripTile> tile = tileOf(attachmentId);
     if (!tile.has_value() || !services_.removeAttachment) {
         co_return;
     }
     const QString name = tile->descriptor.fileName;
-    QPointer<AttachmentStripView> view = view_;
+    QPointer<QWidget> view = view_;
     try {
         QCoro::Task<> removing = services_.removeAttachment(attachmentId);
         co_await std::move(removing);

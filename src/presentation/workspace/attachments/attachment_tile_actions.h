@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/platform/attachment_downloader.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,14 +17,16 @@ namespace quillory {
 class AttachmentOpenService;
 class AttachmentStripModel;
 class AttachmentStripView;
+struct AttachmentStripTile;
 
 // What a strip's tiles do when pressed: open the attachment (in-app preview or default
 // application), save a copy in the Downloads folder, or remove it from the prompt. Each ends with
 // a toast, shown only while the tile is still there (same strip, attachment still in it).
 //
-// Hook-up (the prompt card): built over the card's strip view and model with the workspace's
-// open service, an AttachmentDownloader over the storage layout and the Downloads folder, and
-// the editor's attachments().removeAttachment.
+// Hook-up: built over a strip view and its model, or over any view that paints strips (the
+// prompt timeline) with a lookup of the tiles it shows, with the workspace's open service, an
+// AttachmentDownloader over the storage layout and the Downloads folder, and the editor's
+// attachments().removeAttachment.
 class AttachmentTileActions final : public QObject {
     Q_OBJECT
 
@@ -41,21 +44,32 @@ public:
         std::chrono::milliseconds downloadTimeLimit = std::chrono::seconds(8);
     };
 
+    // The tile of an attachment the view shows now, or none once it is gone.
+    using TileLookup = std::function<std::optional<AttachmentStripTile>(const QString& attachmentId)>;
+
     static constexpr int kPreparingToastMs = 900;
 
+    // Over one strip widget: its requests start the actions.
     AttachmentTileActions(AttachmentStripView& view, AttachmentStripModel& model, Services services);
+    // Over a view that paints strips itself and calls the actions; toasts and pages open over it.
+    AttachmentTileActions(QWidget& view, TileLookup lookup, Services services);
 
     static Download downloadWith(AttachmentDownloader downloader);
 
     QCoro::Task<> open(QString attachmentId);
     QCoro::Task<> download(QString attachmentId);
     QCoro::Task<> remove(QString attachmentId);
+    // Starts the action asked for on a tile; the task runs on by itself. Expanding is the
+    // strip's own business and does nothing here.
+    void start(AttachmentStripAction action, const QString& attachmentId);
 
 private:
     bool stillShows(const QString& attachmentId) const;
 
-    QPointer<AttachmentStripView> view_;
-    QPointer<AttachmentStripModel> model_;
+    std::optional<AttachmentStripTile> tileOf(const QString& attachmentId) const;
+
+    QPointer<QWidget> view_;
+    TileLookup lookup_;
     Services services_;
 };
 

@@ -145,6 +145,12 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
         connect(timeline_, &DialogTimelineView::notesDoubleClicked, this,
                 [this] { screen_.pane().request(PaneCommand::showConversationTaskNotesDialog); });
         connect(timeline_, &DialogTimelineView::cardClicked, this, &WorkspacePane::handleCardClick);
+        connect(timeline_, &DialogTimelineView::attachmentActionRequested, this,
+                [this](const QString& dialogId, const QString&, AttachmentStripAction action) {
+                    if (action == AttachmentStripAction::expand) {
+                        expandAttachments(dialogId);
+                    }
+                });
         connect(timeline_, &DialogTimelineView::userScrolled, this, [this] { pendingOffset_.reset(); });
     }
     if (content_ != nullptr) {

@@ -76,6 +76,24 @@ void DialogPromptPreview::draw(QPainter& painter, const QPointF& topLeft, const 
     painter.restore();
 }
 
+void DialogPromptPreview::draw(QPainter& painter, const QPointF& topLeft, const QColor& color,
+                               const SearchTextRange& selection, const QColor& selectionBackground,
+                               const QColor& selectionText) const
+{
+    if (!layout_) {
+        return;
+    }
+    QTextLayout::FormatRange selected;
+    selected.start = selection.start;
+    selected.length = selection.end - selection.start;
+    selected.format.setBackground(selectionBackground);
+    selected.format.setForeground(selectionText);
+    painter.save();
+    painter.setPen(color);
+    layout_->draw(&painter, topLeft, {selected});
+    painter.restore();
+}
+
 std::optional<QRectF> DialogPromptPreview::localRectForSourceRange(const SearchTextRange& sourceRange) const
 {
     if (!layout_) {
@@ -100,7 +118,7 @@ std::optional<QRectF> DialogPromptPreview::localRectForSourceRange(const SearchT
     return united;
 }
 
-std::optional<int> DialogPromptPreview::sourceTextOffsetAt(const QPointF& localPoint) const
+std::optional<int> DialogPromptPreview::displayOffsetAt(const QPointF& localPoint, bool between) const
 {
     if (!layout_ || layout_->lineCount() == 0) {
         return std::nullopt;
@@ -113,8 +131,17 @@ std::optional<int> DialogPromptPreview::sourceTextOffsetAt(const QPointF& localP
             break;
         }
     }
-    const int displayOffset = layout_->lineAt(lineIndex).xToCursor(localPoint.x(), QTextLine::CursorOnCharacter);
-    return projection_.sourceTextOffsetForDisplayOffset(displayOffset);
+    return layout_->lineAt(lineIndex).xToCursor(localPoint.x(), between ? QTextLine::CursorBetweenCharacters
+                                                                        : QTextLine::CursorOnCharacter);
+}
+
+std::optional<int> DialogPromptPreview::sourceTextOffsetAt(const QPointF& localPoint) const
+{
+    const std::optional<int> displayOffset = displayOffsetAt(localPoint);
+    if (!displayOffset.has_value()) {
+        return std::nullopt;
+    }
+    return projection_.sourceTextOffsetForDisplayOffset(*displayOffset);
 }
 
 } // namespace quillory

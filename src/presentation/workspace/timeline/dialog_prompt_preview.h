@@ -39,11 +39,17 @@ public:
     bool isLaidOut() const { return layout_ != nullptr; }
     qreal height() const;
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
+    // The same with a range of the display text selected, in the selection's colours.
+    void draw(QPainter& painter, const QPointF& topLeft, const QColor& color, const SearchTextRange& selection,
+              const QColor& selectionBackground, const QColor& selectionText) const;
 
     // The smallest rectangle around the boxes of the stored range, in the text's coordinates.
     std::optional<QRectF> localRectForSourceRange(const SearchTextRange& sourceRange) const;
     // The stored offset at a point in the text's coordinates.
     std::optional<int> sourceTextOffsetAt(const QPointF& localPoint) const;
+    // The display offset at a point: the character under it, or with `between` the nearest gap
+    // between two characters (where a selection starts or ends).
+    std::optional<int> displayOffsetAt(const QPointF& localPoint, bool between = false) const;
 
 private:
     DialogPromptTextProjection projection_;

@@ -5,6 +5,7 @@
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "core/dialog_status.h"
 #include "presentation/appearance/app_surface_painter.h"
+#include "presentation/workspace/timeline/dialog_card_text_selection.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 #include "presentation/workspace/timeline/notes_text_layout.h"
@@ -77,6 +78,9 @@ DialogTimelineDelegate::CardLayout DialogTimelineDelegate::cardLayout(const QRec
     const bool attachmentsExpanded = extents_.areAttachmentsExpanded(item.dialog.id);
     layout.attachments = QRectF(left, layout.text.bottom(), layout.content.width(),
                                 metrics.attachmentsSectionHeight(item.attachmentCount, attachmentsExpanded, textWidth));
+    if (attachmentStrip_ != nullptr) {
+        layout.attachmentTiles = attachmentStrip_->tilesOf(item.dialog.id, attachmentsExpanded, layout.attachments);
+    }
     const int metadataHeight = metrics.metadataRowHeight(item, textWidth, extents_.inputs().showCreationDate);
     layout.metadata = QRectF(left, layout.attachments.bottom(), layout.content.width(), metadataHeight);
 
@@ -259,18 +263,16 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
     paintIcon(layout.deleteButton, TimelineIcon::Kind::deleteOutline);
     paintIcon(layout.reorderButton, TimelineIcon::Kind::moreVertical);
 
-    preview(entry, layout)->draw(painter, layout.text.topLeft(), colors_.text);
-
-    // The attachment strip's place; its thumbnails come with the attachment views.
-    const int tiles =
-        Metrics::attachmentTilesShown(item.attachmentCount, extents_.areAttachmentsExpanded(item.dialog.id));
-    if (tiles > 0) {
-        std::vector<QSizeF> sizes(std::size_t(tiles), QSizeF(Metrics::kAttachmentTile, Metrics::kAttachmentTile));
-        const QPointF origin = layout.attachments.topLeft() + QPointF(0, Metrics::kAttachmentsPadding);
-        for (const QPointF& point : WrapMeasurement::positions(sizes, layout.attachments.width())) {
-            AppSurfacePainter::paintSurface(painter, QRectF(origin + point, sizes.front()), 10, colors_.badgeSurface,
-                                            colors_.outline, 1);
-        }
+    const std::unique_ptr<DialogPromptPreview> text = preview(entry, layout);
+    const std::optional<SearchTextRange> selection =
+        textSelection_ != nullptr ? textSelection_->rangeFor(item.dialog.id, int(text->displayText().size()))
+                                  : std::nullopt;
+    if (selection.has_value()) {
+        text->draw(painter, layout.text.topLeft(), colors_.text, *selection,
+                   option.palette.color(QPalette::Active, QPalette::Highlight),
+                   option.palette.color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        text->draw(painter, layout.text.topLeft(), colors_.text);
     }
 
     for (std::size_t index = 0; index < layout.badges.size(); ++index) {
@@ -298,6 +300,11 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
                      QPointF(layout.copyMenuButton.left(), layout.copyButton.bottom() - 6));
     TimelineIcon::paint(painter, TimelineIcon::Kind::dropDown, layout.copyMenuButton.adjusted(5, 5, -5, -5),
                         colors_.primary);
+
+    // Last: a hovered tile's buttons stand out over the text and the badges.
+    if (attachmentStrip_ != nullptr && option.widget != nullptr) {
+        attachmentStrip_->paint(painter, *option.widget, item.dialog.id, layout.attachmentTiles);
+    }
 }
 
 void DialogTimelineDelegate::paintNotes(QPainter& painter, const QRect& rect, const DialogTimelineEntry& entry) const

@@ -2,6 +2,7 @@
 
 #include "application/workspace/pane/dialog_timeline_entry.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
+#include "presentation/workspace/timeline/dialog_card_attachment_strip.h"
 #include "presentation/workspace/timeline/dialog_timeline_layout_metrics.h"
 
 #include <QRectF>
@@ -14,6 +15,7 @@
 
 namespace quillory {
 
+class DialogCardTextSelection;
 class DialogPromptPreview;
 class DialogTimelineExtents;
 class NotesTextLayout;
@@ -54,6 +56,8 @@ public:
         QRectF reorderButton;
         QRectF text;
         QRectF attachments;
+        // The strip's tiles inside `attachments`, once its rows are known.
+        DialogCardAttachmentStrip::Tiles attachmentTiles;
         QRectF metadata;
         QRectF copyButton;
         QRectF copyMenuButton;
@@ -77,6 +81,9 @@ public:
     void setColors(const SidebarColors& colors) { colors_ = colors; }
     void setActiveDialogId(const std::optional<QString>& dialogId) { activeDialogId_ = dialogId; }
     void setConversationId(const QString& conversationId) { conversationId_ = conversationId; }
+    // Without one the cards show no attachment tiles.
+    void setAttachmentStrip(const DialogCardAttachmentStrip* strip) { attachmentStrip_ = strip; }
+    void setTextSelection(const DialogCardTextSelection* selection) { textSelection_ = selection; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -103,6 +110,8 @@ private:
     SidebarColors colors_;
     std::optional<QString> activeDialogId_;
     QString conversationId_;
+    const DialogCardAttachmentStrip* attachmentStrip_ = nullptr;
+    const DialogCardTextSelection* textSelection_ = nullptr;
 };
 
 } // namespace quillory

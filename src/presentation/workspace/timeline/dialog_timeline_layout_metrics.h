@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/models/dialog_list_item.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
+#include "presentation/workspace/attachments/attachment_strip_model.h"
 
 #include <QFont>
 #include <QSizeF>
@@ -27,8 +29,9 @@ public:
     static constexpr int kIconSize = 16;
     static constexpr int kVersionGap = 6;
     static constexpr int kCopyGap = 10;
-    static constexpr int kAttachmentTile = 54;
-    static constexpr int kAttachmentsCollapsedMax = 4;
+    // The strip in the card is the strip widget's layout.
+    static constexpr int kAttachmentTile = AttachmentStripLayout::kTileSize;
+    static constexpr int kAttachmentsCollapsedMax = AttachmentStripModel::kCollapsedTileCount;
     static constexpr int kAttachmentsPadding = 8;
     static constexpr qreal kPromptLineHeight = 1.45;
     // --- The notes card ---

@@ -1,8 +1,15 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
+#include "application/workspace/pane/dialog_attachment_feed.h"
+#include "presentation/workspace/attachments/attachment_thumbnail_cache.h"
+#include "presentation/workspace/attachments/attachment_tile_hover_animation.h"
+#include "presentation/workspace/timeline/dialog_card_attachment_strip.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +47,7 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     , model_(model)
     , extents_(model, DialogTimelineLayoutMetrics(font()))
     , delegate_(new DialogTimelineDelegate(extents_, this))
+    , tileHover_(new AttachmentTileHoverAnimation(this))
 {
     setObjectName(QStringLiteral("workspaceDialogTimelineLazy"));
     setAccessibleName(QStringLiteral("Prompt timeline"));
@@ -51,6 +59,7 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
+    delegate_->setTextSelection(&selection_);
     setItemDelegate(delegate_);
     setModel(&model);
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
@@ -61,6 +70,7 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     connect(&model, &QAbstractItemModel::layoutChanged, this, &DialogTimelineView::rowsChanged);
     connect(&model, &QAbstractItemModel::dataChanged, this, &DialogTimelineView::rowsChanged);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit userScrolled(); });
+    connect(tileHover_, &AttachmentTileHoverAnimation::changed, this, &DialogTimelineView::syncTileButtons);
 }
 
 DialogTimelineView::~DialogTimelineView() = default;
@@ -81,9 +91,164 @@ void DialogTimelineView::remeasure()
     rowsChanged();
 }
 
+void DialogTimelineView::setCardAttachments(DialogAttachmentFeed& feed, AttachmentThumbnailCache& thumbnails)
+{
+    attachmentStrip_ = std::make_unique<DialogCardAttachmentStrip>(feed, thumbnails);
+    delegate_->setAttachmentStrip(attachmentStrip_.get());
+    connect(&feed, &DialogAttachmentFeed::changed, this, [this](const QString& dialogId) {
+        const int row = rowOfDialog(dialogId);
+        if (row >= 0) {
+            viewport()->update(entryRect(row));
+        }
+    });
+    connect(&thumbnails, &AttachmentThumbnailCache::thumbnailsChanged, viewport(), qOverload<>(&QWidget::update));
+    viewport()->update();
+}
+
+std::vector<AttachmentStripTile> DialogTimelineView::attachmentTiles(const QString& dialogId) const
+{
+    const int row = rowOfDialog(dialogId);
+    if (row < 0) {
+        return {};
+    }
+    return delegate_->cardLayout(entryRect(row), model_.at(row)).attachmentTiles.tiles;
+}
+
+std::optional<QRect> DialogTimelineView::attachmentTileRect(const QString& dialogId, int tileIndex) const
+{
+    const int row = rowOfDialog(dialogId);
+    if (row < 0) {
+        return std::nullopt;
+    }
+    const std::vector<QRect> rects = delegate_->cardLayout(entryRect(row), model_.at(row)).attachmentTiles.rects;
+    if (tileIndex < 0 || tileIndex >= int(rects.size())) {
+        return std::nullopt;
+    }
+    return rects[std::size_t(tileIndex)];
+}
+
+std::optional<AttachmentStripHit> DialogTimelineView::attachmentHitAt(int row, const QPoint& point) const
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (attachmentStrip_ == nullptr || entry == nullptr || entry->kind != Kind::dialog) {
+        return std::nullopt;
+    }
+    const DialogCardAttachmentStrip::Tiles tiles = delegate_->cardLayout(entryRect(row), *entry).attachmentTiles;
+    std::optional<int> buttonsOn;
+    if (hoveredTileDialogId_ == entry->item.dialog.id && hoveredTileIndex_ >= 0 &&
+        hoveredTileIndex_ < int(tiles.tiles.size()) &&
+        tiles.tiles[std::size_t(hoveredTileIndex_)].kind == AttachmentStripTile::Kind::attachment) {
+        buttonsOn = hoveredTileIndex_;
+    }
+    return AttachmentStripLayout::hitAt(tiles.rects, buttonsOn, point);
+}
+
+void DialogTimelineView::setHoveredTile(const QString& dialogId, int tileIndex)
+{
+    if (dialogId == hoveredTileDialogId_ && tileIndex == hoveredTileIndex_) {
+        return;
+    }
+    hoveredTileDialogId_ = tileIndex >= 0 ? dialogId : QString();
+    hoveredTileIndex_ = tileIndex;
+    // The counting tile has no buttons.
+    bool showsButtons = false;
+    if (tileIndex >= 0) {
+        const std::vector<AttachmentStripTile> tiles = attachmentTiles(dialogId);
+        showsButtons = tileIndex < int(tiles.size()) &&
+                       tiles[std::size_t(tileIndex)].kind == AttachmentStripTile::Kind::attachment;
+    }
+    tileHover_->setHoveredKey(showsButtons ? dialogId + QLatin1Char('/') + QString::number(tileIndex) : QString());
+}
+
+void DialogTimelineView::syncTileButtons()
+{
+    if (attachmentStrip_ == nullptr) {
+        return;
+    }
+    const QString previous = attachmentStrip_->buttons().dialogId;
+    const QString& key = tileHover_->key();
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    DialogCardAttachmentStrip::Buttons buttons;
+    if (slash > 0) {
+        buttons.dialogId = key.left(slash);
+        buttons.tileIndex = key.mid(slash + 1).toInt();
+        buttons.progress = tileHover_->progress();
+    }
+    attachmentStrip_->setButtons(buttons);
+    // Only the rows whose buttons move are painted again.
+    for (const QString& dialogId : {previous, buttons.dialogId}) {
+        const int row = dialogId.isEmpty() ? -1 : rowOfDialog(dialogId);
+        if (row >= 0) {
+            viewport()->update(entryRect(row));
+        }
+    }
+}
+
+void DialogTimelineView::emitAttachmentRequest(const QString& dialogId, const AttachmentStripHit& hit)
+{
+    const std::vector<AttachmentStripTile> tiles = attachmentTiles(dialogId);
+    if (hit.index < 0 || hit.index >= int(tiles.size())) {
+        return;
+    }
+    const AttachmentStripTile& tile = tiles[std::size_t(hit.index)];
+    emit attachmentActionRequested(dialogId, tile.attachmentId, AttachmentStripModel::actionFor(tile, hit.target));
+}
+
+std::optional<int> DialogTimelineView::textOffsetAt(int row, const QPoint& point) const
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (entry == nullptr || entry->kind != Kind::dialog) {
+        return std::nullopt;
+    }
+    const DialogTimelineDelegate::CardLayout layout = delegate_->cardLayout(entryRect(row), *entry);
+    return delegate_->preview(*entry, layout)->displayOffsetAt(QPointF(point) - layout.text.topLeft(), true);
+}
+
+void DialogTimelineView::setSelection(const std::function<void(DialogCardTextSelection&)>& change)
+{
+    const QString before = selection_.dialogId();
+    change(selection_);
+    // Only the cards whose selection changed are painted again.
+    for (const QString& dialogId : {before, selection_.dialogId()}) {
+        const int row = dialogId.isEmpty() ? -1 : rowOfDialog(dialogId);
+        if (row >= 0) {
+            viewport()->update(entryRect(row));
+        }
+    }
+}
+
+QString DialogTimelineView::selectedText() const
+{
+    const int row = selection_.dialogId().isEmpty() ? -1 : rowOfDialog(selection_.dialogId());
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (entry == nullptr) {
+        return {};
+    }
+    const DialogTimelineDelegate::CardLayout layout = delegate_->cardLayout(entryRect(row), *entry);
+    return selection_.textOf(delegate_->preview(*entry, layout)->displayText());
+}
+
+void DialogTimelineView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !selection_.isEmpty()) {
+        setSelection([](DialogCardTextSelection& selection) { selection.clear(); });
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
 void DialogTimelineView::rowsChanged()
 {
     extents_.invalidate();
+    if (!selection_.dialogId().isEmpty() && rowOfDialog(selection_.dialogId()) < 0) {
+        selection_.clear();
+    }
     if (hoveredRow_ >= model_.rowCount()) {
         hoveredRow_ = -1;
     }
@@ -269,6 +434,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.widget = this;
+    QStringList painted;
     for (int row = first; row < count; ++row) {
         const QRect rect = entryRect(row);
         if (rect.top() > area.bottom()) {
@@ -280,6 +446,13 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
         option.rect = rect;
         option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
         delegate_->paint(&painter, option, model_.index(row));
+        if (model_.at(row).kind == Kind::dialog) {
+            painted.append(model_.at(row).item.dialog.id);
+        }
+    }
+    // The strips of the cards in view; rows that come later repaint their card.
+    if (attachmentStrip_ != nullptr) {
+        attachmentStrip_->feed().watch(painted);
     }
 }
 
@@ -300,11 +473,22 @@ void DialogTimelineView::setHoveredRow(int row)
 void DialogTimelineView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    if (selecting_ && event->buttons().testFlag(Qt::LeftButton) && pressedRow_ >= 0) {
+        // The selection follows the pointer beyond the text, on the card it started on.
+        if (const std::optional<int> offset = textOffsetAt(pressedRow_, point)) {
+            setSelection([&](DialogCardTextSelection& selection) { selection.extendTo(*offset); });
+        }
+    }
     const QModelIndex index = indexAt(point);
     const DialogTimelineEntry* entry = index.isValid() ? entryAt(index.row()) : nullptr;
     setHoveredRow(entry != nullptr && entry->kind == Kind::dialog ? index.row() : -1);
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    if (entry != nullptr && entry->kind == Kind::dialog) {
+    const std::optional<AttachmentStripHit> tile =
+        entry != nullptr ? attachmentHitAt(index.row(), point) : std::nullopt;
+    setHoveredTile(tile.has_value() ? entry->item.dialog.id : QString(), tile.has_value() ? tile->index : -1);
+    if (tile.has_value()) {
+        cursor = Qt::PointingHandCursor;
+    } else if (entry != nullptr && entry->kind == Kind::dialog) {
         const Part part = delegate_->partAt(entryRect(index.row()), *entry, point);
         cursor = part == Part::text ? Qt::IBeamCursor : isButton(part) ? Qt::PointingHandCursor : Qt::ArrowCursor;
     } else if (entry != nullptr && entry->kind == Kind::notes) {
@@ -317,6 +501,7 @@ void DialogTimelineView::mouseMoveEvent(QMouseEvent* event)
 void DialogTimelineView::leaveEvent(QEvent* event)
 {
     setHoveredRow(-1);
+    setHoveredTile(QString(), -1);
     QAbstractItemView::leaveEvent(event);
 }
 
@@ -334,6 +519,10 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
     event->accept();
     pressedRow_ = -1;
     pressedPart_ = Part::none;
+    pressedTile_.reset();
+    selecting_ = false;
+    // A press anywhere dismisses the selection; one on a card's text starts the next.
+    setSelection([](DialogCardTextSelection& selection) { selection.clear(); });
     if (entry == nullptr) {
         return;
     }
@@ -354,6 +543,16 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
     pressedRow_ = index.row();
     pressedPart_ = part;
     pressPosition_ = point;
+    // A tile's buttons stand out over the text, so the strip is asked first.
+    if (const std::optional<AttachmentStripHit> tile = attachmentHitAt(index.row(), point)) {
+        pressedPart_ = Part::attachments;
+        pressedTile_ = tile;
+    } else if (part == Part::text) {
+        if (const std::optional<int> offset = textOffsetAt(index.row(), point)) {
+            selecting_ = true;
+            setSelection([&](DialogCardTextSelection& selection) { selection.start(entry->item.dialog.id, *offset); });
+        }
+    }
 }
 
 void DialogTimelineView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -367,12 +566,18 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     const int pressedRow = std::exchange(pressedRow_, -1);
     const Part pressedPart = std::exchange(pressedPart_, Part::none);
+    const std::optional<AttachmentStripHit> pressedTile = std::exchange(pressedTile_, std::nullopt);
+    selecting_ = false;
     event->accept();
     if (event->button() != Qt::LeftButton || pressedRow < 0 || pressedRow >= model_.rowCount()) {
         return;
     }
     const DialogTimelineEntry& entry = model_.at(pressedRow);
     const QRect rect = entryRect(pressedRow);
+    if (QLineF(pressPosition_, point).length() <= kClickSlop) {
+        // A click selects nothing.
+        setSelection([](DialogCardTextSelection& selection) { selection.clear(); });
+    }
     if (entry.kind == Kind::notes) {
         if (QLineF(pressPosition_, point).length() <= kClickSlop) {
             if (const std::optional<QUrl> url = delegate_->notesLinkAt(rect, entry, point)) {
@@ -386,6 +591,12 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
     }
     const QString id = entry.item.dialog.id;
     const Part part = delegate_->partAt(rect, entry, point);
+    if (pressedTile.has_value()) {
+        if (attachmentHitAt(pressedRow, point) == pressedTile) {
+            emitAttachmentRequest(id, *pressedTile);
+        }
+        return;
+    }
     if (isButton(pressedPart)) {
         if (part != pressedPart) {
             return;
@@ -418,7 +629,9 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     // Dragging to select is no click.
-    if (QLineF(pressPosition_, point).length() > kClickSlop || part == Part::none || isButton(part)) {
+    // The strip takes its taps, between its tiles too, so they never open the prompt.
+    if (QLineF(pressPosition_, point).length() > kClickSlop || part == Part::none || part == Part::attachments ||
+        isButton(part)) {
         return;
     }
     std::optional<int> offset;
@@ -435,6 +648,13 @@ QString DialogTimelineView::toolTipAt(const QPoint& point) const
     const DialogTimelineEntry* entry = index.isValid() ? entryAt(index.row()) : nullptr;
     if (entry == nullptr || entry->kind != Kind::dialog) {
         return {};
+    }
+    if (const std::optional<AttachmentStripHit> hit = attachmentHitAt(index.row(), point)) {
+        const std::vector<AttachmentStripTile> tiles = attachmentTiles(entry->item.dialog.id);
+        const AttachmentStripTile& tile = tiles[std::size_t(hit->index)];
+        return tile.kind == AttachmentStripTile::Kind::attachment
+                   ? AttachmentStripLayout::toolTipFor(hit->target, tile.descriptor.fileName)
+                   : QString();
     }
     const QRect rect = entryRect(index.row());
     const Part part = delegate_->partAt(rect, *entry, point);

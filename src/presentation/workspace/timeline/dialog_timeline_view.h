@@ -1,15 +1,24 @@
 #pragma once
 
 #include "application/workspace/pane/dialog_timeline_model.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
+#include "presentation/workspace/timeline/dialog_card_text_selection.h"
 #include "presentation/workspace/timeline/dialog_timeline_delegate.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 #include "presentation/workspace/timeline/notes_double_click_detector.h"
 
 #include <QAbstractItemView>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillory {
+
+class AttachmentThumbnailCache;
+class AttachmentTileHoverAnimation;
+class DialogAttachmentFeed;
+class DialogCardAttachmentStrip;
 
 // The task's timeline: the notes card, one card per prompt and the hint, inside 12 px of padding
 // with 8 px between rows. Every row has the exact height its extents give, so the scroll range
@@ -29,6 +38,13 @@ public:
     void setConversationId(const QString& conversationId);
     // The rows must be measured again (an expansion, the search's matches, the layout).
     void remeasure();
+    // The cards' attachment strips: the rows of the prompts in view and their thumbnails. Both
+    // must outlive the view; without them the cards show no tiles.
+    void setCardAttachments(DialogAttachmentFeed& feed, AttachmentThumbnailCache& thumbnails);
+    // A card's tiles as painted, and where one lies in viewport coordinates (for the views and
+    // their tests); none when the card is not in the timeline or its rows have not come.
+    std::vector<AttachmentStripTile> attachmentTiles(const QString& dialogId) const;
+    std::optional<QRect> attachmentTileRect(const QString& dialogId, int tileIndex) const;
 
     int scrollOffset() const;
     void setScrollOffset(int offset);
@@ -39,6 +55,8 @@ public:
     // The card's rectangle in global coordinates, when it is in the view.
     std::optional<QRect> globalCardRect(const QString& dialogId) const;
     std::optional<QRect> globalPartRect(const QString& dialogId, DialogTimelineDelegate::Part part) const;
+    // The text selected by dragging over a card's text (what Ctrl+C copies), empty for none.
+    QString selectedText() const;
     // The tooltip shown over a point of the viewport, for the views and their tests.
     QString toolTipAt(const QPoint& point) const;
 
@@ -59,6 +77,9 @@ signals:
     void copyClicked(const QString& dialogId);
     void copyMenuClicked(const QString& dialogId, const QRect& globalAnchor);
     void notesLinkActivated(const QUrl& url);
+    // A card's attachment tile or one of its buttons was pressed and released on it; the tile
+    // counting the hidden ones gives `expand` and no attachment.
+    void attachmentActionRequested(const QString& dialogId, const QString& attachmentId, AttachmentStripAction action);
     void notesDoubleClicked();
     // The user moved the timeline (wheel, scroll bar, keys): a pending restore of the offset gives way.
     void userScrolled();
@@ -79,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -86,6 +108,14 @@ private:
     void rowsChanged();
     void setHoveredRow(int row);
     const DialogTimelineEntry* entryAt(int row) const;
+    // The attachment tile or button of a prompt card under a point of the viewport.
+    std::optional<AttachmentStripHit> attachmentHitAt(int row, const QPoint& point) const;
+    void setHoveredTile(const QString& dialogId, int tileIndex);
+    void syncTileButtons();
+    void emitAttachmentRequest(const QString& dialogId, const AttachmentStripHit& hit);
+    // The shown-text offset under a point, on the card of `row`, between characters.
+    std::optional<int> textOffsetAt(int row, const QPoint& point) const;
+    void setSelection(const std::function<void(DialogCardTextSelection&)>& change);
 
     DialogTimelineModel& model_;
     DialogTimelineExtents extents_;
@@ -95,6 +125,14 @@ private:
     int pressedRow_ = -1;
     QPoint pressPosition_;
     DialogTimelineDelegate::Part pressedPart_ = DialogTimelineDelegate::Part::none;
+    std::unique_ptr<DialogCardAttachmentStrip> attachmentStrip_;
+    AttachmentTileHoverAnimation* tileHover_;
+    // The attachment tile the pointer is on: its prompt and index; -1 for none.
+    QString hoveredTileDialogId_;
+    int hoveredTileIndex_ = -1;
+    std::optional<AttachmentStripHit> pressedTile_;
+    DialogCardTextSelection selection_;
+    bool selecting_ = false;
 };
 
 } // namespace quillory

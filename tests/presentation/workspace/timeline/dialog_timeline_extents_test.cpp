@@ -1,4 +1,5 @@
 #include "application/workspace/pane/dialog_timeline_entries.h"
+#include "presentation/workspace/attachments/attachment_strip_layout.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 
 #include <QApplication>
@@ -123,6 +124,34 @@ TEST(DialogTimelineExtentsTest, TheAttachmentSectionShowsFourTilesAndOneForTheRe
     item.attachmentCount = 1;
     EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::tag, Kind::tag, Kind::attachments, Kind::age, Kind::creationDate}));
     EXPECT_EQ(metrics.metadataItems(item, false).size(), 4u);
+}
+
+// The card paints its tiles where the strip widget would put them; the measured section must hold
+// exactly those rows, or a wrapped strip overlaps the badges below it.
+TEST(DialogTimelineExtentsTest, TheTilesACardPaintsFillItsMeasuredAttachmentSection)
+{
+    const Metrics metrics(QApplication::font());
+    struct Case {
+        qint64 count;
+        bool expanded;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {1, false, 400}, {4, false, 400}, {5, false, 400}, {12, true, 400}, {12, true, 60},
+        {7, true, 173},  {7, true, 174},  {5, false, 119}, {5, false, 120}, {3, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.expanded ? " expanded" : "") << " at " << c.width);
+        const int tiles = Metrics::attachmentTilesShown(c.count, c.expanded) +
+                          (Metrics::showsHiddenAttachmentTile(c.count, c.expanded) ? 1 : 0);
+        const std::vector<QRect> rects = AttachmentStripLayout::wrappedTileRects(tiles, c.width, QPoint(0, 8));
+        ASSERT_EQ(int(rects.size()), tiles);
+        EXPECT_EQ(rects.back().bottom() + 1 + 8, metrics.attachmentsSectionHeight(c.count, c.expanded, c.width));
+        for (const QRect& rect : rects) {
+            // A row never runs past the width, unless a single tile is wider than it.
+            EXPECT_TRUE(rect.right() < std::max(c.width, AttachmentStripLayout::kTileSize));
+        }
+    }
 }
 
 TEST(DialogTimelineExtentsTest, EachEntryIsMeasuredOncePerWidthAndExpansionChangesTheHeight)
