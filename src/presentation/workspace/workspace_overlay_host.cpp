@@ -144,25 +144,27 @@ void WorkspaceOverlayHost::openStatusColorSettings()
         return;
     }
     auto* page = new StatusColorSettingsScreen(*appearance->statusColors(), screen_.window());
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    new ParentCover(*page);
     connect(page, &StatusColorSettingsScreen::closeRequested, page, &QWidget::close);
-    page->raise();
-    page->show();
+    showOverWindow(page);
 }
 
 void WorkspaceOverlayHost::openLegalDocuments(LegalDocumentTab tab)
 {
     auto* page = new LegalDocumentsScreen(tab, screen_.window());
+    connect(page, &LegalDocumentsScreen::closeRequested, page, &QWidget::close);
+    showOverWindow(page);
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+void WorkspaceOverlayHost::showOverWindow(QWidget* page)
+{
     // The page lies on the window, beside the shell that carries the theme's palette, so it takes
     // the palette of the theme shown now; nothing can change the theme while it covers the window.
     page->setPalette(AppQtPalette::of(AppAppearance::themeOf(&screen_)));
     page->setAttribute(Qt::WA_DeleteOnClose);
     new ParentCover(*page);
-    connect(page, &LegalDocumentsScreen::closeRequested, page, &QWidget::close);
     page->raise();
     page->show();
-    page->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkspaceOverlayHost::backupData()

@@ -83,6 +83,8 @@ private:
     void openStatusColorSettings();
     // Pushes the legal documents over the whole window at the given tab.
     void openLegalDocuments(LegalDocumentTab tab);
+    // Shows a page over the whole window in the theme shown now; it closes itself for good.
+    void showOverWindow(QWidget* page);
     void backupData();
     void importBackup();
     void checkForUpdates();
