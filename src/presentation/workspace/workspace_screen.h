@@ -12,6 +12,7 @@ namespace quillory {
 
 class WorkspaceDialogs;
 class WorkspaceMainLayout;
+class QuickSearchOverlay;
 class WorkspaceOverlayHost;
 class WorkspaceScreenController;
 class WorkspaceShortcutRouter;
@@ -61,6 +62,7 @@ private:
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
     WorkspaceOverlayHost* overlays_ = nullptr;
     WorkspaceDialogs* dialogs_ = nullptr;
+    QuickSearchOverlay* quickSearchOverlay_ = nullptr;
 };
 
 } // namespace quillory
