@@ -174,6 +174,9 @@ void QuickSearchOverlay::place()
     const int hostWidth = host_.width();
     fieldShell_->setFixedWidth(std::clamp(hostWidth - 48, 180, 360));
     setMaximumWidth(std::max(0, hostWidth - 2 * kMargin));
+    // The field's new width must reach the layout before the bar takes its size from it.
+    layout()->invalidate();
+    layout()->activate();
     adjustSize();
     move(std::max(0, hostWidth - width() - kMargin), kMargin);
 }
