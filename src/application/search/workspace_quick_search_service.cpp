@@ -141,7 +141,7 @@ void WorkspaceQuickSearchService::open()
     if (hasQuery()) {
         recomputeMatches();
     } else {
-        emit changed();
+        notifyMatchSetChanged();
     }
 }
 
@@ -151,7 +151,7 @@ void WorkspaceQuickSearchService::close()
         return;
     }
     isVisible_ = false;
-    emit changed();
+    notifyMatchSetChanged();
 }
 
 void WorkspaceQuickSearchService::nextMatch()
@@ -212,7 +212,7 @@ void WorkspaceQuickSearchService::restoreState(const WorkspaceQuickSearchViewSta
     isVisible_ = state.isVisible;
     if (!hasQuery()) {
         clearForEmptyQuery();
-        emit changed();
+        notifyMatchSetChanged();
         return;
     }
     isRegexMode_ = state.isRegexMode;
@@ -225,7 +225,7 @@ void WorkspaceQuickSearchService::restoreState(const WorkspaceQuickSearchViewSta
         return;
     }
     // Hidden: the index waits, unclamped, for the recompute of the next open.
-    emit changed();
+    notifyMatchSetChanged();
 }
 
 WorkspaceQuickSearchViewState WorkspaceQuickSearchService::captureState() const
@@ -400,6 +400,12 @@ void WorkspaceQuickSearchService::replaceComposerEntryMatches(const QString& tex
 
 // --- Recompute ---
 
+void WorkspaceQuickSearchService::notifyMatchSetChanged()
+{
+    ++matchSetGeneration_;
+    emit changed();
+}
+
 TextQueryMatchOptions WorkspaceQuickSearchService::options() const
 {
     return {.regex = isRegexMode_, .caseSensitive = isCaseSensitive_, .wholeWord = isWholeWord_};
@@ -432,7 +438,7 @@ void WorkspaceQuickSearchService::recordError(const QString& error)
     rangeCache_.clear();
     errorText_ = error;
     activeMatchListIndex_ = 0;
-    emit changed();
+    notifyMatchSetChanged();
 }
 
 std::optional<QList<SearchTextRange>> WorkspaceQuickSearchService::identityRanges(const QString& entryId,
@@ -491,7 +497,7 @@ void WorkspaceQuickSearchService::recomputeMatches()
     const QString query = TextNormalizer::normalizeSearchText(queryText_);
     if (query.isEmpty()) {
         clearForEmptyQuery();
-        emit changed();
+        notifyMatchSetChanged();
         return;
     }
     const std::optional<WorkspaceQuickSearchMatch> current = currentMatch();
@@ -570,7 +576,7 @@ void WorkspaceQuickSearchService::recomputeMatches()
     trackedComposerText_ = workspaceScope_.includesComposer ? workspaceScope_.composerText : QString();
     errorText_.reset();
     restoreActiveMatchIndex(0, true, current);
-    emit changed();
+    notifyMatchSetChanged();
 }
 
 void WorkspaceQuickSearchService::restoreActiveMatchIndex(int fallbackIndex, bool resetToFirst,

@@ -64,6 +64,11 @@ public:
     const QString& query() const { return query_; }
     // "2 of 3", "No matches", "Type to search" or the error: what the overlay's status chip reads.
     QString statusText() const;
+    // Moves on whenever the matches outside the composer may have changed, or whether any are shown
+    // at all (a recompute, an error, opening or closing). Stepping through the matches and
+    // composer typing leave it: a view whose extents follow its highlights re-lays itself out only
+    // when it moved, and otherwise just repaints the active match.
+    int matchSetGeneration() const { return matchSetGeneration_; }
 
     void open();
     // The query, the modes and the matches survive a close.
@@ -105,6 +110,7 @@ private:
     struct Walk;
 
     TextQueryMatchOptions options() const;
+    void notifyMatchSetChanged();
     void recomputeMatches();
     void refreshMatchesIfVisible();
     void clearForEmptyQuery();
@@ -135,6 +141,7 @@ private:
     QString trackedComposerText_;
     std::optional<QString> errorText_;
     int activeMatchListIndex_ = 0;
+    int matchSetGeneration_ = 0;
     // Valid for `cacheQuery_` under `cacheOptions_` only; rebuilt by every recompute.
     QHash<QString, CachedRanges> rangeCache_;
     QString cacheQuery_;

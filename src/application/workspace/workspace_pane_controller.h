@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/search/workspace_quick_search_match.h"
 #include "application/workspace/pane_command.h"
 #include "application/workspace/view_state/workspace_pane_view_state.h"
 
@@ -39,6 +40,11 @@ public:
     }
     // Scroll the timeline to a prompt once it is listed (a new prompt, at the end).
     void requestTimelineReveal(const QString& dialogId) { emit timelineRevealRequested(dialogId); }
+    // Scroll the pane to find-in-view's current match: its prompt card, or its range in the composer.
+    void requestQuickSearchMatchReveal(const WorkspaceQuickSearchMatch& match)
+    {
+        emit quickSearchMatchRevealRequested(match);
+    }
     // Whether the pane's composer has keyboard focus; the pane's view keeps it current.
     bool composerHasFocus() const { return composerHasFocus_; }
     void setComposerHasFocus(bool hasFocus) { composerHasFocus_ = hasFocus; }
@@ -52,6 +58,7 @@ signals:
     void dialogCopyRequested(const QString& dialogId);
     void dialogCopyTargetMenuRequested(const QString& dialogId, const QRect& globalAnchor);
     void timelineRevealRequested(const QString& dialogId);
+    void quickSearchMatchRevealRequested(const quillory::WorkspaceQuickSearchMatch& match);
 
 private:
     WorkspacePaneViewState state_;

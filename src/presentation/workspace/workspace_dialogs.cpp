@@ -128,6 +128,10 @@ QCoro::Task<> WorkspaceDialogs::openTaskContextMenu(QString taskId, QPoint windo
     try {
         QCoro::Task<std::optional<ConversationMenuTask>> readTask = actions_.loadTask(taskId);
         task = co_await std::move(readTask);
+        // The window may have closed while the task was read; its actions went with it.
+        if (self == nullptr) {
+            co_return;
+        }
         QCoro::Task<std::vector<Project>> readProjects = actions_.listProjects();
         projects = co_await std::move(readProjects);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "presentation/workspace/workspace_screen.h"
 
+#include "application/search/quick_search_match_revealer.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
@@ -9,6 +11,7 @@
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/pane/workspace_pane.h"
+#include "presentation/workspace/search/quick_search_overlay.h"
 #include "presentation/workspace/shortcuts/global_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
@@ -58,6 +61,8 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Cl
     });
     connect(&controller_, &WorkspaceScreenController::changed, this, &WorkspaceScreen::sync);
     sync();
+    quickSearchOverlay_ = new QuickSearchOverlay(controller_.quickSearch(), *this);
+    new QuickSearchMatchRevealer(controller_.quickSearch(), controller_.sidebar(), controller_.pane(), this);
     buildShortcuts();
     connectDialogs();
 }
@@ -136,8 +141,12 @@ void WorkspaceScreen::buildShortcuts()
         .canUseMobileBackShortcut = [this] { return canUseMobileBackShortcut(); },
         .isTaskShortcutEnabled = [&controller] { return controller.isTaskShortcutEnabled(); },
         .isPromptShortcutEnabled = [&controller] { return controller.isPromptShortcutEnabled(); },
-        // Quick search and the board answer once they are built.
-        .quickSearch = nothing,
+        // The board answers once it is built.
+        .quickSearch =
+            [this, &controller] {
+                controller.quickSearch().open();
+                quickSearchOverlay_->focusField();
+            },
         .navigatePreviousConversation = [&controller] { controller.navigateToPreviousConversation(); },
         .navigateNextConversation = [&controller] { controller.navigateToNextConversation(); },
         .newTask = sidebar(SidebarCommand::openNewTaskDialog),

@@ -13,6 +13,7 @@ namespace quillory {
 class Clock;
 class WorkspaceDialogs;
 class WorkspaceMainLayout;
+class QuickSearchOverlay;
 class WorkspaceOverlayHost;
 class WorkspaceScreenController;
 class WorkspaceShortcutRouter;
@@ -64,6 +65,7 @@ private:
     WorkspaceShortcutRouter* shortcutRouter_ = nullptr;
     WorkspaceOverlayHost* overlays_ = nullptr;
     WorkspaceDialogs* dialogs_ = nullptr;
+    QuickSearchOverlay* quickSearchOverlay_ = nullptr;
 };
 
 } // namespace quillory

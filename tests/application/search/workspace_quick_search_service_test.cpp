@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -277,6 +279,42 @@ TEST_F(WorkspaceQuickSearchServiceTest, TypingInTheComposerMovesItsMatchesWithou
     EXPECT_EQ(service.entryMatches("composer:c1"), (std::vector<WorkspaceQuickSearchEntryMatch>{
                                                        {10, 14, int(others), true}, {19, 22, int(others) + 1, false}}));
     EXPECT_EQ(service.matches().back().stableKey(), "composer:c1:19:22");
+}
+
+TEST_F(WorkspaceQuickSearchServiceTest, OnlyAChangeOfTheMatchesOrOfWhetherTheyShowMovesTheMatchSetGeneration)
+{
+    // Views lay their rows out again when the generation moves and only repaint otherwise, so a
+    // step or composer typing that moved it would re-measure every card per keystroke, and a
+    // recompute that did not would leave cards measured for the old highlights.
+    struct Case {
+        const char* name;
+        std::function<void(WorkspaceQuickSearchService&)> act;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"next match", [](WorkspaceQuickSearchService& s) { s.nextMatch(); }, false},
+        {"previous match", [](WorkspaceQuickSearchService& s) { s.previousMatch(); }, false},
+        {"composer typing", [](WorkspaceQuickSearchService& s) { s.trackComposerTextEdit("a catX", "c1"); }, false},
+        {"loaded prompt",
+         [](WorkspaceQuickSearchService& s) { s.appendComposerMatchesForLoadedDialog("cat cat", "c1", true); }, false},
+        {"query edit", [](WorkspaceQuickSearchService& s) { s.setQueryText("ca"); }, true},
+        {"mode toggle", [](WorkspaceQuickSearchService& s) { s.toggleCaseSensitiveMode(); }, true},
+        {"another task", [](WorkspaceQuickSearchService& s) { s.updateWorkspaceScope(taskScope("c2", "cat", {})); },
+         true},
+        {"close", [](WorkspaceQuickSearchService& s) { s.close(); }, true},
+        {"query without hits", [](WorkspaceQuickSearchService& s) { s.setQueryText("dog"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkspaceQuickSearchService fresh;
+        fresh.updateWorkspaceScope(taskScope("c1", "cat", {{"d1", "cat and cat"}}, "a cat"));
+        fresh.open();
+        fresh.setQueryText("cat");
+        ASSERT_EQ(fresh.matches().size(), 4U);
+        const int before = fresh.matchSetGeneration();
+        c.act(fresh);
+        EXPECT_EQ(fresh.matchSetGeneration() != before, c.moves);
+    }
 }
 
 struct ComposerEditCase {

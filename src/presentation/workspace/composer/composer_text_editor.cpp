@@ -2,6 +2,7 @@
 
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/composer_text_editing_commands.h"
+#include "core/utils/highlighted_text_spans.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -131,6 +132,7 @@ void ComposerTextEditor::showHighlights()
         return;
     }
     const std::optional<int> active = controller_.activeHighlightIndex();
+    const QList<bool>& modifiedFlags = controller_.highlightModifiedFlags();
     const int length = document()->characterCount() - 1;
     for (int index = 0; index < ranges.size(); ++index) {
         const TextRange range = ranges[index].clampedTo(length);
@@ -141,8 +143,9 @@ void ComposerTextEditor::showHighlights()
         selection.cursor = QTextCursor(document());
         selection.cursor.setPosition(range.start);
         selection.cursor.setPosition(range.end, QTextCursor::KeepAnchor);
-        selection.format.setBackground(active == index ? QColor(0xFF, 0x9F, 0x1C, 0xC0)
-                                                       : QColor(0xFF, 0xE0, 0x66, 0x90));
+        const bool modified = index < modifiedFlags.size() && modifiedFlags[index];
+        selection.format.setBackground(
+            QColor::fromRgba(HighlightedTextSpans::backgroundColor(active == index, modified)));
         selections.append(selection);
     }
     setExtraSelections(selections);

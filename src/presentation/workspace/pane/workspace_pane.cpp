@@ -2,6 +2,9 @@
 
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/workspace/pane/dialog_body_text.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
@@ -12,9 +15,11 @@
 #include "presentation/platform/desktop_external_url_opener.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/composer/composer_panel.h"
+#include "presentation/workspace/composer/composer_quick_search_binding.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 #include "presentation/workspace/pane/workspace_pane_header.h"
+#include "presentation/workspace/search/quick_search_view_refresher.h"
 #include "presentation/workspace/timeline/dialog_reorder_menu.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
@@ -115,10 +120,26 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     connect(header_, &WorkspacePaneHeader::newPromptClicked, this,
             [this] { screen_.pane().request(PaneCommand::startNewPrompt); });
     connect(&screen_, &WorkspaceScreenController::changed, this, &WorkspacePane::syncDrawerPreferences);
+    new QuickSearchViewRefresher(
+        screen_.quickSearch(), [this] { remeasure(); },
+        [this] {
+            if (timeline_ != nullptr) {
+                timeline_->viewport()->update();
+            }
+        },
+        this);
     connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this, [this] {
-        remeasure();
-        scheduleScopeReport();
+        // The prompts are listed to quick search only while it is visible.
+        const WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
+        if (quickSearch.isVisible() != reportedQuickSearchVisible_) {
+            reportedQuickSearchVisible_ = quickSearch.isVisible();
+            scheduleScopeReport();
+        }
     });
+    connect(&handle, &WorkspacePaneController::quickSearchMatchRevealRequested, this,
+            &WorkspacePane::revealQuickSearchMatch);
+    new ComposerQuickSearchBinding(screen_.editor().session(), screen_.quickSearch(), screen_.searchHighlights(),
+                                   handle, *composer_->editor(), this);
     connect(&screen_.searchHighlights(), &WorkspaceSearchHighlightService::changed, this, &WorkspacePane::remeasure);
 
     if (timeline_ != nullptr) {
@@ -496,6 +517,17 @@ void WorkspacePane::runReveal()
     }
 }
 
+void WorkspacePane::revealQuickSearchMatch(const WorkspaceQuickSearchMatch& match)
+{
+    if (match.target != WorkspaceQuickSearchTarget::dialogText || !match.dialogId || timeline_ == nullptr) {
+        return;
+    }
+    const int row = timeline_->rowOfDialog(*match.dialogId);
+    if (row >= 0) {
+        timeline_->scrollTo(timeline_->model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    }
+}
+
 void WorkspacePane::scheduleScopeReport()
 {
     if (scopeReportScheduled_) {
@@ -513,29 +545,34 @@ void WorkspacePane::reportScopes()
     }
     WorkspaceSearchHighlightWorkspaceScope highlightScope;
     WorkspaceQuickSearchWorkspaceScope quickScope;
+    bool quickScopeReady = true;
     if (content_->conversation()) {
         highlightScope.conversationId = content_->conversationId();
         highlightScope.title = content_->displayedTitle();
         highlightScope.taskNotes = content_->trimmedNotes();
         quickScope.conversationId = content_->conversationId();
         quickScope.title = highlightScope.title;
-        const bool quickSearchVisible = screen_.quickSearch().isVisible();
         for (const DialogListItem& item : content_->prompts()) {
-            highlightScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
-            if (quickSearchVisible) {
-                quickScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
-            }
+            const QString text = dialogBodyText(item);
+            highlightScope.dialogs.push_back({item.dialog.id, text});
+            quickScope.dialogs.push_back({item.dialog.id, text});
         }
+        // Quick search keeps the task it was given while it stays on that task, so it is first told
+        // of the task once the prompts are listed, and whether it is visible or not: a scope that
+        // dropped the prompts while it was closed would come back without them when it reopens.
+        quickScopeReady = content_->hasPromptList();
     }
     // The composer reports its own text into the same scopes; it is kept as it stands.
     highlightScope.composerText = screen_.searchHighlights().workspaceScope().composerText;
     highlightScope.includesComposer = screen_.searchHighlights().workspaceScope().includesComposer;
-    quickScope.composerText = screen_.quickSearch().workspaceScope().composerText;
-    quickScope.includesComposer = screen_.quickSearch().workspaceScope().includesComposer;
+    if (content_->conversation()) {
+        quickScope.composerText = screen_.editor().session().composer().text();
+        quickScope.includesComposer = !screen_.pane().viewState().isInputMinimized;
+    }
     if (!(screen_.searchHighlights().workspaceScope() == highlightScope)) {
         screen_.searchHighlights().updateWorkspaceScope(highlightScope);
     }
-    if (!(screen_.quickSearch().workspaceScope() == quickScope)) {
+    if (quickScopeReady && !(screen_.quickSearch().workspaceScope() == quickScope)) {
         screen_.quickSearch().updateWorkspaceScope(quickScope);
     }
 }

@@ -20,6 +20,7 @@ class TaskPaneContentController;
 class WorkspaceConversationEmptyState;
 class WorkspacePaneHeader;
 class WorkspaceScreenController;
+struct WorkspaceQuickSearchMatch;
 
 // The selected task on the right of the task list (the whole window in the narrow layout): a
 // header with its title, the timeline of its notes and prompts (or the empty state), and the
@@ -76,6 +77,7 @@ private:
     void scheduleReveal();
     void runReveal();
     void scheduleScopeReport();
+    void revealQuickSearchMatch(const WorkspaceQuickSearchMatch& match);
     void reportScopes();
     bool isPromptExpanded(const QString& dialogId) const;
     void remeasure();
@@ -104,6 +106,8 @@ private:
     std::optional<QString> pendingReveal_;
     bool revealScheduled_ = false;
     bool scopeReportScheduled_ = false;
+    // Whether quick search was visible at the last scope report.
+    bool reportedQuickSearchVisible_ = false;
 };
 
 } // namespace quillory

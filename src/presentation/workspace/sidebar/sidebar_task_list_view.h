@@ -27,6 +27,9 @@ public:
     void setRowLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
                       const WorkspaceQuickSearchService* quickSearch);
 
+    // The rows' highlights changed, and with them the extents of tiles whose title wraps.
+    void remeasure() { rowsChanged(); }
+
     int scrollOffset() const;
     void setScrollOffset(int offset);
     int maximumScrollOffset() const;

@@ -2,6 +2,7 @@
 
 #include "presentation/menus/date_group_bulk_menu.h"
 
+#include "application/search/sidebar_quick_search_scope_reporter.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -15,6 +16,7 @@
 #include "presentation/workspace/controls/sidebar_project_picker.h"
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
+#include "presentation/workspace/search/quick_search_view_refresher.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
@@ -64,6 +66,9 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     , searchResults_(new QWidget)
 {
     setObjectName(QStringLiteral("sidebar-pane"));
+    new SidebarQuickSearchScopeReporter(screen.taskList(), screen.quickSearch(), this);
+    new QuickSearchViewRefresher(
+        screen.quickSearch(), [this] { list_->remeasure(); }, [this] { list_->viewport()->update(); }, this);
     searchResults_->setObjectName(QStringLiteral("workspaceSidebarSearchResults"));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
