@@ -2,6 +2,9 @@
 
 #include "presentation/menus/date_group_bulk_menu.h"
 
+#include "application/search/sidebar_search_results_controller.h"
+#include "application/search/tag_search_sheet_controller.h"
+#include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -15,6 +18,8 @@
 #include "presentation/workspace/controls/sidebar_project_picker.h"
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
+#include "presentation/workspace/search/tag_search_sheet.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
@@ -61,10 +66,11 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     , listArea_(new QStackedWidget)
     , list_(new SidebarTaskListView(screen.taskList().model()))
     , empty_(new SidebarTaskListEmptyState)
-    , searchResults_(new QWidget)
+    , searchResults_(screen.searchResults() != nullptr
+                         ? static_cast<QWidget*>(new SidebarSearchResultsSection(screen, *screen.searchResults()))
+                         : new QWidget)
 {
     setObjectName(QStringLiteral("sidebar-pane"));
-    searchResults_->setObjectName(QStringLiteral("workspaceSidebarSearchResults"));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
@@ -114,6 +120,7 @@ QWidget* WorkspaceSidebar::buildHeader()
 {
     header_ = new SidebarHeader(screen_, buildTitleRow());
     connect(header_, &SidebarHeader::createProjectRequested, this, &WorkspaceSidebar::createProjectRequested);
+    connect(header_, &SidebarHeader::tagSearchRequested, this, &WorkspaceSidebar::openTagSearch);
     return header_;
 }
 
@@ -190,10 +197,36 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
         controls.togglePriorityBadges();
         return;
     case SidebarCommand::openTagSearch:
+        openTagSearch();
+        return;
     case SidebarCommand::copyInitialSnippets:
         // Not offered by this sidebar yet.
         return;
     }
+}
+
+void WorkspaceSidebar::openTagSearch()
+{
+    WorkspaceSearchService* search = screen_.sidebarControls().search();
+    SidebarSearchResultsController* results = screen_.searchResults();
+    if (search == nullptr || results == nullptr || screen_.tags() == nullptr || screen_.searchQueries() == nullptr) {
+        return;
+    }
+    auto* sheet =
+        new TagSearchSheet(new TagSearchSheetController(*screen_.tags(), *screen_.searchQueries(), search->projectId(),
+                                                        search->conversationStatusFilter()),
+                           window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setModal(true);
+    QPointer<SidebarSearchResultsController> resultsHandle(results);
+    connect(sheet, &TagSearchSheet::resultChosen, this, [this, resultsHandle](const DialogSearchResult& result) {
+        if (resultsHandle.isNull()) {
+            return;
+        }
+        screen_.sidebar().revealExpandingConversation(result.conversationId);
+        UnhandledErrorZone::guard(resultsHandle->openDialogResult(result));
+    });
+    sheet->show();
 }
 
 void WorkspaceSidebar::handleSecondaryPress(const QPoint& viewportPoint, const QPoint& globalPoint)
