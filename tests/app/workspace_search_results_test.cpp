@@ -5,6 +5,7 @@
 #include "app/workspace_scoped_app.h"
 #include "application/search/sidebar_search_results_controller.h"
 #include "application/search/tag_search_sheet_controller.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
@@ -209,6 +210,7 @@ TEST(WorkspaceSearchResultsTest, TypingAQueryShowsTheOrganisedHitsThenTheSnippet
     ASSERT_TRUE(shown.section->list()->isVisible());
     EXPECT_EQ(shown.rows(),
               (QStringList{"Tasks 2 found", "Release train", "Old rollout", "Snippets 1 found", "Deploy script"}));
+    shown.sidebar->grab().save(QStringLiteral("/tmp/quillory_sidebar_results.png"));
 
     shown.field()->selectAll();
     shown.type("zebra");
@@ -315,6 +317,32 @@ TEST(WorkspaceSearchResultsTest, PreviewMatchesArePaintedBehindTheTextInTheSearc
         }
     }
     EXPECT_GT(marked, 20);
+}
+
+TEST(WorkspaceSearchResultsTest, FindInViewSearchesTheShownTilesAndScrollsItsMatchIntoView)
+{
+    Shown shown;
+    ASSERT_NE(shown.section, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        const QString id = QString::number(i);
+        shown.library->task("many" + id, "Rollout " + id, "OPEN", 500 - i);
+        shown.library->prompt("pm" + id, "many" + id, "deploy step " + id);
+    }
+    shown.type("deploy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.results().content().tasks.resultCount == 32; }, 10000));
+    ASSERT_TRUE(shown.settled());
+    const int lastRow = shown.rowOf("workspace-search-dialog:dialog:pm29");
+    ASSERT_GE(lastRow, 0);
+    EXPECT_FALSE(shown.list()->viewport()->rect().contains(shown.list()->contentRect(lastRow)));
+
+    WorkspaceQuickSearchService& quickSearch = shown.screen().quickSearch();
+    quickSearch.open();
+    quickSearch.setQueryText("step 29");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quickSearch.currentMatch().has_value(); }, 5000));
+    EXPECT_EQ(quickSearch.currentMatch()->sidebarResultRevealId, "workspace-search-dialog:dialog:pm29");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown.list()->viewport()->rect().contains(shown.list()->contentRect(lastRow)); }, 5000));
+    quickSearch.close();
 }
 
 // --- Tag search ---

@@ -54,6 +54,8 @@ SidebarSearchResultsSection::SidebarSearchResultsSection(WorkspaceScreenControll
     // The tiles' matches follow find-in-view and the settled search.
     const auto repaint = [this] { list_->viewport()->update(); };
     connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this, repaint);
+    connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this,
+            &SidebarSearchResultsSection::revealQuickSearchMatch);
     connect(&screen_.searchHighlights(), &WorkspaceSearchHighlightService::changed, this, repaint);
     connect(&screen_, &WorkspaceScreenController::changed, this, &SidebarSearchResultsSection::sync);
     connect(&results_, &SidebarSearchResultsController::resultChosen, this, [this] {
@@ -98,6 +100,23 @@ void SidebarSearchResultsSection::sync()
     message_->setPalette(palette);
     message_->setText(content.message);
     stack_->setCurrentWidget(message_);
+}
+
+void SidebarSearchResultsSection::revealQuickSearchMatch()
+{
+    const WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
+    const std::optional<WorkspaceQuickSearchMatch> match =
+        quickSearch.isVisible() ? quickSearch.currentMatch() : std::nullopt;
+    if (!match || !match->sidebarResultRevealId) {
+        revealedMatchKey_.clear();
+        return;
+    }
+    // Other changes (a repaint, a new scope) leave the list where the user scrolled it.
+    if (match->stableKey() == revealedMatchKey_) {
+        return;
+    }
+    revealedMatchKey_ = match->stableKey();
+    list_->revealTile(*match->sidebarResultRevealId);
 }
 
 void SidebarSearchResultsSection::activate(int row)

@@ -35,6 +35,8 @@ signals:
 private:
     void sync();
     void activate(int row);
+    // Scrolls the result tile holding find-in-view's current match into view, once per match.
+    void revealQuickSearchMatch();
 
     WorkspaceScreenController& screen_;
     SidebarSearchResultsController& results_;
@@ -42,6 +44,7 @@ private:
     SidebarSearchResultsList* list_;
     CircularProgressIndicator* spinner_;
     QLabel* message_;
+    QString revealedMatchKey_;
 };
 
 } // namespace quillory
