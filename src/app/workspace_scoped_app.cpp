@@ -37,6 +37,8 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .promptClipboard = &workspace.promptClipboard(),
               .snippets = &workspace.repositories().snippets,
               .dialogs = &workspace.repositories().dialogs,
+              .tags = &workspace.repositories().tags,
+              .searchQueries = &workspace.repositories().search,
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

@@ -49,6 +49,8 @@ struct SidebarSearchResultsContent {
     // The key of a result tile, by which find-in-view scrolls it into view.
     static QString dialogResultRevealId(const DialogSearchResult& result);
     static QString snippetResultRevealId(const SnippetSearchResult& result);
+
+    bool operator==(const SidebarSearchResultsContent&) const = default;
 };
 
 } // namespace quillory

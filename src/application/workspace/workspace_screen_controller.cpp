@@ -1,5 +1,6 @@
 #include "application/workspace/workspace_screen_controller.h"
 
+#include "application/search/sidebar_search_results_controller.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/autosave_activity_reveal.h"
@@ -93,6 +94,13 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
     snippets_ = services.snippets;
+    tags_ = services.tags;
+    searchQueries_ = services.searchQueries;
+    if (services.search) {
+        searchResults_ = std::make_unique<SidebarSearchResultsController>(
+            *services.search, services.conversations, services.editor, *taskList_, sidebar_->quickActions(),
+            *quickSearchService_);
+    }
     if (services.database && services.attachments && services.promptClipboard) {
         paneActions_ = std::make_unique<WorkspacePaneActions>(WorkspacePaneActions::Services{
             .editor = editor_,
@@ -120,6 +128,7 @@ void WorkspaceScreenController::dispose()
     viewState_->dispose();
     // The list's watches must not outlive the repositories of the scope.
     sidebarControls_.reset();
+    searchResults_.reset();
     taskList_.reset();
     paneContent_.reset();
     disconnect(&editor_, nullptr, this, nullptr);

@@ -30,6 +30,9 @@ class ProjectRepository;
 class SidebarControlsController;
 class SidebarController;
 class SidebarTaskListController;
+class SidebarSearchResultsController;
+class SearchQueries;
+class TagRepository;
 class TaskPaneContentController;
 class TimerFactory;
 class WorkspacePaneController;
@@ -69,6 +72,9 @@ public:
         SnippetRepository* snippets = nullptr;
         // The prompts the task pane shows; without it the pane shows no task.
         DialogRepository* dialogs = nullptr;
+        // What the tag search reads; without them the tag search is not offered.
+        TagRepository* tags = nullptr;
+        SearchQueries* searchQueries = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -99,6 +105,11 @@ public:
     // The selected task as the pane shows it: its row and its timeline. None without prompts to read.
     TaskPaneContentController* paneContent() { return paneContent_.get(); }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
+    // What the sidebar shows while a query is entered; none without a search service.
+    SidebarSearchResultsController* searchResults() { return searchResults_.get(); }
+    // The tag search's sources; none where it is not offered.
+    TagRepository* tags() { return tags_; }
+    SearchQueries* searchQueries() { return searchQueries_; }
     WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
     // What the task, project and prompt menus and dialogs change, through the editor.
     WorkspaceTaskActions& taskActions() { return *taskActions_; }
@@ -198,6 +209,9 @@ private:
     std::unique_ptr<WorkspacePaneActions> paneActions_;
     SnippetRepository* snippets_ = nullptr;
     std::unique_ptr<TaskPaneContentController> paneContent_;
+    std::unique_ptr<SidebarSearchResultsController> searchResults_;
+    TagRepository* tags_ = nullptr;
+    SearchQueries* searchQueries_ = nullptr;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

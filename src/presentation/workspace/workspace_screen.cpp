@@ -15,6 +15,8 @@
 #include "presentation/workspace/shortcuts/global_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/main_view_shortcut_bindings.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_list.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 #include "presentation/workspace/workspace_dialogs.h"
@@ -78,6 +80,13 @@ void WorkspaceScreen::connectDialogs()
                     dialogs_->startTaskContextMenu(conversationId, list->viewport()->mapTo(window(), position));
                 });
         connect(sidebar, &WorkspaceSidebar::createProjectRequested, dialogs_, &WorkspaceDialogs::startNewProjectDialog);
+    }
+    if (auto* results = findChild<SidebarSearchResultsSection*>(QStringLiteral("workspaceSidebarSearchResults"))) {
+        connect(results, &SidebarSearchResultsSection::taskContextMenuRequested, dialogs_,
+                [this, results](const QString& conversationId, const QPoint& position) {
+                    dialogs_->startTaskContextMenu(conversationId,
+                                                   results->list()->viewport()->mapTo(window(), position));
+                });
     }
     QPointer<WorkspaceDialogs> dialogs(dialogs_);
     controller_.sidebarControls().setNewTaskDialog([dialogs]() -> QCoro::Task<std::optional<NewTaskDialogResult>> {

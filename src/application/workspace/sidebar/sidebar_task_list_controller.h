@@ -49,7 +49,10 @@ public:
 
     // None follows every project.
     void setProjectFilter(const std::optional<QString>& projectId);
+    const std::optional<QString>& projectFilter() const { return projectFilter_; }
     void setSeparatorVisibility(bool statusSeparators, bool prioritySeparators);
+    bool showsStatusSeparators() const { return statusSeparators_; }
+    bool showsPrioritySeparators() const { return prioritySeparators_; }
     void setSelectedConversationId(const std::optional<QString>& conversationId);
     // The quick actions changed (grouping, filter, collapsed groups): run the pipeline again.
     void refresh();

@@ -164,6 +164,7 @@ QWidget* ComposerPanel::buildToolbar()
     row->setStretch(2, 1);
 
     connect(tagButton_, &QToolButton::clicked, this, [this] { screen_.pane().request(PaneCommand::openTagEditor); });
+    connect(&screen_.pane(), &WorkspacePaneController::composerRevealRequested, this, [this] { revealAndFocus(); });
     connect(copyButton_, &QToolButton::clicked, this, &ComposerPanel::copyComposer);
     connect(copyMenuButton_, &QToolButton::clicked, this, [this] { openCopyTargetMenu(true); });
     connect(snippets, &QToolButton::clicked, this, &ComposerPanel::openSnippetLibrary);

@@ -7,6 +7,7 @@
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
 
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory {
@@ -25,6 +26,21 @@ SidebarHeader::SidebarHeader(WorkspaceScreenController& screen, QWidget* titleRo
         searchField_ = new WorkspaceFullTextSearchField(*search, QStringLiteral("workspaceSidebarSearchField"),
                                                         QStringLiteral("workspaceSidebarSearchOutlineShell"),
                                                         QStringLiteral("Search tasks and snippets"));
+        if (screen.tags() != nullptr && screen.searchQueries() != nullptr) {
+            auto* tagButton = new QToolButton;
+            tagButton->setObjectName(QStringLiteral("workspaceSidebarTagSearchButton"));
+            tagButton->setText(QStringLiteral("#"));
+            tagButton->setToolTip(QStringLiteral("Search by tags"));
+            tagButton->setAccessibleName(QStringLiteral("Search by tags"));
+            tagButton->setAutoRaise(true);
+            tagButton->setFixedSize(28, 28);
+            tagButton->setCursor(Qt::PointingHandCursor);
+            QFont font = tagButton->font();
+            font.setBold(true);
+            tagButton->setFont(font);
+            connect(tagButton, &QToolButton::clicked, this, &SidebarHeader::tagSearchRequested);
+            searchField_->setEmptyQueryTrailing(tagButton);
+        }
         column->addSpacing(10);
         column->addWidget(searchField_);
     }

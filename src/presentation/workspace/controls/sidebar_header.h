@@ -26,6 +26,8 @@ public:
 signals:
     // "Create new project" in the project menu.
     void createProjectRequested();
+    // The tag button beside the empty search box.
+    void tagSearchRequested();
 
 private:
     WorkspaceFullTextSearchField* searchField_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 
@@ -36,7 +37,7 @@ QToolButton* searchButton(const QString& key, const QString& text, const QString
 
 WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchService& search, const QString& fieldKey,
                                                            const QString& shellKey, const QString& hint,
-                                                           QWidget* parent)
+                                                           QWidget* parent, Layout layout)
     : QWidget(parent)
     , search_(search)
     , edit_(new QLineEdit)
@@ -48,6 +49,7 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
                               QStringLiteral("Whole word search"), true))
     , regex_(searchButton(QStringLiteral("workspaceSearchRegexButton"), QStringLiteral(".*"),
                           QStringLiteral("Regular expression search"), true))
+    , layout_(layout)
 {
     setObjectName(shellKey);
     setAttribute(Qt::WA_Hover);
@@ -55,7 +57,8 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
     edit_->setFrame(false);
-    edit_->setFont(AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
+    edit_->setFont(layout_ == Layout::compact ? AppTypography::font(AppTextStyle::labelSmall, edit_->font(), 600)
+                                              : AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
     edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     edit_->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
@@ -65,6 +68,10 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
         row->addWidget(button);
         button->installEventFilter(this);
+    }
+    if (layout_ == Layout::compact) {
+        buildCompactOptions();
+        row->addWidget(options_);
     }
     setMinimumHeight(36);
 
@@ -80,6 +87,36 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     sync();
 }
 
+void WorkspaceFullTextSearchField::buildCompactOptions()
+{
+    options_ = searchButton(QStringLiteral("workspaceSearchCompactModeMenu"), QStringLiteral("☰"),
+                            QStringLiteral("Search options"), false);
+    options_->installEventFilter(this);
+    optionsMenu_ = new QMenu(options_);
+    optionsMenu_->setObjectName(QStringLiteral("workspaceSearchCompactModeMenuItems"));
+    const auto addToggle = [this](const QString& text, void (WorkspaceSearchService::*toggle)()) {
+        QAction* action = optionsMenu_->addAction(text);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, &search_, [this, toggle] { (search_.*toggle)(); });
+        return action;
+    };
+    addToggle(QStringLiteral("Case sensitive"), &WorkspaceSearchService::toggleCaseSensitiveMode);
+    addToggle(QStringLiteral("Whole word"), &WorkspaceSearchService::toggleWholeWordMode);
+    addToggle(QStringLiteral("Regular expression"), &WorkspaceSearchService::toggleRegexMode);
+    // Opened beside the button without a nested event loop.
+    connect(options_, &QToolButton::clicked, this,
+            [this] { optionsMenu_->popup(options_->mapToGlobal(QPoint(0, options_->height()))); });
+}
+
+void WorkspaceFullTextSearchField::setEmptyQueryTrailing(QWidget* control)
+{
+    emptyQueryTrailing_ = control;
+    control->setParent(this);
+    control->installEventFilter(this);
+    static_cast<QHBoxLayout*>(layout())->addWidget(control);
+    sync();
+}
+
 void WorkspaceFullTextSearchField::focusAndSelectAll()
 {
     edit_->setFocus(Qt::ShortcutFocusReason);
@@ -92,14 +129,35 @@ void WorkspaceFullTextSearchField::sync()
         edit_->setText(search_.queryText());
     }
     const bool hasQuery = search_.hasQuery();
-    // The toggles exist only while there is a query.
-    for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
-        button->setVisible(hasQuery);
+    // The toggles exist only while there is a query; the compact layout keeps them in its menu.
+    const bool showsToggles = hasQuery && layout_ == Layout::desktopSidebar;
+    clear_->setVisible(hasQuery);
+    for (QToolButton* button : {caseSensitive_, wholeWord_, regex_}) {
+        button->setVisible(showsToggles);
+    }
+    if (emptyQueryTrailing_) {
+        emptyQueryTrailing_->setVisible(!hasQuery);
     }
     caseSensitive_->setChecked(search_.isCaseSensitive());
     wholeWord_->setChecked(search_.isWholeWord());
     wholeWord_->setEnabled(!search_.isRegexMode());
     regex_->setChecked(search_.isRegexMode());
+    if (options_) {
+        options_->setVisible(hasQuery);
+        const bool active = search_.isCaseSensitive() || search_.isWholeWord() || search_.isRegexMode();
+        const QString tip = active ? QStringLiteral("Search options (active)") : QStringLiteral("Search options");
+        options_->setToolTip(tip);
+        options_->setAccessibleName(tip);
+        options_->setStyleSheet(active ? QStringLiteral("QToolButton { color: palette(highlight); border: 1px solid "
+                                                        "palette(highlight); border-radius: 8px; background: "
+                                                        "palette(alternate-base); }")
+                                       : QString());
+        const QList<QAction*> items = optionsMenu_->actions();
+        items[0]->setChecked(search_.isCaseSensitive());
+        items[1]->setChecked(search_.isWholeWord());
+        items[1]->setEnabled(!search_.isRegexMode());
+        items[2]->setChecked(search_.isRegexMode());
+    }
     update();
 }
 

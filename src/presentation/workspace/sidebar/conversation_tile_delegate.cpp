@@ -7,6 +7,7 @@
 #include "core/utils/time_utils.h"
 #include "presentation/widgets/highlighted_text_painter.h"
 #include "presentation/workspace/sidebar/sidebar_list_extents.h"
+#include "presentation/workspace/sidebar/sidebar_separator_painter.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -46,43 +47,6 @@ QFont sizedFont(const QFont& base, int pixels, QFont::Weight weight)
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
-}
-
-void paintChevron(QPainter& painter, const QRectF& box, bool collapsed, const QColor& color)
-{
-    const QPointF c = box.center();
-    const qreal s = box.width() / 4.5;
-    QPainterPath path;
-    if (collapsed) {
-        path.moveTo(c + QPointF(-s / 2, -s));
-        path.lineTo(c + QPointF(s / 2, 0));
-        path.lineTo(c + QPointF(-s / 2, s));
-    } else {
-        path.moveTo(c + QPointF(-s, -s / 2));
-        path.lineTo(c + QPointF(0, s / 2));
-        path.lineTo(c + QPointF(s, -s / 2));
-    }
-    painter.save();
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.restore();
-}
-
-void paintPin(QPainter& painter, const QRectF& box, const QColor& color)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    const qreal w = box.width();
-    const QRectF head(box.left() + w * 0.28, box.top() + w * 0.08, w * 0.44, w * 0.44);
-    painter.drawRoundedRect(head, w * 0.1, w * 0.1);
-    painter.drawRect(QRectF(box.left() + w * 0.18, box.top() + w * 0.48, w * 0.64, w * 0.1));
-    painter.setPen(QPen(color, std::max(1.2, w * 0.1), Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(box.center().x(), box.top() + w * 0.58),
-                     QPointF(box.center().x(), box.bottom() - w * 0.04));
-    painter.restore();
 }
 
 void paintBadge(QPainter& painter, const QRectF& box, const QString& label, const QFont& font, const QColor& surface,
@@ -286,7 +250,7 @@ void ConversationTileDelegate::paintTile(QPainter& painter, const QStyleOptionVi
             painter.setBrush(SidebarColors::blend(colors_.surface, colors_.primary, 0.18));
             painter.drawRoundedRect(layout.pin, 4, 4);
         }
-        paintPin(painter, layout.pin.adjusted(1, 1, -1, -1), colors_.primary);
+        SidebarSeparatorPainter::paintPin(painter, layout.pin.adjusted(1, 1, -1, -1), colors_.primary);
     }
     if (metrics.showPriorityBadges()) {
         QFont priorityFont = metrics.priorityFont();
@@ -357,80 +321,25 @@ void ConversationTileDelegate::paintTile(QPainter& painter, const QStyleOptionVi
 void ConversationTileDelegate::paintStatusSeparator(QPainter& painter, const QRect& rect,
                                                     const QModelIndex& index) const
 {
-    const QString status = index.data(SidebarEntryListModel::StatusRole).toString();
-    const QColor accent = SidebarColors::statusAccent(status);
-    const QColor ink = SidebarColors::blend(colors_.hintText, accent, 0.45);
-    const QRectF box = QRectF(rect).adjusted(2, 2, -2, -2);
-    qreal x = box.left();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
-    painter.drawEllipse(QRectF(x, box.center().y() - 3, 6, 6));
-    x += 6 + 6;
-    const QFont labelFont = sizedFont(extents_.metrics().activityFont(), 11, QFont::Bold);
-    const QString label = DialogStatus::displayLabel(status);
-    const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(label);
-    painter.setFont(labelFont);
-    painter.setPen(ink);
-    painter.drawText(QRectF(x, box.top(), labelWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-    x += labelWidth + 6;
-    const QFont countFont = sizedFont(labelFont, 10, QFont::DemiBold);
-    const QString count =
-        QStringLiteral("(") + QString::number(index.data(SidebarEntryListModel::CountRole).toInt()) + QLatin1Char(')');
-    const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
-    painter.setFont(countFont);
-    painter.drawText(QRectF(x, box.top(), countWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, count);
-    x += countWidth + 8;
-    const QRectF icon(box.right() - 16, box.center().y() - 8, 16, 16);
-    const qreal lineEnd = icon.left() - 4;
-    if (lineEnd > x) {
-        QLinearGradient fade(x, 0, lineEnd, 0);
-        QColor line = SidebarColors::blend(colors_.outline, accent, 0.35);
-        fade.setColorAt(0, line);
-        line.setAlpha(0);
-        fade.setColorAt(1, line);
-        painter.fillRect(QRectF(x, box.center().y() - 0.5, lineEnd - x, 1), fade);
-    }
-    paintChevron(painter, icon, index.data(SidebarEntryListModel::CollapsedRole).toBool(), ink);
+    SidebarSeparatorPainter::paintStatus(painter, QRectF(rect), colors_, extents_.metrics().activityFont(),
+                                         index.data(SidebarEntryListModel::StatusRole).toString(),
+                                         index.data(SidebarEntryListModel::CountRole).toInt(),
+                                         index.data(SidebarEntryListModel::CollapsedRole).toBool());
 }
 
 void ConversationTileDelegate::paintPrioritySeparator(QPainter& painter, const QRect& rect,
                                                       const QModelIndex& index) const
 {
-    const qint64 priority = index.data(SidebarEntryListModel::PriorityRole).toLongLong();
-    const QColor accent = SidebarColors::priorityAccent(priority);
-    const QRectF box(rect);
-    QLinearGradient fade(box.left(), 0, box.right(), 0);
-    QColor clear = accent;
-    clear.setAlpha(0);
-    fade.setColorAt(0, clear);
-    fade.setColorAt(0.5, accent);
-    fade.setColorAt(1, clear);
-    painter.fillRect(QRectF(box.left(), box.center().y() - 1, box.width(), 2), fade);
-    QFont font = sizedFont(extents_.metrics().activityFont(), 11, QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    const QString label = QStringLiteral("Priority ") + QString::number(priority);
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(label) + 32;
-    const qreal height = std::min<qreal>(metrics.height() + 10, box.height());
-    const QRectF badge(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(SidebarColors::blend(colors_.surface, accent, 0.18));
-    painter.drawRoundedRect(badge, height / 2, height / 2);
-    painter.setFont(font);
-    painter.setPen(SidebarColors::blend(colors_.text, accent, 0.6));
-    painter.drawText(badge, Qt::AlignCenter, label);
+    SidebarSeparatorPainter::paintPriority(painter, QRectF(rect), colors_, extents_.metrics().activityFont(),
+                                           index.data(SidebarEntryListModel::PriorityRole).toLongLong());
 }
 
 void ConversationTileDelegate::paintDoneDaySeparator(QPainter& painter, const QRect& rect,
                                                      const QModelIndex& index) const
 {
-    const QRectF box(rect);
-    paintChevron(painter, QRectF(box.left(), box.center().y() - 7, 14, 14),
-                 index.data(SidebarEntryListModel::CollapsedRole).toBool(), colors_.hintText);
-    painter.setFont(sizedFont(extents_.metrics().activityFont(), 11, QFont::Medium));
-    painter.setPen(colors_.hintText);
-    painter.drawText(box.adjusted(14, 0, -14, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     index.data(Qt::DisplayRole).toString());
+    SidebarSeparatorPainter::paintDoneDay(painter, QRectF(rect), colors_, extents_.metrics().activityFont(),
+                                          index.data(Qt::DisplayRole).toString(),
+                                          index.data(SidebarEntryListModel::CollapsedRole).toBool());
 }
 
 } // namespace quillory

@@ -81,11 +81,17 @@ int SidebarListExtents::statusSeparatorExtent(int row)
 
 int SidebarListExtents::prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row)
 {
+    return prioritySeparatorExtent(row == 0, row > 0 && entries[std::size_t(row - 1)]->kind ==
+                                                            ConversationListEntry::Kind::statusSeparator);
+}
+
+int SidebarListExtents::prioritySeparatorExtent(bool isFirst, bool followsStatusSeparator)
+{
     // 26 high and 6 below; above, 4 right under a status separator, else 10 (none at the top).
     int above = 10;
-    if (row == 0) {
+    if (isFirst) {
         above = 0;
-    } else if (entries[std::size_t(row - 1)]->kind == ConversationListEntry::Kind::statusSeparator) {
+    } else if (followsStatusSeparator) {
         above = 4;
     }
     return 26 + 6 + above;

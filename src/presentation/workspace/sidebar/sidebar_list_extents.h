@@ -52,6 +52,7 @@ public:
     // The fixed separator heights, with the space above and below them.
     static int statusSeparatorExtent(int row);
     static int prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row);
+    static int prioritySeparatorExtent(bool isFirst, bool followsStatusSeparator);
     static constexpr int kDoneDaySeparatorExtent = 28;
 
 private:

@@ -3,6 +3,9 @@
 #include "presentation/menus/date_group_bulk_menu.h"
 
 #include "application/search/sidebar_quick_search_scope_reporter.h"
+#include "application/search/sidebar_search_results_controller.h"
+#include "application/search/tag_search_sheet_controller.h"
+#include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -17,6 +20,8 @@
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
 #include "presentation/workspace/search/quick_search_view_refresher.h"
+#include "presentation/workspace/search/tag_search_sheet.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
@@ -63,7 +68,9 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     , listArea_(new QStackedWidget)
     , list_(new SidebarTaskListView(screen.taskList().model()))
     , empty_(new SidebarTaskListEmptyState)
-    , searchResults_(new QWidget)
+    , searchResults_(screen.searchResults() != nullptr
+                         ? static_cast<QWidget*>(new SidebarSearchResultsSection(screen, *screen.searchResults()))
+                         : new QWidget)
 {
     setObjectName(QStringLiteral("sidebar-pane"));
     new SidebarQuickSearchScopeReporter(screen.taskList(), screen.quickSearch(), this);
@@ -119,6 +126,7 @@ QWidget* WorkspaceSidebar::buildHeader()
 {
     header_ = new SidebarHeader(screen_, buildTitleRow());
     connect(header_, &SidebarHeader::createProjectRequested, this, &WorkspaceSidebar::createProjectRequested);
+    connect(header_, &SidebarHeader::tagSearchRequested, this, &WorkspaceSidebar::openTagSearch);
     return header_;
 }
 
@@ -195,10 +203,36 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
         controls.togglePriorityBadges();
         return;
     case SidebarCommand::openTagSearch:
+        openTagSearch();
+        return;
     case SidebarCommand::copyInitialSnippets:
         // Not offered by this sidebar yet.
         return;
     }
+}
+
+void WorkspaceSidebar::openTagSearch()
+{
+    WorkspaceSearchService* search = screen_.sidebarControls().search();
+    SidebarSearchResultsController* results = screen_.searchResults();
+    if (search == nullptr || results == nullptr || screen_.tags() == nullptr || screen_.searchQueries() == nullptr) {
+        return;
+    }
+    auto* sheet =
+        new TagSearchSheet(new TagSearchSheetController(*screen_.tags(), *screen_.searchQueries(), search->projectId(),
+                                                        search->conversationStatusFilter()),
+                           window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setModal(true);
+    QPointer<SidebarSearchResultsController> resultsHandle(results);
+    connect(sheet, &TagSearchSheet::resultChosen, this, [this, resultsHandle](const DialogSearchResult& result) {
+        if (resultsHandle.isNull()) {
+            return;
+        }
+        screen_.sidebar().revealExpandingConversation(result.conversationId);
+        UnhandledErrorZone::guard(resultsHandle->openDialogResult(result));
+    });
+    sheet->show();
 }
 
 void WorkspaceSidebar::handleSecondaryPress(const QPoint& viewportPoint, const QPoint& globalPoint)

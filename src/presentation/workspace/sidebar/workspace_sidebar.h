@@ -47,6 +47,8 @@ private:
     // What the workspace's shortcuts ask of the list.
     void handleCommand(SidebarCommand command);
     void handleSecondaryPress(const QPoint& viewportPoint, const QPoint& globalPoint);
+    // "Search by tags": a prompt picked there is revealed, opened and handed to the composer.
+    void openTagSearch();
 
     WorkspaceScreenController& screen_;
     QStackedWidget* listArea_;

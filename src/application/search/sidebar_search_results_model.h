@@ -1,0 +1,46 @@
+#pragma once
+
+#include "application/search/sidebar_search_results_content.h"
+#include "application/search/sidebar_search_results_row.h"
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+namespace quillory {
+
+// The rows of the sidebar's result list for one resolved content. A new content that equals the
+// shown one changes nothing, so the search's busy notifications and the library's repeated
+// summaries do not rebuild the list under the pointer.
+class SidebarSearchResultsModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        // SidebarSearchResultsRow::Kind as int.
+        KindRole = Qt::UserRole + 1,
+        // The tile's reveal id ("workspace-search-dialog:dialog:<id>", ...); empty for other rows.
+        RevealIdRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setContent(SidebarSearchResultsContent content);
+    const SidebarSearchResultsContent& content() const { return content_; }
+    const SidebarSearchResultsRow& at(int row) const { return rows_.at(std::size_t(row)); }
+    // The organised entry or snippet hit of a row; none for other rows.
+    const WorkspaceSearchResultsEntry* entryAt(int row) const;
+    const SnippetSearchResult* snippetAt(int row) const;
+    // The row of a tile by its reveal id, or -1.
+    int rowOfRevealId(const QString& revealId) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // DisplayRole: a header's title and count, a tile's title, a separator's status, priority or day.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    SidebarSearchResultsContent content_;
+    std::vector<SidebarSearchResultsRow> rows_;
+};
+
+} // namespace quillory

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "presentation/workspace/sidebar/search_tile.h"
+#include "presentation/workspace/sidebar/sidebar_colors.h"
+
+#include <QStyledItemDelegate>
+
+namespace quillory {
+
+class SidebarSearchResultsExtents;
+class WorkspaceQuickSearchService;
+class WorkspaceSearchHighlightService;
+
+// Paints the rows of the sidebar's result list: the "Tasks" and "Snippets" headers with their
+// counts, the hits' tiles with their matches (find-in-view's while it is open, else the settled
+// search's) and the group separators, each at the height the extents give it.
+class SidebarSearchResultsDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    SidebarSearchResultsDelegate(const SidebarSearchResultsExtents& extents,
+                                 const WorkspaceQuickSearchService& quickSearch,
+                                 const WorkspaceSearchHighlightService& highlights, QObject* parent = nullptr);
+
+    void setColors(const SidebarColors& colors) { colors_ = colors; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The row's content box within its row rectangle: the list's side padding and the gap after
+    // it left out.
+    QRect contentRect(const QRect& rowRect, int row) const;
+    // A tile's texts with their matches, as painted.
+    SearchTile tileAt(const QModelIndex& index) const;
+
+private:
+    void paintHeader(QPainter& painter, const QRect& rect, const QString& title, const QString& count) const;
+
+    const SidebarSearchResultsExtents& extents_;
+    const WorkspaceQuickSearchService& quickSearch_;
+    const WorkspaceSearchHighlightService& highlights_;
+    SidebarColors colors_;
+};
+
+} // namespace quillory
