@@ -337,6 +337,8 @@ TEST(WorkspaceCardAttachmentsTest, DraggingOverAPromptsTextSelectsItAndCtrlCCopi
         {"beyond the card, following the pointer", QPoint(text.right() + 400, text.bottom() + 200), "first prompt"},
         {"back to where it started", start, QString()},
     };
+    // A drag that comes back to where it started is still no click on the card.
+    QSignalSpy dragClicks(fixture.timeline(), &DialogTimelineView::cardClicked);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sendMouse(fixture.viewport(), QEvent::MouseButtonPress, start);
@@ -345,6 +347,7 @@ TEST(WorkspaceCardAttachmentsTest, DraggingOverAPromptsTextSelectsItAndCtrlCCopi
         sendMouse(fixture.viewport(), QEvent::MouseButtonRelease, c.end);
         EXPECT_EQ(fixture.timeline()->selectedText(), c.selected);
     }
+    EXPECT_EQ(dragClicks.count(), 0);
 
     // Select again and copy with the keyboard; a drag is no click, so no prompt opens.
     QSignalSpy cardClicks(fixture.timeline(), &DialogTimelineView::cardClicked);

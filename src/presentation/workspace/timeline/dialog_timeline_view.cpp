@@ -473,6 +473,9 @@ void DialogTimelineView::setHoveredRow(int row)
 void DialogTimelineView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    if (pressedRow_ >= 0 && QLineF(pressPosition_, point).length() > kClickSlop) {
+        pressTravelled_ = true;
+    }
     if (selecting_ && event->buttons().testFlag(Qt::LeftButton) && pressedRow_ >= 0) {
         // The selection follows the pointer beyond the text, on the card it started on.
         if (const std::optional<int> offset = textOffsetAt(pressedRow_, point)) {
@@ -543,6 +546,7 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
     pressedRow_ = index.row();
     pressedPart_ = part;
     pressPosition_ = point;
+    pressTravelled_ = false;
     // A tile's buttons stand out over the text, so the strip is asked first.
     if (const std::optional<AttachmentStripHit> tile = attachmentHitAt(index.row(), point)) {
         pressedPart_ = Part::attachments;
@@ -574,12 +578,13 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
     }
     const DialogTimelineEntry& entry = model_.at(pressedRow);
     const QRect rect = entryRect(pressedRow);
-    if (QLineF(pressPosition_, point).length() <= kClickSlop) {
+    const bool click = !pressTravelled_ && QLineF(pressPosition_, point).length() <= kClickSlop;
+    if (click) {
         // A click selects nothing.
         setSelection([](DialogCardTextSelection& selection) { selection.clear(); });
     }
     if (entry.kind == Kind::notes) {
-        if (QLineF(pressPosition_, point).length() <= kClickSlop) {
+        if (click) {
             if (const std::optional<QUrl> url = delegate_->notesLinkAt(rect, entry, point)) {
                 emit notesLinkActivated(*url);
             }
@@ -630,8 +635,7 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
     }
     // Dragging to select is no click.
     // The strip takes its taps, between its tiles too, so they never open the prompt.
-    if (QLineF(pressPosition_, point).length() > kClickSlop || part == Part::none || part == Part::attachments ||
-        isButton(part)) {
+    if (!click || part == Part::none || part == Part::attachments || isButton(part)) {
         return;
     }
     std::optional<int> offset;

@@ -124,6 +124,8 @@ private:
     int hoveredRow_ = -1;
     int pressedRow_ = -1;
     QPoint pressPosition_;
+    // A press that wandered off is a drag even when it comes back to where it started.
+    bool pressTravelled_ = false;
     DialogTimelineDelegate::Part pressedPart_ = DialogTimelineDelegate::Part::none;
     std::unique_ptr<DialogCardAttachmentStrip> attachmentStrip_;
     AttachmentTileHoverAnimation* tileHover_;
