@@ -37,6 +37,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .promptClipboard = &workspace.promptClipboard(),
               .snippets = &workspace.repositories().snippets,
               .dialogs = &workspace.repositories().dialogs,
+              .plainTextClipboard = &workspace.plainTextClipboard(),
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

@@ -62,6 +62,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
           .projects = services.projects,
           .preferences = services.preferences,
           .search = services.search,
+          .clipboard = services.plainTextClipboard,
       }))
     , taskActions_(std::make_unique<WorkspaceTaskActions>(WorkspaceTaskActions::Services{
           .editor = services.editor,
@@ -93,6 +94,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
     snippets_ = services.snippets;
+    attachments_ = services.attachments;
     if (services.database && services.attachments && services.promptClipboard) {
         paneActions_ = std::make_unique<WorkspacePaneActions>(WorkspacePaneActions::Services{
             .editor = editor_,

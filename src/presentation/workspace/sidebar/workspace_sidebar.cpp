@@ -189,8 +189,10 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
     case SidebarCommand::togglePriorityNumbers:
         controls.togglePriorityBadges();
         return;
-    case SidebarCommand::openTagSearch:
     case SidebarCommand::copyInitialSnippets:
+        header_->quickActionRow()->copyInitialSnippets();
+        return;
+    case SidebarCommand::openTagSearch:
         // Not offered by this sidebar yet.
         return;
     }
