@@ -5,6 +5,7 @@
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
+#include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
@@ -357,12 +358,19 @@ TEST(WorkspaceComposerTest, TheAttachAndPhotosButtonsCountTheOpenPromptsAttachme
     ASSERT_TRUE(QTest::qWaitFor([&] { return attachBadge->isVisible() && photoBadge->isVisible(); }, 5000));
     EXPECT_EQ(attachBadge->text(), "1");
     EXPECT_EQ(photoBadge->text(), "2");
+    auto* tagBadge = open.find<ComposerCountBadge>(QStringLiteral("composerTagCountBadge"));
+    ASSERT_NE(tagBadge, nullptr);
+    testing::runToCompletion(open.service().prompts().replaceCurrentTags({QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tagBadge->isVisible(); }, 5000));
+    EXPECT_EQ(tagBadge->text(), "2");
 
-    // Over each button's top-right corner, 7 px out on both sides, not cut off by the button.
+    // Over each button's top-right corner, 7 px out on both sides, cut off neither by the button
+    // nor by the panel's top edge (the tag button sits on it).
     const struct {
         ComposerCountBadge* badge;
         const char* button;
-    } placements[] = {{attachBadge, "composerAttachButton"}, {photoBadge, "composerPhotosButton"}};
+    } placements[] = {
+        {attachBadge, "composerAttachButton"}, {photoBadge, "composerPhotosButton"}, {tagBadge, "composerTagButton"}};
     QWidget* window = open.app->window();
     for (const auto& placement : placements) {
         SCOPED_TRACE(placement.button);
@@ -373,6 +381,12 @@ TEST(WorkspaceComposerTest, TheAttachAndPhotosButtonsCountTheOpenPromptsAttachme
         EXPECT_GE(placement.badge->width(), 20);
         EXPECT_GE(placement.badge->height(), 20);
         EXPECT_FALSE(button->isAncestorOf(placement.badge));
+        for (QWidget* host = placement.badge->parentWidget(); host != nullptr && !host->isWindow();
+             host = host->parentWidget()) {
+            EXPECT_TRUE(host->rect().contains(
+                placement.badge->geometry().translated(placement.badge->parentWidget()->mapTo(host, QPoint(0, 0)))))
+                << host->objectName().toStdString();
+        }
     }
     open.app->grab().save(QStringLiteral("/tmp/composer_count_badges.png"));
 
