@@ -63,10 +63,11 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
     , ownClipboardBundleChannel_(ownUnlessGiven<PromptClipboardBundleChannel, UnavailablePromptClipboardBundleChannel>(
           options.clipboardBundleChannel))
     , ownPlainTextClipboard_(ownUnlessGiven<PlainTextClipboard, QtPlainTextClipboard>(options.plainTextClipboard))
+    , plainTextClipboard_(options.plainTextClipboard != nullptr ? *options.plainTextClipboard : *ownPlainTextClipboard_)
     , promptClipboard_(std::make_unique<PromptClipboardService>(
           buildDefaultPromptClipboardCopies(std::make_shared<PromptAttachmentFiles>(storage.layout())),
           options.clipboardBundleChannel != nullptr ? *options.clipboardBundleChannel : *ownClipboardBundleChannel_,
-          options.plainTextClipboard != nullptr ? *options.plainTextClipboard : *ownPlainTextClipboard_))
+          plainTextClipboard_))
     , attachments_(std::make_unique<WorkspaceAttachmentServices>(storage.layout(), *editor_))
 {
 }

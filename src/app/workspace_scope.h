@@ -58,6 +58,8 @@ public:
     WorkspaceSearchService& search() { return *search_; }
     // Keeps the Codex Web copy cycle of every prompt for the scope's life.
     PromptClipboardService& promptClipboard() { return *promptClipboard_; }
+    // The clipboard's plain text, for copies that are not prompts.
+    PlainTextClipboard& plainTextClipboard() { return plainTextClipboard_; }
     // Opening, preview, download, thumbnails and import of attachments, and the link opener.
     WorkspaceAttachmentServices& attachments() { return *attachments_; }
 
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<WorkspaceSearchService> search_;
     std::unique_ptr<PromptClipboardBundleChannel> ownClipboardBundleChannel_;
     std::unique_ptr<PlainTextClipboard> ownPlainTextClipboard_;
+    PlainTextClipboard& plainTextClipboard_;
     std::unique_ptr<PromptClipboardService> promptClipboard_;
     std::unique_ptr<WorkspaceAttachmentServices> attachments_;
     BackgroundWorkTracker startedWork_;

@@ -39,6 +39,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .dialogs = &workspace.repositories().dialogs,
               .tags = &workspace.repositories().tags,
               .searchQueries = &workspace.repositories().search,
+              .plainTextClipboard = &workspace.plainTextClipboard(),
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

@@ -4,11 +4,15 @@
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
+#include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
+#include "application/workspace/snippet_library_list_model.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/toast/app_toast_controller.h"
+#include "presentation/workspace/composer/composer_count_badge.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/snippet_editor_dialog.h"
 #include "presentation/workspace/composer/snippet_library_sheet.h"
@@ -16,6 +20,7 @@
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -118,6 +124,28 @@ struct OpenTask {
     WorkspaceScopedApp* app = nullptr;
     ComposerTextEditor* editor = nullptr;
 };
+
+// Writes rows straight into the running program's library and tells the watches of `table`.
+void writeRows(OpenTask& open, const QString& table, const QString& statement)
+{
+    testing::runToCompletion(open.app->workspace().storage().database().write<void>([&](WriteContext& context) {
+        context.connection().execute(statement, {});
+        context.noteChange(table, TableChangeKind::update);
+    }));
+}
+
+// Moves the pointer onto the card, as a user's click does, and clicks the part.
+void clickCard(SnippetLibrarySheet& sheet, int row, SnippetLibraryCardLayout::Part part)
+{
+    const QPoint at = sheet.cardPartRect(row, part).center();
+    QTest::mouseMove(sheet.list()->viewport(), at);
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QString usesTextOf(SnippetLibrarySheet& sheet, int row)
+{
+    return sheet.model().index(row, 0).data(SnippetLibraryListModel::usesTextRole).toString();
+}
 
 QString storedStatus(OpenTask& open)
 {
@@ -242,19 +270,12 @@ TEST(WorkspaceComposerTest, TheSnippetEditorChecksItsFieldsAndInsertingCountsEac
     editor->findChild<QCheckBox*>("snippetEditorIncludeSwitch")->setChecked(false);
     QTest::mouseClick(saveButton, Qt::LeftButton);
 
-    QPushButton* insert = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (insert = sheet->findChild<QPushButton*>("snippetInsertButton")); }, 5000));
-    QTest::mouseClick(insert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().rowCount() == 1 && sheet->list()->isVisible(); }, 5000));
+    clickCard(*sheet, 0, SnippetLibraryCardLayout::Part::insert);
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.editor->toPlainText() == "old\n\nX"; }, 5000));
-    // The sheet stays open; its list follows the use count, so the button is found again.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* uses = sheet->findChild<QLabel*>("snippetCardUses");
-            return uses != nullptr && uses->isVisibleTo(sheet) && uses->text() == "1 uses";
-        },
-        5000));
-    QTest::mouseClick(sheet->findChild<QPushButton*>("snippetInsertAndCloseButton"), Qt::LeftButton);
+    // The sheet stays open; its card follows the use count.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usesTextOf(*sheet, 0) == "1 uses"; }, 5000));
+    clickCard(*sheet, 0, SnippetLibraryCardLayout::Part::insertAndClose);
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.editor->toPlainText() == "old\n\nX\n\nX"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -306,9 +327,203 @@ TEST(WorkspaceComposerTest, AFailedWriteIsNeverShownAsSavedAndAFailedSnippetSave
     rows.sql(QStringLiteral("DROP TRIGGER refuse_writes_snippets"));
     QTest::mouseClick(saveButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 5000));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return sheet->findChild<QPushButton*>("snippetInsertButton") != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->model().rowCount() == 1; }, 5000));
     rows.sql(QStringLiteral("DROP TRIGGER refuse_writes_dialogs"));
+}
+
+// The Attach and Photos buttons count the open prompt's attachments apart: photo-picker ones on
+// Photos, everything else on Attach; a count of 0 shows no badge, and a new draft counts nothing.
+TEST(WorkspaceComposerTest, TheAttachAndPhotosButtonsCountTheOpenPromptsAttachmentsApart)
+{
+    OpenTask open(QStringLiteral("OPEN"));
+    ASSERT_NE(open.editor, nullptr);
+    auto* attachBadge = open.find<ComposerCountBadge>(QStringLiteral("composerAttachCountBadge"));
+    auto* photoBadge = open.find<ComposerCountBadge>(QStringLiteral("composerPhotoCountBadge"));
+    ASSERT_NE(attachBadge, nullptr);
+    ASSERT_NE(photoBadge, nullptr);
+    EXPECT_FALSE(attachBadge->isVisible());
+    EXPECT_FALSE(photoBadge->isVisible());
+
+    QStringList rows;
+    int n = 0;
+    for (const char* source : {"photo_picker", "photo_picker", "drag_drop"}) {
+        rows << QStringLiteral("('a%1', 'prompt', 'f%1.png', 'image/png', '%2', 10, 'attachments/f%1.png', NULL, 1, 1)")
+                    .arg(n++)
+                    .arg(QString::fromLatin1(source));
+    }
+    writeRows(open, QStringLiteral("attachments"),
+              QStringLiteral("INSERT INTO attachments (id, dialog_id, original_filename, mime_type, source_type, "
+                             "file_size_bytes, storage_path, checksum, created_at, updated_at) VALUES ") +
+                  rows.join(QStringLiteral(", ")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attachBadge->isVisible() && photoBadge->isVisible(); }, 5000));
+    EXPECT_EQ(attachBadge->text(), "1");
+    EXPECT_EQ(photoBadge->text(), "2");
+    auto* tagBadge = open.find<ComposerCountBadge>(QStringLiteral("composerTagCountBadge"));
+    ASSERT_NE(tagBadge, nullptr);
+    testing::runToCompletion(open.service().prompts().replaceCurrentTags({QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tagBadge->isVisible(); }, 5000));
+    EXPECT_EQ(tagBadge->text(), "2");
+
+    // Over each button's top-right corner, 7 px out on both sides, cut off neither by the button
+    // nor by the panel's top edge (the tag button sits on it).
+    const struct {
+        ComposerCountBadge* badge;
+        const char* button;
+    } placements[] = {
+        {attachBadge, "composerAttachButton"}, {photoBadge, "composerPhotosButton"}, {tagBadge, "composerTagButton"}};
+    QWidget* window = open.app->window();
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.button);
+        auto* button = open.find<QToolButton>(QString::fromLatin1(placement.button));
+        const QPoint buttonCorner = button->mapTo(window, QPoint(button->width(), 0));
+        const QPoint badgeCorner = placement.badge->mapTo(window, QPoint(placement.badge->width(), 0));
+        EXPECT_EQ(badgeCorner, buttonCorner + QPoint(7, -7));
+        EXPECT_GE(placement.badge->width(), 20);
+        EXPECT_GE(placement.badge->height(), 20);
+        EXPECT_FALSE(button->isAncestorOf(placement.badge));
+        for (QWidget* host = placement.badge->parentWidget(); host != nullptr && !host->isWindow();
+             host = host->parentWidget()) {
+            EXPECT_TRUE(host->rect().contains(
+                placement.badge->geometry().translated(placement.badge->parentWidget()->mapTo(host, QPoint(0, 0)))))
+                << host->objectName().toStdString();
+        }
+    }
+    open.app->grab().save(QStringLiteral("/tmp/composer_count_badges.png"));
+
+    testing::runToCompletion(open.service().promptLifecycle().startNewDialogInSelectedConversation());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !attachBadge->isVisible() && !photoBadge->isVisible(); }, 5000));
+    EXPECT_EQ(attachBadge->count(), 0);
+    EXPECT_EQ(photoBadge->count(), 0);
+}
+
+// A prompt opened again from its card is refined; otherwise the next prompt is written.
+TEST(WorkspaceComposerTest, ThePlaceholderSaysWhetherTheNextPromptIsWrittenOrAReopenedOneRefined)
+{
+    struct Case {
+        const char* status;
+        const char* placeholder;
+    };
+    for (const Case c :
+         {Case{"OPEN", "Write the next prompt fragment…"}, Case{"DONE", "Refine the reopened prompt…"}}) {
+        SCOPED_TRACE(c.status);
+        OpenTask open(QString::fromLatin1(c.status));
+        ASSERT_NE(open.editor, nullptr);
+        EXPECT_EQ(open.editor->placeholderText(), QString::fromUtf8(c.placeholder));
+        if (QString::fromLatin1(c.status) == QStringLiteral("DONE")) {
+            open.editor->selectAll();
+            QTest::keyClick(open.editor, Qt::Key_Delete);
+            open.editor->grab().save(QStringLiteral("/tmp/composer_placeholder.png"));
+        }
+    }
+}
+
+// "Copy initial snippets" is offered while a snippet is marked for new tasks; the button and the
+// shortcut copy the marked texts in include order, one per line.
+TEST(WorkspaceComposerTest, CopyInitialSnippetsIsOfferedWhileASnippetIsMarkedAndCopiesTheMarkedTexts)
+{
+    OpenTask open(QStringLiteral("OPEN"));
+    ASSERT_NE(open.editor, nullptr);
+    auto* button = open.find<QAbstractButton>(QStringLiteral("workspaceQuickActionCopyInitialSnippets"));
+    ASSERT_NE(button, nullptr);
+    QTest::qWait(300);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(button->toolTip(), "Copy initial snippets");
+
+    // Marked but blank: offered, yet there is nothing to copy and nothing is said.
+    writeRows(open, QStringLiteral("snippets"),
+              QStringLiteral("INSERT INTO snippets (id, title, content, include_in_new_prompts, include_order, "
+                             "usage_count, created_at, updated_at) VALUES ('blank', 'Blank', '   ', 1, 0, 0, 1, 1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(500);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_NE(toastText(), "Initial snippets copied.");
+
+    writeRows(open, QStringLiteral("snippets"),
+              QStringLiteral("INSERT INTO snippets (id, title, content, include_in_new_prompts, include_order, "
+                             "usage_count, created_at, updated_at) VALUES ('second', 'Second', 'Run the tests.', 1, 2, "
+                             "0, 1, 1), ('first', 'First', 'Be brief.', 1, 1, 0, 1, 1), ('other', 'Other', 'Not "
+                             "marked.', 0, NULL, 0, 1, 1)"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Initial snippets copied."; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Be brief.\nRun the tests.");
+
+    AppToastController::instance().clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    open.app->window()->activateWindow();
+    QTest::keyClick(open.app->window()->windowHandle(), Qt::Key_6, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Initial snippets copied."; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Be brief.\nRun the tests.");
+
+    writeRows(open, QStringLiteral("snippets"), QStringLiteral("UPDATE snippets SET include_in_new_prompts = 0"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isVisible(); }, 5000));
+}
+
+// The library's cards: filtered as typed, as tall as their previews, "Included in new tasks" on
+// marked ones, and deleted with one click on the button shown over a hovered card.
+TEST(WorkspaceComposerTest, TheSnippetLibraryFiltersItsCardsAndDeletesOneWithOneClick)
+{
+    OpenTask open(QStringLiteral("OPEN"));
+    ASSERT_NE(open.editor, nullptr);
+    const QString longContent = QStringLiteral("Explain every step of the change in plain words. ").repeated(8);
+    writeRows(open, QStringLiteral("snippets"),
+              QStringLiteral("INSERT INTO snippets (id, title, content, include_in_new_prompts, include_order, "
+                             "usage_count, created_at, updated_at) VALUES ('short', 'Short', 'Check   the\n  "
+                             "tests.', 1, NULL, 4, 1, 2), ('long', 'Long', '%1', 0, NULL, 0, 1, 1)")
+                  .arg(longContent));
+    QTest::mouseClick(open.find<QToolButton>(QStringLiteral("composerSnippetsButton")), Qt::LeftButton);
+    SnippetLibrarySheet* sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (sheet = open.app->window()->findChild<SnippetLibrarySheet*>("snippetLibrarySheet")); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().rowCount() == 2; }, 5000));
+    SnippetLibraryListModel& model = sheet->model();
+    QListView* list = sheet->list();
+    sheet->grab().save(QStringLiteral("/tmp/composer_snippet_library.png"));
+
+    const QModelIndex shortCard = model.index(model.rowOfSnippet("short"), 0);
+    const QModelIndex longCard = model.index(model.rowOfSnippet("long"), 0);
+    EXPECT_EQ(shortCard.row(), 0) << "newest first";
+    EXPECT_EQ(shortCard.data(SnippetLibraryListModel::previewRole).toString(), "Check the tests.");
+    EXPECT_EQ(shortCard.data(SnippetLibraryListModel::usesTextRole).toString(), "4 uses");
+    EXPECT_TRUE(shortCard.data(SnippetLibraryListModel::includedInNewTasksRole).toBool());
+    EXPECT_FALSE(longCard.data(SnippetLibraryListModel::includedInNewTasksRole).toBool());
+    const QString longPreview = longCard.data(SnippetLibraryListModel::previewRole).toString();
+    EXPECT_EQ(longPreview.size(), 220);
+    EXPECT_TRUE(longPreview.endsWith("..."));
+    // The long preview wraps onto more lines: its card is taller.
+    EXPECT_GT(list->visualRect(longCard).height(), list->visualRect(shortCard).height());
+
+    struct Case {
+        const char* filter;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {"the tests", {"Short"}}, // the content's white space is one space
+        {"short", {}},            // case-sensitive
+        {"Long", {"Long"}},       // the title
+        {"nothing like it", {}},  //
+        {"", {"Short", "Long"}},  //
+    };
+    auto* filter = sheet->findChild<QLineEdit*>("snippetLibraryFilterField");
+    auto* empty = sheet->findChild<QLabel*>("snippetLibraryEmpty");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        filter->clear();
+        QTest::keyClicks(filter, QString::fromLatin1(c.filter));
+        QStringList titles;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            titles << model.index(row, 0).data(SnippetLibraryListModel::titleRole).toString();
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(empty->isVisible(), c.titles.isEmpty());
+        EXPECT_EQ(list->isVisible(), !c.titles.isEmpty());
+    }
+
+    clickCard(*sheet, model.rowOfSnippet("long"), SnippetLibraryCardLayout::Part::remove);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1; }, 5000));
+    EXPECT_EQ(model.rowOfSnippet("long"), -1);
+    EXPECT_TRUE(sheet->isVisible());
 }
 
 // Files dragged from the desktop onto the composer are attached to its prompt; dropped anywhere

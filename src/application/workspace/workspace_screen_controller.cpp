@@ -63,6 +63,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
           .projects = services.projects,
           .preferences = services.preferences,
           .search = services.search,
+          .clipboard = services.plainTextClipboard,
       }))
     , taskActions_(std::make_unique<WorkspaceTaskActions>(WorkspaceTaskActions::Services{
           .editor = services.editor,
@@ -101,6 +102,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
             *services.search, services.conversations, services.editor, *taskList_, sidebar_->quickActions(),
             *quickSearchService_);
     }
+    attachments_ = services.attachments;
     if (services.database && services.attachments && services.promptClipboard) {
         paneActions_ = std::make_unique<WorkspacePaneActions>(WorkspacePaneActions::Services{
             .editor = editor_,

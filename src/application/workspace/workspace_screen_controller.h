@@ -19,6 +19,7 @@ class AppDatabase;
 class AppLifecycleObserver;
 class AttachmentRepository;
 class PromptClipboardService;
+class PlainTextClipboard;
 class SnippetRepository;
 class WorkspacePaneActions;
 class ConversationEditorService;
@@ -75,6 +76,8 @@ public:
         // What the tag search reads; without them the tag search is not offered.
         TagRepository* tags = nullptr;
         SearchQueries* searchQueries = nullptr;
+        // The quick action that copies the initial snippets needs it.
+        PlainTextClipboard* plainTextClipboard = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -102,6 +105,7 @@ public:
     // None when the screen was built without the services they need.
     WorkspacePaneActions* paneActions() { return paneActions_.get(); }
     SnippetRepository* snippets() { return snippets_; }
+    AttachmentRepository* attachments() { return attachments_; }
     // The selected task as the pane shows it: its row and its timeline. None without prompts to read.
     TaskPaneContentController* paneContent() { return paneContent_.get(); }
     WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<WorkspaceTaskActions> taskActions_;
     std::unique_ptr<WorkspacePaneActions> paneActions_;
     SnippetRepository* snippets_ = nullptr;
+    AttachmentRepository* attachments_ = nullptr;
     std::unique_ptr<TaskPaneContentController> paneContent_;
     std::unique_ptr<SidebarSearchResultsController> searchResults_;
     TagRepository* tags_ = nullptr;

@@ -5,6 +5,7 @@
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/search/workspace_search_service.h"
+#include "application/workspace/controls/initial_snippets_copy.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
@@ -39,6 +40,9 @@ SidebarControlsController::SidebarControlsController(Services services, QObject*
     , preferences_(services.preferences)
     , search_(services.search)
     , projectPicker_(std::make_unique<SidebarProjectPickerModel>(services.conversations, services.projects))
+    , initialSnippets_(services.clipboard != nullptr
+                           ? std::make_unique<InitialSnippetsCopy>(services.editor, *services.clipboard)
+                           : nullptr)
     , newTaskDialog_(createWithDefaults)
 {
     connect(&editor_, &ConversationEditorService::changed, this, &SidebarControlsController::syncFromEditor);
@@ -56,6 +60,9 @@ SidebarControlsController::~SidebarControlsController() = default;
 void SidebarControlsController::start()
 {
     projectPicker_->start();
+    if (initialSnippets_) {
+        initialSnippets_->start();
+    }
     if (search_ && !searchMode_) {
         // Takes the mode from the search box; at start its filter wins over the mode's.
         searchMode_ = std::make_unique<SidebarSearchModeSync>(*search_, sidebar_.quickActions());
@@ -70,6 +77,9 @@ void SidebarControlsController::start()
 void SidebarControlsController::stop()
 {
     projectPicker_->stop();
+    if (initialSnippets_) {
+        initialSnippets_->stop();
+    }
 }
 
 void SidebarControlsController::restorePreferences()

@@ -15,6 +15,8 @@ namespace quillory {
 
 class ConversationEditorService;
 class ConversationRepository;
+class InitialSnippetsCopy;
+class PlainTextClipboard;
 class PreferenceStore;
 class ProjectRepository;
 class SidebarController;
@@ -53,6 +55,8 @@ public:
         PreferenceStore& preferences;
         // Absent where no library search exists (the list then never enters search mode).
         WorkspaceSearchService* search = nullptr;
+        // Absent where nothing may be copied (no "Copy initial snippets" then).
+        PlainTextClipboard* clipboard = nullptr;
     };
 
     explicit SidebarControlsController(Services services, QObject* parent = nullptr);
@@ -64,6 +68,8 @@ public:
     void stop();
 
     SidebarProjectPickerModel& projectPicker() { return *projectPicker_; }
+    // None without a clipboard.
+    InitialSnippetsCopy* initialSnippets() const { return initialSnippets_.get(); }
     WorkspaceSearchService* search() const { return search_; }
 
     // The stored grouping choices and the priority-number setting apply to the task list's mode;
@@ -126,6 +132,7 @@ private:
     // Present while a search service is: switches the quick actions between list and search.
     std::unique_ptr<SidebarSearchModeSync> searchMode_;
     std::unique_ptr<SidebarProjectPickerModel> projectPicker_;
+    std::unique_ptr<InitialSnippetsCopy> initialSnippets_;
     NewTaskDialogSeam newTaskDialog_;
 };
 

@@ -4,13 +4,16 @@
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/workspace/composer_attachment_counts_watch.h"
 #include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/toast/show_app_toast.h"
+#include "presentation/workspace/composer/composer_count_badge.h"
 #include "presentation/workspace/composer/composer_labels.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
+#include "presentation/workspace/composer/composer_text_editor_view_controller.h"
 #include "presentation/workspace/composer/composer_toolbar.h"
 #include "presentation/workspace/composer/prompt_target_menu.h"
 #include "presentation/workspace/composer/snippet_library_sheet.h"
@@ -67,6 +70,7 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     , toolbar_(nullptr)
     , body_(new QWidget)
     , editor_(new ComposerTextEditor(screen.editor().session().composer()))
+    , viewController_(new ComposerTextEditorViewController(this))
     , metaRow_(nullptr)
     , autosaveBadgeTimer_(new QTimer(this))
 {
@@ -87,8 +91,12 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     ConversationEditorService& editor = screen_.editor();
     editor_->setUndoCallbacks([&editor] { editor.session().undoComposer(); },
                               [&editor] { editor.session().redoComposer(); });
-    editor_->setPlaceholderText(QStringLiteral("Write the next prompt fragment…"));
     editor_->installEventFilter(this);
+    viewController_->attach(editor_);
+    if (AttachmentRepository* attachments = screen_.attachments()) {
+        attachmentCounts_ = new ComposerAttachmentCountsWatch(*attachments, editor, this);
+        connect(attachmentCounts_, &ComposerAttachmentCountsWatch::changed, this, &ComposerPanel::syncAttachmentCounts);
+    }
 
     autosaveBadgeTimer_->setSingleShot(true);
     autosaveBadgeTimer_->setInterval(kAutosaveBadgeDelayMs);
@@ -103,6 +111,7 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     });
     connect(&editor, &ConversationEditorService::changed, this, [this] {
         syncTags();
+        syncPlaceholder();
         syncSavedBadge();
         refreshRowLabels();
     });
@@ -113,6 +122,8 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
             [this] { editor_->setEnabled(screen_.editor().session().context().has_value()); });
     editor_->setEnabled(editor.session().context().has_value());
     syncTags();
+    syncAttachmentCounts();
+    syncPlaceholder();
     syncSavedBadge();
     syncForm();
     refreshRowLabels();
@@ -128,12 +139,8 @@ QWidget* ComposerPanel::buildToolbar()
     auto* left = new QHBoxLayout;
     left->setSpacing(kToolbarGap);
     tagButton_ = toolButton(QStringLiteral("composerTagButton"), QStringLiteral("#"), QStringLiteral("Tags"));
-    tagCount_ = new QLabel(tagButton_);
+    tagCount_ = new ComposerCountBadge(tagButton_, this);
     tagCount_->setObjectName(QStringLiteral("composerTagCountBadge"));
-    tagCount_->setAlignment(Qt::AlignCenter);
-    tagCount_->setMinimumSize(20, 20);
-    tagCount_->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-size: 11px; font-weight: 700; border-radius: 10px; background: #5b6cff; }"));
     copyButton_ =
         toolButton(QStringLiteral("composerCopyPrimaryButton"), QStringLiteral("Copy"), QStringLiteral("Copy"));
     copyMenuButton_ = toolButton(QStringLiteral("composerCopyTargetMenuButton"), QStringLiteral("\u25BE"),
@@ -200,6 +207,10 @@ QWidget* ComposerPanel::buildMetaRow()
         toolButton(QStringLiteral("composerPhotosButton"), QStringLiteral("Photos"), QStringLiteral("Photos"));
     row->addWidget(attach);
     row->addWidget(photos);
+    attachCount_ = new ComposerCountBadge(attach, this);
+    attachCount_->setObjectName(QStringLiteral("composerAttachCountBadge"));
+    photoCount_ = new ComposerCountBadge(photos, this);
+    photoCount_->setObjectName(QStringLiteral("composerPhotoCountBadge"));
     connect(saveVersionButton, &QToolButton::clicked, this, &ComposerPanel::saveVersion);
     connect(attach, &QToolButton::clicked, this, [this] { screen_.pane().request(PaneCommand::attachFiles); });
     connect(photos, &QToolButton::clicked, this, [this] { screen_.pane().request(PaneCommand::attachPhoto); });
@@ -259,10 +270,24 @@ bool ComposerPanel::isExpanded() const
 
 void ComposerPanel::syncTags()
 {
-    const qsizetype count = screen_.editor().session().currentTagNames().size();
-    tagCount_->setText(QString::number(count));
-    tagCount_->setVisible(count > 0);
-    tagCount_->move(tagButton_->width() - 13, -7);
+    tagCount_->setCount(screen_.editor().session().currentTagNames().size());
+}
+
+void ComposerPanel::syncAttachmentCounts()
+{
+    const ComposerAttachmentCounts counts =
+        attachmentCounts_ ? attachmentCounts_->counts() : ComposerAttachmentCounts{};
+    attachCount_->setCount(counts.files);
+    photoCount_->setCount(counts.photos);
+}
+
+void ComposerPanel::syncPlaceholder()
+{
+    // A prompt opened again from its card is refined, not started.
+    const std::optional<EditorContext>& context = screen_.editor().session().context();
+    const bool reopened = context && context->mode == EditorMode::editExistingDialog;
+    editor_->setPlaceholderText(reopened ? QStringLiteral("Refine the reopened prompt…")
+                                         : QStringLiteral("Write the next prompt fragment…"));
 }
 
 void ComposerPanel::syncSavedBadge()

@@ -16,7 +16,10 @@ class QToolButton;
 
 namespace quillory {
 
+class ComposerAttachmentCountsWatch;
+class ComposerCountBadge;
 class ComposerTextEditor;
+class ComposerTextEditorViewController;
 class ComposerToolbar;
 class WorkspaceScreenController;
 
@@ -35,6 +38,8 @@ public:
     explicit ComposerPanel(WorkspaceScreenController& screen, QWidget* parent = nullptr);
 
     ComposerTextEditor* editor() const { return editor_; }
+    // The editor's reveal and its text-to-screen mapping, for the pane and the quick search.
+    ComposerTextEditorViewController* viewController() const { return viewController_; }
     // The height the pane can give the panel; the normal form's editor takes at most 0.45 of it.
     void setAvailableHeight(int height);
 
@@ -69,6 +74,8 @@ private:
     void handleTextEdited();
     void syncForm();
     void syncTags();
+    void syncAttachmentCounts();
+    void syncPlaceholder();
     void syncSavedBadge();
     void syncBadgeColours();
     void refreshRowLabels();
@@ -83,9 +90,14 @@ private:
     ComposerToolbar* toolbar_;
     QWidget* body_;
     ComposerTextEditor* editor_;
+    ComposerTextEditorViewController* viewController_;
     QWidget* metaRow_;
     QToolButton* tagButton_ = nullptr;
-    QLabel* tagCount_ = nullptr;
+    ComposerCountBadge* tagCount_ = nullptr;
+    ComposerCountBadge* attachCount_ = nullptr;
+    ComposerCountBadge* photoCount_ = nullptr;
+    // None when the screen has no attachments to read.
+    ComposerAttachmentCountsWatch* attachmentCounts_ = nullptr;
     QToolButton* copyButton_ = nullptr;
     QToolButton* copyMenuButton_ = nullptr;
     QToolButton* expandButton_ = nullptr;

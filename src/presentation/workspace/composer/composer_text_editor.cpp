@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace quillory {
 namespace {
@@ -80,8 +81,13 @@ void ComposerTextEditor::revealRange(const TextRange& range)
     cursor.setPosition(std::clamp(range.start, 0, static_cast<int>(document()->characterCount() - 1)));
     const QRect rect = cursorRect(cursor);
     if (rect.top() < 0 || rect.bottom() > viewport()->height()) {
-        QScrollBar* bar = verticalScrollBar();
-        bar->setValue(cursor.block().blockNumber());
+        // The scroll bar counts laid-out lines, not blocks: a wrapped block holds several.
+        const QTextBlock block = cursor.block();
+        int line = block.firstLineNumber();
+        if (const QTextLayout* layout = block.layout(); layout != nullptr && layout->lineCount() > 0) {
+            line += std::max(0, layout->lineForTextPosition(cursor.positionInBlock()).lineNumber());
+        }
+        verticalScrollBar()->setValue(line);
     }
 }
 

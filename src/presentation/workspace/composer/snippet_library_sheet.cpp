@@ -1,31 +1,27 @@
 #include "presentation/workspace/composer/snippet_library_sheet.h"
 
 #include "application/workspace/snippet_library_controller.h"
-#include "core/utils/text_normalizer.h"
+#include "application/workspace/snippet_library_list_model.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/workspace/composer/snippet_editor_dialog.h"
+#include "presentation/workspace/composer/snippet_library_card_delegate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory {
 namespace {
 
-constexpr int kPreviewLength = 220;
-
-QLabel* plainLabel(const QString& text, const QString& objectName = QString())
+QLabel* plainLabel(const QString& text, const QString& objectName)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    if (!objectName.isEmpty()) {
-        label->setObjectName(objectName);
-    }
+    label->setObjectName(objectName);
     return label;
 }
 
@@ -35,10 +31,11 @@ SnippetLibrarySheet::SnippetLibrarySheet(SnippetRepository& snippets, Conversati
                                          QWidget* parent)
     : QDialog(parent)
     , controller_(new SnippetLibraryController(snippets, editor, this))
+    , model_(new SnippetLibraryListModel(*controller_, this))
+    , delegate_(new SnippetLibraryCardDelegate(this))
     , filter_(new QLineEdit)
-    , scroll_(new QScrollArea)
-    , list_(new QWidget)
-    , listLayout_(new QVBoxLayout(list_))
+    , list_(new QListView)
+    , empty_(plainLabel(QStringLiteral("No snippets found."), QStringLiteral("snippetLibraryEmpty")))
 {
     setObjectName(QStringLiteral("snippetLibrarySheet"));
     setWindowTitle(QStringLiteral("Snippet library"));
@@ -59,23 +56,36 @@ SnippetLibrarySheet::SnippetLibrarySheet(SnippetRepository& snippets, Conversati
     filter_->setPlaceholderText(QStringLiteral("Filter snippets"));
     filter_->setClearButtonEnabled(true);
 
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(6);
-    scroll_->setObjectName(QStringLiteral("snippetLibraryList"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidget(list_);
+    list_->setObjectName(QStringLiteral("snippetLibraryList"));
+    list_->setAccessibleName(QStringLiteral("Snippets"));
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Heights follow the width: a narrower list wraps the previews onto more lines.
+    list_->setResizeMode(QListView::Adjust);
+    list_->setUniformItemSizes(false);
+    list_->setMouseTracking(true);
+    list_->viewport()->setAttribute(Qt::WA_Hover);
+    // The cards sit on the sheet, not on a list background.
+    list_->viewport()->setAutoFillBackground(false);
+    empty_->setAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 14);
     layout->addLayout(header);
     layout->addWidget(filter_);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(list_, 1);
+    layout->addWidget(empty_, 1);
 
     connect(newSnippet, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     connect(filter_, &QLineEdit::textChanged, controller_, &SnippetLibraryController::setFilter);
-    connect(controller_, &SnippetLibraryController::changed, this, &SnippetLibrarySheet::rebuildCards);
-    rebuildCards();
+    connect(model_, &QAbstractItemModel::modelReset, this, &SnippetLibrarySheet::syncEmptyState);
+    connect(delegate_, &SnippetLibraryCardDelegate::partClicked, this, &SnippetLibrarySheet::handlePart);
+    syncEmptyState();
     filter_->setFocus();
 }
 
@@ -91,88 +101,39 @@ SnippetLibrarySheet* SnippetLibrarySheet::open(QWidget* context, SnippetReposito
     return sheet;
 }
 
-void SnippetLibrarySheet::rebuildCards()
+void SnippetLibrarySheet::syncEmptyState()
 {
-    // Cards go later: a rebuild may follow a click on one of their buttons.
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const std::vector<Snippet>& snippets = controller_->visibleSnippets();
-    if (snippets.empty()) {
-        listLayout_->addWidget(plainLabel(QStringLiteral("No snippets found."), QStringLiteral("snippetLibraryEmpty")),
-                               0, Qt::AlignCenter);
-        return;
-    }
-    for (const Snippet& snippet : snippets) {
-        listLayout_->addWidget(cardFor(snippet));
-    }
-    listLayout_->addStretch(1);
+    const bool empty = model_->rowCount() == 0;
+    list_->setVisible(!empty);
+    empty_->setVisible(empty);
 }
 
-QWidget* SnippetLibrarySheet::cardFor(const Snippet& snippet)
+QRect SnippetLibrarySheet::cardPartRect(int row, SnippetLibraryCardLayout::Part part) const
 {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("snippetCard-") + snippet.id);
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(10, 10, 10, 10);
-
-    auto* top = new QHBoxLayout;
-    auto* remove = new QToolButton;
-    remove->setObjectName(QStringLiteral("snippetDeleteButton"));
-    remove->setText(QStringLiteral("\u2212"));
-    remove->setToolTip(QStringLiteral("Delete ") + snippet.title);
-    remove->setAccessibleName(remove->toolTip());
-    auto* title = plainLabel(snippet.title, QStringLiteral("snippetCardTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* edit = new QToolButton;
-    edit->setObjectName(QStringLiteral("snippetEditButton"));
-    edit->setText(QStringLiteral("\u270E"));
-    edit->setToolTip(QStringLiteral("Edit"));
-    edit->setAccessibleName(QStringLiteral("Edit ") + snippet.title);
-    top->addWidget(remove);
-    top->addWidget(title, 1);
-    top->addWidget(edit);
-    layout->addLayout(top);
-
-    auto* preview =
-        plainLabel(TextNormalizer::previewText(snippet.content, kPreviewLength), QStringLiteral("snippetCardPreview"));
-    preview->setWordWrap(true);
-    QPalette hint = preview->palette();
-    hint.setColor(QPalette::WindowText, hint.color(QPalette::PlaceholderText));
-    preview->setPalette(hint);
-    layout->addWidget(preview);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(
-        plainLabel(QString::number(snippet.usageCount) + QStringLiteral(" uses"), QStringLiteral("snippetCardUses")));
-    if (snippet.includeInNewPrompts) {
-        bottom->addWidget(plainLabel(QStringLiteral("Included in new tasks"), QStringLiteral("snippetCardIncluded")));
+    const QModelIndex index = model_->index(row, 0);
+    if (!index.isValid()) {
+        return {};
     }
-    bottom->addStretch(1);
-    auto* insertButton = new QPushButton(QStringLiteral("Insert"));
-    insertButton->setObjectName(QStringLiteral("snippetInsertButton"));
-    auto* insertAndClose = new QPushButton(QStringLiteral("Insert & close"));
-    insertAndClose->setObjectName(QStringLiteral("snippetInsertAndCloseButton"));
-    bottom->addWidget(insertButton);
-    bottom->addWidget(insertAndClose);
-    layout->addLayout(bottom);
+    return SnippetLibraryCardDelegate::partRect(index, list_->visualRect(index), list_->font(), part);
+}
 
-    const QString id = snippet.id;
-    connect(insertButton, &QPushButton::clicked, this, [this, id] { insert(id, false); });
-    connect(insertAndClose, &QPushButton::clicked, this, [this, id] { insert(id, true); });
-    connect(edit, &QToolButton::clicked, this, [this, id] { openEditor(id); });
-    connect(remove, &QToolButton::clicked, this, [this, id] {
+void SnippetLibrarySheet::handlePart(const QString& snippetId, SnippetLibraryCardLayout::Part part)
+{
+    switch (part) {
+    case SnippetLibraryCardLayout::Part::insert:
+        insert(snippetId, false);
+        return;
+    case SnippetLibraryCardLayout::Part::insertAndClose:
+        insert(snippetId, true);
+        return;
+    case SnippetLibraryCardLayout::Part::edit:
+        openEditor(snippetId);
+        return;
+    case SnippetLibraryCardLayout::Part::remove:
         // One click, no confirmation; the list follows through its watch.
-        UnhandledErrorZone::guard(controller_->remove(id));
-    });
-    return card;
+        UnhandledErrorZone::guard(controller_->remove(snippetId));
+        return;
+    }
 }
 
 void SnippetLibrarySheet::insert(const QString& snippetId, bool close)

@@ -75,4 +75,16 @@ void QuickActionSymbols::add(QPainter& painter, const QRectF& box, const QColor&
     painter.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
 }
 
+void QuickActionSymbols::copy(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    // 18 px, as the row's other single-action symbols.
+    const QRectF area = centred(box, 16);
+    painter.setPen(QPen(color, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    const qreal sheet = 10.5;
+    painter.drawRoundedRect(QRectF(area.left() + 5, area.top() + 0.5, sheet, sheet + 1.5), 2, 2);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(area.left() + 0.5, area.top() + 4, sheet, sheet + 1.5), 2, 2);
+}
+
 } // namespace quillory

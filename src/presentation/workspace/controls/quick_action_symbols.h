@@ -22,6 +22,8 @@ public:
     static void arrow(QPainter& painter, const QRectF& box, const QColor& color, bool up);
     // A plus: new task, new project.
     static void add(QPainter& painter, const QRectF& box, const QColor& color);
+    // Two overlapping sheets: copy.
+    static void copy(QPainter& painter, const QRectF& box, const QColor& color);
 };
 
 } // namespace quillory

@@ -1,11 +1,15 @@
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 
+#include "application/workspace/controls/initial_snippets_copy.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
 #include "presentation/workspace/controls/quick_action_symbols.h"
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 
 namespace quillory {
 namespace {
@@ -32,6 +36,7 @@ SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls
     , statusGrouping_(toggleButton("workspaceQuickActionStatusGrouping", QuickActionSymbols::category))
     , priorityGrouping_(toggleButton("workspaceQuickActionPriorityGrouping", QuickActionSymbols::segment))
     , priorityNumbers_(toggleButton("workspaceQuickActionPriorityNumbers", QuickActionSymbols::barChart))
+    , copyInitialSnippets_(toggleButton("workspaceQuickActionCopyInitialSnippets", QuickActionSymbols::copy))
 {
     setObjectName(QStringLiteral("workspaceQuickActionRow"));
     auto* row = new QHBoxLayout(this);
@@ -41,6 +46,8 @@ SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls
                           static_cast<QWidget*>(priorityGrouping_), static_cast<QWidget*>(priorityNumbers_)}) {
         row->addWidget(slot, 1);
     }
+    row->addWidget(copyInitialSnippets_, 1);
+    copyInitialSnippets_->setDescription(QStringLiteral("Copy initial snippets"));
     connect(statusFilter_, &ConversationStatusFilterPicker::filterChanged, &controls_,
             &SidebarControlsController::setStatusFilter);
     connect(statusGrouping_, &QAbstractButton::clicked, &controls_, &SidebarControlsController::toggleStatusGrouping);
@@ -48,7 +55,36 @@ SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls
             &SidebarControlsController::togglePriorityGrouping);
     connect(priorityNumbers_, &QAbstractButton::clicked, &controls_, &SidebarControlsController::togglePriorityBadges);
     connect(&controls_, &SidebarControlsController::changed, this, &SidebarQuickActionRow::sync);
+    connect(copyInitialSnippets_, &QAbstractButton::clicked, this, &SidebarQuickActionRow::copyInitialSnippets);
+    if (InitialSnippetsCopy* initialSnippets = controls_.initialSnippets()) {
+        connect(initialSnippets, &InitialSnippetsCopy::availabilityChanged, this,
+                &SidebarQuickActionRow::syncInitialSnippets);
+    }
     sync();
+    syncInitialSnippets();
+}
+
+void SidebarQuickActionRow::syncInitialSnippets()
+{
+    const InitialSnippetsCopy* initialSnippets = controls_.initialSnippets();
+    copyInitialSnippets_->setVisible(initialSnippets != nullptr && initialSnippets->isAvailable());
+}
+
+void SidebarQuickActionRow::copyInitialSnippets()
+{
+    InitialSnippetsCopy* initialSnippets = controls_.initialSnippets();
+    if (initialSnippets == nullptr) {
+        return;
+    }
+    UnhandledErrorZone::guard([](QPointer<SidebarQuickActionRow> self, InitialSnippetsCopy& copy) -> QCoro::Task<> {
+        QCoro::Task<std::optional<PromptCopyMessage>> copying = copy.copy();
+        const std::optional<PromptCopyMessage> message = co_await std::move(copying);
+        // A row that went meanwhile has nobody to tell.
+        if (self && self->isVisible() && message) {
+            showAppToast(self, message->text,
+                         message->tone == PromptCopyMessage::Tone::error ? AppToastTone::error : AppToastTone::success);
+        }
+    }(this, *initialSnippets));
 }
 
 void SidebarQuickActionRow::sync()

@@ -9,9 +9,10 @@ class SidebarControlsController;
 class SidebarQuickActionButton;
 
 // The row of quick actions under the project picker, in equally wide slots: the status filter,
-// grouping by status, grouping by priority and priority numbers. Each toggle's tooltip names its
-// state, "Group tasks by status (On)". It shows the mode in force (task list or search results)
-// and hands every change to the sidebar's controls.
+// grouping by status, grouping by priority and priority numbers, and "Copy initial snippets"
+// while any snippet is marked for new tasks. Each toggle's tooltip names its state, "Group tasks
+// by status (On)". It shows the mode in force (task list or search results) and hands every
+// change to the sidebar's controls.
 class SidebarQuickActionRow final : public QWidget {
     Q_OBJECT
 
@@ -19,15 +20,20 @@ public:
     explicit SidebarQuickActionRow(SidebarControlsController& controls, QWidget* parent = nullptr);
 
     ConversationStatusFilterPicker* statusFilterPicker() const { return statusFilter_; }
+    // Copies the snippets marked for new tasks and says so in a toast (the button and its
+    // shortcut); nothing without snippets to copy.
+    void copyInitialSnippets();
 
 private:
     void sync();
+    void syncInitialSnippets();
 
     SidebarControlsController& controls_;
     ConversationStatusFilterPicker* statusFilter_;
     SidebarQuickActionButton* statusGrouping_;
     SidebarQuickActionButton* priorityGrouping_;
     SidebarQuickActionButton* priorityNumbers_;
+    SidebarQuickActionButton* copyInitialSnippets_;
 };
 
 } // namespace quillory

@@ -206,7 +206,7 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
         openTagSearch();
         return;
     case SidebarCommand::copyInitialSnippets:
-        // Not offered by this sidebar yet.
+        header_->quickActionRow()->copyInitialSnippets();
         return;
     }
 }

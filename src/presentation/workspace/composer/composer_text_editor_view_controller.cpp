@@ -1,0 +1,112 @@
+#include "presentation/workspace/composer/composer_text_editor_view_controller.h"
+
+#include "presentation/workspace/composer/composer_text_editor.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace quillory {
+namespace {
+
+QTextCursor cursorAt(const ComposerTextEditor& editor, int offset)
+{
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(std::clamp(offset, 0, editor.document()->characterCount() - 1));
+    return cursor;
+}
+
+} // namespace
+
+ComposerTextEditorViewController::ComposerTextEditorViewController(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ComposerTextEditorViewController::attach(ComposerTextEditor* editor)
+{
+    if (editor_ == editor) {
+        return;
+    }
+    if (editor_) {
+        editor_->removeEventFilter(this);
+    }
+    editor_ = editor;
+    pendingReveal_.reset();
+    if (editor_) {
+        editor_->installEventFilter(this);
+    }
+}
+
+void ComposerTextEditorViewController::detach(ComposerTextEditor* editor)
+{
+    if (editor_ == editor) {
+        attach(nullptr);
+    }
+}
+
+ComposerTextEditor* ComposerTextEditorViewController::shownEditor() const
+{
+    return editor_ && editor_->isVisible() ? editor_.data() : nullptr;
+}
+
+void ComposerTextEditorViewController::revealRange(const TextRange& range)
+{
+    if (!editor_) {
+        return;
+    }
+    if (shownEditor() == nullptr) {
+        // Laid out only once shown: the eventFilter runs it after that frame.
+        pendingReveal_ = range;
+        return;
+    }
+    pendingReveal_.reset();
+    editor_->revealRange(range);
+}
+
+std::optional<QRect> ComposerTextEditorViewController::globalCaretRectForPosition(int offset) const
+{
+    ComposerTextEditor* editor = shownEditor();
+    if (editor == nullptr) {
+        return std::nullopt;
+    }
+    const QRect local = editor->cursorRect(cursorAt(*editor, offset));
+    QWidget* viewport = editor->viewport();
+    return QRect(viewport->mapToGlobal(local.topLeft()), viewport->mapToGlobal(local.bottomRight()));
+}
+
+std::optional<int> ComposerTextEditorViewController::textPositionForGlobalOffset(const QPoint& global) const
+{
+    ComposerTextEditor* editor = shownEditor();
+    if (editor == nullptr) {
+        return std::nullopt;
+    }
+    return editor->cursorForPosition(editor->viewport()->mapFromGlobal(global)).position();
+}
+
+std::optional<QRect> ComposerTextEditorViewController::editableGlobalRect() const
+{
+    ComposerTextEditor* editor = shownEditor();
+    if (editor == nullptr) {
+        return std::nullopt;
+    }
+    QWidget* viewport = editor->viewport();
+    return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+}
+
+bool ComposerTextEditorViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && event->type() == QEvent::Show && pendingReveal_) {
+        // The first layout happens after the show; reveal after it, if the editor is still there.
+        QTimer::singleShot(0, this, [this, editor = QPointer<ComposerTextEditor>(editor_)] {
+            if (editor && editor == editor_ && pendingReveal_) {
+                revealRange(*std::exchange(pendingReveal_, std::nullopt));
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quillory
