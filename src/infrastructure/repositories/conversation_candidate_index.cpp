@@ -19,11 +19,19 @@ const ConversationCandidateIndex* ConversationCandidateIndex::current(SqliteConn
         return nullptr;
     }
     auto& index = SqliteConnectionState::of<ConversationCandidateIndex>(connection);
-    if (index.mark_ != mark) {
-        index.mark_.reset();
-        index.rebuild(connection);
-        index.mark_ = mark;
+    if (index.mark_ == mark) {
+        return &index;
     }
+    // Reading every task costs a few narrowed reads, so the index is built only for the second
+    // search without a change in between: while every search follows an edit, each keeps the
+    // narrowed read, and a run of searches pays one read of every task.
+    if (index.lastSearched_ != mark) {
+        index.lastSearched_ = mark;
+        return nullptr;
+    }
+    index.mark_.reset();
+    index.rebuild(connection);
+    index.mark_ = mark;
     return &index;
 }
 

@@ -19,8 +19,8 @@ class SqliteConnection;
 // a row of the connection changed since it was built.
 class ConversationCandidateIndex {
 public:
-    // The connection's index, brought up to date; none inside a transaction, where nothing read
-    // may be kept (see SqliteChangeMark).
+    // The connection's index, brought up to date; none for the first search after a change, or
+    // inside a transaction, where nothing read may be kept (see SqliteChangeMark).
     static const ConversationCandidateIndex* current(SqliteConnection& connection);
 
     // The tasks of the scope holding a word that begins with the first word of one of the chunks,
@@ -36,6 +36,7 @@ private:
     std::vector<ConversationSearchCandidate> inScope(const SearchScope& scope, const std::vector<int>& indexes) const;
 
     std::optional<SqliteChangeMark> mark_;
+    std::optional<SqliteChangeMark> lastSearched_;
     std::vector<ConversationSearchCandidate> tasks_;
     // The folded title, notes and project name of every task, which words_ points into.
     std::vector<QString> foldedTexts_;

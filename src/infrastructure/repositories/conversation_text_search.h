@@ -31,7 +31,7 @@ public:
     static std::vector<ConversationSearchCandidate>
     readCandidates(SqliteConnection& connection, const SearchScope& scope, const QStringList& requiredWords = {});
     // The tasks of the scope that may match `chunks`, for titleHits and conversationOnlyHits: looked
-    // up in the connection's ConversationCandidateIndex, or read narrowed in SQL inside a transaction.
+    // up in the connection's ConversationCandidateIndex, or read narrowed in SQL when it has none.
     static std::vector<ConversationSearchCandidate> candidates(SqliteConnection& connection, const SearchScope& scope,
                                                                const QList<WorkspaceSearchChunk>& chunks);
     // The tasks of the scope without a visible prompt, for conversationOnlyRegexHits, the same way.

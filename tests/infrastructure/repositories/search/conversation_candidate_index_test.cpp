@@ -33,10 +33,16 @@ struct TwoTaskLibrary {
                      QStringLiteral("water the roses"));
     }
 
+    // Searched twice: the first search after a change reads the tasks narrowed in SQL, the second
+    // builds the index and looks them up; both must agree.
     Lines found(const QString& query, bool caseSensitive = false, bool wholeWord = false)
     {
-        return keysAndPreviews(runToCompletion(
+        const Lines first = keysAndPreviews(runToCompletion(
             library.search.searchDialogs(query, caseSensitive, std::nullopt, std::nullopt, wholeWord, {})));
+        const Lines second = keysAndPreviews(runToCompletion(
+            library.search.searchDialogs(query, caseSensitive, std::nullopt, std::nullopt, wholeWord, {})));
+        EXPECT_EQ(first, second);
+        return second;
     }
 
     Lines foundByRegex(const QString& pattern)
@@ -131,10 +137,12 @@ TEST_F(ConversationCandidateIndexTest, WhatARolledBackWriteShowedIsNotKept)
     EXPECT_THROW(library.database.write<void>([&](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         connection.execute(QStringLiteral("UPDATE conversations SET title = 'Plant tulips' WHERE id = 'idle'"));
-        // The search inside the write sees the write.
-        EXPECT_EQ(keysAndPreviews(SearchRepository::searchDialogs(connection, QStringLiteral("tulips"), false,
-                                                                  everything, false, {})),
-                  Lines{"conversation:idle | Task: Plant tulips"});
+        // The searches inside the write see the write.
+        for (int search = 0; search < 2; ++search) {
+            EXPECT_EQ(keysAndPreviews(SearchRepository::searchDialogs(connection, QStringLiteral("tulips"), false,
+                                                                      everything, false, {})),
+                      Lines{"conversation:idle | Task: Plant tulips"});
+        }
         throw Undone{};
     }),
                  Undone);
