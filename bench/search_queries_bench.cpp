@@ -10,8 +10,8 @@
 //   BM_TaskStagesLookup        The part of the first that the floor does not cover: the task
 //                              candidates for the same word (task-title and task-only stages),
 //                              looked up in the connection's candidate index.
-//   BM_TaskStagesAfterWrite    The same lookup after a write changed a row, so the index is read
-//                              again first: what the first search after an edit pays.
+//   BM_TaskStagesAfterWrite    The same after a write changed a row: the index is stale, so the
+//                              first search after an edit reads the candidates narrowed in SQL.
 //   BM_TaskStagesRead          The read of the same candidates narrowed in SQL, as a search inside
 //                              a transaction makes it (and as every search made it before the index).
 //   BM_CaseSensitiveScan       A case-sensitive query whose full-text candidates are most of the
@@ -132,16 +132,24 @@ void BM_BareSqlDialogFullText(benchmark::State& state)
 }
 BENCHMARK(BM_BareSqlDialogFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// How many task candidates a search's task stages get for `chunks`, over the whole library.
+qsizetype taskCandidates(AppDatabase& database, const QList<quillory::WorkspaceSearchChunk>& chunks)
+{
+    return runToCompletion(database.read<qsizetype>([&chunks](SqliteConnection& connection) {
+        return static_cast<qsizetype>(
+            quillory::ConversationTextSearch::candidates(connection, quillory::SearchScope{}, chunks).size());
+    }));
+}
+
+// The index is built by the second search without a write in between, so all runs but the
+// first two look up.
 void BM_TaskStagesLookup(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     const QList<quillory::WorkspaceSearchChunk> chunks = quillory::WorkspaceSearchMatcher::searchChunks(kPlantedWord);
     qsizetype candidates = 0;
     for (auto _ : state) {
-        candidates = runToCompletion(bench.database->read<qsizetype>([&chunks](SqliteConnection& connection) {
-            return static_cast<qsizetype>(
-                quillory::ConversationTextSearch::candidates(connection, quillory::SearchScope{}, chunks).size());
-        }));
+        candidates = taskCandidates(*bench.database, chunks);
     }
     state.counters["candidates"] = static_cast<double>(candidates);
 }
@@ -161,10 +169,7 @@ void BM_TaskStagesAfterWrite(benchmark::State& state)
                 QStringLiteral("UPDATE conversations SET updated_at = updated_at WHERE id = ?"), {taskId});
         }));
         timer.start();
-        candidates = runToCompletion(bench.database->read<qsizetype>([&chunks](SqliteConnection& connection) {
-            return static_cast<qsizetype>(
-                quillory::ConversationTextSearch::candidates(connection, quillory::SearchScope{}, chunks).size());
-        }));
+        candidates = taskCandidates(*bench.database, chunks);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
     state.counters["candidates"] = static_cast<double>(candidates);
