@@ -7,8 +7,13 @@
 //                              runs it (prompt stage, task-title and task-only stages), with the
 //                              highlight ranges of every preview parsed.
 //   BM_BareSqlDialogFullText   The prompt stage's FTS5 statement stepped bare: the floor.
-//   BM_TaskStagesRead          The part of the first that the floor does not cover: the read of
-//                              the task candidates for the same word (task-title and task-only stages).
+//   BM_TaskStagesLookup        The part of the first that the floor does not cover: the task
+//                              candidates for the same word (task-title and task-only stages),
+//                              looked up in the connection's candidate index.
+//   BM_TaskStagesAfterWrite    The same after a write changed a row: the index is stale, so the
+//                              first search after an edit reads the candidates narrowed in SQL.
+//   BM_TaskStagesRead          The read of the same candidates narrowed in SQL, as a search inside
+//                              a transaction makes it (and as every search made it before the index).
 //   BM_CaseSensitiveScan       A case-sensitive query whose full-text candidates are most of the
 //                              library, checked with case in memory; reports ms per 10,000 candidates.
 //   BM_RegexScan               A regular expression over every visible prompt; reports ms per
@@ -126,6 +131,50 @@ void BM_BareSqlDialogFullText(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_BareSqlDialogFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How many task candidates a search's task stages get for `chunks`, over the whole library.
+qsizetype taskCandidates(AppDatabase& database, const QList<quillory::WorkspaceSearchChunk>& chunks)
+{
+    return runToCompletion(database.read<qsizetype>([&chunks](SqliteConnection& connection) {
+        return static_cast<qsizetype>(
+            quillory::ConversationTextSearch::candidates(connection, quillory::SearchScope{}, chunks).size());
+    }));
+}
+
+// The index is built by the second search without a write in between, so all runs but the
+// first two look up.
+void BM_TaskStagesLookup(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QList<quillory::WorkspaceSearchChunk> chunks = quillory::WorkspaceSearchMatcher::searchChunks(kPlantedWord);
+    qsizetype candidates = 0;
+    for (auto _ : state) {
+        candidates = taskCandidates(*bench.database, chunks);
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+BENCHMARK(BM_TaskStagesLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TaskStagesAfterWrite(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const QList<quillory::WorkspaceSearchChunk> chunks = quillory::WorkspaceSearchMatcher::searchChunks(kPlantedWord);
+    const QString taskId = bench.generated->conversationIds.front();
+    QElapsedTimer timer;
+    qsizetype candidates = 0;
+    for (auto _ : state) {
+        // Untimed: one changed row is enough to make the index stale.
+        runToCompletion(bench.database->write<int>([&taskId](WriteContext& context) {
+            return context.connection().execute(
+                QStringLiteral("UPDATE conversations SET updated_at = updated_at WHERE id = ?"), {taskId});
+        }));
+        timer.start();
+        candidates = taskCandidates(*bench.database, chunks);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+BENCHMARK(BM_TaskStagesAfterWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_TaskStagesRead(benchmark::State& state)
 {

@@ -241,8 +241,13 @@ WorkspaceSearchMarkedText WorkspaceSearchMatcher::parseMarkedText(const QString&
             open = -1;
             position += kCloseMark.size();
         } else {
-            marked.text.append(preview.at(position));
-            ++position;
+            // Everything before the next "<" is text; copied as one run.
+            qsizetype next = preview.indexOf(QLatin1Char('<'), position + 1);
+            if (next < 0) {
+                next = preview.size();
+            }
+            marked.text.append(QStringView(preview).mid(position, next - position));
+            position = next;
         }
     }
     const int length = static_cast<int>(marked.text.size());

@@ -12,6 +12,7 @@ struct ConversationSearchCandidate {
     QString taskNotes;
     QString status;
     QString projectName;
+    QString projectId;
     qint64 updatedAt = 0;
     // Whether at least one of its prompts is visible: such a task is found through its prompts
     // (or, when its index rows are stale, its title); one without is found through its own texts.

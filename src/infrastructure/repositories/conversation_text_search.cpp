@@ -3,6 +3,7 @@
 #include "core/utils/search_case_folding.h"
 #include "core/utils/search_excerpt.h"
 #include "core/utils/workspace_search_matcher.h"
+#include "infrastructure/repositories/conversation_candidate_index.h"
 #include "infrastructure/repositories/ranked_search_hit.h"
 #include "infrastructure/repositories/search_row_stepper.h"
 #include "infrastructure/repositories/search_sql_pieces.h"
@@ -25,6 +26,7 @@ QString buildCandidatesSql(int wordCount)
         QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
         SearchSqlPieces::status() + QStringLiteral(" AS status,"),
         QStringLiteral("p.name AS project_name,"),
+        QStringLiteral("c.project_id AS project_id,"),
         QStringLiteral("c.updated_at AS updated_at,"),
         QStringLiteral("EXISTS (SELECT 1 FROM dialogs d WHERE d.conversation_id = c.id"),
     };
@@ -117,16 +119,36 @@ std::vector<ConversationSearchCandidate> ConversationTextSearch::readCandidates(
             const int notes = reader.position(QStringLiteral("task_notes"));
             const int status = reader.position(QStringLiteral("status"));
             const int projectName = reader.position(QStringLiteral("project_name"));
+            const int projectId = reader.position(QStringLiteral("project_id"));
             const int updatedAt = reader.position(QStringLiteral("updated_at"));
             const int hasVisibleDialog = reader.position(QStringLiteral("has_visible_dialog"));
-            return [&, id, rawTitle, title, notes, status, projectName, updatedAt, hasVisibleDialog] {
+            return [&, id, rawTitle, title, notes, status, projectName, projectId, updatedAt, hasVisibleDialog] {
                 candidates.push_back({reader.text(id), reader.text(rawTitle), reader.text(title), reader.text(notes),
-                                      reader.text(status), reader.text(projectName), reader.integer(updatedAt),
-                                      reader.boolean(hasVisibleDialog)});
+                                      reader.text(status), reader.text(projectName), reader.text(projectId),
+                                      reader.integer(updatedAt), reader.boolean(hasVisibleDialog)});
                 return true;
             };
         });
     return candidates;
+}
+
+std::vector<ConversationSearchCandidate> ConversationTextSearch::candidates(SqliteConnection& connection,
+                                                                            const SearchScope& scope,
+                                                                            const QList<WorkspaceSearchChunk>& chunks)
+{
+    if (const ConversationCandidateIndex* index = ConversationCandidateIndex::current(connection)) {
+        return index->candidates(scope, chunks);
+    }
+    return readCandidates(connection, scope, prefilterWords(chunks));
+}
+
+std::vector<ConversationSearchCandidate>
+ConversationTextSearch::candidatesWithoutVisiblePrompt(SqliteConnection& connection, const SearchScope& scope)
+{
+    if (const ConversationCandidateIndex* index = ConversationCandidateIndex::current(connection)) {
+        return index->withoutVisiblePrompt(scope);
+    }
+    return readCandidates(connection, scope);
 }
 
 std::vector<DialogSearchResult>

@@ -30,6 +30,13 @@ public:
     // prefilterWords) so that few rows are built and matched.
     static std::vector<ConversationSearchCandidate>
     readCandidates(SqliteConnection& connection, const SearchScope& scope, const QStringList& requiredWords = {});
+    // The tasks of the scope that may match `chunks`, for titleHits and conversationOnlyHits: looked
+    // up in the connection's ConversationCandidateIndex, or read narrowed in SQL when it has none.
+    static std::vector<ConversationSearchCandidate> candidates(SqliteConnection& connection, const SearchScope& scope,
+                                                               const QList<WorkspaceSearchChunk>& chunks);
+    // The tasks of the scope without a visible prompt, for conversationOnlyRegexHits, the same way.
+    static std::vector<ConversationSearchCandidate> candidatesWithoutVisiblePrompt(SqliteConnection& connection,
+                                                                                   const SearchScope& scope);
     // The words of the chunks that any matching task must contain, folded, as SQL can test them:
     // only words whose folded form is ASCII, which SQLite's lower() folds exactly once the two
     // other characters whose simple lower case is ASCII ("İ" and the Kelvin sign) are replaced.

@@ -227,7 +227,7 @@ std::vector<DialogSearchResult> SearchRepository::searchDialogs(SqliteConnection
         foundConversations.insert(hit.conversationId);
     }
     const std::vector<ConversationSearchCandidate> candidates =
-        ConversationTextSearch::readCandidates(connection, scope, ConversationTextSearch::prefilterWords(chunks));
+        ConversationTextSearch::candidates(connection, scope, chunks);
     for (std::vector<DialogSearchResult> stage :
          {ConversationTextSearch::titleHits(candidates, chunks, caseSensitive, wholeWord, foundConversations),
           ConversationTextSearch::conversationOnlyHits(candidates, chunks, caseSensitive, wholeWord)}) {
@@ -247,7 +247,7 @@ std::vector<DialogSearchResult> SearchRepository::searchDialogsByRegex(SqliteCon
     std::vector<DialogSearchResult> results =
         DialogRegexSearch::dialogHits(connection, expression, scope, cancellation);
     const std::vector<DialogSearchResult> tasks = ConversationTextSearch::conversationOnlyRegexHits(
-        ConversationTextSearch::readCandidates(connection, scope), expression);
+        ConversationTextSearch::candidatesWithoutVisiblePrompt(connection, scope), expression);
     results.insert(results.end(), tasks.begin(), tasks.end());
     return results;
 }

@@ -102,6 +102,7 @@ TEST(WorkspaceSearchMatcherTest, MarkedPreviews)
         {QStringLiteral("x</mark> y"), {QStringLiteral("x y"), {}}},
         {QStringLiteral("<mark>ab<mark>cd</mark>"), {QStringLiteral("abcd"), {{0, 4}}}},
         {QStringLiteral("<mark></mark>z"), {QStringLiteral("z"), {}}},
+        {QStringLiteral("a < b <mark>c</mark> <ma"), {QStringLiteral("a < b c <ma"), {{6, 7}}}},
     };
     for (const Case& scenario : cases) {
         SCOPED_TRACE(scenario.preview.toStdString());
