@@ -3,8 +3,10 @@
 //   BM_TaskPaneOpenTyped     From nothing to the first painted frame: the task's row and its
 //                            prompt list are watched as the pane watches them (each query runs on
 //                            the database worker), the timeline's rows are built from the list,
-//                            every row is measured for the exact scroll range, and the timeline
-//                            is painted at 900 x 700 (only the cards in view).
+//                            the rows in view are measured exactly (the rest estimated), and the
+//                            timeline is painted at 900 x 700 (only the cards in view).
+//   BM_TaskPaneOpenMeasured  The same, then the event loop runs until the idle batches have
+//                            measured every row exactly: the whole measuring work, spread out.
 //   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
 //                            column read, nothing built.
 //
@@ -48,7 +50,9 @@ bench::GeneratedBenchLibrary& library()
     return *generated;
 }
 
-void BM_TaskPaneOpenTyped(benchmark::State& state)
+// Opens the task and paints its first frame; with `measureAll`, then runs the event loop until
+// every row is measured exactly.
+void openTaskPane(benchmark::State& state, bool measureAll)
 {
     bench::GeneratedBenchLibrary& generated = library();
     AppDatabase& database = *generated.database;
@@ -65,6 +69,7 @@ void BM_TaskPaneOpenTyped(benchmark::State& state)
         benchmark::DoNotOptimize(warmView.grab().cacheKey());
     }
     qint64 rows = 0;
+    qint64 measuredForFirstFrame = 0;
     for (auto _ : state) {
         DialogTimelineModel model;
         DialogTimelineView view(model);
@@ -89,9 +94,24 @@ void BM_TaskPaneOpenTyped(benchmark::State& state)
         }
         const QPixmap frame = view.grab();
         benchmark::DoNotOptimize(frame.cacheKey());
+        measuredForFirstFrame = view.extents().measuredCount();
+        while (measureAll && view.extents().estimatedCount() > 0) {
+            QCoreApplication::processEvents();
+        }
         rows = model.rowCount();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["measuredForFirstFrame"] = static_cast<double>(measuredForFirstFrame);
+}
+
+void BM_TaskPaneOpenTyped(benchmark::State& state)
+{
+    openTaskPane(state, false);
+}
+
+void BM_TaskPaneOpenMeasured(benchmark::State& state)
+{
+    openTaskPane(state, true);
 }
 
 void BM_TaskPaneOpenBareSql(benchmark::State& state)
@@ -108,6 +128,7 @@ void BM_TaskPaneOpenBareSql(benchmark::State& state)
 }
 
 BENCHMARK(BM_TaskPaneOpenTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaskPaneOpenMeasured)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaskPaneOpenBareSql)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio openRatio{"task pane open (2,000 prompts)", "BM_TaskPaneOpenTyped",

@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace quillory {
 
@@ -60,17 +61,16 @@ int SidebarListExtents::gapAfter(int row) const
 int SidebarListExtents::rowOffset(int row) const
 {
     ensureComputed();
-    return offsets_.at(std::size_t(row));
+    if (row < 0 || row > index_.count()) {
+        throw std::out_of_range("SidebarListExtents::rowOffset");
+    }
+    return index_.offset(row);
 }
 
 int SidebarListExtents::rowAt(int y) const
 {
     ensureComputed();
-    if (y < 0 || y >= offsets_.back()) {
-        return -1;
-    }
-    const auto next = std::upper_bound(offsets_.begin(), offsets_.end(), y);
-    return int(next - offsets_.begin()) - 1;
+    return index_.rowAt(y);
 }
 
 int SidebarListExtents::statusSeparatorExtent(int row)
@@ -110,7 +110,7 @@ void SidebarListExtents::ensureComputed() const
     }
     entryExtents_.assign(std::size_t(count), 0);
     gaps_.assign(std::size_t(count), 0);
-    offsets_.assign(std::size_t(count) + 1, 0);
+    index_.reset(count);
     for (int row = 0; row < count; ++row) {
         const ConversationListEntry& entry = *entries[std::size_t(row)];
         switch (entry.kind) {
@@ -130,8 +130,7 @@ void SidebarListExtents::ensureComputed() const
         if (row + 1 < count && !entry.isSeparator() && !entries[std::size_t(row + 1)]->isSeparator()) {
             gaps_[std::size_t(row)] = kGap;
         }
-        offsets_[std::size_t(row) + 1] =
-            offsets_[std::size_t(row)] + entryExtents_[std::size_t(row)] + gaps_[std::size_t(row)];
+        index_.setExtent(row, entryExtents_[std::size_t(row)] + gaps_[std::size_t(row)]);
     }
     dirty_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/shared/exact_extent_index.h"
 #include "presentation/workspace/sidebar/conversation_tile_metrics.h"
 
 #include <optional>
@@ -68,8 +69,8 @@ private:
     mutable bool dirty_ = true;
     mutable std::vector<int> entryExtents_;
     mutable std::vector<int> gaps_;
-    // offsets_[row] is the top of row; one more than the rows.
-    mutable std::vector<int> offsets_;
+    // The rows with their gaps.
+    mutable ExactExtentIndex index_;
     mutable long long measuredTileCount_ = 0;
 };
 

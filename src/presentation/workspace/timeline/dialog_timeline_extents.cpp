@@ -5,6 +5,7 @@
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/workspace/pane/dialog_body_text.h"
 #include "application/workspace/pane/dialog_prompt_display.h"
+#include "core/utils/time_utils.h"
 
 #include <algorithm>
 
@@ -19,17 +20,23 @@ DialogTimelineExtents::DialogTimelineExtents(const DialogTimelineModel& model, D
 void DialogTimelineExtents::setMetrics(DialogTimelineLayoutMetrics metrics)
 {
     metrics_ = std::move(metrics);
-    invalidate();
+    invalidateMeasurements();
 }
 
 void DialogTimelineExtents::setInputs(Inputs inputs)
 {
     inputs_ = std::move(inputs);
-    invalidate();
+    invalidateMeasurements();
 }
 
 void DialogTimelineExtents::invalidate()
 {
+    dirty_ = true;
+}
+
+void DialogTimelineExtents::invalidateMeasurements()
+{
+    measuredByKey_.clear();
     dirty_ = true;
 }
 
@@ -38,7 +45,7 @@ void DialogTimelineExtents::setViewportWidth(int viewportWidth)
     const int width = std::max(viewportWidth - 2 * kPadding, 0);
     if (width != rowWidth_) {
         rowWidth_ = width;
-        invalidate();
+        invalidateMeasurements();
     }
 }
 
@@ -100,6 +107,14 @@ int DialogTimelineExtents::computeEntryExtent(const DialogTimelineEntry& entry) 
     return 0;
 }
 
+int DialogTimelineExtents::estimateEntryExtent(const DialogTimelineEntry& entry) const
+{
+    // A search match past the cut may show a collapsed prompt whole; the exact measurement knows.
+    const QString& id = entry.item.dialog.id;
+    return metrics_.estimatedDialogExtentFor(entry.item, dialogBodyText(entry.item), isPromptExpanded(id),
+                                             areAttachmentsExpanded(id), rowWidth_);
+}
+
 void DialogTimelineExtents::ensureComputed() const
 {
     if (!dirty_) {
@@ -109,11 +124,98 @@ void DialogTimelineExtents::ensureComputed() const
     measured_ = 0;
     const int count = rowCount();
     extents_.assign(std::size_t(count), 0);
-    offsets_.assign(std::size_t(count) + 1, 0);
+    exact_.assign(std::size_t(count), false);
+    index_.reset(count);
+    estimated_ = 0;
+    nextEstimated_ = 0;
+    QHash<QString, Measured> kept;
     for (int row = 0; row < count; ++row) {
-        extents_[std::size_t(row)] = computeEntryExtent(model_.at(row));
-        offsets_[std::size_t(row) + 1] = offsets_[std::size_t(row)] + extents_[std::size_t(row)] + gapAfter(row);
+        const DialogTimelineEntry& entry = model_.at(row);
+        int extent = 0;
+        bool exact = true;
+        if (entry.kind != DialogTimelineEntry::Kind::dialog) {
+            // The notes and the hint are one of a kind: measured at once.
+            extent = computeEntryExtent(entry);
+        } else if (const auto found = measuredByKey_.constFind(entry.key);
+                   found != measuredByKey_.constEnd() && found->item == entry.item &&
+                   found->ageLabel == time_utils::formatRelativeTime(entry.item.dialog.updatedAt)) {
+            extent = found->extent;
+            kept.insert(entry.key, *found);
+        } else {
+            extent = estimateEntryExtent(entry);
+            exact = false;
+            ++estimated_;
+        }
+        extents_[std::size_t(row)] = extent;
+        exact_[std::size_t(row)] = exact;
+        index_.setExtent(row, extent + gapAfter(row));
     }
+    measuredByKey_ = std::move(kept);
+}
+
+int DialogTimelineExtents::measuredCount() const
+{
+    ensureComputed();
+    return measured_;
+}
+
+bool DialogTimelineExtents::isExact(int row) const
+{
+    ensureComputed();
+    return row >= 0 && row < int(exact_.size()) && exact_[std::size_t(row)];
+}
+
+int DialogTimelineExtents::estimatedCount() const
+{
+    ensureComputed();
+    return estimated_;
+}
+
+void DialogTimelineExtents::measure(int row)
+{
+    ensureComputed();
+    if (row < 0 || row >= int(exact_.size()) || exact_[std::size_t(row)]) {
+        return;
+    }
+    const DialogTimelineEntry& entry = model_.at(row);
+    extents_[std::size_t(row)] = computeEntryExtent(entry);
+    exact_[std::size_t(row)] = true;
+    measuredByKey_.insert(entry.key, {entry.item, time_utils::formatRelativeTime(entry.item.dialog.updatedAt),
+                                      extents_[std::size_t(row)]});
+    --estimated_;
+    index_.setExtent(row, extents_[std::size_t(row)] + gapAfter(row));
+}
+
+void DialogTimelineExtents::measureDownFrom(int first, int bottom)
+{
+    const int count = rowCount();
+    for (int row = std::max(first, 0); row < count && rowOffset(row) < bottom; ++row) {
+        measure(row);
+    }
+}
+
+void DialogTimelineExtents::measureUpFrom(int last, int height)
+{
+    int covered = 0;
+    for (int row = std::min(last, rowCount() - 1); row >= 0 && covered < height; --row) {
+        measure(row);
+        covered += rowHeight(row);
+    }
+}
+
+int DialogTimelineExtents::measureNext(int limit)
+{
+    ensureComputed();
+    int measured = 0;
+    const int count = rowCount();
+    while (nextEstimated_ < count && measured < limit) {
+        if (!exact_[std::size_t(nextEstimated_)]) {
+            measure(nextEstimated_);
+            ++measured;
+        }
+        ++nextEstimated_;
+    }
+    return measured;
 }
 
 int DialogTimelineExtents::entryExtent(int row) const
@@ -130,18 +232,13 @@ int DialogTimelineExtents::gapAfter(int row) const
 int DialogTimelineExtents::rowOffset(int row) const
 {
     ensureComputed();
-    return offsets_[std::size_t(std::clamp(row, 0, int(offsets_.size()) - 1))];
+    return index_.offset(row);
 }
 
 int DialogTimelineExtents::rowAt(int y) const
 {
     ensureComputed();
-    const int count = rowCount();
-    if (y < 0 || count == 0 || y >= offsets_.back()) {
-        return -1;
-    }
-    const auto found = std::upper_bound(offsets_.begin(), offsets_.end(), y);
-    return int(found - offsets_.begin()) - 1;
+    return index_.rowAt(y);
 }
 
 } // namespace quillory

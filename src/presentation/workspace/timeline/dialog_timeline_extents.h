@@ -2,8 +2,10 @@
 
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "core/utils/text_match_highlight.h"
+#include "presentation/shared/exact_extent_index.h"
 #include "presentation/workspace/timeline/dialog_timeline_layout_metrics.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -15,11 +17,15 @@ namespace quillory {
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
 
-// The exact height of every row of the timeline, from its entry and the cards' fixed layout,
-// without building or painting a card; so the timeline knows its length and the offset of any
-// row at once, and jumping to the end of a long task is arithmetic. A row is its entry followed
-// by the 8 px gap before the next one (none after the last). Each entry is measured at most once
-// per width; the cache goes when the rows, the inputs or the width change.
+// The height of every row of the timeline, from its entry and the cards' fixed layout, without
+// building or painting a card; so the timeline knows its length and the offset of any row at once.
+// A row is its entry followed by the 8 px gap before the next one (none after the last).
+// Shaping the text of thousands of prompts costs far more than opening the task, so after a change
+// a prompt row starts from an estimate (its text's length at the font's average character width)
+// and is measured exactly when the view needs it (the rows it shows, a row it jumps to) or in
+// the view's idle batches; once every row is measured the offsets are exact. Each entry is
+// measured at most once per change of inputs or width, and a prompt row whose entry did not
+// change keeps its exact height when other rows change.
 class DialogTimelineExtents {
 public:
     static constexpr int kPadding = 12;
@@ -39,13 +45,16 @@ public:
     void setMetrics(DialogTimelineLayoutMetrics metrics);
     const Inputs& inputs() const { return inputs_; }
     void setInputs(Inputs inputs);
-    // The rows, or what decides their heights, changed.
+    // The rows changed: a prompt row whose entry is as it was keeps its exact height.
     void invalidate();
+    // What decides the heights changed (an expansion, the search's matches): every row is measured again.
+    void invalidateMeasurements();
     // The width of the rows: the view's width less the padding on both sides, at least 0.
     void setViewportWidth(int viewportWidth);
     int rowWidth() const { return rowWidth_; }
 
     int rowCount() const;
+    // The entry's height: exact once measured, until then the estimate.
     int entryExtent(int row) const;
     int gapAfter(int row) const;
     int rowHeight(int row) const { return entryExtent(row) + gapAfter(row); }
@@ -54,8 +63,21 @@ public:
     int totalExtent() const { return rowOffset(rowCount()); }
     // The row at a height below the top padding, or -1 outside the rows.
     int rowAt(int y) const;
-    // How many entries have been measured since the last invalidation (for the cache's tests).
-    int measuredCount() const { return measured_; }
+    // How many entries have been measured exactly since the last invalidation (for the cache's tests).
+    int measuredCount() const;
+    bool isExact(int row) const;
+    // Rows still at their estimate.
+    int estimatedCount() const;
+    // Measures a row exactly (nothing when it already is); rows above it keep their offsets.
+    void measure(int row);
+    // Measures rows from `first` down until their tops reach `bottom` (a height below the top
+    // padding) or the rows end: what a view shows from `first`.
+    void measureDownFrom(int first, int bottom);
+    // Measures rows from `last` up until they cover `height` or the rows start: what a view shows
+    // above the bottom of `last`.
+    void measureUpFrom(int last, int height);
+    // Measures up to `limit` estimated rows, from the top; returns how many it measured.
+    int measureNext(int limit);
 
     // The search highlights of a prompt's text and whether its card shows the whole prompt.
     std::vector<TextMatchHighlight> dialogHighlights(const DialogListItem& item) const;
@@ -67,6 +89,7 @@ public:
 private:
     void ensureComputed() const;
     int computeEntryExtent(const DialogTimelineEntry& entry) const;
+    int estimateEntryExtent(const DialogTimelineEntry& entry) const;
 
     const DialogTimelineModel& model_;
     DialogTimelineLayoutMetrics metrics_;
@@ -75,8 +98,20 @@ private:
     mutable bool dirty_ = true;
     mutable int measured_ = 0;
     mutable std::vector<int> extents_;
-    // offsets_[row] is the top of row; one more than the rows.
-    mutable std::vector<int> offsets_;
+    mutable std::vector<bool> exact_;
+    mutable int estimated_ = 0;
+    // Where the search for the next estimated row starts: every row above it is exact.
+    mutable int nextEstimated_ = 0;
+    // The rows with their gaps.
+    mutable ExactExtentIndex index_;
+    // The exact heights of prompt rows by key, with the prompt and the age label they were
+    // measured with; at the current width and inputs.
+    struct Measured {
+        DialogListItem item;
+        QString ageLabel;
+        int extent = 0;
+    };
+    mutable QHash<QString, Measured> measuredByKey_;
 };
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "presentation/workspace/timeline/dialog_timeline_layout_metrics.h"
 
+#include "application/workspace/pane/dialog_prompt_display.h"
 #include "application/workspace/pane/dialog_timeline_entry.h"
 #include "core/utils/time_utils.h"
 #include "presentation/appearance/app_typography.h"
@@ -47,6 +48,7 @@ DialogTimelineLayoutMetrics::DialogTimelineLayoutMetrics(const QFont& base)
     badgeHeight_ = TextMeasurement::height(badgeFont_, QString(), 1) + 8;
     creationDateHeight_ = TextMeasurement::height(creationDateFont_, QString(), 1) + 4;
     notesTitleHeight_ = std::max(TextMeasurement::height(notesTitleFont_, notesTitle, 1), kNotesIconBox);
+    promptAverageCharWidth_ = std::max(QFontMetricsF(promptFont_).averageCharWidth(), 1.0);
 }
 
 qreal DialogTimelineLayoutMetrics::promptLineHeight() const
@@ -87,13 +89,52 @@ int DialogTimelineLayoutMetrics::promptTextHeight(const QString& displayText, in
     return paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
 }
 
+int DialogTimelineLayoutMetrics::estimatedPromptTextHeight(const QString& bodyText, bool expanded, int textWidth) const
+{
+    const qsizetype perLine = std::max<qsizetype>(qsizetype(std::max(textWidth, 1) / promptAverageCharWidth_), 1);
+    const auto linesOf = [perLine](qsizetype characters) {
+        return std::max<qsizetype>((characters + perLine - 1) / perLine, 1);
+    };
+    qsizetype lines = 0;
+    if (!expanded) {
+        // White space is collapsed into one paragraph and cut.
+        lines = linesOf(std::min<qsizetype>(bodyText.size(), DialogPromptDisplay::kMaxLength));
+    } else {
+        qsizetype start = 0;
+        while (start <= bodyText.size()) {
+            qsizetype end = bodyText.indexOf(QLatin1Char('\n'), start);
+            if (end < 0) {
+                end = bodyText.size();
+            }
+            lines += linesOf(end - start);
+            start = end + 1;
+        }
+    }
+    return int(std::ceil(qreal(lines) * promptLineHeight()));
+}
+
+int DialogTimelineLayoutMetrics::cardExtent(const DialogListItem& item, int textHeight, bool attachmentsExpanded,
+                                            int textWidth, int metadataHeight) const
+{
+    return textHeight + 2 * kCardPadding + kCardHeaderHeight + kCardTextGap +
+           attachmentsSectionHeight(item.attachmentCount, attachmentsExpanded, textWidth) + metadataHeight +
+           kCardBottomSpace;
+}
+
 int DialogTimelineLayoutMetrics::dialogExtentFor(const DialogListItem& item, const QString& displayText,
                                                  bool attachmentsExpanded, int width, bool showCreationDate) const
 {
     const int textWidth = std::max(width - 2 * kCardPadding, 1);
-    return promptTextHeight(displayText, textWidth) + 2 * kCardPadding + kCardHeaderHeight + kCardTextGap +
-           attachmentsSectionHeight(item.attachmentCount, attachmentsExpanded, textWidth) +
-           metadataRowHeight(item, textWidth, showCreationDate) + kCardBottomSpace;
+    return cardExtent(item, promptTextHeight(displayText, textWidth), attachmentsExpanded, textWidth,
+                      metadataRowHeight(item, textWidth, showCreationDate));
+}
+
+int DialogTimelineLayoutMetrics::estimatedDialogExtentFor(const DialogListItem& item, const QString& bodyText,
+                                                          bool expanded, bool attachmentsExpanded, int width) const
+{
+    const int textWidth = std::max(width - 2 * kCardPadding, 1);
+    return cardExtent(item, estimatedPromptTextHeight(bodyText, expanded, textWidth), attachmentsExpanded, textWidth,
+                      int(std::ceil(copyButtonSize().height())));
 }
 
 int DialogTimelineLayoutMetrics::attachmentTilesShown(qint64 count, bool expanded)

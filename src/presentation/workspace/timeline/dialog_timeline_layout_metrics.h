@@ -69,9 +69,15 @@ public:
     // The card's height with `displayText` (the prompt's projection as the card shows it).
     int dialogExtentFor(const DialogListItem& item, const QString& displayText, bool attachmentsExpanded, int width,
                         bool showCreationDate) const;
+    // A cheap stand-in for dialogExtentFor until the card is measured: the text's lines from its
+    // paragraphs' lengths at the font's average character width (the collapsed paragraph at most
+    // DialogPromptDisplay::kMaxLength characters), and the badges on one run.
+    int estimatedDialogExtentFor(const DialogListItem& item, const QString& bodyText, bool expanded,
+                                 bool attachmentsExpanded, int width) const;
 
     // The text of a prompt card, a paragraph at the prompt's line height; a blank when empty.
     int promptTextHeight(const QString& displayText, int textWidth) const;
+    int estimatedPromptTextHeight(const QString& bodyText, bool expanded, int textWidth) const;
     int notesTextHeight(const QString& notes, int textWidth) const;
     int notesTitleHeight() const;
     static int attachmentTilesShown(qint64 count, bool expanded);
@@ -96,7 +102,11 @@ public:
     static QString attachmentCountLabel(qint64 count);
 
 private:
+    int cardExtent(const DialogListItem& item, int textHeight, bool attachmentsExpanded, int textWidth,
+                   int metadataHeight) const;
+
     // Measured once: every card asks for them.
+    qreal promptAverageCharWidth_ = 1;
     QSizeF copyButtonSize_;
     qreal badgeHeight_ = 0;
     qreal creationDateHeight_ = 0;

@@ -47,8 +47,12 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     , model_(model)
     , extents_(model, DialogTimelineLayoutMetrics(font()))
     , delegate_(new DialogTimelineDelegate(extents_, this))
+    , measureTimer_(new QTimer(this))
     , tileHover_(new AttachmentTileHoverAnimation(this))
 {
+    measureTimer_->setSingleShot(true);
+    measureTimer_->setInterval(0);
+    connect(measureTimer_, &QTimer::timeout, this, &DialogTimelineView::measureNextBatch);
     setObjectName(QStringLiteral("workspaceDialogTimelineLazy"));
     setAccessibleName(QStringLiteral("Prompt timeline"));
     setFrameShape(QFrame::NoFrame);
@@ -88,6 +92,7 @@ void DialogTimelineView::setConversationId(const QString& conversationId)
 
 void DialogTimelineView::remeasure()
 {
+    extents_.invalidateMeasurements();
     rowsChanged();
 }
 
@@ -268,6 +273,16 @@ int DialogTimelineView::scrollOffset() const
 
 void DialogTimelineView::setScrollOffset(int offset)
 {
+    const int height = viewport()->height();
+    if (offset >= maximumScrollOffset()) {
+        // The last rows sit at the bottom whatever the heights above them.
+        extents_.measureUpFrom(extents_.rowCount() - 1, height + DialogTimelineExtents::kPadding);
+        updateScrollRange();
+        verticalScrollBar()->setValue(maximumScrollOffset());
+        return;
+    }
+    extents_.measureDownFrom(0, offset + height);
+    updateScrollRange();
     verticalScrollBar()->setValue(offset);
 }
 
@@ -364,6 +379,11 @@ void DialogTimelineView::scrollTo(const QModelIndex& index, ScrollHint hint)
         return;
     }
     const int padding = DialogTimelineExtents::kPadding;
+    // The row's own height decides the target, and the rows above it in view are measured too
+    // (at the top only those in the padding), or they would push it once painted.
+    extents_.measure(index.row());
+    extents_.measureUpFrom(index.row() - 1, hint == PositionAtTop ? padding : viewport()->height());
+    updateScrollRange();
     const int top = padding + extents_.rowOffset(index.row());
     const int bottom = top + extents_.entryExtent(index.row());
     const int height = viewport()->height();
@@ -386,7 +406,7 @@ void DialogTimelineView::scrollTo(const QModelIndex& index, ScrollHint hint)
         }
         break;
     }
-    setScrollOffset(target);
+    verticalScrollBar()->setValue(target);
 }
 
 QModelIndex DialogTimelineView::indexAt(const QPoint& point) const
@@ -405,12 +425,69 @@ QModelIndex DialogTimelineView::indexAt(const QPoint& point) const
 void DialogTimelineView::updateGeometries()
 {
     extents_.setViewportWidth(viewport()->width());
-    const int content = model_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * DialogTimelineExtents::kPadding;
-    const int height = viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, content - height));
-    verticalScrollBar()->setPageStep(height);
+    measureRowsInView();
+    updateScrollRange();
+    verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(24);
     QAbstractItemView::updateGeometries();
+    scheduleMeasuring();
+}
+
+void DialogTimelineView::updateScrollRange()
+{
+    const int content = model_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * DialogTimelineExtents::kPadding;
+    verticalScrollBar()->setMaximum(std::max(0, content - viewport()->height()));
+}
+
+void DialogTimelineView::measureRowsInView()
+{
+    const int padding = DialogTimelineExtents::kPadding;
+    const int top = scrollOffset() - padding;
+    const int before = extents_.totalExtent();
+    // The first row in view keeps its top (only rows above it decide it): measuring it and those
+    // below moves nothing already on screen, only the end of the range.
+    extents_.measureDownFrom(std::max(0, extents_.rowAt(std::max(0, top))), top + viewport()->height());
+    if (extents_.totalExtent() != before) {
+        updateScrollRange();
+    }
+}
+
+void DialogTimelineView::scheduleMeasuring()
+{
+    if (extents_.estimatedCount() > 0 && !measureTimer_->isActive()) {
+        measureTimer_->start();
+    }
+}
+
+void DialogTimelineView::measureNextBatch()
+{
+    // The rows on screen first, so the row at the top is measured and stays put below.
+    measureRowsInView();
+    const int padding = DialogTimelineExtents::kPadding;
+    const int offset = scrollOffset();
+    const int anchor = extents_.rowAt(std::max(0, offset - padding));
+    const int anchorShift = anchor < 0 ? 0 : offset - extents_.rowOffset(anchor);
+    const int before = extents_.totalExtent();
+    extents_.measureNext(kMeasureBatch);
+    if (extents_.totalExtent() != before) {
+        // Shrinking the range may clamp the offset on the way: that is no scroll either.
+        anchoring_ = offset > 0 && anchor >= 0;
+        updateScrollRange();
+        if (anchoring_) {
+            verticalScrollBar()->setValue(extents_.rowOffset(anchor) + anchorShift);
+        }
+        anchoring_ = false;
+    }
+    scheduleMeasuring();
+}
+
+void DialogTimelineView::scrollContentsBy(int dx, int dy)
+{
+    if (anchoring_) {
+        // The same rows at the same place: nothing to shift on screen.
+        return;
+    }
+    QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
 void DialogTimelineView::resizeEvent(QResizeEvent* event)
@@ -427,6 +504,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
     }
     // Read at every paint: the theme sets the palette after the view is built and when it changes.
     delegate_->setColors(SidebarColors::fromPalette(palette()));
+    measureRowsInView();
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int padding = DialogTimelineExtents::kPadding;

@@ -8,6 +8,7 @@
 #include "presentation/workspace/timeline/notes_double_click_detector.h"
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,11 @@ class DialogAttachmentFeed;
 class DialogCardAttachmentStrip;
 
 // The task's timeline: the notes card, one card per prompt and the hint, inside 12 px of padding
-// with 8 px between rows. Every row has the exact height its extents give, so the scroll range
-// is known at once and only the rows in view are painted; nothing is built per row. Clicks are
+// with 8 px between rows. Every row has the height its extents give, so the scroll range is known
+// at once and only the rows in view are painted; nothing is built per row. The rows in view are
+// measured exactly before they are painted; the others start from an estimate and are measured
+// in small batches while the event loop is idle, keeping the row at the top of the view where it
+// is on screen, so the first frame of a long task costs a screenful of measuring. Clicks are
 // hit-tested on the painted layout and reported as the signals below.
 class DialogTimelineView final : public QAbstractItemView {
     Q_OBJECT
@@ -47,7 +51,12 @@ public:
     std::optional<QRect> attachmentTileRect(const QString& dialogId, int tileIndex) const;
 
     int scrollOffset() const;
+    // Measures every row above the offset and in view first, so a saved offset lands where it
+    // was; the maximum (or more) is the end of the timeline, for which only the last screenful
+    // needs measuring.
     void setScrollOffset(int offset);
+    // Rows measured per idle batch.
+    static constexpr int kMeasureBatch = 64;
     int maximumScrollOffset() const;
     // A row's entry rectangle in viewport coordinates (the gap below it left out).
     QRect entryRect(int row) const;
@@ -93,6 +102,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
     void updateGeometries() override;
 
+    void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -106,6 +116,11 @@ protected:
 
 private:
     void rowsChanged();
+    // The scroll range from the rows as they are measured now.
+    void updateScrollRange();
+    void measureRowsInView();
+    void scheduleMeasuring();
+    void measureNextBatch();
     void setHoveredRow(int row);
     const DialogTimelineEntry* entryAt(int row) const;
     // The attachment tile or button of a prompt card under a point of the viewport.
@@ -126,6 +141,8 @@ private:
     QPoint pressPosition_;
     // A press that wandered off is a drag even when it comes back to where it started.
     bool pressTravelled_ = false;
+    QTimer* measureTimer_;
+    bool anchoring_ = false;
     DialogTimelineDelegate::Part pressedPart_ = DialogTimelineDelegate::Part::none;
     std::unique_ptr<DialogCardAttachmentStrip> attachmentStrip_;
     AttachmentTileHoverAnimation* tileHover_;

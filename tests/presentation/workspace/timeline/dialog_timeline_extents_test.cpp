@@ -1,8 +1,12 @@
+#include "application/workspace/pane/dialog_body_text.h"
+#include "application/workspace/pane/dialog_prompt_display.h"
 #include "application/workspace/pane/dialog_timeline_entries.h"
 #include "presentation/workspace/attachments/attachment_strip_layout.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,30 @@ struct Fixture {
     DialogTimelineModel model;
     DialogTimelineExtents extents;
 };
+
+// Texts whose width the font's average character misjudges: wide capitals, narrow letters,
+// paragraphs, a text longer than the collapsed cut.
+std::vector<DialogListItem> variedPrompts(int count)
+{
+    const std::vector<QString> texts = {
+        QStringLiteral("Refactor the sync outbox"),
+        QString(300, QLatin1Char('W')),
+        QStringLiteral("il ").repeated(120),
+        QStringLiteral("First line\nsecond line\n\nfourth line after a blank one"),
+        QStringLiteral("MMMM WWWW ").repeated(60),
+        QString(),
+    };
+    std::vector<DialogListItem> prompts;
+    for (int n = 0; n < count; ++n) {
+        DialogListItem item = prompt(QString::number(n), texts[std::size_t(n) % texts.size()]);
+        if (n % 4 == 1) {
+            item.tagNames = {QStringLiteral("api"), QStringLiteral("a rather long tag name"), QStringLiteral("bug")};
+            item.attachmentCount = n % 7;
+        }
+        prompts.push_back(item);
+    }
+    return prompts;
+}
 
 TEST(DialogTimelineExtentsTest, RowsAreTheirEntriesWithEightPixelGapsBetween)
 {
@@ -160,21 +188,106 @@ TEST(DialogTimelineExtentsTest, EachEntryIsMeasuredOncePerWidthAndExpansionChang
     Fixture fixture({prompt("a", QString(1000, QLatin1Char('x'))), prompt("b")});
     fixture.extents.setInputs({.isPromptExpanded = [&](const QString& id) { return expanded && id == "a"; }});
     fixture.extents.setViewportWidth(424);
-    const int collapsed = fixture.extents.entryExtent(0);
-    EXPECT_EQ(fixture.extents.measuredCount(), 2);
+    // Asking for heights and offsets measures nothing: the prompts wait for the view.
     fixture.extents.totalExtent();
-    fixture.extents.entryExtent(1);
+    EXPECT_EQ(fixture.extents.measuredCount(), 0);
+    fixture.extents.measure(0);
+    const int collapsed = fixture.extents.entryExtent(0);
+    EXPECT_EQ(fixture.extents.measuredCount(), 1);
+    fixture.extents.measure(0);
+    EXPECT_EQ(fixture.extents.measureNext(10), 1);
+    fixture.extents.measureDownFrom(0, fixture.extents.totalExtent());
     EXPECT_EQ(fixture.extents.measuredCount(), 2);
+    EXPECT_EQ(fixture.extents.estimatedCount(), 0);
 
     fixture.extents.setViewportWidth(500);
-    fixture.extents.totalExtent();
+    EXPECT_EQ(fixture.extents.estimatedCount(), 2);
+    fixture.extents.measureNext(10);
     EXPECT_EQ(fixture.extents.measuredCount(), 2);
     fixture.extents.setViewportWidth(424);
+    fixture.extents.measure(0);
     EXPECT_EQ(fixture.extents.entryExtent(0), collapsed);
 
     expanded = true;
-    fixture.extents.invalidate();
+    fixture.extents.invalidateMeasurements();
+    fixture.extents.measure(0);
     EXPECT_GT(fixture.extents.entryExtent(0), collapsed);
+}
+
+TEST(DialogTimelineExtentsTest, WhenRowsChangeOnlyTheNewAndChangedPromptsWaitForMeasuring)
+{
+    std::vector<DialogListItem> prompts = variedPrompts(6);
+    Fixture fixture(prompts);
+    fixture.extents.measureNext(6);
+    const int kept = fixture.extents.entryExtent(4);
+
+    // The third prompt's text changes, the fifth moves to the top and a new one comes last.
+    prompts[2].dialog.draftText = QStringLiteral("edited");
+    std::rotate(prompts.begin(), prompts.begin() + 4, prompts.begin() + 5);
+    prompts.push_back(prompt(QStringLiteral("new")));
+    fixture.model.setRecords(DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, prompts));
+    fixture.extents.invalidate();
+    EXPECT_EQ(fixture.extents.measuredCount(), 0);
+    std::vector<bool> exact;
+    for (int row = 0; row < 7; ++row) {
+        exact.push_back(fixture.extents.isExact(row));
+    }
+    // Rows now: 4, 0, 1, 2 (edited), 3, 5, new.
+    EXPECT_EQ(exact, (std::vector<bool>{true, true, true, false, true, true, false}));
+    EXPECT_EQ(fixture.extents.entryExtent(0), kept);
+
+    // A change of what decides the heights measures every prompt again.
+    fixture.extents.measureNext(7);
+    fixture.extents.invalidateMeasurements();
+    EXPECT_EQ(fixture.extents.estimatedCount(), 7);
+}
+
+TEST(DialogTimelineExtentsTest, EstimatedRowsBecomeTheExactFormulaOnceMeasuredWithoutMovingTheRowsAbove)
+{
+    for (const bool expandedByDefault : {false, true}) {
+        SCOPED_TRACE(expandedByDefault ? "expanded" : "collapsed");
+        const std::vector<DialogListItem> prompts = variedPrompts(18);
+        Fixture fixture(prompts, QStringLiteral("Task notes text"), 360);
+        fixture.extents.setInputs({.isPromptExpanded = [&](const QString&) { return expandedByDefault; }});
+        const Metrics& metrics = fixture.extents.metrics();
+        const int width = fixture.extents.rowWidth();
+        ASSERT_EQ(fixture.extents.rowCount(), 19);
+        // The notes (last here) are one of a kind and measured at once; the prompts wait.
+        EXPECT_TRUE(fixture.extents.isExact(18));
+        EXPECT_EQ(fixture.extents.estimatedCount(), 18);
+        EXPECT_EQ(fixture.extents.entryExtent(18), metrics.notesExtentFor(QStringLiteral("Task notes text"), width));
+        // A one-line prompt with its badges on one run is estimated right.
+        const QString shortText = DialogPromptDisplay::projection(dialogBodyText(prompts[0]), expandedByDefault).text();
+        EXPECT_EQ(fixture.extents.entryExtent(0), metrics.dialogExtentFor(prompts[0], shortText, false, width, true));
+
+        // Measured in an order of its own, each row is the formula and the rows above keep their place.
+        int changed = 0;
+        for (const int row : {7, 2, 16, 0, 9, 1, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 17}) {
+            SCOPED_TRACE(row);
+            std::vector<int> above;
+            for (int r = 0; r <= row; ++r) {
+                above.push_back(fixture.extents.rowOffset(r));
+            }
+            const int estimate = fixture.extents.entryExtent(row);
+            fixture.extents.measure(row);
+            const DialogListItem& item = prompts[std::size_t(row)];
+            const QString text = DialogPromptDisplay::projection(dialogBodyText(item), expandedByDefault).text();
+            EXPECT_EQ(fixture.extents.entryExtent(row), metrics.dialogExtentFor(item, text, false, width, true));
+            changed += fixture.extents.entryExtent(row) != estimate ? 1 : 0;
+            for (int r = 0; r <= row; ++r) {
+                EXPECT_EQ(fixture.extents.rowOffset(r), above[std::size_t(r)]);
+            }
+        }
+        // The case has teeth: the estimates were off for some rows.
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(fixture.extents.estimatedCount(), 0);
+        int sum = 0;
+        for (int row = 0; row < 19; ++row) {
+            EXPECT_EQ(fixture.extents.rowOffset(row), sum);
+            sum += fixture.extents.rowHeight(row);
+        }
+        EXPECT_EQ(fixture.extents.totalExtent(), sum);
+    }
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+#include "presentation/shared/exact_extent_index.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace quillory {
+namespace {
+
+ExactExtentIndex indexOf(const std::vector<int>& extents)
+{
+    ExactExtentIndex index;
+    index.reset(int(extents.size()));
+    for (std::size_t row = 0; row < extents.size(); ++row) {
+        index.setExtent(int(row), extents[row]);
+    }
+    return index;
+}
+
+// Offsets are the running sums, and every height inside a row finds it: rows 0 high are never
+// found, the one after them is.
+void expectConsistent(const ExactExtentIndex& index, const std::vector<int>& extents)
+{
+    int top = 0;
+    for (std::size_t row = 0; row < extents.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(index.offset(int(row)), top);
+        EXPECT_EQ(index.extent(int(row)), extents[row]);
+        if (extents[row] > 0) {
+            EXPECT_EQ(index.rowAt(top), int(row));
+            EXPECT_EQ(index.rowAt(top + extents[row] - 1), int(row));
+        }
+        top += extents[row];
+    }
+    EXPECT_EQ(index.total(), top);
+    EXPECT_EQ(index.offset(int(extents.size())), top);
+    EXPECT_EQ(index.rowAt(top), -1);
+    EXPECT_EQ(index.rowAt(-1), -1);
+}
+
+TEST(ExactExtentIndexTest, OffsetsAreRunningSumsAndEveryHeightFindsItsRow)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> extents;
+    };
+    const std::vector<Case> cases = {
+        {"no rows", {}},
+        {"one row", {40}},
+        {"rows of one pixel", {1, 1, 1}},
+        {"empty rows at the start, between and at the end", {0, 0, 30, 0, 12, 0}},
+        {"mixed", {120, 8, 64, 300, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectConsistent(indexOf(c.extents), c.extents);
+    }
+}
+
+TEST(ExactExtentIndexTest, AChangedRowMovesOnlyTheRowsBelowIt)
+{
+    std::vector<int> extents(50);
+    std::iota(extents.begin(), extents.end(), 10);
+    ExactExtentIndex index = indexOf(extents);
+    const int totalBefore = index.total();
+    const int above = index.offset(20);
+    const int below = index.offset(21);
+
+    extents[20] += 37;
+    index.setExtent(20, extents[20]);
+    EXPECT_EQ(index.offset(20), above);
+    EXPECT_EQ(index.offset(21), below + 37);
+    EXPECT_EQ(index.total(), totalBefore + 37);
+
+    // A batch of changes, asked about after all of them, and one back to where it was.
+    for (const int row : {45, 3, 30}) {
+        extents[std::size_t(row)] = 1;
+        index.setExtent(row, 1);
+    }
+    extents[20] -= 37;
+    index.setExtent(20, extents[20]);
+    expectConsistent(index, extents);
+
+    // A reset starts from rows of nothing.
+    index.reset(3);
+    expectConsistent(index, {0, 0, 0});
+}
+
+} // namespace
+} // namespace quillory
