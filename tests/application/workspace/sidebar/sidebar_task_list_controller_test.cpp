@@ -60,6 +60,8 @@ const std::vector<LibraryChange>& changes()
          "UPDATE conversations SET completed_at = completed_at - 72 * 3600000 WHERE id = 't8'"},
         {"a task pinned", "UPDATE conversations SET pinned = 1 WHERE id = 't9'"},
         {"a task renamed", "UPDATE conversations SET title = 'aaa first by name' WHERE id = 't15'"},
+        {"a rename that puts a task before another of the same activity",
+         "UPDATE conversations SET title = 'A first' WHERE id = 't23'"},
         {"a task with new activity", "UPDATE conversations SET last_activity_at = last_activity_at + 100 * 3600000 "
                                      "WHERE id = 't17'"},
         {"two statuses in one write",
@@ -70,7 +72,8 @@ const std::vector<LibraryChange>& changes()
 }
 
 // A project of 24 tasks: the statuses cycle through OPEN, EXECUTING, DONE, DRAFT, REJECTED and
-// OPEN again, the first task is pinned, finished tasks lie on several days, one preview is empty.
+// OPEN again, the first task is pinned, finished tasks lie on several days, one preview is empty,
+// and two open tasks share their activity.
 class SidebarTaskListFollowTest : public ::testing::TestWithParam<ListMode> {
 protected:
     SidebarTaskListFollowTest()
@@ -81,7 +84,9 @@ protected:
             const QStringList statuses = {QStringLiteral("OPEN"),  QStringLiteral("EXECUTING"), QStringLiteral("DONE"),
                                           QStringLiteral("DRAFT"), QStringLiteral("REJECTED"),  QStringLiteral("OPEN")};
             for (int task = 0; task < 24; ++task) {
-                const qint64 time = start - qint64{task} * 7 * kHourMs;
+                // The last task shares its times with t18, another open task: between them the
+                // list's order falls to their titles and the repository's to their ids.
+                const qint64 time = start - qint64{task == 23 ? 18 : task} * 7 * kHourMs;
                 const QString status = statuses.at(task % statuses.size());
                 context.connection().execute(
                     QStringLiteral("INSERT INTO conversations (id, project_id, title, status, derived_title, "
