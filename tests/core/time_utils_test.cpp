@@ -1,3 +1,4 @@
+#include "core/utils/local_day_key_cache.h"
 #include "core/utils/time_utils.h"
 
 #include <QDateTime>
@@ -50,6 +51,34 @@ TEST_F(TimeUtilsTest, TimestampAndDayKeyUseLocalTime)
     const qint64 utcEvening = QDateTime(QDate(2025, 3, 6), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch();
     EXPECT_EQ(time_utils::calendarDayKey(utcEvening), "2025-03-07");
     EXPECT_EQ(time_utils::formatTimestamp(local(987, 1, 2, 3, 4)).left(4), "987-");
+}
+
+TEST_F(TimeUtilsTest, TheDayKeyCacheAnswersAsTheDayKeyAcrossMidnightsAndClockChanges)
+{
+    const qint64 minute = 60'000;
+    // Days of 23 and 25 hours, each approached from both sides and walked in both directions.
+    const std::vector<std::pair<const char*, std::vector<qint64>>> walks = {
+        {"an ordinary day",
+         {local(2025, 3, 7, 9, 5), local(2025, 3, 7, 0, 0), local(2025, 3, 7, 23, 59), local(2025, 3, 8, 0, 0) - 1,
+          local(2025, 3, 8, 0, 0), local(2025, 3, 6, 23, 59)}},
+        {"the day the clocks go forward",
+         {local(2025, 3, 30, 12, 0), local(2025, 3, 30, 1, 59), local(2025, 3, 30, 3, 0), local(2025, 3, 31, 0, 0) - 1,
+          local(2025, 3, 31, 0, 0), local(2025, 3, 30, 0, 0) - 1}},
+        {"the day the clocks go back",
+         {local(2025, 10, 26, 12, 0), local(2025, 10, 26, 23, 30), local(2025, 10, 27, 0, 0) - 1,
+          local(2025, 10, 27, 0, 0), local(2025, 10, 26, 0, 0), local(2025, 10, 26, 0, 0) - minute}},
+    };
+    for (const auto& [name, times] : walks) {
+        SCOPED_TRACE(name);
+        LocalDayKeyCache forwards;
+        for (const qint64 ms : times) {
+            EXPECT_EQ(forwards.keyOf(ms), time_utils::calendarDayKey(ms)) << ms;
+        }
+        LocalDayKeyCache backwards;
+        for (auto ms = times.rbegin(); ms != times.rend(); ++ms) {
+            EXPECT_EQ(backwards.keyOf(*ms), time_utils::calendarDayKey(*ms)) << *ms;
+        }
+    }
 }
 
 TEST_F(TimeUtilsTest, RelativeTimeUnitsTruncate)

@@ -67,6 +67,10 @@ int KeyedListModel::rowOf(const QString& id) const
 
 void KeyedListModel::applyIncomingIds(const std::vector<QString>& incomingIds)
 {
+    if (moveOneRowIfThatIsAll(incomingIds)) {
+        announceChangedRows(std::vector<bool>(ids_.size(), false));
+        return;
+    }
     QHash<QString, int> incomingRows;
     incomingRows.reserve(static_cast<qsizetype>(incomingIds.size()));
     for (int row = 0; row < static_cast<int>(incomingIds.size()); ++row) {
@@ -80,6 +84,50 @@ void KeyedListModel::applyIncomingIds(const std::vector<QString>& incomingIds)
     moveKeptRows(incomingIds, incomingRows);
     const std::vector<bool> inserted = insertNewRows(incomingIds);
     announceChangedRows(inserted);
+}
+
+bool KeyedListModel::moveOneRowIfThatIsAll(const std::vector<QString>& incomingIds)
+{
+    // An ordinary change of a long list leaves the ids as they were or moves one of them (a task
+    // whose status or activity changed); comparing in order finds that without hashing every id.
+    const int count = static_cast<int>(ids_.size());
+    if (static_cast<int>(incomingIds.size()) != count) {
+        return false;
+    }
+    int first = 0;
+    while (first < count && ids_[first] == incomingIds[first]) {
+        ++first;
+    }
+    if (first == count) {
+        return true;
+    }
+    int last = count - 1;
+    while (ids_[last] == incomingIds[last]) {
+        --last;
+    }
+    const auto held = ids_.begin();
+    const auto incoming = incomingIds.begin();
+    if (ids_[first] == incomingIds[last] && std::equal(held + first + 1, held + last + 1, incoming + first)) {
+        moveRow(first, last);
+        return true;
+    }
+    if (ids_[last] == incomingIds[first] && std::equal(held + first, held + last, incoming + first + 1)) {
+        moveRow(last, first);
+        return true;
+    }
+    return false;
+}
+
+void KeyedListModel::moveRow(int from, int to)
+{
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), from < to ? to + 1 : to);
+    if (from < to) {
+        std::rotate(ids_.begin() + from, ids_.begin() + from + 1, ids_.begin() + to + 1);
+    } else {
+        std::rotate(ids_.begin() + to, ids_.begin() + from, ids_.begin() + from + 1);
+    }
+    moveStoredRow(from, to);
+    endMoveRows();
 }
 
 void KeyedListModel::removeVanishedRows(const QHash<QString, int>& incomingRows)
@@ -136,17 +184,10 @@ void KeyedListModel::moveKeptRows(const std::vector<QString>& incomingIds, const
             continue;
         }
         const int to = from < destination ? destination - 1 : destination;
-        beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
-        if (from < to) {
-            std::rotate(ids_.begin() + from, ids_.begin() + from + 1, ids_.begin() + to + 1);
-        } else {
-            std::rotate(ids_.begin() + to, ids_.begin() + from, ids_.begin() + from + 1);
-        }
-        moveStoredRow(from, to);
+        moveRow(from, to);
         for (int row = std::min(from, to); row <= std::max(from, to); ++row) {
             heldRows[ids_[row]] = row;
         }
-        endMoveRows();
         previousRow = to;
     }
 }

@@ -51,6 +51,10 @@ protected:
     virtual void replaceAllStoredRows() = 0;
 
 private:
+    // Brings in a list whose ids are the held ones, in place or with one row moved; false (and
+    // nothing done) for any other difference.
+    bool moveOneRowIfThatIsAll(const std::vector<QString>& incomingIds);
+    void moveRow(int from, int to);
     void removeVanishedRows(const QHash<QString, int>& incomingRows);
     void moveKeptRows(const std::vector<QString>& incomingIds, const QHash<QString, int>& incomingRows);
     // Answers, per incoming row, whether it was inserted.

@@ -62,7 +62,12 @@ QString formatTimestamp(qint64 ms)
 
 QString calendarDayKey(qint64 ms)
 {
-    return dateText(localTime(ms).date());
+    return calendarDayKey(localTime(ms).date());
+}
+
+QString calendarDayKey(const QDate& day)
+{
+    return dateText(day);
 }
 
 QString formatRelativeTime(qint64 ms, std::optional<qint64> now)

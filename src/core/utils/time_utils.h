@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,7 @@ qint64 floorMicrosecondsToMs(qint64 microseconds);
 QString formatTimestamp(qint64 ms);
 // "2025-03-07": the local calendar day, the key under which lists group and collapse days.
 QString calendarDayKey(qint64 ms);
+QString calendarDayKey(const QDate& day);
 // "just now", "5m", "3h", "6d", "2w": the age of `ms` at `nowMs` (the current time when absent).
 QString formatRelativeTime(qint64 ms, std::optional<qint64> now = std::nullopt);
 // "just now", "12m ago", then the compact timestamp from one hour on.

@@ -1,7 +1,7 @@
 #include "application/workspace/sidebar/conversation_list_grouping.h"
 
 #include "core/dialog_status.h"
-#include "core/utils/time_utils.h"
+#include "core/utils/local_day_key_cache.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -194,6 +194,7 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
     Records bucket;
     QString bucketKey;
     QString bucketLabel;
+    LocalDayKeyCache dayKeys;
     const auto flush = [&] {
         if (bucket.empty()) {
             return;
@@ -209,7 +210,7 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
     };
     for (const ConversationListOrderRecord& record : sorted) {
         const qint64 completedAt = record.effectiveCompletedAt();
-        const QString key = time_utils::calendarDayKey(completedAt);
+        const QString& key = dayKeys.keyOf(completedAt);
         if (!bucket.empty() && key != bucketKey) {
             flush();
         }

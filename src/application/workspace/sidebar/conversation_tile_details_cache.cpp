@@ -11,20 +11,39 @@ QStringList ConversationTileDetailsCache::update(const std::vector<ConversationL
     QStringList changed;
     for (const ConversationListOrderRecord& record : records) {
         const auto held = held_.constFind(record.id);
-        if (held != held_.constEnd() && held->previewSource == record.previewText &&
-            held->details.openDialogCount == record.openDialogCount) {
-            next.insert(record.id, *held);
-            continue;
-        }
-        Held fresh{record.previewText,
-                   ConversationTileDetails{TextNormalizer::previewText(record.previewText), record.openDialogCount}};
-        if (held == held_.constEnd() || !(held->details == fresh.details)) {
+        const Held* previous = held == held_.constEnd() ? nullptr : &*held;
+        Held current = refreshed(record, previous);
+        if (!previous || !(previous->details == current.details)) {
             changed.append(record.id);
         }
-        next.insert(record.id, std::move(fresh));
+        next.insert(record.id, std::move(current));
     }
     held_ = std::move(next);
     return changed;
+}
+
+bool ConversationTileDetailsCache::updateOne(const ConversationListOrderRecord& record)
+{
+    const auto held = held_.find(record.id);
+    if (held == held_.end()) {
+        held_.insert(record.id, refreshed(record, nullptr));
+        return true;
+    }
+    Held current = refreshed(record, &*held);
+    const bool changed = !(current.details == held->details);
+    *held = std::move(current);
+    return changed;
+}
+
+ConversationTileDetailsCache::Held ConversationTileDetailsCache::refreshed(const ConversationListOrderRecord& record,
+                                                                           const Held* previous)
+{
+    if (previous && previous->previewSource == record.previewText &&
+        previous->details.openDialogCount == record.openDialogCount) {
+        return *previous;
+    }
+    return Held{record.previewText,
+                ConversationTileDetails{TextNormalizer::previewText(record.previewText), record.openDialogCount}};
 }
 
 const ConversationTileDetails* ConversationTileDetailsCache::find(const QString& conversationId) const

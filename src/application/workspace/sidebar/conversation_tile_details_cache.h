@@ -26,6 +26,8 @@ public:
     // Takes the details of every listed task; answers the ids whose details changed (tasks that
     // left the list are forgotten and not reported).
     QStringList update(const std::vector<ConversationListOrderRecord>& records);
+    // Takes the details of one listed task whose record changed; whether its details did.
+    bool updateOne(const ConversationListOrderRecord& record);
     // None when the task is not listed.
     const ConversationTileDetails* find(const QString& conversationId) const;
 
@@ -36,6 +38,9 @@ private:
         QString previewSource;
         ConversationTileDetails details;
     };
+    // The details of `record`, the previous ones kept when its preview and count are the same.
+    static Held refreshed(const ConversationListOrderRecord& record, const Held* previous);
+
     QHash<QString, Held> held_;
 };
 

@@ -147,6 +147,13 @@ void SidebarEntryListModel::updateDetails(const std::vector<ConversationListOrde
     }
 }
 
+void SidebarEntryListModel::updateDetailsOf(const ConversationListOrderRecord& record)
+{
+    if (details_.updateOne(record)) {
+        announceTaskRow(record.id);
+    }
+}
+
 const ConversationTileDetails* SidebarEntryListModel::detailsOf(const QString& conversationId) const
 {
     return conversationId.isEmpty() ? nullptr : details_.find(conversationId);

@@ -48,6 +48,8 @@ public:
 
     // Brings in new details; the rows of the tasks whose details changed redraw.
     void updateDetails(const std::vector<ConversationListOrderRecord>& records);
+    // Brings in the details of one task whose record changed; its row redraws when they did.
+    void updateDetailsOf(const ConversationListOrderRecord& record);
     const ConversationTileDetails* detailsOf(const QString& conversationId) const;
     void setProjectNames(QHash<QString, QString> names);
     // The active project's name, or "Unknown project".

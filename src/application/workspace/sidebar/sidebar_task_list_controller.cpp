@@ -26,6 +26,15 @@ SidebarTaskListController::SidebarTaskListController(ConversationRepository& con
     , projects_(projects)
     , quickActions_(quickActions)
 {
+    const ConversationListController::Model& source = tasks_.model();
+    connect(&source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) { noteChangedRows(first.row(), last.row()); });
+    const auto noteRearranged = [this] { rowsRearranged_ = true; };
+    connect(&source, &QAbstractItemModel::rowsInserted, this, noteRearranged);
+    connect(&source, &QAbstractItemModel::rowsRemoved, this, noteRearranged);
+    connect(&source, &QAbstractItemModel::rowsMoved, this, noteRearranged);
+    connect(&source, &QAbstractItemModel::modelReset, this, noteRearranged);
+    connect(&source, &QAbstractItemModel::layoutChanged, this, noteRearranged);
     connect(&tasks_, &ConversationListController::recordsChanged, this, &SidebarTaskListController::takeRecords);
 }
 
@@ -180,9 +189,55 @@ QStringList SidebarTaskListController::visibleConversationIds() const
     return ids;
 }
 
+void SidebarTaskListController::noteChangedRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        changedRows_.push_back(row);
+    }
+}
+
 void SidebarTaskListController::takeRecords()
 {
     const std::vector<ConversationListOrderRecord>& records = tasks_.model().records();
+    std::vector<int> changedRows = std::exchange(changedRows_, {});
+    if (std::exchange(rowsRearranged_, false) || records.size() != reducedRecords_.size()) {
+        takeAllRecords(records);
+        return;
+    }
+    // Only records changed in place: the other rows are as they were, so only these are reduced,
+    // compared and given their new details.
+    std::sort(changedRows.begin(), changedRows.end());
+    changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
+    const SidebarTaskListOptions options = currentOptions();
+    bool orderKept = !showsSearchResults_ && orderOptions_ && orderOptions_->projectFilter == options.projectFilter &&
+                     orderOptions_->statusFilter == options.statusFilter &&
+                     orderOptions_->grouping.priorityGrouping == options.grouping.priorityGrouping;
+    std::vector<int> reshaped;
+    for (const int row : changedRows) {
+        const ConversationListOrderRecord& record = records[std::size_t(row)];
+        // The details first, so rows that the grouping inserts already find theirs.
+        model_.updateDetailsOf(record);
+        ConversationListOrderRecord reduced = SidebarTaskListPipeline::reduced(record);
+        ConversationListOrderRecord& held = reducedRecords_[std::size_t(row)];
+        if (reduced == held) {
+            continue;
+        }
+        orderKept = orderKept && SidebarTaskListPipeline::keepsOrder(held, reduced, options);
+        held = std::move(reduced);
+        reshaped.push_back(row);
+    }
+    if (reshaped.empty()) {
+        return;
+    }
+    if (orderKept) {
+        regroup(reshaped, options);
+    } else {
+        rebuild();
+    }
+}
+
+void SidebarTaskListController::takeAllRecords(const std::vector<ConversationListOrderRecord>& records)
+{
     std::vector<ConversationListOrderRecord> reduced = SidebarTaskListPipeline::reduced(records);
     // The details first, so rows that the rebuild inserts already find theirs.
     const bool shapeChanged = reduced != reducedRecords_;
@@ -204,24 +259,60 @@ void SidebarTaskListController::takeProjects(const std::vector<Project>& project
     model_.setProjectNames(std::move(names));
 }
 
+SidebarTaskListOptions SidebarTaskListController::currentOptions() const
+{
+    SidebarTaskListOptions options;
+    options.projectFilter = projectFilter_;
+    options.statusFilter = quickActions_.currentStatusFilter();
+    options.grouping = ConversationListGroupingOptions{
+        .statusGrouping = quickActions_.isStatusGroupingEnabled(),
+        .priorityGrouping = quickActions_.isPriorityGroupingEnabled(),
+        .collapsedStatuses = toSet(quickActions_.collapsedStatuses()),
+        .collapsedDoneDayKeys = toSet(quickActions_.collapsedDoneDayKeys()),
+        .statusSeparatorVisibility = statusSeparators_,
+        .prioritySeparatorVisibility = prioritySeparators_,
+    };
+    return options;
+}
+
 void SidebarTaskListController::rebuild()
 {
+    orderPlaces_.clear();
     if (showsSearchResults_) {
+        order_ = {};
+        orderOptions_.reset();
         list_ = {};
     } else {
-        SidebarTaskListOptions options;
-        options.projectFilter = projectFilter_;
-        options.statusFilter = quickActions_.currentStatusFilter();
-        options.grouping = ConversationListGroupingOptions{
-            .statusGrouping = quickActions_.isStatusGroupingEnabled(),
-            .priorityGrouping = quickActions_.isPriorityGroupingEnabled(),
-            .collapsedStatuses = toSet(quickActions_.collapsedStatuses()),
-            .collapsedDoneDayKeys = toSet(quickActions_.collapsedDoneDayKeys()),
-            .statusSeparatorVisibility = statusSeparators_,
-            .prioritySeparatorVisibility = prioritySeparators_,
-        };
-        list_ = SidebarTaskListPipeline::run(reducedRecords_, options);
+        const SidebarTaskListOptions options = currentOptions();
+        order_ = SidebarTaskListPipeline::order(reducedRecords_, options);
+        orderOptions_ = options;
+        list_ = SidebarTaskListPipeline::group(order_, options);
     }
+    showRows();
+}
+
+void SidebarTaskListController::regroup(const std::vector<int>& rows, const SidebarTaskListOptions& options)
+{
+    if (orderPlaces_.isEmpty()) {
+        orderPlaces_.reserve(qsizetype(order_.records.size()));
+        for (int place = 0; place < int(order_.records.size()); ++place) {
+            orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
+        }
+    }
+    for (const int row : rows) {
+        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+        // A task of another project is not in the order.
+        const auto place = orderPlaces_.constFind(record.id);
+        if (place != orderPlaces_.constEnd()) {
+            order_.records[std::size_t(*place)] = record;
+        }
+    }
+    list_ = SidebarTaskListPipeline::group(order_, options);
+    showRows();
+}
+
+void SidebarTaskListController::showRows()
+{
     model_.setRecords(std::move(list_.rows));
     list_.rows.clear();
     emit listChanged();

@@ -5,6 +5,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_pipeline.h"
 #include "infrastructure/database/query_watch.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -87,9 +88,16 @@ signals:
     void listChanged();
 
 private:
+    void noteChangedRows(int first, int last);
     void takeRecords();
+    void takeAllRecords(const std::vector<ConversationListOrderRecord>& records);
     void takeProjects(const std::vector<Project>& projects);
+    SidebarTaskListOptions currentOptions() const;
     void rebuild();
+    // Groups again from the previous order, with the records of `rows` (whose changes keep the
+    // order) put in their places.
+    void regroup(const std::vector<int>& rows, const SidebarTaskListOptions& options);
+    void showRows();
 
     ConversationListController tasks_;
     ProjectRepository& projects_;
@@ -102,6 +110,16 @@ private:
     bool showsSearchResults_ = false;
     bool isWatching_ = false;
     std::vector<ConversationListOrderRecord> reducedRecords_;
+    // What the task model reported since the last records: the rows whose record changed in
+    // place, and whether rows came, went or moved (then every record is compared again).
+    std::vector<int> changedRows_;
+    bool rowsRearranged_ = true;
+    // The shown records in order as the last rebuild found them, with the options it used; a
+    // change that keeps the order is grouped from it without ordering the list again.
+    SidebarTaskListOrder order_;
+    std::optional<SidebarTaskListOptions> orderOptions_;
+    // The place of each task in order_, filled when first needed.
+    QHash<QString, int> orderPlaces_;
     // The last pipeline result; its rows went to the model.
     SidebarTaskList list_;
 };

@@ -1,7 +1,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_pipeline.h"
 
 #include "core/dialog_status.h"
-#include "core/utils/time_utils.h"
+#include "core/utils/local_day_key_cache.h"
 #include "domain/ordering/conversation_list_ordering.h"
 
 #include <QHash>
@@ -24,54 +24,86 @@ QString rowKey(const ConversationListEntry& entry, int& prioritySeparators)
     return {};
 }
 
+bool isShown(const ConversationListOrderRecord& record, const SidebarTaskListOptions& options)
+{
+    // A status no filter can name (one sync brought from a newer version) is hidden only by a
+    // filter that hides something.
+    return options.statusFilter.areAllSelected() || options.statusFilter.isSelected(record.status);
+}
+
 } // namespace
+
+ConversationListOrderRecord SidebarTaskListPipeline::reduced(const ConversationListOrderRecord& record)
+{
+    static const QString somePreview = QStringLiteral("preview");
+    ConversationListOrderRecord copy = record;
+    copy.taskNotes = QString();
+    copy.previewText = record.previewText.isEmpty() ? QString() : somePreview;
+    copy.openDialogCount = 0;
+    copy.dialogCount = 0;
+    return copy;
+}
 
 std::vector<ConversationListOrderRecord>
 SidebarTaskListPipeline::reduced(const std::vector<ConversationListOrderRecord>& records)
 {
-    static const QString somePreview = QStringLiteral("preview");
     std::vector<ConversationListOrderRecord> result;
     result.reserve(records.size());
     for (const ConversationListOrderRecord& record : records) {
-        ConversationListOrderRecord copy = record;
-        copy.taskNotes = QString();
-        copy.previewText = record.previewText.isEmpty() ? QString() : somePreview;
-        copy.openDialogCount = 0;
-        copy.dialogCount = 0;
-        result.push_back(std::move(copy));
+        result.push_back(reduced(record));
     }
     return result;
 }
 
-SidebarTaskList SidebarTaskListPipeline::run(const std::vector<ConversationListOrderRecord>& records,
-                                             const SidebarTaskListOptions& options)
+SidebarTaskListOrder SidebarTaskListPipeline::order(const std::vector<ConversationListOrderRecord>& records,
+                                                    const SidebarTaskListOptions& options)
 {
-    SidebarTaskList list;
-    // A status no filter can name (one sync brought from a newer version) is hidden only by a
-    // filter that hides something.
-    const bool showsAll = options.statusFilter.areAllSelected();
+    SidebarTaskListOrder order;
     std::vector<ConversationListOrderRecord> shown;
     shown.reserve(records.size());
     for (const ConversationListOrderRecord& record : records) {
         if (options.projectFilter && record.projectId != *options.projectFilter) {
             continue;
         }
-        list.projectHasTasks = true;
-        if (showsAll || options.statusFilter.isSelected(record.status)) {
+        order.projectHasTasks = true;
+        if (isShown(record, options)) {
             shown.push_back(record);
         }
     }
+    order.records = ConversationListOrdering::order(shown, options.grouping.priorityGrouping
+                                                               ? ConversationListOrderingMode::repository
+                                                               : ConversationListOrderingMode::classic);
+    return order;
+}
+
+bool SidebarTaskListPipeline::keepsOrder(const ConversationListOrderRecord& before,
+                                         const ConversationListOrderRecord& after,
+                                         const SidebarTaskListOptions& options)
+{
+    if (isShown(before, options) != isShown(after, options)) {
+        return false;
+    }
+    ConversationListOrderRecord unread = after;
+    unread.status = before.status;
+    unread.completedAt = before.completedAt;
+    unread.previewText = before.previewText;
+    return unread == before;
+}
+
+SidebarTaskList SidebarTaskListPipeline::group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options)
+{
+    SidebarTaskList list;
+    list.projectHasTasks = order.projectHasTasks;
+    const std::vector<ConversationListOrderRecord>& ordered = order.records;
     const ConversationListGroupingOptions& grouping = options.grouping;
-    const std::vector<ConversationListOrderRecord> ordered =
-        ConversationListOrdering::order(shown, grouping.priorityGrouping ? ConversationListOrderingMode::repository
-                                                                         : ConversationListOrderingMode::classic);
     QHash<QString, const ConversationListOrderRecord*> byId;
     byId.reserve(qsizetype(ordered.size()));
+    LocalDayKeyCache dayKeys;
     for (const ConversationListOrderRecord& record : ordered) {
         byId.insert(record.id, &record);
         if (grouping.statusGrouping && !grouping.priorityGrouping && !record.pinned &&
             record.status == DialogStatus::done) {
-            list.doneDayKeys.insert(time_utils::calendarDayKey(record.effectiveCompletedAt()));
+            list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
         }
     }
     const std::vector<ConversationListEntry> entries = ConversationListGrouping::buildEntries(ordered, grouping);

@@ -28,19 +28,37 @@ struct SidebarTaskList {
     bool projectHasTasks = false;
 };
 
+// The records that the list shows, in the order it shows them before grouping.
+struct SidebarTaskListOrder {
+    std::vector<ConversationListOrderRecord> records;
+    // Whether the project has any task before the status filter.
+    bool projectHasTasks = false;
+};
+
 // From the visible tasks to the rows of the sidebar's list: project filter, status filter,
 // order (repository order while grouped by priority, pinned and latest first otherwise) and
-// grouping. Pure.
+// grouping. Pure. The order is the costly step of a long list; a change that keeps it (see
+// keepsOrder) can be grouped again from the previous order with the new record put in its place.
 class SidebarTaskListPipeline {
 public:
     SidebarTaskListPipeline() = delete;
 
-    // The records with what changes while the user types taken out (notes emptied, a preview
+    // The record with what changes while the user types taken out (notes emptied, a preview
     // reduced to whether there is one, counts zeroed): equal reduced lists give the same rows.
+    static ConversationListOrderRecord reduced(const ConversationListOrderRecord& record);
     static std::vector<ConversationListOrderRecord> reduced(const std::vector<ConversationListOrderRecord>& records);
 
-    static SidebarTaskList run(const std::vector<ConversationListOrderRecord>& records,
-                               const SidebarTaskListOptions& options);
+    // The filters and the order: the first half.
+    static SidebarTaskListOrder order(const std::vector<ConversationListOrderRecord>& records,
+                                      const SidebarTaskListOptions& options);
+    // The grouping of ordered records into rows: the second half.
+    static SidebarTaskList group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options);
+    // Whether a task whose record changed from `before` to `after` (same id, same place in the
+    // input) is shown as before and keeps its place in the order: only fields the order does not
+    // read changed (status, completion time, whether there is a preview), and the status filter
+    // shows or hides it alike.
+    static bool keepsOrder(const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
+                           const SidebarTaskListOptions& options);
 };
 
 } // namespace quillory

@@ -15,6 +15,71 @@ SidebarListExtents::SidebarListExtents(const SidebarEntryListModel& model)
     : model_(model)
     , metrics_(ConversationTileMetrics(QFont(), true))
 {
+    followModel();
+}
+
+void SidebarListExtents::followModel()
+{
+    const QAbstractItemModel* model = &model_;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &connections_,
+                     [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &connections_,
+                     [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &connections_,
+                     [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+                         rowsMoved(first, last, destination);
+                     });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &connections_,
+                     [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         rowsChanged(topLeft.row(), bottomRight.row());
+                     });
+    QObject::connect(model, &QAbstractItemModel::modelReset, &connections_, [this] { invalidate(); });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &connections_, [this] { invalidate(); });
+}
+
+void SidebarListExtents::rowsInserted(int first, int last)
+{
+    dirty_ = true;
+    if (tileExtents_.size() + std::size_t(last - first + 1) != std::size_t(rowCount())) {
+        tileExtents_.clear();
+        return;
+    }
+    tileExtents_.insert(tileExtents_.begin() + first, std::size_t(last - first + 1), kUnmeasured);
+}
+
+void SidebarListExtents::rowsRemoved(int first, int last)
+{
+    dirty_ = true;
+    if (tileExtents_.size() != std::size_t(rowCount() + last - first + 1)) {
+        tileExtents_.clear();
+        return;
+    }
+    tileExtents_.erase(tileExtents_.begin() + first, tileExtents_.begin() + last + 1);
+}
+
+void SidebarListExtents::rowsMoved(int first, int last, int destination)
+{
+    dirty_ = true;
+    if (tileExtents_.size() != std::size_t(rowCount())) {
+        tileExtents_.clear();
+        return;
+    }
+    const auto begin = tileExtents_.begin();
+    if (destination > last) {
+        std::rotate(begin + first, begin + last + 1, begin + destination);
+    } else {
+        std::rotate(begin + destination, begin + first, begin + last + 1);
+    }
+}
+
+void SidebarListExtents::rowsChanged(int first, int last)
+{
+    dirty_ = true;
+    if (tileExtents_.size() != std::size_t(rowCount())) {
+        tileExtents_.clear();
+        return;
+    }
+    std::fill(tileExtents_.begin() + first, tileExtents_.begin() + last + 1, kUnmeasured);
 }
 
 void SidebarListExtents::setLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
@@ -24,11 +89,12 @@ void SidebarListExtents::setLayout(ConversationTileMetrics metrics, bool showDes
     showDescriptions_ = showDescriptions;
     showProjectRow_ = showProjectRow;
     quickSearch_ = quickSearch;
-    dirty_ = true;
+    invalidate();
 }
 
 void SidebarListExtents::invalidate()
 {
+    tileExtents_.clear();
     dirty_ = true;
 }
 
@@ -37,7 +103,7 @@ void SidebarListExtents::setRowWidth(int width)
     width = std::max(width, 0);
     if (width != rowWidth_) {
         rowWidth_ = width;
-        dirty_ = true;
+        invalidate();
     }
 }
 
@@ -108,6 +174,9 @@ void SidebarListExtents::ensureComputed() const
     for (int row = 0; row < count; ++row) {
         entries.push_back(&model_.at(row).entry);
     }
+    if (tileExtents_.size() != std::size_t(count)) {
+        tileExtents_.assign(std::size_t(count), kUnmeasured);
+    }
     entryExtents_.assign(std::size_t(count), 0);
     gaps_.assign(std::size_t(count), 0);
     index_.reset(count);
@@ -123,9 +192,14 @@ void SidebarListExtents::ensureComputed() const
         case ConversationListEntry::Kind::doneDaySeparator:
             entryExtents_[std::size_t(row)] = kDoneDaySeparatorExtent;
             break;
-        case ConversationListEntry::Kind::task:
-            entryExtents_[std::size_t(row)] = computeEntryExtent(row);
+        case ConversationListEntry::Kind::task: {
+            int& tile = tileExtents_[std::size_t(row)];
+            if (tile == kUnmeasured) {
+                tile = computeEntryExtent(row);
+            }
+            entryExtents_[std::size_t(row)] = tile;
             break;
+        }
         }
         if (row + 1 < count && !entry.isSeparator() && !entries[std::size_t(row + 1)]->isSeparator()) {
             gaps_[std::size_t(row)] = kGap;

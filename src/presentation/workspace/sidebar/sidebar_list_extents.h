@@ -3,6 +3,8 @@
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/workspace/sidebar/conversation_tile_metrics.h"
 
+#include <QObject>
+
 #include <optional>
 #include <vector>
 
@@ -15,8 +17,10 @@ struct ConversationListEntry;
 // The exact height of every row of the task list, from its record and the tile's fixed layout,
 // without building or painting anything; so the list knows its length and the offset of any row
 // at once. A row is its entry followed by the gap before the next one (6 px between two tasks,
-// none beside a separator, none after the last). Computed on first use after a change and kept
-// until the rows, the layout or the width change.
+// none beside a separator, none after the last). Computed on first use after a change. The
+// tiles' heights follow the model's row signals: a tile is measured again only when its row
+// changed or came in, all of them when the layout or the width change; separators, gaps and
+// offsets are plain arithmetic and are summed again after any change.
 class SidebarListExtents {
 public:
     static constexpr int kListPadding = 8;
@@ -29,7 +33,7 @@ public:
     const ConversationTileMetrics& metrics() const { return *metrics_; }
     bool showDescriptions() const { return showDescriptions_; }
     bool showProjectRow() const { return showProjectRow_; }
-    // The rows changed.
+    // Every tile is measured again on next use.
     void invalidate();
     // The width of the rows (the list's width less its padding); a new width drops the cache.
     void setRowWidth(int width);
@@ -57,6 +61,13 @@ public:
     static constexpr int kDoneDaySeparatorExtent = 28;
 
 private:
+    static constexpr int kUnmeasured = -1;
+
+    void followModel();
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowsMoved(int first, int last, int destination);
+    void rowsChanged(int first, int last);
     void ensureComputed() const;
     int computeEntryExtent(int row) const;
 
@@ -67,11 +78,16 @@ private:
     const WorkspaceQuickSearchService* quickSearch_ = nullptr;
     int rowWidth_ = 0;
     mutable bool dirty_ = true;
+    // Per row, the tile's measured height while it holds, else kUnmeasured; in step with the
+    // model's rows.
+    mutable std::vector<int> tileExtents_;
     mutable std::vector<int> entryExtents_;
     mutable std::vector<int> gaps_;
     // The rows with their gaps.
     mutable ExactExtentIndex index_;
     mutable long long measuredTileCount_ = 0;
+    // Holds the connections to the model's signals.
+    QObject connections_;
 };
 
 } // namespace quillory

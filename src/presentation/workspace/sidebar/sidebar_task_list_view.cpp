@@ -55,7 +55,8 @@ void SidebarTaskListView::setRowLayout(ConversationTileMetrics metrics, bool sho
 
 void SidebarTaskListView::rowsChanged()
 {
-    extents_.invalidate();
+    // The extents follow the model's row signals themselves (connected before these), measuring
+    // again only the tiles whose rows changed.
     if (hoveredRow_ >= model_.rowCount()) {
         hoveredRow_ = -1;
     }

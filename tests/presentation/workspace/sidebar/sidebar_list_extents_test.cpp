@@ -118,6 +118,63 @@ TEST(SidebarListExtentsTest, ATilesHeightFollowsWhatItShows)
     EXPECT_EQ(f.extents.entryExtent(0), 0);
 }
 
+TEST(SidebarListExtentsTest, MeasuresAgainOnlyTheTilesWhoseRowsChangedOrCameIn)
+{
+    // Conflict copies are taller, so a height that stayed with the wrong row shows.
+    const auto copyOf = [](const QString& id) {
+        ConversationListOrderRecord copy = record(id);
+        copy.conflictGroupId = QStringLiteral("g");
+        return copy;
+    };
+    const auto withStatus = [](SidebarListRow row, const QString& status) {
+        row.record->status = status;
+        return row;
+    };
+    const std::vector<SidebarListRow> before = {
+        statusRow("OPEN"), taskRow("a"), taskRow("b", copyOf("b")), taskRow("c"), taskRow("d", copyOf("d")),
+        statusRow("DONE"), taskRow("e"), taskRow("f", copyOf("f")),
+    };
+    struct Case {
+        const char* name;
+        std::vector<SidebarListRow> after;
+        long long measured;
+    };
+    SidebarListRow doneCount = statusRow("DONE");
+    doneCount.entry.count = 3;
+    const std::vector<Case> cases = {
+        {"a tile moved down with its new status",
+         {before[0], before[1], before[3], before[4], before[5], withStatus(before[2], "DONE"), before[6], before[7]},
+         1},
+        {"a tile moved up unchanged",
+         {before[0], before[7], before[1], before[2], before[3], before[4], before[5], before[6]},
+         0},
+        {"a record changed in place",
+         {before[0], taskRow("a", copyOf("a")), before[2], before[3], before[4], before[5], before[6], before[7]},
+         1},
+        {"a tile came in",
+         {before[0], before[1], before[2], taskRow("n"), before[3], before[4], before[5], before[6], before[7]},
+         1},
+        {"a tile left", {before[0], before[1], before[3], before[4], before[5], before[6], before[7]}, 0},
+        {"a separator's count changed",
+         {before[0], before[1], before[2], before[3], before[4], doneCount, before[6], before[7]},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture followed;
+        followed.model.setRecords(before);
+        followed.extents.totalExtent();
+        const long long measured = followed.extents.measuredTileCount();
+        followed.model.setRecords(c.after);
+        Fixture fresh;
+        fresh.model.setRecords(c.after);
+        for (int row = 0; row <= fresh.extents.rowCount(); ++row) {
+            EXPECT_EQ(followed.extents.rowOffset(row), fresh.extents.rowOffset(row)) << "row " << row;
+        }
+        EXPECT_EQ(followed.extents.measuredTileCount() - measured, c.measured);
+    }
+}
+
 TEST(SidebarListExtentsTest, TheViewsScrollRangeIsTheRowsPlusItsPadding)
 {
     SidebarEntryListModel model;
