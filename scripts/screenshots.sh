@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUILLORY_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir"
+cmake --build "$build_dir" --target all quillory_appearance_screenshots
 mkdir -p docs/screenshots
 QUILLORY_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=offscreen \
     ctest --test-dir "$build_dir" --output-on-failure -R 'Grabs'
