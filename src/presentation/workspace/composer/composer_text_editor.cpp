@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -132,29 +134,79 @@ void ComposerTextEditor::showControllerValue()
 
 void ComposerTextEditor::showHighlights()
 {
-    QList<QTextEdit::ExtraSelection> selections;
     const QList<TextRange>& ranges = controller_.highlightRanges();
-    if (ranges.isEmpty() && extraSelections().isEmpty()) {
-        return;
-    }
     const std::optional<int> active = controller_.activeHighlightIndex();
     const QList<bool>& modifiedFlags = controller_.highlightModifiedFlags();
     const int length = document()->characterCount() - 1;
+    std::vector<Highlight> highlights;
+    highlights.reserve(size_t(ranges.size()));
     for (int index = 0; index < ranges.size(); ++index) {
         const TextRange range = ranges[index].clampedTo(length);
         if (!range.isValid() || range.isCollapsed()) {
             continue;
         }
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(document());
-        selection.cursor.setPosition(range.start);
-        selection.cursor.setPosition(range.end, QTextCursor::KeepAnchor);
         const bool modified = index < modifiedFlags.size() && modifiedFlags[index];
-        selection.format.setBackground(
-            QColor::fromRgba(HighlightedTextSpans::backgroundColor(active == index, modified)));
-        selections.append(selection);
+        highlights.push_back(
+            {range.start, range.end, HighlightedTextSpans::backgroundColor(active == index, modified)});
     }
-    setExtraSelections(selections);
+    if (highlights == highlights_) {
+        return;
+    }
+    highlights_ = std::move(highlights);
+    viewport()->update();
+}
+
+void ComposerTextEditor::paintEvent(QPaintEvent* event)
+{
+    if (!highlights_.empty()) {
+        QPainter painter(viewport());
+        paintHighlights(painter, event->rect());
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+void ComposerTextEditor::paintHighlights(QPainter& painter, const QRect& area) const
+{
+    const QPointF offset = contentOffset();
+    const QTextBlock firstShown = firstVisibleBlock();
+    const int firstShownPosition = firstShown.isValid() ? firstShown.position() : 0;
+    for (const Highlight& highlight : highlights_) {
+        if (highlight.end <= firstShownPosition) {
+            continue;
+        }
+        QTextBlock block = document()->findBlock(std::max(highlight.start, firstShownPosition));
+        bool belowArea = false;
+        while (block.isValid() && block.position() < highlight.end) {
+            const QRectF blockRect = blockBoundingGeometry(block).translated(offset);
+            if (blockRect.top() > area.bottom()) {
+                belowArea = true;
+                break;
+            }
+            const QTextLayout* layout = block.layout();
+            if (blockRect.bottom() >= area.top() && layout != nullptr) {
+                const int start = std::max(highlight.start - block.position(), 0);
+                const int end = std::min(highlight.end - block.position(), block.length() - 1);
+                for (int index = 0; index < layout->lineCount(); ++index) {
+                    const QTextLine line = layout->lineAt(index);
+                    const int lineStart = std::max(start, line.textStart());
+                    const int lineEnd = std::min(end, line.textStart() + line.textLength());
+                    if (lineStart >= lineEnd) {
+                        continue;
+                    }
+                    const qreal left = line.cursorToX(lineStart);
+                    const qreal right = line.cursorToX(lineEnd);
+                    const QRectF rect(std::min(left, right), line.y(), std::abs(right - left), line.height());
+                    painter.fillRect(rect.translated(blockRect.topLeft() + layout->position()),
+                                     QColor::fromRgba(highlight.color));
+                }
+            }
+            block = block.next();
+        }
+        if (belowArea) {
+            // The highlights come in document order, so the rest lie below the area too.
+            return;
+        }
+    }
 }
 
 void ComposerTextEditor::writeUserEdit()

@@ -3,9 +3,11 @@
 #include "application/services/editor/text_editing_value.h"
 
 #include <QPlainTextEdit>
+#include <QRgb>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
@@ -40,6 +42,7 @@ protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showControllerValue();
@@ -51,6 +54,8 @@ private:
     void writeToController(const TextEditingValue& value);
     bool handleComposerKey(QKeyEvent* event);
     void showHighlights();
+    // Fills the backgrounds of the search highlights that lie in the area being painted.
+    void paintHighlights(QPainter& painter, const QRect& area) const;
 
     ComposerTextController& controller_;
     std::function<void()> undo_;
@@ -66,6 +71,15 @@ private:
         int added;
     };
     std::optional<PendingChange> pendingChange_;
+    // The search highlights, painted under the text. Extra selections would make Qt draw every
+    // highlighted line twice on each paint, which doubles the cost of a keystroke with many matches.
+    struct Highlight {
+        int start;
+        int end;
+        QRgb color;
+        bool operator==(const Highlight&) const = default;
+    };
+    std::vector<Highlight> highlights_;
 };
 
 } // namespace quillory
