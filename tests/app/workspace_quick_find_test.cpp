@@ -10,6 +10,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/highlighted_text_spans.h"
+#include "presentation/widgets/highlighted_title_label.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
@@ -155,6 +156,34 @@ TEST(WorkspaceQuickFindTest, CtrlFOpensTheBarAndEnterStepsThroughTheMatchesWithW
     ASSERT_TRUE(shown.openQuickFind());
     EXPECT_EQ(shown.field()->text(), "needle");
     EXPECT_EQ(shown.status(), "1 of 3");
+}
+
+TEST(WorkspaceQuickFindTest, TheTasksTitleInThePaneMarksItsMatchAndTheActiveOne)
+{
+    QuickFindWindow shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.insertTask("task", "Alpha needle", {{"p1", "DONE", "needle one"}}, now());
+    ASSERT_TRUE(shown.open("task", 1));
+    auto* title = shown.running.window->findChild<HighlightedTitleLabel*>("workspacePaneTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->highlights().empty());
+
+    ASSERT_TRUE(shown.openQuickFind());
+    shown.type("needle");
+    // The sidebar tile's title, the pane's title and the prompt.
+    ASSERT_TRUE(shown.waitForStatus("1 of 3"));
+    ASSERT_EQ(title->highlights().size(), 1u);
+    EXPECT_EQ(title->highlights()[0].start, 6);
+    EXPECT_EQ(title->highlights()[0].end, 12);
+    int activeSteps = 0;
+    for (int step = 0; step < 3; ++step) {
+        activeSteps += title->highlights()[0].isActive ? 1 : 0;
+        shown.press(Qt::Key_Return);
+    }
+    EXPECT_EQ(activeSteps, 1) << "the title's match is the current one on exactly one step";
+
+    shown.press(Qt::Key_Escape);
+    EXPECT_TRUE(title->highlights().empty());
 }
 
 TEST(WorkspaceQuickFindTest, TheStatusChipAndTheArrowsFollowTheQueryAndTheModes)

@@ -11,6 +11,8 @@ struct TextMatchHighlight {
     int end = 0;
     bool isActive = false;
     bool isModified = false;
+
+    bool operator==(const TextMatchHighlight&) const = default;
 };
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "presentation/workspace/pane/workspace_pane.h"
 
+#include "application/search/workspace_entry_highlights.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/services/editor/composer_text_controller.h"
@@ -141,6 +142,9 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     new ComposerQuickSearchBinding(screen_.editor().session(), screen_.quickSearch(), screen_.searchHighlights(),
                                    handle, *composer_->editor(), this);
     connect(&screen_.searchHighlights(), &WorkspaceSearchHighlightService::changed, this, &WorkspacePane::remeasure);
+    connect(&screen_.searchHighlights(), &WorkspaceSearchHighlightService::changed, this,
+            &WorkspacePane::showTitleHighlights);
+    connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this, &WorkspacePane::showTitleHighlights);
 
     if (timeline_ != nullptr) {
         timeline_->extents().setInputs(DialogTimelineExtents::Inputs{
@@ -273,11 +277,23 @@ void WorkspacePane::syncConversation()
     pages_->setCurrentWidget(shown ? taskPage_ : static_cast<QWidget*>(noSelection_));
     if (shown) {
         header_->setTitle(content_->displayedTitle());
+        showTitleHighlights();
         if (timeline_ != nullptr) {
             timeline_->setConversationId(*conversationId);
         }
     }
     syncTimeline();
+}
+
+void WorkspacePane::showTitleHighlights()
+{
+    if (content_ == nullptr || !content_->conversationId()) {
+        header_->setTitleHighlights({});
+        return;
+    }
+    header_->setTitleHighlights(WorkspaceEntryHighlights::resolved(
+        WorkspaceQuickSearchService::conversationTitleEntryId(*content_->conversationId()), screen_.quickSearch(),
+        screen_.searchHighlights(), header_->title()));
 }
 
 void WorkspacePane::syncTimeline()

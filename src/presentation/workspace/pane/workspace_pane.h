@@ -62,6 +62,8 @@ protected:
 private:
     void syncConversation();
     void syncTimeline();
+    // The quick-find and search matches of the task's title, drawn in the header.
+    void showTitleHighlights();
     void syncActiveDialog();
     void syncDrawerPreferences();
     void handleCommand(PaneCommand command);

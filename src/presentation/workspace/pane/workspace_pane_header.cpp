@@ -1,6 +1,7 @@
 #include "presentation/workspace/pane/workspace_pane_header.h"
 
 #include "presentation/appearance/app_typography.h"
+#include "presentation/widgets/highlighted_title_label.h"
 #include "presentation/workspace/timeline/timeline_icon.h"
 
 #include <QEvent>
@@ -13,7 +14,7 @@ namespace quillory {
 WorkspacePaneHeader::WorkspacePaneHeader(QWidget* parent)
     : QWidget(parent)
     , back_(new QToolButton(this))
-    , title_(new QLabel(this))
+    , title_(new HighlightedTitleLabel(this))
     , rename_(new QToolButton(this))
     , newPrompt_(new QToolButton(this))
 {
@@ -82,6 +83,11 @@ void WorkspacePaneHeader::setTitle(const QString& title)
 {
     title_->setText(title);
     title_->setToolTip(QString());
+}
+
+void WorkspacePaneHeader::setTitleHighlights(std::vector<TextMatchHighlight> highlights)
+{
+    title_->setHighlights(std::move(highlights));
 }
 
 QString WorkspacePaneHeader::title() const

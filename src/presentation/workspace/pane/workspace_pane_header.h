@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/utils/text_match_highlight.h"
+
 #include <QWidget>
 
-class QLabel;
+#include <vector>
+
 class QToolButton;
 
 namespace quillory {
+
+class HighlightedTitleLabel;
 
 // The task pane's header row: a back button in the narrow layout, the task's title on one line
 // (a double click renames it), a rename button and, on the right, the "New prompt" button.
@@ -16,6 +21,8 @@ public:
     explicit WorkspacePaneHeader(QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // The search matches drawn behind the title.
+    void setTitleHighlights(std::vector<TextMatchHighlight> highlights);
     QString title() const;
     void setCompactLayout(bool compact);
 
@@ -32,7 +39,7 @@ private:
     void refreshIcons();
 
     QToolButton* back_;
-    QLabel* title_;
+    HighlightedTitleLabel* title_;
     QToolButton* rename_;
     QToolButton* newPrompt_;
 };
