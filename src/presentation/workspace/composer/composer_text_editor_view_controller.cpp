@@ -98,7 +98,9 @@ std::optional<QRect> ComposerTextEditorViewController::editableGlobalRect() cons
 
 bool ComposerTextEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor_ && event->type() == QEvent::Show && pendingReveal_) {
+    // The event's type is checked first: an editor being destroyed still sends its hide event,
+    // and comparing it with the guarded pointer would treat what is left of it as an editor.
+    if (event->type() == QEvent::Show && pendingReveal_ && watched == editor_) {
         // The first layout happens after the show; reveal after it, if the editor is still there.
         QTimer::singleShot(0, this, [this, editor = QPointer<ComposerTextEditor>(editor_)] {
             if (editor && editor == editor_ && pendingReveal_) {

@@ -97,7 +97,7 @@ void WorkspaceFullTextSearchField::buildCompactOptions()
     const auto addToggle = [this](const QString& text, void (WorkspaceSearchService::*toggle)()) {
         QAction* action = optionsMenu_->addAction(text);
         action->setCheckable(true);
-        connect(action, &QAction::triggered, &search_, [this, toggle] { (search_.*toggle)(); });
+        connect(action, &QAction::triggered, &search_, toggle);
         return action;
     };
     addToggle(QStringLiteral("Case sensitive"), &WorkspaceSearchService::toggleCaseSensitiveMode);
