@@ -4,6 +4,7 @@
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/widgets/search_tool_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,19 +19,7 @@ namespace {
 
 QToolButton* searchButton(const QString& key, const QString& text, const QString& tooltip, bool checkable)
 {
-    auto* button = new QToolButton;
-    button->setObjectName(key);
-    button->setText(text);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setCheckable(checkable);
-    button->setAutoRaise(true);
-    button->setFixedSize(28, 28);
-    button->setCursor(Qt::PointingHandCursor);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    return button;
+    return makeSearchToolButton(key, text, tooltip, checkable, 28);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "presentation/workspace/search/quick_search_mode_buttons.h"
 
 #include "application/search/workspace_quick_search_service.h"
+#include "presentation/widgets/search_tool_button.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -11,19 +12,8 @@ namespace {
 
 QToolButton* modeButton(const QString& key, const QString& text, const QString& tooltip, bool checkable)
 {
-    auto* button = new QToolButton;
-    button->setObjectName(key);
-    button->setText(text);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setCheckable(checkable);
-    button->setAutoRaise(true);
-    button->setFixedSize(26, 26);
-    button->setCursor(Qt::PointingHandCursor);
+    QToolButton* button = makeSearchToolButton(key, text, tooltip, checkable, 26);
     button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setWeight(QFont::Bold);
-    button->setFont(font);
     // A disabled control stays readable but clearly off.
     button->setGraphicsEffect(new QGraphicsOpacityEffect(button));
     return button;
