@@ -1,50 +1,143 @@
-// A theme switch repaints the whole window: every view takes the new palette and draws with the
-// new tokens, and the themed background keeps its wallpaper, scaled once for the window's size.
-// Measured against a plain repaint of the same window.
-#include "appearance_showcase.h"
+// A theme switch repaints the whole workspace window: every view takes the new palette and draws
+// with the new tokens, and the themed background keeps its wallpaper, scaled once for the
+// window's size. Measured against a plain repaint of the same window:
+//
+//   BM_PlainRepaint        The running program's window at 1440 x 900 over a small generated
+//                          library, wallpaper on: the sidebar listing its tasks, one task open in
+//                          the pane with its prompts, the composer below. One synchronous repaint.
+//   BM_ThemeSwitchRepaint  The same window switched between a light and a dark theme (at once, not
+//                          animated; the animation shows the same way once per frame), then
+//                          repainted.
+//
+// Each run starts the program anew; only the loop is timed. Under callgrind, count one side with
+// --toggle-collect='*plainRepaint*' or --toggle-collect='*switchThemeAndRepaint*'.
+#include "app/running_app.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/theme/app_theme_catalog.h"
+#include "application/services/wallpaper/app_background_image_catalog.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/appearance/app_appearance.h"
+#include "support/library_generator.h"
+
 #include "benchmark_ratio.h"
 
-#include "application/services/theme/app_theme_catalog.h"
-#include "presentation/appearance/app_appearance.h"
-
-#include <QApplication>
+#include <QFile>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace quillory {
 namespace {
 
-AppearanceShowcase& showcase()
+constexpr QSize kWindowSize{1440, 900};
+constexpr AppBackgroundImageId kWallpaper = AppBackgroundImageId::coralFlow;
+
+// Two dozen tasks outside any project (the sidebar's list at start), enough to fill the sidebar;
+// the first task is the one open.
+testing::LibraryShape libraryShape()
 {
-    static AppearanceShowcase* shown = [] {
-        auto* created = new AppearanceShowcase;
-        created->wallpaper().selectImage(AppBackgroundImageId::coralFlow);
-        created->window().show();
-        QCoreApplication::processEvents();
-        return created;
-    }();
-    return *shown;
+    testing::LibraryShape shape;
+    shape.seed = 31;
+    shape.projects = 0;
+    shape.conversationsPerProject = 24;
+    shape.dialogsPerConversation = 8;
+    shape.snippets = 0;
+    return shape;
+}
+
+// The program's window showing the workspace as described above, ready to paint.
+struct ShownWorkspaceWindow {
+    ShownWorkspaceWindow()
+        : running([](const QString& preferencesPath) {
+            QFile file(preferencesPath);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QStringLiteral(R"({"app.selectedTheme": "vibing", "app.selectedBackgroundImage": "%1"})")
+                               .arg(AppBackgroundImageCatalog::storageKeyOf(kWallpaper))
+                               .toUtf8());
+            }
+        })
+    {
+        running.window->resize(kWindowSize);
+        WorkspaceScopedApp* app = running.shownWorkspace();
+        if (app == nullptr) {
+            fail("the workspace did not come up");
+        }
+        const testing::GeneratedLibrary library =
+            testing::LibraryGenerator(app->workspace().storage().database()).generate(libraryShape());
+        const QString taskId = library.conversationIds.front();
+        app->controller().openConversation(taskId);
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                const TaskPaneContentController* content = app->controller().paneContent();
+                return content->conversation() && content->conversation()->id == taskId &&
+                       content->timeline().rowCount() > 0;
+            },
+            10000);
+        if (!opened) {
+            fail("the task did not open");
+        }
+        appearance = running.window->findChild<AppAppearance*>(QStringLiteral("appAppearance"));
+        if (appearance == nullptr || !appearance->theme().background.hasWallpaper()) {
+            fail("the window has no wallpaper");
+        }
+        // Layouts, fonts and the wallpaper's scaled copy settle before anything is timed.
+        QTest::qWait(50);
+        running.window->repaint();
+    }
+
+    [[noreturn]] static void fail(const char* what)
+    {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+
+    testing::RunningApp running;
+    AppAppearance* appearance = nullptr;
+};
+
+// Out of line so that callgrind can count exactly one iteration's work. The window's root view
+// is opaque and covers it, so a repaint of the window alone would paint nothing: every view is
+// marked first, as a new palette marks each view it reaches.
+[[gnu::noinline]] void plainRepaint(QWidget& window, const QList<QWidget*>& views)
+{
+    for (QWidget* view : views) {
+        view->update();
+    }
+    window.repaint();
+}
+
+[[gnu::noinline]] void switchThemeAndRepaint(AppAppearance& appearance, const AppThemeData& theme, QWidget& window)
+{
+    appearance.setTheme(theme);
+    window.repaint();
 }
 
 void BM_PlainRepaint(benchmark::State& state)
 {
-    QWidget& window = showcase().window();
+    ShownWorkspaceWindow shown;
+    const QList<QWidget*> views = shown.running.window->findChildren<QWidget*>();
     for (auto _ : state) {
-        window.repaint();
+        plainRepaint(*shown.running.window, views);
     }
+    state.counters["views"] = static_cast<double>(views.size());
 }
 
 void BM_ThemeSwitchRepaint(benchmark::State& state)
 {
-    AppearanceShowcase& shown = showcase();
-    const AppThemeData dark = AppThemeCatalog::of(AppThemeId::aurora)
-                                  .theme.withAppBackgroundImageSelection(shown.wallpaper().selectedImageAssetPath());
-    const AppThemeData light = AppThemeCatalog::of(AppThemeId::vibing)
-                                   .theme.withAppBackgroundImageSelection(shown.wallpaper().selectedImageAssetPath());
+    ShownWorkspaceWindow shown;
+    const std::optional<QString> wallpaper = AppBackgroundImageCatalog::assetPathOf(kWallpaper);
+    const AppThemeData dark = AppThemeCatalog::of(AppThemeId::aurora).theme.withAppBackgroundImageSelection(wallpaper);
+    const AppThemeData light = AppThemeCatalog::of(AppThemeId::vibing).theme.withAppBackgroundImageSelection(wallpaper);
     bool toDark = true;
     for (auto _ : state) {
-        shown.appearance().setTheme(toDark ? dark : light);
-        shown.window().repaint();
+        switchThemeAndRepaint(*shown.appearance, toDark ? dark : light, *shown.running.window);
         toDark = !toDark;
     }
 }
@@ -54,6 +147,7 @@ void BM_ThemeSwitchRepaint(benchmark::State& state)
 BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThemeSwitchRepaint)->Unit(benchmark::kMillisecond);
 
-const bench::BenchmarkRatio themeSwitchRatio{"theme switch repaint", "BM_ThemeSwitchRepaint", "BM_PlainRepaint", 2.0};
+const bench::BenchmarkRatio themeSwitchRatio{"workspace theme switch repaint", "BM_ThemeSwitchRepaint",
+                                             "BM_PlainRepaint", 2.0};
 
 } // namespace quillory
