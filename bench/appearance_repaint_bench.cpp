@@ -4,13 +4,15 @@
 //
 //   BM_PlainRepaint        The running program's window at 1440 x 900 over a small generated
 //                          library, wallpaper on: the sidebar listing its tasks, one task open in
-//                          the pane with its prompts, the composer below. One synchronous repaint.
+//                          the pane with its prompts, the composer below. Every view marked, then
+//                          one turn of the event loop and a synchronous repaint.
 //   BM_ThemeSwitchRepaint  The same window switched between a light and a dark theme (at once, not
-//                          animated; the animation shows the same way once per frame), then
-//                          repainted.
+//                          animated; the animation shows the same way once per frame), then the
+//                          same turn and repaint.
 //
 // Each run starts the program anew; only the loop is timed. Under callgrind, count one side with
-// --toggle-collect='*plainRepaint*' or --toggle-collect='*switchThemeAndRepaint*'.
+// --toggle-collect='*plainRepaint*' or --toggle-collect='*switchThemeAndRepaint*' (the GUI thread
+// only: the CPU column, counting every thread, shows what Qt's thread pool adds).
 #include "app/running_app.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
@@ -102,21 +104,29 @@ struct ShownWorkspaceWindow {
     AppAppearance* appearance = nullptr;
 };
 
+// What the event loop does after a change, in one turn: the work views deferred to it (posted
+// layouts, polish, queued refreshes), then one paint of every view marked dirty.
+void runEventLoopTurn(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
 // Out of line so that callgrind can count exactly one iteration's work. The window's root view
-// is opaque and covers it, so a repaint of the window alone would paint nothing: every view is
-// marked first, as a new palette marks each view it reaches.
+// is opaque and covers it, so marking the window alone would paint nothing: every view is marked,
+// as a new palette marks each view it reaches.
 [[gnu::noinline]] void plainRepaint(QWidget& window, const QList<QWidget*>& views)
 {
     for (QWidget* view : views) {
         view->update();
     }
-    window.repaint();
+    runEventLoopTurn(window);
 }
 
 [[gnu::noinline]] void switchThemeAndRepaint(AppAppearance& appearance, const AppThemeData& theme, QWidget& window)
 {
     appearance.setTheme(theme);
-    window.repaint();
+    runEventLoopTurn(window);
 }
 
 void BM_PlainRepaint(benchmark::State& state)
@@ -144,8 +154,10 @@ void BM_ThemeSwitchRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThemeSwitchRepaint)->Unit(benchmark::kMillisecond);
+// Qt splits large fills, conversions and scalings across its thread pool: the CPU column counts
+// every thread of the program.
+BENCHMARK(BM_PlainRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeSwitchRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio themeSwitchRatio{"workspace theme switch repaint", "BM_ThemeSwitchRepaint",
                                              "BM_PlainRepaint", 2.0};

@@ -9,7 +9,7 @@ namespace quillory::bench {
 namespace {
 
 // The benchmark's name with its captured variant ("BM_X/knownVersion"), without the segments the
-// library adds for arguments and options ("/1000", "/iterations:3", "/real_time").
+// library adds for arguments and options ("/1000", "/iterations:3", "/real_time", "/process_time").
 std::string pairName(const std::string& runName)
 {
     std::string name;
@@ -18,7 +18,7 @@ std::string pairName(const std::string& runName)
         const std::size_t end = std::min(runName.find('/', start), runName.size());
         const std::string segment = runName.substr(start, end - start);
         const bool added = segment.find(':') != std::string::npos || segment == "real_time" ||
-                           segment == "manual_time" ||
+                           segment == "manual_time" || segment == "process_time" ||
                            (!segment.empty() && segment.find_first_not_of("0123456789") == std::string::npos);
         if (name.empty() || !added) {
             name += (name.empty() ? "" : "/") + segment;
