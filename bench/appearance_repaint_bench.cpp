@@ -54,6 +54,17 @@ testing::LibraryShape libraryShape()
     return shape;
 }
 
+class UpdateRequestCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::UpdateRequest ? 1 : 0;
+        return false;
+    }
+
+    int count = 0;
+};
+
 // The program's window showing the workspace as described above, ready to paint.
 struct ShownWorkspaceWindow {
     ShownWorkspaceWindow()
@@ -89,9 +100,21 @@ struct ShownWorkspaceWindow {
         if (appearance == nullptr || !appearance->theme().background.hasWallpaper()) {
             fail("the window has no wallpaper");
         }
-        // Layouts, fonts and the wallpaper's scaled copy settle before anything is timed.
-        QTest::qWait(50);
-        running.window->repaint();
+        waitUntilQuiet(*running.window);
+    }
+
+    // Start-up work (queries answered by the database worker, rows measured in idle batches)
+    // repaints parts of the window for a while, far longer under callgrind: nothing is measured
+    // until the window has gone a while without a paint.
+    static void waitUntilQuiet(QWidget& window)
+    {
+        UpdateRequestCounter paints;
+        window.installEventFilter(&paints);
+        do {
+            paints.count = 0;
+            QTest::qWait(300);
+        } while (paints.count > 0);
+        window.removeEventFilter(&paints);
     }
 
     [[noreturn]] static void fail(const char* what)
@@ -105,10 +128,12 @@ struct ShownWorkspaceWindow {
 };
 
 // What the event loop does after a change, in one turn: the work views deferred to it (posted
-// layouts, polish, queued refreshes), then one paint of every view marked dirty.
+// layouts, polish, queued refreshes), then one paint of every view marked dirty. Timers are left
+// out: the composer's blinking cursor would add paints by the wall clock, more the slower a run
+// (under callgrind, many more).
 void runEventLoopTurn(QWidget& window)
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     window.repaint();
 }
 
