@@ -62,8 +62,8 @@ struct ListFieldColumns {
     void read(const ResultRowReader& row, ConversationListFields& fields) const
     {
         fields.id = row.text(id);
-        fields.projectId = row.text(projectId);
-        fields.status = row.text(status);
+        fields.projectId = row.recurringText(projectId, recurring);
+        fields.status = row.recurringText(status, recurring);
         fields.derivedTitle = row.text(derivedTitle);
         fields.taskNotes = row.text(taskNotes);
         fields.previewText = row.text(previewText);
@@ -77,8 +77,8 @@ struct ListFieldColumns {
         fields.dialogCount = row.integer(dialogCount);
         fields.conflictGroupId = row.optionalText(conflictGroupId);
         fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId);
-        fields.conflictSourceDeviceId = row.optionalText(conflictSourceDeviceId);
-        fields.conflictSourceDeviceName = row.optionalText(conflictSourceDeviceName);
+        fields.conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, recurring);
+        fields.conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, recurring);
         fields.conflictCreatedAt = row.optionalInteger(conflictCreatedAt);
         fields.conflictReason = row.optionalText(conflictReason);
     }
@@ -86,6 +86,8 @@ struct ListFieldColumns {
     int id, projectId, status, derivedTitle, taskNotes, previewText, createdAt, updatedAt, lastActivityAt, completedAt,
         pinned, priority, openDialogCount, dialogCount, conflictGroupId, conflictOriginConversationId,
         conflictSourceDeviceId, conflictSourceDeviceName, conflictCreatedAt, conflictReason;
+    // Statuses, project ids and the devices that made conflict copies repeat across the list.
+    mutable RecurringTextPool recurring;
 };
 
 struct ListOrderRecordColumns {
@@ -118,7 +120,7 @@ struct SummaryColumns {
     {
         ConversationSummary summary;
         fields.read(row, summary);
-        summary.projectName = row.text(projectName);
+        summary.projectName = row.recurringText(projectName, fields.recurring);
         summary.rawTitle = row.optionalText(rawTitle);
         return summary;
     }

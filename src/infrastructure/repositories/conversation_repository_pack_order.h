@@ -3,6 +3,7 @@
 #include "domain/ordering/conversation_packs.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -23,14 +24,29 @@ public:
     template <class Record> static std::vector<Record> order(std::vector<Record> records)
     {
         std::vector<Pack> packs;
+        packs.reserve(records.size());
         std::vector<std::size_t> packOfRecord(records.size());
         {
-            // The keys are views into the records, which stay in place until the last move.
+            // The keys are views into the records, which stay in place until the last move. Only
+            // conflict copies and the tasks they came from share a pack, so only their keys are
+            // looked up; any other task is a pack of its own.
+            QSet<QStringView> sharedKeys;
+            for (const Record& record : records) {
+                if (record.conflictGroupId) {
+                    sharedKeys.insert(*record.conflictGroupId);
+                }
+            }
             QHash<QStringView, std::size_t> packByKey;
-            packByKey.reserve(static_cast<qsizetype>(records.size()));
+            packByKey.reserve(sharedKeys.size());
             for (std::size_t index = 0; index < records.size(); ++index) {
                 const Record& record = records[index];
                 const QStringView key = ConversationPacks::packKey(record);
+                if (!record.conflictGroupId && !sharedKeys.contains(key)) {
+                    packOfRecord[index] = packs.size();
+                    packs.push_back(Pack{key});
+                    packs.back().add(record);
+                    continue;
+                }
                 auto found = packByKey.find(key);
                 if (found == packByKey.end()) {
                     found = packByKey.insert(key, packs.size());
@@ -54,7 +70,8 @@ public:
             members[pack.first + pack.size++] = index;
         }
 
-        std::sort(packs.begin(), packs.end(), &packBefore);
+        std::sort(packs.begin(), packs.end(),
+                  [](const Pack& left, const Pack& right) { return packBefore(left, right); });
         std::vector<std::size_t> sourceOfPlace;
         sourceOfPlace.reserve(records.size());
         for (const Pack& pack : packs) {

@@ -1,4 +1,5 @@
 #include "domain/records/local_sync_types.h"
+#include "infrastructure/database/sqlite/result_row_reader.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,15 @@ template <typename T> ReadOutcome<T> fastRead(const SqliteStatement& statement)
 {
     try {
         return {statement.read<T>(0), false};
+    } catch (const std::exception&) {
+        return {std::nullopt, true};
+    }
+}
+
+ReadOutcome<QString> recurringRead(const SqliteStatement& statement, RecurringTextPool& pool)
+{
+    try {
+        return {ResultRowReader(statement).optionalRecurringText(0, pool), false};
     } catch (const std::exception&) {
         return {std::nullopt, true};
     }
@@ -62,16 +72,37 @@ TEST(SqliteStatementReadTest, TypedReadsAnswerAsTheCodecDoesForEveryStorageClass
         "1e400",
         "-9223372036854775808",
     };
+    RecurringTextPool pool;
     for (const char* expression : expressions) {
         SCOPED_TRACE(expression);
         SqliteStatement& statement = connection.cachedStatement(QStringLiteral("SELECT %1").arg(expression));
         ASSERT_TRUE(statement.step());
         EXPECT_EQ(fastRead<QString>(statement), codecRead<QString>(statement));
+        // Once decoding the text, once finding it in the pool.
+        EXPECT_EQ(recurringRead(statement, pool), codecRead<QString>(statement));
+        EXPECT_EQ(recurringRead(statement, pool), codecRead<QString>(statement));
         EXPECT_EQ(fastRead<qint64>(statement), codecRead<qint64>(statement));
         EXPECT_EQ(fastRead<bool>(statement), codecRead<bool>(statement));
         EXPECT_EQ(fastRead<SyncEntityType>(statement), codecRead<SyncEntityType>(statement));
         statement.reset();
     }
+}
+
+TEST(SqliteStatementReadTest, RecurringTextsAreSharedAcrossRowsAndKeptApartByTheirBytes)
+{
+    SqliteConnection connection(QStringLiteral(":memory:"));
+    RecurringTextPool pool;
+    std::vector<QString> texts;
+    connection.forEachRow(QStringLiteral("SELECT column1 FROM (VALUES ('OPEN'), ('DONE'), ('OPEN'), ('open'), "
+                                         "('Grüße'), ('Grüße'))"),
+                          {}, [&](const SqliteStatement& statement) {
+                              texts.push_back(ResultRowReader(statement).recurringText(0, pool));
+                          });
+    ASSERT_EQ(texts, (std::vector<QString>{QStringLiteral("OPEN"), QStringLiteral("DONE"), QStringLiteral("OPEN"),
+                                           QStringLiteral("open"), QStringLiteral("Grüße"), QStringLiteral("Grüße")}));
+    EXPECT_TRUE(texts[0].isSharedWith(texts[2]));
+    EXPECT_FALSE(texts[0].isSharedWith(texts[3]));
+    EXPECT_TRUE(texts[4].isSharedWith(texts[5]));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructure/database/sqlite/recurring_text_pool.h"
 #include "infrastructure/database/sqlite/sqlite_statement.h"
 
 #include <QHash>
@@ -33,6 +34,18 @@ public:
     qint64 integer(int position) const { return required(read<qint64>(position), position); }
     std::optional<qint64> optionalInteger(int position) const { return read<qint64>(position); }
     bool boolean(int position) const { return required(read<bool>(position), position); }
+    // A text of a column whose values recur from row to row, shared through `pool`.
+    QString recurringText(int position, RecurringTextPool& pool) const
+    {
+        return required(optionalRecurringText(position, pool), position);
+    }
+    std::optional<QString> optionalRecurringText(int position, RecurringTextPool& pool) const
+    {
+        if (const std::optional<std::string_view> bytes = statement_.textBytes(position)) {
+            return pool.text(*bytes);
+        }
+        return optionalText(position);
+    }
 
     QString text(const QString& column) const { return text(position(column)); }
     std::optional<QString> optionalText(const QString& column) const { return optionalText(position(column)); }

@@ -99,20 +99,29 @@ int SqliteStatement::columnCount() const
     return sqlite3_column_count(statement_);
 }
 
+// A statement is stepped by one thread at a time, so the column's value is taken once, under the
+// connection's lock, and read without it: one call into SQLite per column rather than one each for
+// its type, its bytes and their length, which a list of thousands of rows pays for every column.
+sqlite3_value* SqliteStatement::columnValue(int index) const
+{
+    return sqlite3_column_value(statement_, index);
+}
+
 SqlValue SqliteStatement::column(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
+    sqlite3_value* value = columnValue(index);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return static_cast<qint64>(sqlite3_column_int64(statement_, index));
+        return static_cast<qint64>(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement_, index);
+        return sqlite3_value_double(value);
     case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        return QString::fromUtf8(data, sqlite3_column_bytes(statement_, index));
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return QString::fromUtf8(data, sqlite3_value_bytes(value));
     }
     case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, index));
-        return QByteArray(data, sqlite3_column_bytes(statement_, index));
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+        return QByteArray(data, sqlite3_value_bytes(value));
     }
     default:
         return std::monostate{};
@@ -121,21 +130,23 @@ SqlValue SqliteStatement::column(int index) const
 
 std::optional<std::string_view> SqliteStatement::textBytes(int index) const
 {
-    if (sqlite3_column_type(statement_, index) != SQLITE_TEXT) {
+    sqlite3_value* value = columnValue(index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) {
         return std::nullopt;
     }
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-    return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index)));
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value)));
 }
 
 std::optional<QString> SqliteStatement::readText(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
+    sqlite3_value* value = columnValue(index);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        return QString::fromUtf8(data, sqlite3_column_bytes(statement_, index));
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return QString::fromUtf8(data, sqlite3_value_bytes(value));
     }
     default:
         return readConverted<QString>(index);
@@ -144,11 +155,12 @@ std::optional<QString> SqliteStatement::readText(int index) const
 
 std::optional<qint64> SqliteStatement::readInteger(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
+    sqlite3_value* value = columnValue(index);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_INTEGER:
-        return static_cast<qint64>(sqlite3_column_int64(statement_, index));
+        return static_cast<qint64>(sqlite3_value_int64(value));
     default:
         return readConverted<qint64>(index);
     }
@@ -156,11 +168,12 @@ std::optional<qint64> SqliteStatement::readInteger(int index) const
 
 std::optional<bool> SqliteStatement::readBoolean(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
+    sqlite3_value* value = columnValue(index);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(statement_, index) != 0;
+        return sqlite3_value_int64(value) != 0;
     default:
         return readConverted<bool>(index);
     }

@@ -11,6 +11,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace quillory {
 
@@ -43,16 +44,17 @@ public:
     // their own storage class come straight from SQLite's buffers, without a SqlValue in between;
     // any other value converts as ColumnCodec<T> converts it.
     template <typename T> std::optional<T> read(int index) const;
+    // The UTF-8 of a TEXT value, valid until the statement steps; none for other storage classes.
+    std::optional<std::string_view> textBytes(int index) const;
     const std::shared_ptr<const QStringList>& columnNames() const { return columnNames_; }
     SqlRow currentRow() const;
 
 private:
     [[noreturn]] void fail(int resultCode) const;
+    sqlite3_value* columnValue(int index) const;
     std::optional<QString> readText(int index) const;
     std::optional<qint64> readInteger(int index) const;
     std::optional<bool> readBoolean(int index) const;
-    // The UTF-8 of a TEXT value, valid until the statement steps; none for other storage classes.
-    std::optional<std::string_view> textBytes(int index) const;
     template <typename T> std::optional<T> readConverted(int index) const;
 
     sqlite3* handle_;
