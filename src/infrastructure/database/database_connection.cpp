@@ -35,6 +35,7 @@ DatabaseConnection::DatabaseConnection(const QString& path, DatabaseConnectionSe
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     worker_ = std::make_unique<DatabaseWorker>(path, std::move(setup));
+    jobWorker_ = worker_.get();
 }
 
 DatabaseConnection::~DatabaseConnection()
@@ -45,11 +46,21 @@ DatabaseConnection::~DatabaseConnection()
 
 void DatabaseConnection::enqueue(WorkerJob work, JobCompletion done)
 {
+    post(*worker_, std::move(work), std::move(done));
+}
+
+void DatabaseConnection::enqueueFromWorker(WorkerJob work, JobCompletion done)
+{
+    post(*jobWorker_, std::move(work), std::move(done));
+}
+
+void DatabaseConnection::post(DatabaseWorker& worker, WorkerJob work, JobCompletion done)
+{
     if (closed_) {
         complete(std::move(done), std::make_exception_ptr(StateError(QStringLiteral("The database is closed."))));
         return;
     }
-    worker_->post([worker = worker_.get(), work = std::move(work), done = std::move(done)]() mutable {
+    worker.post([worker = &worker, work = std::move(work), done = std::move(done)]() mutable {
         std::exception_ptr failure;
         try {
             work(worker->connection());
@@ -69,6 +80,7 @@ void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
             connection.inTransaction([&] { work(context); });
             const QSet<QString> changed = widener_.widen(context.changes());
             if (!changed.isEmpty()) {
+                workerListeners_.notify(changed);
                 announce(changed);
             }
         },

@@ -5,6 +5,7 @@
 #include "infrastructure/database/database_job_result.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/table_change_widener.h"
+#include "infrastructure/database/worker_change_listeners.h"
 #include "infrastructure/database/write_context.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,7 +33,8 @@ class DatabaseWorker;
 // exception, rethrown on the main thread with its own type.
 //
 // After a write commits, the tables it declared (widened along setup.deletePropagation) are
-// announced with tablesChanged(). A write that fails is rolled back and announces nothing.
+// handed to the worker-side listeners and announced with tablesChanged(). A write that fails is
+// rolled back and announces nothing.
 //
 // Use from the thread of the QCoreApplication only.
 class DatabaseConnection : public QObject {
@@ -69,6 +72,12 @@ public:
     // The callback forms under read() and write(), for callers that are not coroutines (watches).
     void enqueue(WorkerJob work, JobCompletion done);
     void enqueueWrite(WriteJob work, JobCompletion done);
+    // The same from the worker thread, inside a job (a change listener): `work` queues behind the
+    // jobs already waiting.
+    void enqueueFromWorker(WorkerJob work, JobCompletion done);
+
+    // Served on the worker right after each committed write, before the next job starts.
+    WorkerChangeListeners& workerListeners() { return workerListeners_; }
 
 signals:
     // The tables a committed write changed, widened along the delete-propagation rules.
@@ -77,11 +86,17 @@ signals:
 private:
     // Worker thread: hands the announcement to the main thread.
     void announce(const QSet<QString>& tables);
+    void post(DatabaseWorker& worker, WorkerJob work, JobCompletion done);
 
     const QString path_;
     const TableChangeWidener widener_;
-    bool closed_ = false;
+    WorkerChangeListeners workerListeners_;
+    // Set on the main thread, read by listeners on the worker too.
+    std::atomic<bool> closed_ = false;
     std::unique_ptr<DatabaseWorker> worker_;
+    // The worker as its own jobs reach it: it outlives every job it runs, whereas worker_ is
+    // released on the main thread while the last jobs may still be running.
+    DatabaseWorker* jobWorker_ = nullptr;
 };
 
 // The awaiter is a named local and the branches for void are in DatabaseJobResult: GCC 12

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "infrastructure/database/database_connection.h"
-#include "infrastructure/database/table_change_subscription.h"
 
 #include <QPointer>
 
@@ -22,9 +21,11 @@ enum class QueryWatchRepeats { suppressed, delivered };
 // compared on the worker), or after every run when `repeats` says so. A failing run goes to `onError` and leaves the
 // last result in place.
 //
-// Notifications that arrive while a run is queued and not yet started are served by that run.
-// Callbacks run on the main thread and must not throw. Destroying the watch stops it: results
-// still on their way are dropped.
+// The next run is queued on the worker itself, right after the write commits, so a change costs
+// no round trip through the main thread before the query runs again. Notifications that arrive
+// while a run is queued and not yet started are served by that run: a burst of writes already
+// waiting is followed by one run. Callbacks run on the main thread and must not throw.
+// Destroying the watch stops it: results still on their way are dropped.
 template <class T> class QueryWatch {
 public:
     using Query = std::function<T(SqliteConnection&)>;
@@ -33,7 +34,7 @@ public:
 
     QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
                ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed);
-    ~QueryWatch() { state_->stopped = true; }
+    ~QueryWatch();
     QueryWatch(const QueryWatch&) = delete;
     QueryWatch& operator=(const QueryWatch&) = delete;
 
@@ -50,11 +51,13 @@ private:
         std::optional<T> lastResult;
     };
 
-    void scheduleRun();
+    // `queue` is DatabaseConnection::enqueue on the main thread, enqueueFromWorker on the worker.
+    using Queue = void (DatabaseConnection::*)(DatabaseConnection::WorkerJob, DatabaseConnection::JobCompletion);
+    static void queueRun(DatabaseConnection& database, Queue queue, const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> state_;
     QPointer<DatabaseConnection> database_;
-    TableChangeSubscription subscription_;
+    WorkerChangeListeners::Key listenerKey_ = 0;
 };
 
 template <class T>
@@ -62,24 +65,36 @@ QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Qu
                           ErrorCallback onError, QueryWatchRepeats repeats)
     : state_(std::make_shared<State>())
     , database_(&database)
-    , subscription_(database, std::move(tables), [this] { scheduleRun(); })
 {
     state_->query = std::move(query);
     state_->onResult = std::move(onResult);
     state_->onError = std::move(onError);
     state_->repeats = repeats;
-    scheduleRun();
+    // The listener runs inside the connection's own write jobs, so the connection is alive there.
+    listenerKey_ = database.workerListeners().add(std::move(tables), [state = state_, connection = &database] {
+        queueRun(*connection, &DatabaseConnection::enqueueFromWorker, state);
+    });
+    queueRun(database, &DatabaseConnection::enqueue, state_);
 }
 
-template <class T> void QueryWatch<T>::scheduleRun()
+template <class T> QueryWatch<T>::~QueryWatch()
 {
-    if (!database_ || state_->runQueued.exchange(true)) {
+    state_->stopped = true;
+    if (database_) {
+        database_->workerListeners().remove(listenerKey_);
+    }
+}
+
+template <class T>
+void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const std::shared_ptr<State>& state)
+{
+    if (state->stopped || state->runQueued.exchange(true)) {
         return;
     }
     // One slot per run carries a changed result from the worker to the main thread.
     auto changed = std::make_shared<std::optional<T>>();
-    database_->enqueue(
-        [state = state_, changed](SqliteConnection& connection) {
+    (database.*queue)(
+        [state, changed](SqliteConnection& connection) {
             // A change announced from now on may not be seen by this run, so it needs a run of its own.
             state->runQueued = false;
             if (state->stopped) {
@@ -96,7 +111,7 @@ template <class T> void QueryWatch<T>::scheduleRun()
             state->lastResult = result;
             changed->emplace(std::move(result));
         },
-        [state = state_, changed](std::exception_ptr failure) {
+        [state, changed](std::exception_ptr failure) {
             if (state->stopped) {
                 return;
             }

@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,27 @@ TEST_F(QueryWatchTest, NotificationsWhileARunIsQueuedShareThatRun)
 
     EXPECT_EQ(watch.runs(), 2);
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 3}));
+}
+
+TEST_F(QueryWatchTest, AWriteQueuesTheNextRunOnTheWorkerWithoutWaitingForTheMainThread)
+{
+    CountWatch watch(*database_, QStringLiteral("others"));
+    settle();
+
+    database_->enqueueWrite(
+        [](WriteContext& context) {
+            context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+        },
+        [](std::exception_ptr) {});
+    // The main thread's event loop does not turn while it waits here.
+    const QDeadlineTimer deadline(5000);
+    while (watch.runs() < 2 && !deadline.hasExpired()) {
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(watch.runs(), 2);
+    settle();
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
 }
 
 TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
