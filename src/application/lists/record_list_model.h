@@ -38,6 +38,46 @@ public:
         incoming_.clear();
     }
 
+    // As setRecords, for a caller that knows more: rows for which `mayDiffer` answers false are
+    // taken as equal to the held row of their id and are not compared (a long list of which one
+    // record changed is then not compared row by row). New and moved rows are placed as usual.
+    void setRecords(std::vector<Record> records, const std::function<bool(const Record&)>& mayDiffer)
+    {
+        mayDiffer_ = &mayDiffer;
+        setRecords(std::move(records));
+        mayDiffer_ = nullptr;
+    }
+
+    // As setRecords, from a list the caller keeps: while its ids are the held ones in the same
+    // order (a watched list whose rows changed in place), only the records that differ are copied.
+    void updateRecords(const std::vector<Record>& records)
+    {
+        const int count = rowCount();
+        if (int(records.size()) != count) {
+            setRecords(records);
+            return;
+        }
+        for (int row = 0; row < count; ++row) {
+            if (idAt(row) != std::invoke(IdOf, records[std::size_t(row)])) {
+                setRecords(records);
+                return;
+            }
+        }
+        int runStart = -1;
+        for (int row = 0; row <= count; ++row) {
+            const bool changed = row < count && !(records_[std::size_t(row)] == records[std::size_t(row)]);
+            if (changed) {
+                records_[std::size_t(row)] = records[std::size_t(row)];
+            }
+            if (changed && runStart < 0) {
+                runStart = row;
+            } else if (!changed && runStart >= 0) {
+                emit this->dataChanged(this->index(runStart), this->index(row - 1));
+                runStart = -1;
+            }
+        }
+    }
+
 private:
     using Offset = typename std::vector<Record>::difference_type;
 
@@ -67,7 +107,7 @@ private:
     {
         Record& held = records_[std::size_t(row)];
         Record& incoming = incoming_[std::size_t(row)];
-        if (held == incoming) {
+        if ((mayDiffer_ && !(*mayDiffer_)(incoming)) || held == incoming) {
             return false;
         }
         held = std::move(incoming);
@@ -79,6 +119,8 @@ private:
     std::vector<Record> records_;
     // The list being brought in, only while setRecords runs.
     std::vector<Record> incoming_;
+    // The caller's word on which incoming rows may differ, only while setRecords runs.
+    const std::function<bool(const Record&)>* mayDiffer_ = nullptr;
 };
 
 } // namespace quillory

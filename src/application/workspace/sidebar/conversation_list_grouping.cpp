@@ -61,6 +61,19 @@ std::vector<ConversationListEntry>
 ConversationListGrouping::buildEntries(const std::vector<ConversationListOrderRecord>& records,
                                        const ConversationListGroupingOptions& options)
 {
+    std::vector<ConversationListEntry> entries;
+    std::vector<PlacedEntry> placed = place(records, options);
+    entries.reserve(placed.size());
+    for (PlacedEntry& entry : placed) {
+        entries.push_back(std::move(entry.entry));
+    }
+    return entries;
+}
+
+std::vector<ConversationListGrouping::PlacedEntry>
+ConversationListGrouping::place(const std::vector<ConversationListOrderRecord>& records,
+                                const ConversationListGroupingOptions& options)
+{
     Chain chain;
     chain.priorityBase = options.priorityGrouping;
     chain.prioritySeparators =
@@ -69,10 +82,15 @@ ConversationListGrouping::buildEntries(const std::vector<ConversationListOrderRe
     chain.statusSeparators = options.statusSeparatorVisibility;
     chain.collapsedStatuses = &options.collapsedStatuses;
     chain.collapsedDoneDayKeys = &options.collapsedDoneDayKeys;
-    if (!options.statusGrouping) {
-        return base(records, chain);
+    Records places;
+    places.reserve(records.size());
+    for (const ConversationListOrderRecord& record : records) {
+        places.push_back(&record);
     }
-    return pinnedThenByStatus(records, chain);
+    if (!options.statusGrouping) {
+        return base(places, chain);
+    }
+    return pinnedThenByStatus(places, chain);
 }
 
 int ConversationListGrouping::compareByDoneTimestamp(const ConversationListOrderRecord& a,
@@ -110,8 +128,8 @@ ConversationListGrouping::Entries ConversationListGrouping::flat(const Records& 
 {
     Entries entries;
     entries.reserve(records.size());
-    for (const ConversationListOrderRecord& record : records) {
-        entries.push_back(ConversationListEntry::task(record.id));
+    for (const ConversationListOrderRecord* record : records) {
+        entries.push_back({ConversationListEntry::task(record->id), record});
     }
     return entries;
 }
@@ -121,12 +139,12 @@ ConversationListGrouping::Entries ConversationListGrouping::byPriority(const Rec
     Entries entries;
     entries.reserve(records.size());
     std::optional<qint64> previous;
-    for (const ConversationListOrderRecord& record : records) {
-        if (showSeparators && previous != record.priority) {
-            entries.push_back(ConversationListEntry::prioritySeparator(record.priority));
+    for (const ConversationListOrderRecord* record : records) {
+        if (showSeparators && previous != record->priority) {
+            entries.push_back({ConversationListEntry::prioritySeparator(record->priority)});
         }
-        entries.push_back(ConversationListEntry::task(record.id));
-        previous = record.priority;
+        entries.push_back({ConversationListEntry::task(record->id), record});
+        previous = record->priority;
     }
     return entries;
 }
@@ -136,8 +154,8 @@ ConversationListGrouping::Entries ConversationListGrouping::pinnedThenByStatus(c
 {
     Records pinned;
     Records unpinned;
-    for (const ConversationListOrderRecord& record : records) {
-        (record.pinned ? pinned : unpinned).push_back(record);
+    for (const ConversationListOrderRecord* record : records) {
+        (record->pinned ? pinned : unpinned).push_back(record);
     }
     Entries entries = base(pinned, chain);
     Entries grouped = byStatus(unpinned, chain);
@@ -150,7 +168,7 @@ ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Recor
     QHash<QString, std::vector<int>> buckets;
     QStringList firstSeen;
     for (int index = 0; index < int(records.size()); ++index) {
-        const QString& status = records[std::size_t(index)].status;
+        const QString& status = records[std::size_t(index)]->status;
         auto bucket = buckets.find(status);
         if (bucket == buckets.end()) {
             firstSeen.append(status);
@@ -167,19 +185,18 @@ ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Recor
         }
         if (chain.statusSeparators) {
             const bool collapsed = chain.collapsedStatuses->contains(status);
-            entries.push_back(ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed));
+            entries.push_back({ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed)});
             if (collapsed) {
                 continue;
             }
         }
-        const Entries inner =
+        Entries inner =
             status == DialogStatus::done && chain.doneByDay ? byDoneDay(bucket, chain) : base(bucket, chain);
-        for (const ConversationListEntry& entry : inner) {
-            if (entry.kind == ConversationListEntry::Kind::task) {
-                entries.push_back(ConversationListEntry::task(entry.conversationId, status));
-            } else {
-                entries.push_back(entry);
+        for (PlacedEntry& placed : inner) {
+            if (placed.entry.kind == ConversationListEntry::Kind::task) {
+                placed.entry.status = status;
             }
+            entries.push_back(std::move(placed));
         }
     }
     return entries;
@@ -189,7 +206,7 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
 {
     Records sorted = records;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return compareByDoneTimestamp(a, b) < 0; });
+                     [](const auto* a, const auto* b) { return compareByDoneTimestamp(*a, *b) < 0; });
     Entries entries;
     Records bucket;
     QString bucketKey;
@@ -201,15 +218,15 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
         }
         const bool collapsed = chain.collapsedDoneDayKeys->contains(bucketKey);
         entries.push_back(
-            ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed));
+            {ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed)});
         if (!collapsed) {
-            const Entries inner = base(bucket, chain);
-            entries.insert(entries.end(), inner.begin(), inner.end());
+            Entries inner = base(bucket, chain);
+            entries.insert(entries.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
         }
         bucket.clear();
     };
-    for (const ConversationListOrderRecord& record : sorted) {
-        const qint64 completedAt = record.effectiveCompletedAt();
+    for (const ConversationListOrderRecord* record : sorted) {
+        const qint64 completedAt = record->effectiveCompletedAt();
         const QString& key = dayKeys.keyOf(completedAt);
         if (!bucket.empty() && key != bucketKey) {
             flush();

@@ -19,6 +19,8 @@ struct ConversationListGroupingOptions {
     QSet<QString> collapsedDoneDayKeys;
     bool statusSeparatorVisibility = true;
     bool prioritySeparatorVisibility = true;
+
+    bool operator==(const ConversationListGroupingOptions&) const = default;
 };
 
 // Turns the ordered records of the list into its rows. With status grouping, pinned tasks lead
@@ -30,8 +32,19 @@ class ConversationListGrouping {
 public:
     ConversationListGrouping() = delete;
 
+    // An entry with the record of its task (none for a separator), which points into the records
+    // given to place().
+    struct PlacedEntry {
+        ConversationListEntry entry;
+        const ConversationListOrderRecord* record = nullptr;
+    };
+
     static std::vector<ConversationListEntry> buildEntries(const std::vector<ConversationListOrderRecord>& records,
                                                            const ConversationListGroupingOptions& options);
+    // The same entries, each with its record: a long list is grouped over the places of its
+    // records, never copies of them.
+    static std::vector<PlacedEntry> place(const std::vector<ConversationListOrderRecord>& records,
+                                          const ConversationListGroupingOptions& options);
 
     // The order of completed tasks: latest completion, then latest activity, then title without
     // regard to case, then id. Negative when `a` comes first.
@@ -40,8 +53,8 @@ public:
     static QString dayLabel(qint64 ms);
 
 private:
-    using Records = std::vector<ConversationListOrderRecord>;
-    using Entries = std::vector<ConversationListEntry>;
+    using Records = std::vector<const ConversationListOrderRecord*>;
+    using Entries = std::vector<PlacedEntry>;
     struct Chain;
 
     static Entries flat(const Records& records);

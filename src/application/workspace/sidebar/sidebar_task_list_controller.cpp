@@ -281,11 +281,13 @@ void SidebarTaskListController::rebuild()
     if (showsSearchResults_) {
         order_ = {};
         orderOptions_.reset();
+        shownOptions_.reset();
         list_ = {};
     } else {
         const SidebarTaskListOptions options = currentOptions();
         order_ = SidebarTaskListPipeline::order(reducedRecords_, options);
         orderOptions_ = options;
+        shownOptions_ = options;
         list_ = SidebarTaskListPipeline::group(order_, options);
     }
     showRows();
@@ -299,21 +301,37 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
             orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
         }
     }
+    QSet<QString> changedIds;
     for (const int row : rows) {
         const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
         // A task of another project is not in the order.
         const auto place = orderPlaces_.constFind(record.id);
         if (place != orderPlaces_.constEnd()) {
             order_.records[std::size_t(*place)] = record;
+            changedIds.insert(record.id);
         }
     }
     list_ = SidebarTaskListPipeline::group(order_, options);
-    showRows();
+    // Grouped alike, a task row can differ from the model's only when its record changed; the
+    // separators (counts, collapsed groups) are always compared.
+    const bool groupedAlike = shownOptions_ == options;
+    shownOptions_ = options;
+    if (!groupedAlike) {
+        showRows();
+        return;
+    }
+    showRows([&changedIds](const SidebarListRow& row) {
+        return row.entry.isSeparator() || changedIds.contains(row.entry.conversationId);
+    });
 }
 
-void SidebarTaskListController::showRows()
+void SidebarTaskListController::showRows(const std::function<bool(const SidebarListRow&)>& mayDiffer)
 {
-    model_.setRecords(std::move(list_.rows));
+    if (mayDiffer) {
+        model_.setRecords(std::move(list_.rows), mayDiffer);
+    } else {
+        model_.setRecords(std::move(list_.rows));
+    }
     list_.rows.clear();
     emit listChanged();
 }

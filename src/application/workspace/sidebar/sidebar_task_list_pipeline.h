@@ -16,6 +16,8 @@ struct SidebarTaskListOptions {
     std::optional<QString> projectFilter;
     ConversationStatusFilter statusFilter = ConversationStatusFilter::all();
     ConversationListGroupingOptions grouping;
+
+    bool operator==(const SidebarTaskListOptions&) const = default;
 };
 
 struct SidebarTaskList {
@@ -31,6 +33,9 @@ struct SidebarTaskList {
 // The records that the list shows, in the order it shows them before grouping.
 struct SidebarTaskListOrder {
     std::vector<ConversationListOrderRecord> records;
+    // The row key of each record's tile, made once with the order so that grouping it again
+    // makes no string.
+    std::vector<QString> rowKeys;
     // Whether the project has any task before the status filter.
     bool projectHasTasks = false;
 };

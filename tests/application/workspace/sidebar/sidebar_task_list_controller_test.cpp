@@ -206,6 +206,15 @@ TEST_P(SidebarTaskListMoveTest, AStatusChangeBetweenShownGroupsMovesOneTile)
     EXPECT_EQ(follower.model().records(), freshlyShown().rows);
 }
 
+TEST_P(SidebarTaskListMoveTest, AChangeAfterAnUnannouncedModeChangeShowsTheNewMode)
+{
+    // The mode changed without a refresh: the next change may not take the rows as grouped before.
+    quickActions.setCurrentStatusGroupingEnabled(false);
+    write(QStringLiteral("UPDATE conversations SET status = 'EXECUTING' WHERE id = 't5'"));
+
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Default, SidebarTaskListMoveTest,
                          ::testing::Values(ListMode{"byStatus", [](WorkspaceSidebarQuickActionController&) {}}),
                          [](const ::testing::TestParamInfo<ListMode>& info) { return std::string(info.param.name); });
