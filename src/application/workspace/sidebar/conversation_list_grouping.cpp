@@ -4,7 +4,6 @@
 #include "core/utils/local_day_key_cache.h"
 
 #include <QDateTime>
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -35,21 +34,50 @@ int compareText(const QString& a, const QString& b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+// The tasks of one status, in list order.
+struct StatusBucket {
+    QString status;
+    std::vector<const ConversationListOrderRecord*> records;
+};
+
+// The records by status, the statuses in the order they first occur. A list has a handful of
+// statuses, so they are looked up in a short array (the last one first) rather than hashed.
+std::vector<StatusBucket> bucketsByStatus(const std::vector<const ConversationListOrderRecord*>& records)
+{
+    std::vector<StatusBucket> buckets;
+    std::size_t last = 0;
+    for (const ConversationListOrderRecord* record : records) {
+        const QString& status = record->status;
+        if (last >= buckets.size() || buckets[last].status != status) {
+            last = std::size_t(std::find_if(buckets.begin(), buckets.end(),
+                                            [&status](const StatusBucket& bucket) { return bucket.status == status; }) -
+                               buckets.begin());
+            if (last == buckets.size()) {
+                buckets.push_back({status, {}});
+            }
+        }
+        buckets[last].records.push_back(record);
+    }
+    return buckets;
+}
+
 // The status groups in display order: the known statuses first, then the others as first seen.
-QStringList statusGroupOrder(const QStringList& firstSeen, const QHash<QString, std::vector<int>>& buckets)
+std::vector<const StatusBucket*> statusGroupOrder(const std::vector<StatusBucket>& buckets)
 {
     static const std::array<const QString*, 5> known = {&DialogStatus::executing, &DialogStatus::open,
                                                         &DialogStatus::draft, &DialogStatus::done,
                                                         &DialogStatus::rejected};
-    QStringList order;
+    std::vector<const StatusBucket*> order;
     for (const QString* status : known) {
-        if (buckets.contains(*status)) {
-            order.append(*status);
+        for (const StatusBucket& bucket : buckets) {
+            if (bucket.status == *status) {
+                order.push_back(&bucket);
+            }
         }
     }
-    for (const QString& status : firstSeen) {
-        if (!DialogStatus::isKnown(status)) {
-            order.append(status);
+    for (const StatusBucket& bucket : buckets) {
+        if (!DialogStatus::isKnown(bucket.status)) {
+            order.push_back(&bucket);
         }
     }
     return order;
@@ -165,24 +193,12 @@ ConversationListGrouping::Entries ConversationListGrouping::pinnedThenByStatus(c
 
 ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Records& records, const Chain& chain)
 {
-    QHash<QString, std::vector<int>> buckets;
-    QStringList firstSeen;
-    for (int index = 0; index < int(records.size()); ++index) {
-        const QString& status = records[std::size_t(index)]->status;
-        auto bucket = buckets.find(status);
-        if (bucket == buckets.end()) {
-            firstSeen.append(status);
-            bucket = buckets.insert(status, {});
-        }
-        bucket->push_back(index);
-    }
+    const std::vector<StatusBucket> buckets = bucketsByStatus(records);
     Entries entries;
-    entries.reserve(records.size() + std::size_t(buckets.size()));
-    for (const QString& status : statusGroupOrder(firstSeen, buckets)) {
-        Records bucket;
-        for (const int index : buckets.value(status)) {
-            bucket.push_back(records[std::size_t(index)]);
-        }
+    entries.reserve(records.size() + buckets.size());
+    for (const StatusBucket* group : statusGroupOrder(buckets)) {
+        const QString& status = group->status;
+        const Records& bucket = group->records;
         if (chain.statusSeparators) {
             const bool collapsed = chain.collapsedStatuses->contains(status);
             entries.push_back({ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed)});

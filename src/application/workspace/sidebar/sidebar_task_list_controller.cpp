@@ -301,14 +301,15 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
             orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
         }
     }
-    QSet<QString> changedIds;
+    // Few at a time: looked up in order rather than hashed, once per row of the list.
+    std::vector<QString> changedIds;
     for (const int row : rows) {
         const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
         // A task of another project is not in the order.
         const auto place = orderPlaces_.constFind(record.id);
         if (place != orderPlaces_.constEnd()) {
             order_.records[std::size_t(*place)] = record;
-            changedIds.insert(record.id);
+            changedIds.push_back(record.id);
         }
     }
     list_ = SidebarTaskListPipeline::group(order_, options);
@@ -321,7 +322,8 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
         return;
     }
     showRows([&changedIds](const SidebarListRow& row) {
-        return row.entry.isSeparator() || changedIds.contains(row.entry.conversationId);
+        return row.entry.isSeparator() ||
+               std::find(changedIds.begin(), changedIds.end(), row.entry.conversationId) != changedIds.end();
     });
 }
 

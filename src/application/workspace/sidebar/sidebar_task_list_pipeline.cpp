@@ -103,15 +103,24 @@ SidebarTaskList SidebarTaskListPipeline::group(const SidebarTaskListOrder& order
     list.projectHasTasks = order.projectHasTasks;
     const std::vector<ConversationListOrderRecord>& ordered = order.records;
     const ConversationListGroupingOptions& grouping = options.grouping;
-    LocalDayKeyCache dayKeys;
+    std::vector<ConversationListGrouping::PlacedEntry> entries = ConversationListGrouping::place(ordered, grouping);
     if (grouping.statusGrouping && !grouping.priorityGrouping) {
-        for (const ConversationListOrderRecord& record : ordered) {
-            if (!record.pinned && record.status == DialogStatus::done) {
-                list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
+        // Every finished day heads its tasks, unless the whole finished group is collapsed.
+        if (grouping.statusSeparatorVisibility && grouping.collapsedStatuses.contains(DialogStatus::done)) {
+            LocalDayKeyCache dayKeys;
+            for (const ConversationListOrderRecord& record : ordered) {
+                if (!record.pinned && record.status == DialogStatus::done) {
+                    list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
+                }
+            }
+        } else {
+            for (const ConversationListGrouping::PlacedEntry& placed : entries) {
+                if (placed.entry.kind == ConversationListEntry::Kind::doneDaySeparator) {
+                    list.doneDayKeys.insert(placed.entry.dayKey);
+                }
             }
         }
     }
-    std::vector<ConversationListGrouping::PlacedEntry> entries = ConversationListGrouping::place(ordered, grouping);
     list.rows.reserve(entries.size());
     int prioritySeparators = 0;
     const bool hasRowKeys = order.rowKeys.size() == ordered.size();
