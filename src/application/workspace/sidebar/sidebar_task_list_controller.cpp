@@ -312,15 +312,17 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
             changedIds.push_back(record.id);
         }
     }
-    list_ = SidebarTaskListPipeline::group(order_, options);
-    // Grouped alike, a task row can differ from the model's only when its record changed; the
-    // separators (counts, collapsed groups) are always compared.
+    // Grouped alike, a task row can differ from the model's only when its record changed: the
+    // other task rows come without their record (the model keeps its own) and are not compared;
+    // the separators (counts, collapsed groups) always are.
     const bool groupedAlike = shownOptions_ == options;
     shownOptions_ = options;
     if (!groupedAlike) {
+        list_ = SidebarTaskListPipeline::group(order_, options);
         showRows();
         return;
     }
+    list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
     showRows([&changedIds](const SidebarListRow& row) {
         return row.entry.isSeparator() ||
                std::find(changedIds.begin(), changedIds.end(), row.entry.conversationId) != changedIds.end();

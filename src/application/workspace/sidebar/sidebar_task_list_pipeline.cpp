@@ -4,6 +4,8 @@
 #include "core/utils/local_day_key_cache.h"
 #include "domain/ordering/conversation_list_ordering.h"
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -99,6 +101,19 @@ bool SidebarTaskListPipeline::keepsOrder(const ConversationListOrderRecord& befo
 
 SidebarTaskList SidebarTaskListPipeline::group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options)
 {
+    return build(order, options, nullptr);
+}
+
+SidebarTaskList SidebarTaskListPipeline::regroup(const SidebarTaskListOrder& order,
+                                                 const SidebarTaskListOptions& options,
+                                                 const std::vector<QString>& changedIds)
+{
+    return build(order, options, &changedIds);
+}
+
+SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options,
+                                               const std::vector<QString>* recordsOf)
+{
     SidebarTaskList list;
     list.projectHasTasks = order.projectHasTasks;
     const std::vector<ConversationListOrderRecord>& ordered = order.records;
@@ -130,8 +145,12 @@ SidebarTaskList SidebarTaskListPipeline::group(const SidebarTaskListOrder& order
             continue;
         }
         const std::size_t place = std::size_t(placed.record - ordered.data());
+        std::optional<ConversationListOrderRecord> record;
+        if (!recordsOf || std::find(recordsOf->begin(), recordsOf->end(), placed.record->id) != recordsOf->end()) {
+            record = *placed.record;
+        }
         list.rows.push_back({hasRowKeys ? order.rowKeys[place] : taskRowKey(placed.record->id), std::move(placed.entry),
-                             *placed.record});
+                             std::move(record)});
     }
     return list;
 }
