@@ -57,24 +57,29 @@ public:
             setRecords(records);
             return;
         }
+        // Equal records have equal ids, so only the rows that differ need their ids looked at.
+        std::vector<int> changed;
         for (int row = 0; row < count; ++row) {
-            if (idAt(row) != std::invoke(IdOf, records[std::size_t(row)])) {
+            const Record& incoming = records[std::size_t(row)];
+            if (records_[std::size_t(row)] == incoming) {
+                continue;
+            }
+            if (idAt(row) != std::invoke(IdOf, incoming)) {
                 setRecords(records);
                 return;
             }
+            changed.push_back(row);
         }
-        int runStart = -1;
-        for (int row = 0; row <= count; ++row) {
-            const bool changed = row < count && !(records_[std::size_t(row)] == records[std::size_t(row)]);
-            if (changed) {
-                records_[std::size_t(row)] = records[std::size_t(row)];
+        for (std::size_t first = 0; first < changed.size();) {
+            std::size_t last = first;
+            while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1) {
+                ++last;
             }
-            if (changed && runStart < 0) {
-                runStart = row;
-            } else if (!changed && runStart >= 0) {
-                emit this->dataChanged(this->index(runStart), this->index(row - 1));
-                runStart = -1;
+            for (std::size_t place = first; place <= last; ++place) {
+                records_[std::size_t(changed[place])] = records[std::size_t(changed[place])];
             }
+            emit this->dataChanged(this->index(changed[first]), this->index(changed[last]));
+            first = last + 1;
         }
     }
 

@@ -115,10 +115,14 @@ ConversationListGrouping::place(const std::vector<ConversationListOrderRecord>& 
     for (const ConversationListOrderRecord& record : records) {
         places.push_back(&record);
     }
-    if (!options.statusGrouping) {
-        return base(places, chain);
+    Entries entries;
+    entries.reserve(records.size() + 16);
+    if (options.statusGrouping) {
+        pinnedThenByStatus(places, chain, entries);
+    } else {
+        base(places, chain, nullptr, entries);
     }
-    return pinnedThenByStatus(places, chain);
+    return entries;
 }
 
 int ConversationListGrouping::compareByDoneTimestamp(const ConversationListOrderRecord& a,
@@ -147,83 +151,79 @@ QString ConversationListGrouping::dayLabel(qint64 ms)
         .arg(date.year());
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::base(const Records& records, const Chain& chain)
+void ConversationListGrouping::base(const Records& records, const Chain& chain, const QString* group, Entries& out)
 {
-    return chain.priorityBase ? byPriority(records, chain.prioritySeparators) : flat(records);
-}
-
-ConversationListGrouping::Entries ConversationListGrouping::flat(const Records& records)
-{
-    Entries entries;
-    entries.reserve(records.size());
-    for (const ConversationListOrderRecord* record : records) {
-        entries.push_back({ConversationListEntry::task(record->id), record});
+    if (chain.priorityBase) {
+        byPriority(records, chain.prioritySeparators, group, out);
+    } else {
+        flat(records, group, out);
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byPriority(const Records& records, bool showSeparators)
+ConversationListEntry ConversationListGrouping::taskEntry(const ConversationListOrderRecord& record,
+                                                          const QString* group)
 {
-    Entries entries;
-    entries.reserve(records.size());
+    return group ? ConversationListEntry::task(record.id, *group) : ConversationListEntry::task(record.id);
+}
+
+void ConversationListGrouping::flat(const Records& records, const QString* group, Entries& out)
+{
+    for (const ConversationListOrderRecord* record : records) {
+        out.push_back({taskEntry(*record, group), record});
+    }
+}
+
+void ConversationListGrouping::byPriority(const Records& records, bool showSeparators, const QString* group,
+                                          Entries& out)
+{
     std::optional<qint64> previous;
     for (const ConversationListOrderRecord* record : records) {
         if (showSeparators && previous != record->priority) {
-            entries.push_back({ConversationListEntry::prioritySeparator(record->priority)});
+            out.push_back({ConversationListEntry::prioritySeparator(record->priority)});
         }
-        entries.push_back({ConversationListEntry::task(record->id), record});
+        out.push_back({taskEntry(*record, group), record});
         previous = record->priority;
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::pinnedThenByStatus(const Records& records,
-                                                                               const Chain& chain)
+void ConversationListGrouping::pinnedThenByStatus(const Records& records, const Chain& chain, Entries& out)
 {
     Records pinned;
     Records unpinned;
+    unpinned.reserve(records.size());
     for (const ConversationListOrderRecord* record : records) {
         (record->pinned ? pinned : unpinned).push_back(record);
     }
-    Entries entries = base(pinned, chain);
-    Entries grouped = byStatus(unpinned, chain);
-    entries.insert(entries.end(), std::make_move_iterator(grouped.begin()), std::make_move_iterator(grouped.end()));
-    return entries;
+    base(pinned, chain, nullptr, out);
+    byStatus(unpinned, chain, out);
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Records& records, const Chain& chain)
+void ConversationListGrouping::byStatus(const Records& records, const Chain& chain, Entries& out)
 {
     const std::vector<StatusBucket> buckets = bucketsByStatus(records);
-    Entries entries;
-    entries.reserve(records.size() + buckets.size());
     for (const StatusBucket* group : statusGroupOrder(buckets)) {
         const QString& status = group->status;
         const Records& bucket = group->records;
         if (chain.statusSeparators) {
             const bool collapsed = chain.collapsedStatuses->contains(status);
-            entries.push_back({ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed)});
+            out.push_back({ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed)});
             if (collapsed) {
                 continue;
             }
         }
-        Entries inner =
-            status == DialogStatus::done && chain.doneByDay ? byDoneDay(bucket, chain) : base(bucket, chain);
-        for (PlacedEntry& placed : inner) {
-            if (placed.entry.kind == ConversationListEntry::Kind::task) {
-                placed.entry.status = status;
-            }
-            entries.push_back(std::move(placed));
+        if (status == DialogStatus::done && chain.doneByDay) {
+            byDoneDay(bucket, chain, &status, out);
+        } else {
+            base(bucket, chain, &status, out);
         }
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Records& records, const Chain& chain)
+void ConversationListGrouping::byDoneDay(const Records& records, const Chain& chain, const QString* group, Entries& out)
 {
     Records sorted = records;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto* a, const auto* b) { return compareByDoneTimestamp(*a, *b) < 0; });
-    Entries entries;
     Records bucket;
     QString bucketKey;
     QString bucketLabel;
@@ -233,11 +233,9 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
             return;
         }
         const bool collapsed = chain.collapsedDoneDayKeys->contains(bucketKey);
-        entries.push_back(
-            {ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed)});
+        out.push_back({ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed)});
         if (!collapsed) {
-            Entries inner = base(bucket, chain);
-            entries.insert(entries.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+            base(bucket, chain, group, out);
         }
         bucket.clear();
     };
@@ -254,7 +252,6 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
         bucket.push_back(record);
     }
     flush();
-    return entries;
 }
 
 } // namespace quillory

@@ -57,12 +57,15 @@ private:
     using Entries = std::vector<PlacedEntry>;
     struct Chain;
 
-    static Entries flat(const Records& records);
-    static Entries byPriority(const Records& records, bool showSeparators);
-    static Entries byStatus(const Records& records, const Chain& chain);
-    static Entries byDoneDay(const Records& records, const Chain& chain);
-    static Entries pinnedThenByStatus(const Records& records, const Chain& chain);
-    static Entries base(const Records& records, const Chain& chain);
+    // Each strategy appends its entries to `out`; `group`, when given, is the status group its
+    // task entries are placed in.
+    static ConversationListEntry taskEntry(const ConversationListOrderRecord& record, const QString* group);
+    static void flat(const Records& records, const QString* group, Entries& out);
+    static void byPriority(const Records& records, bool showSeparators, const QString* group, Entries& out);
+    static void byStatus(const Records& records, const Chain& chain, Entries& out);
+    static void byDoneDay(const Records& records, const Chain& chain, const QString* group, Entries& out);
+    static void pinnedThenByStatus(const Records& records, const Chain& chain, Entries& out);
+    static void base(const Records& records, const Chain& chain, const QString* group, Entries& out);
 };
 
 } // namespace quillory

@@ -323,10 +323,7 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
         return;
     }
     list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
-    showRows([&changedIds](const SidebarListRow& row) {
-        return row.entry.isSeparator() ||
-               std::find(changedIds.begin(), changedIds.end(), row.entry.conversationId) != changedIds.end();
-    });
+    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });
 }
 
 void SidebarTaskListController::showRows(const std::function<bool(const SidebarListRow&)>& mayDiffer)
