@@ -98,7 +98,9 @@ QString shownStatus(const SidebarTaskListController& list)
 
 // One change of each side in a function of its own, so that callgrind can count exactly the
 // changes (--toggle-collect='*measuredChangeTyped*' and '*changeStatusBare*') and not the
-// library's set-up.
+// library's set-up. The toggle holds for the thread that enters the function: the typed count is
+// the GUI thread's, everything after the query; the worker's query and write come from a run
+// collected whole (their inclusive cost over their calls).
 [[gnu::noinline]] void changeStatusTyped(AppDatabase& database, const SidebarTaskListController& list,
                                          const QString& status)
 {

@@ -2,6 +2,7 @@
 
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/conversation_status_filter.h"
+#include "core/utils/time_utils.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
@@ -160,6 +161,22 @@ TEST_P(SidebarTaskListFollowTest, FollowsEachChangeToWhatAFreshListShows)
         EXPECT_EQ(followed.previews, expected.previews);
     }
     EXPECT_EQ(log.resets, 0);
+}
+
+TEST_P(SidebarTaskListFollowTest, KnowsEveryFinishedDayWhileTheyAreListedByDay)
+{
+    // The finished tasks t2, t8, t14 and t20; none while the list is not grouped by status alone.
+    QSet<QString> expected;
+    if (quickActions.isStatusGroupingEnabled() && !quickActions.isPriorityGroupingEnabled()) {
+        for (const int task : {2, 8, 14, 20}) {
+            expected.insert(time_utils::calendarDayKey(library.clock().nowMs() - qint64{task} * 7 * kHourMs));
+        }
+    }
+    EXPECT_EQ(follower.doneDayKeys(), expected);
+
+    // Collapsed days stay known, so that they can all be opened again.
+    follower.collapseAllDoneDays();
+    EXPECT_EQ(follower.doneDayKeys(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
