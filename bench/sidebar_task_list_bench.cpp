@@ -6,7 +6,8 @@
 //                             its entry model up to date (the tile moves to its new group); timed
 //                             until the model shows the new status. Bare: the same UPDATE and the
 //                             project's list query stepped with the sqlite3 C API, every column
-//                             read, nothing built.
+//                             read, nothing built, on a connection opened as the program opens
+//                             its own.
 //
 // Run through scripts/bench.sh.
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
@@ -89,6 +90,42 @@ QString statusOf(qint64 edit)
 
 const QString kWatchedTask = taskId(7);
 
+QString shownStatus(const SidebarTaskListController& list)
+{
+    const int row = list.model().rowOfConversation(kWatchedTask);
+    return row < 0 ? QString() : list.model().index(row).data(SidebarEntryListModel::StatusRole).toString();
+}
+
+// One change of each side in a function of its own, so that callgrind can count exactly the
+// changes (--toggle-collect='*measuredChangeTyped*' and '*changeStatusBare*') and not the
+// library's set-up. The toggle holds for the thread that enters the function: the typed count is
+// the GUI thread's, everything after the query; the worker's query and write come from a run
+// collected whole (their inclusive cost over their calls).
+[[gnu::noinline]] void changeStatusTyped(AppDatabase& database, const SidebarTaskListController& list,
+                                         const QString& status)
+{
+    QCoro::Task<> write = database.write<void>([status](WriteContext& context) {
+        context.connection().execute(QStringLiteral("UPDATE conversations SET status = ? WHERE id = ?"),
+                                     {status, kWatchedTask});
+        context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
+    });
+    while (shownStatus(list) != status || !write.isReady()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+[[gnu::noinline]] void measuredChangeTyped(AppDatabase& database, const SidebarTaskListController& list,
+                                           const QString& status)
+{
+    changeStatusTyped(database, list, status);
+}
+
+[[gnu::noinline]] qint64 changeStatusBare(SqliteConnection& connection, const QString& listSql, const QString& status)
+{
+    connection.execute(QStringLiteral("UPDATE conversations SET status = ? WHERE id = ?"), {status, kWatchedTask});
+    return bench::stepEveryColumn(connection.handle(), listSql, {kProject});
+}
+
 void BM_SidebarStatusChangeTyped(benchmark::State& state)
 {
     testing::ManualClock clock(kNowMs);
@@ -99,25 +136,15 @@ void BM_SidebarStatusChangeTyped(benchmark::State& state)
     WorkspaceSidebarQuickActionController quickActions;
     SidebarTaskListController list(conversations, projects, quickActions);
     list.setProjectFilter(kProject);
-    const auto shownStatus = [&] {
-        const int row = list.model().rowOfConversation(kWatchedTask);
-        return row < 0 ? QString() : list.model().index(row).data(SidebarEntryListModel::StatusRole).toString();
-    };
-    while (shownStatus().isEmpty()) {
+    while (shownStatus(list).isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     qint64 edit = 0;
+    // One change before the timing: the first one fills what later changes reuse (the places of
+    // the ordered tasks), which no user waits for twice.
+    changeStatusTyped(database, list, statusOf(++edit));
     for (auto _ : state) {
-        ++edit;
-        const QString status = statusOf(edit);
-        QCoro::Task<> write = database.write<void>([status](WriteContext& context) {
-            context.connection().execute(QStringLiteral("UPDATE conversations SET status = ? WHERE id = ?"),
-                                         {status, kWatchedTask});
-            context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
-        });
-        while (shownStatus() != status || !write.isReady()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        measuredChangeTyped(database, list, statusOf(++edit));
     }
     state.counters["rows"] = static_cast<double>(list.model().rowCount());
 }
@@ -125,14 +152,14 @@ void BM_SidebarStatusChangeTyped(benchmark::State& state)
 void BM_SidebarStatusChangeBareSql(benchmark::State& state)
 {
     SqliteConnection connection(libraryPath());
+    // The program's opening (WAL, synchronous NORMAL), so that both UPDATEs commit alike: with
+    // SQLite's defaults every bare commit would wait for a disk sync the program never makes.
+    AppSchema::openingSequence(connection, kNowMs);
     static const QString listSql = ConversationListQueries::listOrderSql() + QStringLiteral("\nAND c.project_id = ?");
     qint64 edit = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        ++edit;
-        connection.execute(QStringLiteral("UPDATE conversations SET status = ? WHERE id = ?"),
-                           {statusOf(edit), kWatchedTask});
-        rows = bench::stepEveryColumn(connection.handle(), listSql, {kProject});
+        rows = changeStatusBare(connection, listSql, statusOf(++edit));
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

@@ -45,7 +45,7 @@ void ConversationListController::showAllProjects()
 
 void ConversationListController::takeRecords(const std::vector<ConversationListOrderRecord>& records)
 {
-    model_.setRecords(records);
+    model_.updateRecords(records);
     emit recordsChanged();
 }
 

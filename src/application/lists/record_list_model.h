@@ -38,6 +38,51 @@ public:
         incoming_.clear();
     }
 
+    // As setRecords, for a caller that knows more: rows for which `mayDiffer` answers false are
+    // taken as equal to the held row of their id and are not compared (a long list of which one
+    // record changed is then not compared row by row). New and moved rows are placed as usual.
+    void setRecords(std::vector<Record> records, const std::function<bool(const Record&)>& mayDiffer)
+    {
+        mayDiffer_ = &mayDiffer;
+        setRecords(std::move(records));
+        mayDiffer_ = nullptr;
+    }
+
+    // As setRecords, from a list the caller keeps: while its ids are the held ones in the same
+    // order (a watched list whose rows changed in place), only the records that differ are copied.
+    void updateRecords(const std::vector<Record>& records)
+    {
+        const int count = rowCount();
+        if (int(records.size()) != count) {
+            setRecords(records);
+            return;
+        }
+        // Equal records have equal ids, so only the rows that differ need their ids looked at.
+        std::vector<int> changed;
+        for (int row = 0; row < count; ++row) {
+            const Record& incoming = records[std::size_t(row)];
+            if (records_[std::size_t(row)] == incoming) {
+                continue;
+            }
+            if (idAt(row) != std::invoke(IdOf, incoming)) {
+                setRecords(records);
+                return;
+            }
+            changed.push_back(row);
+        }
+        for (std::size_t first = 0; first < changed.size();) {
+            std::size_t last = first;
+            while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1) {
+                ++last;
+            }
+            for (std::size_t place = first; place <= last; ++place) {
+                records_[std::size_t(changed[place])] = records[std::size_t(changed[place])];
+            }
+            emit this->dataChanged(this->index(changed[first]), this->index(changed[last]));
+            first = last + 1;
+        }
+    }
+
 private:
     using Offset = typename std::vector<Record>::difference_type;
 
@@ -67,7 +112,7 @@ private:
     {
         Record& held = records_[std::size_t(row)];
         Record& incoming = incoming_[std::size_t(row)];
-        if (held == incoming) {
+        if ((mayDiffer_ && !(*mayDiffer_)(incoming)) || held == incoming) {
             return false;
         }
         held = std::move(incoming);
@@ -79,6 +124,8 @@ private:
     std::vector<Record> records_;
     // The list being brought in, only while setRecords runs.
     std::vector<Record> incoming_;
+    // The caller's word on which incoming rows may differ, only while setRecords runs.
+    const std::function<bool(const Record&)>* mayDiffer_ = nullptr;
 };
 
 } // namespace quillory

@@ -60,14 +60,19 @@ void expectPersistentRowsFollowed(const std::vector<std::pair<QPersistentModelIn
 
 // Brings `model` from its rows to `after`, checking that the rows end equal to `after`, that
 // every persistent index follows its row, and that nothing resets the model.
-ModelSignalLog::Counts applyAndCheck(Model& model, const std::vector<Row>& after)
+// `keptByCaller` brings it in through updateRecords, from a list the caller keeps.
+ModelSignalLog::Counts applyAndCheck(Model& model, const std::vector<Row>& after, bool keptByCaller = false)
 {
     std::vector<std::pair<QPersistentModelIndex, QString>> held;
     for (int row = 0; row < model.rowCount(); ++row) {
         held.emplace_back(QPersistentModelIndex(model.index(row)), model.idAt(row));
     }
     ModelSignalLog log(model);
-    model.setRecords(after);
+    if (keptByCaller) {
+        model.updateRecords(after);
+    } else {
+        model.setRecords(after);
+    }
 
     EXPECT_EQ(describe(model.records()), describe(after));
     EXPECT_EQ(model.rowCount(), static_cast<int>(after.size()));
@@ -91,11 +96,27 @@ class RecordListModelDiffTest : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(RecordListModelDiffTest, ReachesTheNewListWithRowSignalsOnly)
 {
-    Model model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.setRecords(rows(GetParam().before));
+    for (const bool keptByCaller : {false, true}) {
+        SCOPED_TRACE(keptByCaller ? "updateRecords" : "setRecords");
+        Model model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setRecords(rows(GetParam().before));
 
-    EXPECT_EQ(applyAndCheck(model, rows(GetParam().after)), GetParam().expected);
+        EXPECT_EQ(applyAndCheck(model, rows(GetParam().after), keptByCaller), GetParam().expected);
+    }
+}
+
+TEST(RecordListModelTest, RowsTheCallerVouchesForAreNotCompared)
+{
+    Model model;
+    model.setRecords(rows("a b c d"));
+    ModelSignalLog log(model);
+
+    // b changed too, but the caller said only c and the new e can differ.
+    model.setRecords(rows("a b* c* e d"), [](const Row& row) { return row.id == "c" || row.id == "e"; });
+
+    EXPECT_EQ(describe(model.records()), QStringLiteral("a b c* e d"));
+    EXPECT_EQ(log.counts(), (ModelSignalLog::Counts{1, 0, 0, 1}));
 }
 
 // Expected signals: {inserts, removes, moves, dataChanged}.

@@ -4,7 +4,6 @@
 #include "core/utils/local_day_key_cache.h"
 
 #include <QDateTime>
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -35,21 +34,50 @@ int compareText(const QString& a, const QString& b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+// The tasks of one status, in list order.
+struct StatusBucket {
+    QString status;
+    std::vector<const ConversationListOrderRecord*> records;
+};
+
+// The records by status, the statuses in the order they first occur. A list has a handful of
+// statuses, so they are looked up in a short array (the last one first) rather than hashed.
+std::vector<StatusBucket> bucketsByStatus(const std::vector<const ConversationListOrderRecord*>& records)
+{
+    std::vector<StatusBucket> buckets;
+    std::size_t last = 0;
+    for (const ConversationListOrderRecord* record : records) {
+        const QString& status = record->status;
+        if (last >= buckets.size() || buckets[last].status != status) {
+            last = std::size_t(std::find_if(buckets.begin(), buckets.end(),
+                                            [&status](const StatusBucket& bucket) { return bucket.status == status; }) -
+                               buckets.begin());
+            if (last == buckets.size()) {
+                buckets.push_back({status, {}});
+            }
+        }
+        buckets[last].records.push_back(record);
+    }
+    return buckets;
+}
+
 // The status groups in display order: the known statuses first, then the others as first seen.
-QStringList statusGroupOrder(const QStringList& firstSeen, const QHash<QString, std::vector<int>>& buckets)
+std::vector<const StatusBucket*> statusGroupOrder(const std::vector<StatusBucket>& buckets)
 {
     static const std::array<const QString*, 5> known = {&DialogStatus::executing, &DialogStatus::open,
                                                         &DialogStatus::draft, &DialogStatus::done,
                                                         &DialogStatus::rejected};
-    QStringList order;
+    std::vector<const StatusBucket*> order;
     for (const QString* status : known) {
-        if (buckets.contains(*status)) {
-            order.append(*status);
+        for (const StatusBucket& bucket : buckets) {
+            if (bucket.status == *status) {
+                order.push_back(&bucket);
+            }
         }
     }
-    for (const QString& status : firstSeen) {
-        if (!DialogStatus::isKnown(status)) {
-            order.append(status);
+    for (const StatusBucket& bucket : buckets) {
+        if (!DialogStatus::isKnown(bucket.status)) {
+            order.push_back(&bucket);
         }
     }
     return order;
@@ -61,6 +89,19 @@ std::vector<ConversationListEntry>
 ConversationListGrouping::buildEntries(const std::vector<ConversationListOrderRecord>& records,
                                        const ConversationListGroupingOptions& options)
 {
+    std::vector<ConversationListEntry> entries;
+    std::vector<PlacedEntry> placed = place(records, options);
+    entries.reserve(placed.size());
+    for (PlacedEntry& entry : placed) {
+        entries.push_back(std::move(entry.entry));
+    }
+    return entries;
+}
+
+std::vector<ConversationListGrouping::PlacedEntry>
+ConversationListGrouping::place(const std::vector<ConversationListOrderRecord>& records,
+                                const ConversationListGroupingOptions& options)
+{
     Chain chain;
     chain.priorityBase = options.priorityGrouping;
     chain.prioritySeparators =
@@ -69,10 +110,19 @@ ConversationListGrouping::buildEntries(const std::vector<ConversationListOrderRe
     chain.statusSeparators = options.statusSeparatorVisibility;
     chain.collapsedStatuses = &options.collapsedStatuses;
     chain.collapsedDoneDayKeys = &options.collapsedDoneDayKeys;
-    if (!options.statusGrouping) {
-        return base(records, chain);
+    Records places;
+    places.reserve(records.size());
+    for (const ConversationListOrderRecord& record : records) {
+        places.push_back(&record);
     }
-    return pinnedThenByStatus(records, chain);
+    Entries entries;
+    entries.reserve(records.size() + 16);
+    if (options.statusGrouping) {
+        pinnedThenByStatus(places, chain, entries);
+    } else {
+        base(places, chain, nullptr, entries);
+    }
+    return entries;
 }
 
 int ConversationListGrouping::compareByDoneTimestamp(const ConversationListOrderRecord& a,
@@ -101,96 +151,79 @@ QString ConversationListGrouping::dayLabel(qint64 ms)
         .arg(date.year());
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::base(const Records& records, const Chain& chain)
+void ConversationListGrouping::base(const Records& records, const Chain& chain, const QString* group, Entries& out)
 {
-    return chain.priorityBase ? byPriority(records, chain.prioritySeparators) : flat(records);
-}
-
-ConversationListGrouping::Entries ConversationListGrouping::flat(const Records& records)
-{
-    Entries entries;
-    entries.reserve(records.size());
-    for (const ConversationListOrderRecord& record : records) {
-        entries.push_back(ConversationListEntry::task(record.id));
+    if (chain.priorityBase) {
+        byPriority(records, chain.prioritySeparators, group, out);
+    } else {
+        flat(records, group, out);
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byPriority(const Records& records, bool showSeparators)
+ConversationListEntry ConversationListGrouping::taskEntry(const ConversationListOrderRecord& record,
+                                                          const QString* group)
 {
-    Entries entries;
-    entries.reserve(records.size());
+    return group ? ConversationListEntry::task(record.id, *group) : ConversationListEntry::task(record.id);
+}
+
+void ConversationListGrouping::flat(const Records& records, const QString* group, Entries& out)
+{
+    for (const ConversationListOrderRecord* record : records) {
+        out.push_back({taskEntry(*record, group), record});
+    }
+}
+
+void ConversationListGrouping::byPriority(const Records& records, bool showSeparators, const QString* group,
+                                          Entries& out)
+{
     std::optional<qint64> previous;
-    for (const ConversationListOrderRecord& record : records) {
-        if (showSeparators && previous != record.priority) {
-            entries.push_back(ConversationListEntry::prioritySeparator(record.priority));
+    for (const ConversationListOrderRecord* record : records) {
+        if (showSeparators && previous != record->priority) {
+            out.push_back({ConversationListEntry::prioritySeparator(record->priority)});
         }
-        entries.push_back(ConversationListEntry::task(record.id));
-        previous = record.priority;
+        out.push_back({taskEntry(*record, group), record});
+        previous = record->priority;
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::pinnedThenByStatus(const Records& records,
-                                                                               const Chain& chain)
+void ConversationListGrouping::pinnedThenByStatus(const Records& records, const Chain& chain, Entries& out)
 {
     Records pinned;
     Records unpinned;
-    for (const ConversationListOrderRecord& record : records) {
-        (record.pinned ? pinned : unpinned).push_back(record);
+    unpinned.reserve(records.size());
+    for (const ConversationListOrderRecord* record : records) {
+        (record->pinned ? pinned : unpinned).push_back(record);
     }
-    Entries entries = base(pinned, chain);
-    Entries grouped = byStatus(unpinned, chain);
-    entries.insert(entries.end(), std::make_move_iterator(grouped.begin()), std::make_move_iterator(grouped.end()));
-    return entries;
+    base(pinned, chain, nullptr, out);
+    byStatus(unpinned, chain, out);
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byStatus(const Records& records, const Chain& chain)
+void ConversationListGrouping::byStatus(const Records& records, const Chain& chain, Entries& out)
 {
-    QHash<QString, std::vector<int>> buckets;
-    QStringList firstSeen;
-    for (int index = 0; index < int(records.size()); ++index) {
-        const QString& status = records[std::size_t(index)].status;
-        auto bucket = buckets.find(status);
-        if (bucket == buckets.end()) {
-            firstSeen.append(status);
-            bucket = buckets.insert(status, {});
-        }
-        bucket->push_back(index);
-    }
-    Entries entries;
-    entries.reserve(records.size() + std::size_t(buckets.size()));
-    for (const QString& status : statusGroupOrder(firstSeen, buckets)) {
-        Records bucket;
-        for (const int index : buckets.value(status)) {
-            bucket.push_back(records[std::size_t(index)]);
-        }
+    const std::vector<StatusBucket> buckets = bucketsByStatus(records);
+    for (const StatusBucket* group : statusGroupOrder(buckets)) {
+        const QString& status = group->status;
+        const Records& bucket = group->records;
         if (chain.statusSeparators) {
             const bool collapsed = chain.collapsedStatuses->contains(status);
-            entries.push_back(ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed));
+            out.push_back({ConversationListEntry::statusSeparator(status, int(bucket.size()), collapsed)});
             if (collapsed) {
                 continue;
             }
         }
-        const Entries inner =
-            status == DialogStatus::done && chain.doneByDay ? byDoneDay(bucket, chain) : base(bucket, chain);
-        for (const ConversationListEntry& entry : inner) {
-            if (entry.kind == ConversationListEntry::Kind::task) {
-                entries.push_back(ConversationListEntry::task(entry.conversationId, status));
-            } else {
-                entries.push_back(entry);
-            }
+        if (status == DialogStatus::done && chain.doneByDay) {
+            byDoneDay(bucket, chain, &status, out);
+        } else {
+            base(bucket, chain, &status, out);
         }
     }
-    return entries;
 }
 
-ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Records& records, const Chain& chain)
+void ConversationListGrouping::byDoneDay(const Records& records, const Chain& chain, const QString* group, Entries& out)
 {
     Records sorted = records;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return compareByDoneTimestamp(a, b) < 0; });
-    Entries entries;
+                     [](const auto* a, const auto* b) { return compareByDoneTimestamp(*a, *b) < 0; });
     Records bucket;
     QString bucketKey;
     QString bucketLabel;
@@ -200,16 +233,14 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
             return;
         }
         const bool collapsed = chain.collapsedDoneDayKeys->contains(bucketKey);
-        entries.push_back(
-            ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed));
+        out.push_back({ConversationListEntry::doneDaySeparator(bucketKey, bucketLabel, int(bucket.size()), collapsed)});
         if (!collapsed) {
-            const Entries inner = base(bucket, chain);
-            entries.insert(entries.end(), inner.begin(), inner.end());
+            base(bucket, chain, group, out);
         }
         bucket.clear();
     };
-    for (const ConversationListOrderRecord& record : sorted) {
-        const qint64 completedAt = record.effectiveCompletedAt();
+    for (const ConversationListOrderRecord* record : sorted) {
+        const qint64 completedAt = record->effectiveCompletedAt();
         const QString& key = dayKeys.keyOf(completedAt);
         if (!bucket.empty() && key != bucketKey) {
             flush();
@@ -221,7 +252,6 @@ ConversationListGrouping::Entries ConversationListGrouping::byDoneDay(const Reco
         bucket.push_back(record);
     }
     flush();
-    return entries;
 }
 
 } // namespace quillory

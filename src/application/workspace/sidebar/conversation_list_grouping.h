@@ -19,6 +19,8 @@ struct ConversationListGroupingOptions {
     QSet<QString> collapsedDoneDayKeys;
     bool statusSeparatorVisibility = true;
     bool prioritySeparatorVisibility = true;
+
+    bool operator==(const ConversationListGroupingOptions&) const = default;
 };
 
 // Turns the ordered records of the list into its rows. With status grouping, pinned tasks lead
@@ -30,8 +32,19 @@ class ConversationListGrouping {
 public:
     ConversationListGrouping() = delete;
 
+    // An entry with the record of its task (none for a separator), which points into the records
+    // given to place().
+    struct PlacedEntry {
+        ConversationListEntry entry;
+        const ConversationListOrderRecord* record = nullptr;
+    };
+
     static std::vector<ConversationListEntry> buildEntries(const std::vector<ConversationListOrderRecord>& records,
                                                            const ConversationListGroupingOptions& options);
+    // The same entries, each with its record: a long list is grouped over the places of its
+    // records, never copies of them.
+    static std::vector<PlacedEntry> place(const std::vector<ConversationListOrderRecord>& records,
+                                          const ConversationListGroupingOptions& options);
 
     // The order of completed tasks: latest completion, then latest activity, then title without
     // regard to case, then id. Negative when `a` comes first.
@@ -40,16 +53,19 @@ public:
     static QString dayLabel(qint64 ms);
 
 private:
-    using Records = std::vector<ConversationListOrderRecord>;
-    using Entries = std::vector<ConversationListEntry>;
+    using Records = std::vector<const ConversationListOrderRecord*>;
+    using Entries = std::vector<PlacedEntry>;
     struct Chain;
 
-    static Entries flat(const Records& records);
-    static Entries byPriority(const Records& records, bool showSeparators);
-    static Entries byStatus(const Records& records, const Chain& chain);
-    static Entries byDoneDay(const Records& records, const Chain& chain);
-    static Entries pinnedThenByStatus(const Records& records, const Chain& chain);
-    static Entries base(const Records& records, const Chain& chain);
+    // Each strategy appends its entries to `out`; `group`, when given, is the status group its
+    // task entries are placed in.
+    static ConversationListEntry taskEntry(const ConversationListOrderRecord& record, const QString* group);
+    static void flat(const Records& records, const QString* group, Entries& out);
+    static void byPriority(const Records& records, bool showSeparators, const QString* group, Entries& out);
+    static void byStatus(const Records& records, const Chain& chain, Entries& out);
+    static void byDoneDay(const Records& records, const Chain& chain, const QString* group, Entries& out);
+    static void pinnedThenByStatus(const Records& records, const Chain& chain, Entries& out);
+    static void base(const Records& records, const Chain& chain, const QString* group, Entries& out);
 };
 
 } // namespace quillory

@@ -281,11 +281,13 @@ void SidebarTaskListController::rebuild()
     if (showsSearchResults_) {
         order_ = {};
         orderOptions_.reset();
+        shownOptions_.reset();
         list_ = {};
     } else {
         const SidebarTaskListOptions options = currentOptions();
         order_ = SidebarTaskListPipeline::order(reducedRecords_, options);
         orderOptions_ = options;
+        shownOptions_ = options;
         list_ = SidebarTaskListPipeline::group(order_, options);
     }
     showRows();
@@ -299,21 +301,38 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
             orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
         }
     }
+    // Few at a time: looked up in order rather than hashed, once per row of the list.
+    std::vector<QString> changedIds;
     for (const int row : rows) {
         const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
         // A task of another project is not in the order.
         const auto place = orderPlaces_.constFind(record.id);
         if (place != orderPlaces_.constEnd()) {
             order_.records[std::size_t(*place)] = record;
+            changedIds.push_back(record.id);
         }
     }
-    list_ = SidebarTaskListPipeline::group(order_, options);
-    showRows();
+    // Grouped alike, a task row can differ from the model's only when its record changed: the
+    // other task rows come without their record (the model keeps its own) and are not compared;
+    // the separators (counts, collapsed groups) always are.
+    const bool groupedAlike = shownOptions_ == options;
+    shownOptions_ = options;
+    if (!groupedAlike) {
+        list_ = SidebarTaskListPipeline::group(order_, options);
+        showRows();
+        return;
+    }
+    list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
+    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });
 }
 
-void SidebarTaskListController::showRows()
+void SidebarTaskListController::showRows(const std::function<bool(const SidebarListRow&)>& mayDiffer)
 {
-    model_.setRecords(std::move(list_.rows));
+    if (mayDiffer) {
+        model_.setRecords(std::move(list_.rows), mayDiffer);
+    } else {
+        model_.setRecords(std::move(list_.rows));
+    }
     list_.rows.clear();
     emit listChanged();
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,7 +98,8 @@ private:
     // Groups again from the previous order, with the records of `rows` (whose changes keep the
     // order) put in their places.
     void regroup(const std::vector<int>& rows, const SidebarTaskListOptions& options);
-    void showRows();
+    // `mayDiffer`, when given, tells the rows that can differ from the model's.
+    void showRows(const std::function<bool(const SidebarListRow&)>& mayDiffer = {});
 
     ConversationListController tasks_;
     ProjectRepository& projects_;
@@ -122,6 +124,8 @@ private:
     QHash<QString, int> orderPlaces_;
     // The last pipeline result; its rows went to the model.
     SidebarTaskList list_;
+    // The options that grouped the rows the model holds; none while it shows none of the list's.
+    std::optional<SidebarTaskListOptions> shownOptions_;
 };
 
 } // namespace quillory

@@ -4,16 +4,21 @@
 #include "core/utils/local_day_key_cache.h"
 #include "domain/ordering/conversation_list_ordering.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace quillory {
 namespace {
+
+QString taskRowKey(const QString& conversationId)
+{
+    return QStringLiteral("conversation:") + conversationId;
+}
 
 QString rowKey(const ConversationListEntry& entry, int& prioritySeparators)
 {
     switch (entry.kind) {
     case ConversationListEntry::Kind::task:
-        return QStringLiteral("conversation:") + entry.conversationId;
+        return taskRowKey(entry.conversationId);
     case ConversationListEntry::Kind::statusSeparator:
         return QStringLiteral("status:") + entry.status.value_or(QString());
     case ConversationListEntry::Kind::doneDaySeparator:
@@ -73,6 +78,10 @@ SidebarTaskListOrder SidebarTaskListPipeline::order(const std::vector<Conversati
     order.records = ConversationListOrdering::order(shown, options.grouping.priorityGrouping
                                                                ? ConversationListOrderingMode::repository
                                                                : ConversationListOrderingMode::classic);
+    order.rowKeys.reserve(order.records.size());
+    for (const ConversationListOrderRecord& record : order.records) {
+        order.rowKeys.push_back(taskRowKey(record.id));
+    }
     return order;
 }
 
@@ -92,31 +101,56 @@ bool SidebarTaskListPipeline::keepsOrder(const ConversationListOrderRecord& befo
 
 SidebarTaskList SidebarTaskListPipeline::group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options)
 {
+    return build(order, options, nullptr);
+}
+
+SidebarTaskList SidebarTaskListPipeline::regroup(const SidebarTaskListOrder& order,
+                                                 const SidebarTaskListOptions& options,
+                                                 const std::vector<QString>& changedIds)
+{
+    return build(order, options, &changedIds);
+}
+
+SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options,
+                                               const std::vector<QString>* recordsOf)
+{
     SidebarTaskList list;
     list.projectHasTasks = order.projectHasTasks;
     const std::vector<ConversationListOrderRecord>& ordered = order.records;
     const ConversationListGroupingOptions& grouping = options.grouping;
-    QHash<QString, const ConversationListOrderRecord*> byId;
-    byId.reserve(qsizetype(ordered.size()));
-    LocalDayKeyCache dayKeys;
-    for (const ConversationListOrderRecord& record : ordered) {
-        byId.insert(record.id, &record);
-        if (grouping.statusGrouping && !grouping.priorityGrouping && !record.pinned &&
-            record.status == DialogStatus::done) {
-            list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
-        }
-    }
-    const std::vector<ConversationListEntry> entries = ConversationListGrouping::buildEntries(ordered, grouping);
-    list.rows.reserve(entries.size());
-    int prioritySeparators = 0;
-    for (const ConversationListEntry& entry : entries) {
-        SidebarListRow row{rowKey(entry, prioritySeparators), entry, std::nullopt};
-        if (entry.kind == ConversationListEntry::Kind::task) {
-            if (const ConversationListOrderRecord* record = byId.value(entry.conversationId)) {
-                row.record = *record;
+    std::vector<ConversationListGrouping::PlacedEntry> entries = ConversationListGrouping::place(ordered, grouping);
+    if (grouping.statusGrouping && !grouping.priorityGrouping) {
+        // Every finished day heads its tasks, unless the whole finished group is collapsed.
+        if (grouping.statusSeparatorVisibility && grouping.collapsedStatuses.contains(DialogStatus::done)) {
+            LocalDayKeyCache dayKeys;
+            for (const ConversationListOrderRecord& record : ordered) {
+                if (!record.pinned && record.status == DialogStatus::done) {
+                    list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
+                }
+            }
+        } else {
+            for (const ConversationListGrouping::PlacedEntry& placed : entries) {
+                if (placed.entry.kind == ConversationListEntry::Kind::doneDaySeparator) {
+                    list.doneDayKeys.insert(placed.entry.dayKey);
+                }
             }
         }
-        list.rows.push_back(std::move(row));
+    }
+    list.rows.reserve(entries.size());
+    int prioritySeparators = 0;
+    const bool hasRowKeys = order.rowKeys.size() == ordered.size();
+    for (ConversationListGrouping::PlacedEntry& placed : entries) {
+        if (!placed.record) {
+            list.rows.push_back({rowKey(placed.entry, prioritySeparators), std::move(placed.entry), std::nullopt});
+            continue;
+        }
+        const std::size_t place = std::size_t(placed.record - ordered.data());
+        std::optional<ConversationListOrderRecord> record;
+        if (!recordsOf || std::find(recordsOf->begin(), recordsOf->end(), placed.record->id) != recordsOf->end()) {
+            record = *placed.record;
+        }
+        list.rows.push_back({hasRowKeys ? order.rowKeys[place] : taskRowKey(placed.record->id), std::move(placed.entry),
+                             std::move(record)});
     }
     return list;
 }

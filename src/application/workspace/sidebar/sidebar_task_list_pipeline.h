@@ -16,6 +16,8 @@ struct SidebarTaskListOptions {
     std::optional<QString> projectFilter;
     ConversationStatusFilter statusFilter = ConversationStatusFilter::all();
     ConversationListGroupingOptions grouping;
+
+    bool operator==(const SidebarTaskListOptions&) const = default;
 };
 
 struct SidebarTaskList {
@@ -31,6 +33,9 @@ struct SidebarTaskList {
 // The records that the list shows, in the order it shows them before grouping.
 struct SidebarTaskListOrder {
     std::vector<ConversationListOrderRecord> records;
+    // The row key of each record's tile, made once with the order so that grouping it again
+    // makes no string.
+    std::vector<QString> rowKeys;
     // Whether the project has any task before the status filter.
     bool projectHasTasks = false;
 };
@@ -53,12 +58,22 @@ public:
                                       const SidebarTaskListOptions& options);
     // The grouping of ordered records into rows: the second half.
     static SidebarTaskList group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options);
+    // As group, for a model that holds the rows this order gave with the same options before the
+    // tasks `changedIds` changed: only their rows carry a record. Every other task row is the one
+    // the model holds, record included, so copying its record again would be wasted.
+    static SidebarTaskList regroup(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options,
+                                   const std::vector<QString>& changedIds);
     // Whether a task whose record changed from `before` to `after` (same id, same place in the
     // input) is shown as before and keeps its place in the order: only fields the order does not
     // read changed (status, completion time, whether there is a preview), and the status filter
     // shows or hides it alike.
     static bool keepsOrder(const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
                            const SidebarTaskListOptions& options);
+
+private:
+    // Records go only to the task rows of `recordsOf` when given.
+    static SidebarTaskList build(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options,
+                                 const std::vector<QString>* recordsOf);
 };
 
 } // namespace quillory

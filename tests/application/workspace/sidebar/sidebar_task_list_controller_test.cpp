@@ -2,6 +2,7 @@
 
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/conversation_status_filter.h"
+#include "core/utils/time_utils.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
@@ -162,6 +163,22 @@ TEST_P(SidebarTaskListFollowTest, FollowsEachChangeToWhatAFreshListShows)
     EXPECT_EQ(log.resets, 0);
 }
 
+TEST_P(SidebarTaskListFollowTest, KnowsEveryFinishedDayWhileTheyAreListedByDay)
+{
+    // The finished tasks t2, t8, t14 and t20; none while the list is not grouped by status alone.
+    QSet<QString> expected;
+    if (quickActions.isStatusGroupingEnabled() && !quickActions.isPriorityGroupingEnabled()) {
+        for (const int task : {2, 8, 14, 20}) {
+            expected.insert(time_utils::calendarDayKey(library.clock().nowMs() - qint64{task} * 7 * kHourMs));
+        }
+    }
+    EXPECT_EQ(follower.doneDayKeys(), expected);
+
+    // Collapsed days stay known, so that they can all be opened again.
+    follower.collapseAllDoneDays();
+    EXPECT_EQ(follower.doneDayKeys(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, SidebarTaskListFollowTest,
     ::testing::Values(ListMode{"byStatus", [](WorkspaceSidebarQuickActionController&) {}},
@@ -203,6 +220,15 @@ TEST_P(SidebarTaskListMoveTest, AStatusChangeBetweenShownGroupsMovesOneTile)
     EXPECT_EQ(log.moves, 1);
     EXPECT_EQ(log.resets, 0);
     EXPECT_LT(follower.model().rowOfConversation(QStringLiteral("t5")), before);
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+}
+
+TEST_P(SidebarTaskListMoveTest, AChangeAfterAnUnannouncedModeChangeShowsTheNewMode)
+{
+    // The mode changed without a refresh: the next change may not take the rows as grouped before.
+    quickActions.setCurrentStatusGroupingEnabled(false);
+    write(QStringLiteral("UPDATE conversations SET status = 'EXECUTING' WHERE id = 't5'"));
+
     EXPECT_EQ(follower.model().records(), freshlyShown().rows);
 }
 
