@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace quillory {
 
@@ -47,8 +46,9 @@ private:
         std::atomic<bool> stopped = false;
         // Set on the main thread when a run is queued, cleared by the worker when the run starts.
         std::atomic<bool> runQueued = false;
-        // Worker thread only.
-        std::optional<T> lastResult;
+        // Worker thread only. Shared with the delivery to the main thread rather than copied: a
+        // list of thousands of records is compared against, never duplicated.
+        std::shared_ptr<const T> lastResult;
     };
 
     // `queue` is DatabaseConnection::enqueue on the main thread, enqueueFromWorker on the worker.
@@ -92,7 +92,7 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
         return;
     }
     // One slot per run carries a changed result from the worker to the main thread.
-    auto changed = std::make_shared<std::optional<T>>();
+    auto changed = std::make_shared<std::shared_ptr<const T>>();
     (database.*queue)(
         [state, changed](SqliteConnection& connection) {
             // A change announced from now on may not be seen by this run, so it needs a run of its own.
@@ -100,16 +100,16 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
             if (state->stopped) {
                 return;
             }
-            T result = state->query(connection);
+            auto result = std::make_shared<const T>(state->query(connection));
             if (state->repeats == QueryWatchRepeats::delivered) {
-                changed->emplace(std::move(result));
+                *changed = std::move(result);
                 return;
             }
-            if (state->lastResult && *state->lastResult == result) {
+            if (state->lastResult && *state->lastResult == *result) {
                 return;
             }
             state->lastResult = result;
-            changed->emplace(std::move(result));
+            *changed = std::move(result);
         },
         [state, changed](std::exception_ptr failure) {
             if (state->stopped) {

@@ -7,8 +7,8 @@
 #include "support/temporary_storage_root.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 
