@@ -28,6 +28,18 @@ std::string pairName(const std::string& runName)
     return name;
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 } // namespace
 
 RatioReporter::RatioReporter(bool color)
@@ -39,34 +51,49 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+        if (run.error_occurred) {
             continue;
         }
-        // With --benchmark_repetitions the fastest repetition counts: on a busy machine the others
-        // mostly measure the other load.
-        const auto [entry, added] =
-            timePerIteration_.try_emplace(pairName(run.benchmark_name()), run.GetAdjustedRealTime());
-        if (!added) {
-            entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+        // With --benchmark_report_aggregates_only the repetitions come only as their aggregates.
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            reportedMedians_[pairName(run.run_name.str())] = run.GetAdjustedRealTime();
+        } else if (run.run_type == Run::RT_Iteration) {
+            timesPerIteration_[pairName(run.benchmark_name())].push_back(run.GetAdjustedRealTime());
         }
     }
+}
+
+std::optional<RatioReporter::Times> RatioReporter::timesOf(const std::string& pair) const
+{
+    if (const auto times = timesPerIteration_.find(pair); times != timesPerIteration_.end()) {
+        return Times{median(times->second), fastest(times->second)};
+    }
+    if (const auto reported = reportedMedians_.find(pair); reported != reportedMedians_.end()) {
+        return Times{reported->second, std::nullopt};
+    }
+    return std::nullopt;
 }
 
 void RatioReporter::printRatios() const
 {
     bool header = false;
     for (const BenchmarkRatio* ratio : BenchmarkRatio::all()) {
-        const auto measured = timePerIteration_.find(ratio->measured);
-        const auto floor = timePerIteration_.find(ratio->floor);
-        if (measured == timePerIteration_.end() || floor == timePerIteration_.end() || floor->second <= 0) {
+        const std::optional<Times> measured = timesOf(ratio->measured);
+        const std::optional<Times> floor = timesOf(ratio->floor);
+        if (!measured || !floor || floor->median <= 0) {
             continue;
         }
         if (!header) {
-            std::printf("\nratios to the bare-SQL floor (fastest repetition of each):\n");
+            std::printf(
+                "\nratios to each pair's floor (medians of the repetitions; fastest repetitions in brackets):\n");
             header = true;
         }
-        const double value = measured->second / floor->second;
-        std::printf("%-48s %6.2fx  (target %.1fx: %s)\n", ratio->label.c_str(), value, ratio->target,
+        const double value = measured->median / floor->median;
+        char fastestRatio[32] = "";
+        if (measured->fastest && floor->fastest && *floor->fastest > 0) {
+            std::snprintf(fastestRatio, sizeof fastestRatio, "(%.2fx)", *measured->fastest / *floor->fastest);
+        }
+        std::printf("%-48s %6.2fx  %-8s (target %.1fx: %s)\n", ratio->label.c_str(), value, fastestRatio, ratio->target,
                     value <= ratio->target ? "within" : "above");
     }
     std::fflush(stdout);

@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillory::bench {
 
@@ -17,7 +19,16 @@ public:
     void printRatios() const;
 
 private:
-    std::map<std::string, double> timePerIteration_;
+    struct Times {
+        double median = 0;
+        std::optional<double> fastest;
+    };
+    std::optional<Times> timesOf(const std::string& pair) const;
+
+    // Every repetition's time per iteration, by pair name.
+    std::map<std::string, std::vector<double>> timesPerIteration_;
+    // The medians the library reported when it kept the repetitions to itself.
+    std::map<std::string, double> reportedMedians_;
 };
 
 } // namespace quillory::bench
