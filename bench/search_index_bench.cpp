@@ -15,6 +15,7 @@
 // Run through scripts/bench.sh.
 
 #include "core/utils/clock.h"
+#include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
@@ -77,6 +78,9 @@ BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
+    // The connection builds its map of index rows once, at its first upkeep (a pass over the whole
+    // index); measured here is every upkeep after it, as for the bare twin.
+    runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
     qsizetype next = 0;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
@@ -107,11 +111,23 @@ BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // The floor under the upkeep: the same delete and insert with the values and the row id already at
 // hand. The row keeps its id, so the upkeep's row map stays true for the benchmarks that follow.
+// Each prompt's own normalised text goes in, read before the timing of its batch: the work of the
+// full-text index grows with the text it takes in and the size of the index, so a stand-in text
+// would measure a smaller job than the upkeep's.
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
-    const QString body = QStringLiteral("Please review the quarterly report and summarise the budget in five bullet "
-                                        "points with a friendly tone.");
+    const auto bodiesOf = [&bench](const QStringList& ids) {
+        return runToCompletion(bench.database->read<QStringList>([ids](SqliteConnection& connection) {
+            QStringList bodies;
+            for (const QString& id : ids) {
+                const std::optional<quillory::SqlValue> text =
+                    connection.queryScalar(QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?"), {id});
+                bodies << quillory::TextNormalizer::normalizeSearchText(text ? std::get<QString>(*text) : QString());
+            }
+            return bodies;
+        }));
+    };
     // The map exists once an upkeep has run on this connection.
     runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
     const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
@@ -126,9 +142,14 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     QStringList touched;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
-        runToCompletion(bench.database->write<int>([&ids, &body, &rowIds](WriteContext& context) {
+        state.PauseTiming();
+        const QStringList bodies = bodiesOf(ids);
+        state.ResumeTiming();
+        runToCompletion(bench.database->write<int>([&ids, &bodies, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();
-            for (const QString& id : ids) {
+            for (qsizetype index = 0; index < ids.size(); ++index) {
+                const QString& id = ids.at(index);
+                const QString& body = bodies.at(index);
                 const qint64 rowId = rowIds.value(id);
                 connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
                 connection.execute(
