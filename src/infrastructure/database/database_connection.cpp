@@ -46,21 +46,22 @@ DatabaseConnection::~DatabaseConnection()
 
 void DatabaseConnection::enqueue(WorkerJob work, JobCompletion done)
 {
-    post(*worker_, std::move(work), std::move(done));
+    post(worker_.get(), std::move(work), std::move(done));
 }
 
 void DatabaseConnection::enqueueFromWorker(WorkerJob work, JobCompletion done)
 {
-    post(*jobWorker_, std::move(work), std::move(done));
+    post(jobWorker_, std::move(work), std::move(done));
 }
 
-void DatabaseConnection::post(DatabaseWorker& worker, WorkerJob work, JobCompletion done)
+void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobCompletion done)
 {
-    if (closed_) {
+    // A closed connection may have released its worker already.
+    if (closed_ || worker == nullptr) {
         complete(std::move(done), std::make_exception_ptr(StateError(QStringLiteral("The database is closed."))));
         return;
     }
-    worker.post([worker = &worker, work = std::move(work), done = std::move(done)]() mutable {
+    worker->post([worker, work = std::move(work), done = std::move(done)]() mutable {
         std::exception_ptr failure;
         try {
             work(worker->connection());

@@ -86,7 +86,7 @@ signals:
 private:
     // Worker thread: hands the announcement to the main thread.
     void announce(const QSet<QString>& tables);
-    void post(DatabaseWorker& worker, WorkerJob work, JobCompletion done);
+    void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
 
     const QString path_;
     const TableChangeWidener widener_;
