@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFuture>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
+
 namespace quillory {
 namespace {
 
@@ -25,8 +29,9 @@ public:
         int flushes = 0;
         int closes = 0;
     };
-    explicit RecordingSink(std::shared_ptr<Record> record)
+    explicit RecordingSink(std::shared_ptr<Record> record, QFuture<void> closeGate = QtFuture::makeReadyFuture())
         : record_(std::move(record))
+        , closeGate_(std::move(closeGate))
     {
     }
 
@@ -38,12 +43,13 @@ public:
     }
     QCoro::Task<> close() override
     {
+        co_await closeGate_;
         ++record_->closes;
-        co_return;
     }
 
 private:
     std::shared_ptr<Record> record_;
+    QFuture<void> closeGate_;
 };
 
 class AppLoggerTest : public ::testing::Test {
@@ -139,18 +145,30 @@ TEST_F(AppLoggerTest, WritesEachEntryAsItsBlock)
 
 TEST_F(AppLoggerTest, ACallDuringAnInitializationJoinsIt)
 {
+    // The first sink's close waits for the gate, so the second call surely arrives while the first runs.
+    QPromise<void> gate;
+    gate.start();
+    std::vector<std::shared_ptr<RecordingSink::Record>> records;
+    logger_.setSinkFactory([&]() -> std::unique_ptr<AppLogSink> {
+        records.push_back(std::make_shared<RecordingSink::Record>());
+        if (records.size() == 1) {
+            return std::make_unique<RecordingSink>(records.back(), gate.future());
+        }
+        return std::make_unique<RecordingSink>(records.back());
+    });
     QCoro::waitFor(logger_.initialize());
-    ASSERT_EQ(sinksCreated_, 1);
+    ASSERT_EQ(records.size(), 1u);
 
-    // The first call waits for the old sink to close, so the second arrives while it runs.
     auto first = logger_.initialize();
     auto second = logger_.initialize();
+    gate.finish();
     QCoro::waitFor(std::move(first));
     QCoro::waitFor(std::move(second));
-    QCoro::waitFor(logger_.flush());
 
-    EXPECT_EQ(sinksCreated_, 2);
-    EXPECT_EQ(logFile(), kInitializedLine + kInitializedLine);
+    ASSERT_EQ(records.size(), 2u) << "the second call joined the first instead of opening a third sink";
+    EXPECT_EQ(records[0]->closes, 1);
+    EXPECT_EQ(records[1]->closes, 0);
+    EXPECT_EQ(records[1]->entries.size(), 1u) << "one initialisation entry";
 }
 
 TEST_F(AppLoggerTest, ReinitializingClosesTheOldSinkAndCloseReturnsToTheConsole)
