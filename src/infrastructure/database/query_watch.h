@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace quillory {
 
@@ -93,8 +94,12 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
     }
     // One slot per run carries a changed result from the worker to the main thread.
     auto changed = std::make_shared<std::shared_ptr<const T>>();
+    // The result a changed one replaces. Only the run's job holds it, so it is released on the
+    // worker once the job has handed its news to the main thread: freeing a list of thousands of
+    // records then overlaps the main thread taking the new one instead of delaying it.
+    auto replaced = std::make_shared<std::shared_ptr<const T>>();
     (database.*queue)(
-        [state, changed](SqliteConnection& connection) {
+        [state, changed, replaced](SqliteConnection& connection) {
             // A change announced from now on may not be seen by this run, so it needs a run of its own.
             state->runQueued = false;
             if (state->stopped) {
@@ -108,7 +113,7 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
             if (state->lastResult && *state->lastResult == *result) {
                 return;
             }
-            state->lastResult = result;
+            *replaced = std::exchange(state->lastResult, result);
             *changed = std::move(result);
         },
         [state, changed](std::exception_ptr failure) {

@@ -62,8 +62,8 @@ struct ListFieldColumns {
     void read(const ResultRowReader& row, ConversationListFields& fields) const
     {
         fields.id = row.text(id);
-        fields.projectId = row.recurringText(projectId, recurring);
-        fields.status = row.recurringText(status, recurring);
+        fields.projectId = row.recurringText(projectId, projectIds);
+        fields.status = row.recurringText(status, statuses);
         fields.derivedTitle = row.text(derivedTitle);
         fields.taskNotes = row.text(taskNotes);
         fields.previewText = row.text(previewText);
@@ -77,8 +77,8 @@ struct ListFieldColumns {
         fields.dialogCount = row.integer(dialogCount);
         fields.conflictGroupId = row.optionalText(conflictGroupId);
         fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId);
-        fields.conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, recurring);
-        fields.conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, recurring);
+        fields.conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, deviceIds);
+        fields.conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, deviceNames);
         fields.conflictCreatedAt = row.optionalInteger(conflictCreatedAt);
         fields.conflictReason = row.optionalText(conflictReason);
     }
@@ -87,7 +87,7 @@ struct ListFieldColumns {
         pinned, priority, openDialogCount, dialogCount, conflictGroupId, conflictOriginConversationId,
         conflictSourceDeviceId, conflictSourceDeviceName, conflictCreatedAt, conflictReason;
     // Statuses, project ids and the devices that made conflict copies repeat across the list.
-    mutable RecurringTextPool recurring;
+    mutable RecurringTextPool projectIds, statuses, deviceIds, deviceNames;
 };
 
 struct ListOrderRecordColumns {
@@ -120,7 +120,7 @@ struct SummaryColumns {
     {
         ConversationSummary summary;
         fields.read(row, summary);
-        summary.projectName = row.recurringText(projectName, fields.recurring);
+        summary.projectName = row.recurringText(projectName, projectNames);
         summary.rawTitle = row.optionalText(rawTitle);
         return summary;
     }
@@ -128,6 +128,7 @@ struct SummaryColumns {
     ListFieldColumns fields;
     int projectName;
     int rawTitle;
+    mutable RecurringTextPool projectNames;
 };
 
 struct ScopeCardColumns {

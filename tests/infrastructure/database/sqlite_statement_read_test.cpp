@@ -105,5 +105,36 @@ TEST(SqliteStatementReadTest, RecurringTextsAreSharedAcrossRowsAndKeptApartByThe
     EXPECT_TRUE(texts[4].isSharedWith(texts[5]));
 }
 
+TEST(SqliteStatementReadTest, APoolOfManyTextsStillSharesEachAndConfusesNone)
+{
+    // More distinct texts than a pool compares byte for byte, met twice in another order.
+    QStringList values;
+    for (int index = 0; index < 20; ++index) {
+        values << QStringLiteral("project_%1").arg(index);
+    }
+    QStringList rows;
+    for (const QString& value : values) {
+        rows << QStringLiteral("('%1')").arg(value);
+    }
+    for (auto value = values.crbegin(); value != values.crend(); ++value) {
+        rows << QStringLiteral("('%1')").arg(*value);
+    }
+    SqliteConnection connection(QStringLiteral(":memory:"));
+    RecurringTextPool pool;
+    std::vector<QString> texts;
+    connection.forEachRow(
+        QStringLiteral("SELECT column1 FROM (VALUES %1)").arg(rows.join(QLatin1Char(','))), {},
+        [&](const SqliteStatement& statement) { texts.push_back(ResultRowReader(statement).recurringText(0, pool)); });
+    ASSERT_EQ(texts.size(), 40u);
+    for (qsizetype index = 0; index < values.size(); ++index) {
+        SCOPED_TRACE(values[index].toStdString());
+        const QString& first = texts[std::size_t(index)];
+        const QString& again = texts[std::size_t(39 - index)];
+        EXPECT_EQ(first, values[index]);
+        EXPECT_EQ(again, values[index]);
+        EXPECT_TRUE(first.isSharedWith(again));
+    }
+}
+
 } // namespace
 } // namespace quillory
