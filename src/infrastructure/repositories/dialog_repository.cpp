@@ -1,14 +1,12 @@
 #include "infrastructure/repositories/dialog_repository.h"
 
-#include "core/utils/text_normalizer.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
+#include "infrastructure/repositories/tag_names_json.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quillory {
 namespace {
@@ -91,26 +89,6 @@ QString quickSearchSql()
     return joinSqlLines(lines);
 }
 
-QStringList tagNamesFromJson(const QString& json)
-{
-    QStringList names;
-    // Most prompts carry no tag; their "[]" needs no parser.
-    if (json == QLatin1String("[]")) {
-        return names;
-    }
-    const QByteArray utf8 = json.toUtf8();
-    const nlohmann::json parsed = nlohmann::json::parse(utf8.begin(), utf8.end());
-    for (const nlohmann::json& entry : parsed) {
-        const std::string& text = entry.get_ref<const std::string&>();
-        const QString name = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        // Blank names were never meant to be tags; they are not shown.
-        if (!TextNormalizer::trim(name).isEmpty()) {
-            names << name;
-        }
-    }
-    return names;
-}
-
 // A prompt's row followed by its tag names, newest saved text and attachment count.
 class ListItemColumns {
 public:
@@ -126,7 +104,7 @@ public:
     {
         DialogListItem item;
         item.dialog = dialog_.read(reader);
-        item.tagNames = tagNamesFromJson(reader.text(tagNames_));
+        item.tagNames = TagNamesJson::parse(reader.textBytes(tagNames_), tagNamePool_);
         item.latestSavedText = reader.text(latestSavedText_);
         item.attachmentCount = reader.integer(attachmentCount_);
         return item;
@@ -135,6 +113,8 @@ public:
 private:
     TableRowColumns<Dialog> dialog_;
     int tagNames_;
+    // A library uses a handful of tags on many prompts.
+    mutable RecurringTextPool tagNamePool_;
     int latestSavedText_;
     int attachmentCount_;
 };

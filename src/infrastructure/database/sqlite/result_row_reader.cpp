@@ -19,6 +19,17 @@ int ResultRowReader::position(const QString& column) const
     return *found;
 }
 
+std::string_view ResultRowReader::textBytes(int position) const
+{
+    if (const std::optional<std::string_view> bytes = statement_.textBytes(position)) {
+        return *bytes;
+    }
+    if (!read<QString>(position)) {
+        failOnNull(position);
+    }
+    throw StateError(QStringLiteral("The column %1 does not hold a text.").arg(statement_.columnNames()->at(position)));
+}
+
 void ResultRowReader::failOnNull(int position) const
 {
     throw StateError(QStringLiteral("The column %1 is NULL.").arg(statement_.columnNames()->at(position)));

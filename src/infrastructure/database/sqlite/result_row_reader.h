@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace quillory {
 
@@ -34,6 +35,9 @@ public:
     qint64 integer(int position) const { return required(read<qint64>(position), position); }
     std::optional<qint64> optionalInteger(int position) const { return read<qint64>(position); }
     bool boolean(int position) const { return required(read<bool>(position), position); }
+    // The UTF-8 bytes of a text as SQLite holds them, valid until the statement steps on. Fails
+    // on NULL and on a value of another kind.
+    std::string_view textBytes(int position) const;
     // A text of a column whose values recur from row to row, shared through `pool`.
     QString recurringText(int position, RecurringTextPool& pool) const
     {
