@@ -83,6 +83,21 @@ public:
         }
     }
 
+    // Puts `record`, which has the id of the held row `row`, in its place; the row redraws when it
+    // differs. For a caller that knows which few rows a change touched.
+    void replaceRecord(int row, Record record)
+    {
+        Record& held = records_[std::size_t(row)];
+        if (held == record) {
+            return;
+        }
+        held = std::move(record);
+        emit this->dataChanged(this->index(row), this->index(row));
+    }
+
+    // Moves the row at `from` so that it ends at `to`, as one move.
+    void moveRecord(int from, int to) { moveRow(from, to); }
+
 private:
     using Offset = typename std::vector<Record>::difference_type;
 
