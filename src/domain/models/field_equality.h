@@ -14,19 +14,20 @@ namespace quillory::field_equality {
 // equal short texts as for a long ordering; list records are compared by the ten thousand on
 // every change, and their texts are mostly equal and often share their data. Equal texts have
 // equal sizes and, unless they share data, equal UTF-16 code units: exactly QString's equality.
-inline bool sameText(const QString& a, const QString& b)
+// Always inlined: called out of line, the call costs as much as the comparison of two short texts.
+Q_ALWAYS_INLINE bool sameText(const QString& a, const QString& b)
 {
     return a.size() == b.size() &&
            (a.constData() == b.constData() ||
             std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0);
 }
 
-inline bool sameValue(const QString& a, const QString& b)
+Q_ALWAYS_INLINE bool sameValue(const QString& a, const QString& b)
 {
     return sameText(a, b);
 }
 
-inline bool sameValue(const std::optional<QString>& a, const std::optional<QString>& b)
+Q_ALWAYS_INLINE bool sameValue(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
 }
