@@ -1,5 +1,7 @@
 #include "application/lists/keyed_list_model.h"
 
+#include "domain/models/field_equality.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -61,7 +63,8 @@ QHash<int, QByteArray> KeyedListModel::roleNames() const
 
 int KeyedListModel::rowOf(const QString& id) const
 {
-    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    const auto found = std::find_if(ids_.begin(), ids_.end(),
+                                    [&id](const QString& held) { return field_equality::sameText(held, id); });
     return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
 }
 
@@ -90,28 +93,31 @@ bool KeyedListModel::moveOneRowIfThatIsAll(const std::vector<QString>& incomingI
 {
     // An ordinary change of a long list leaves the ids as they were or moves one of them (a task
     // whose status or activity changed); comparing in order finds that without hashing every id.
+    using field_equality::sameText;
     const int count = static_cast<int>(ids_.size());
     if (static_cast<int>(incomingIds.size()) != count) {
         return false;
     }
     int first = 0;
-    while (first < count && ids_[first] == incomingIds[first]) {
+    while (first < count && sameText(ids_[first], incomingIds[first])) {
         ++first;
     }
     if (first == count) {
         return true;
     }
     int last = count - 1;
-    while (ids_[last] == incomingIds[last]) {
+    while (sameText(ids_[last], incomingIds[last])) {
         --last;
     }
     const auto held = ids_.begin();
     const auto incoming = incomingIds.begin();
-    if (ids_[first] == incomingIds[last] && std::equal(held + first + 1, held + last + 1, incoming + first)) {
+    if (sameText(ids_[first], incomingIds[last]) &&
+        std::equal(held + first + 1, held + last + 1, incoming + first, sameText)) {
         moveRow(first, last);
         return true;
     }
-    if (ids_[last] == incomingIds[first] && std::equal(held + first, held + last, incoming + first + 1)) {
+    if (sameText(ids_[last], incomingIds[first]) &&
+        std::equal(held + first, held + last, incoming + first + 1, sameText)) {
         moveRow(last, first);
         return true;
     }
@@ -120,6 +126,9 @@ bool KeyedListModel::moveOneRowIfThatIsAll(const std::vector<QString>& incomingI
 
 void KeyedListModel::moveRow(int from, int to)
 {
+    if (from == to) {
+        return;
+    }
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), from < to ? to + 1 : to);
     if (from < to) {
         std::rotate(ids_.begin() + from, ids_.begin() + from + 1, ids_.begin() + to + 1);

@@ -50,11 +50,13 @@ protected:
     // Take the whole incoming list.
     virtual void replaceAllStoredRows() = 0;
 
+    // Moves the row at `from` so that it ends at `to`, ids and records alike, as one announced move.
+    void moveRow(int from, int to);
+
 private:
     // Brings in a list whose ids are the held ones, in place or with one row moved; false (and
     // nothing done) for any other difference.
     bool moveOneRowIfThatIsAll(const std::vector<QString>& incomingIds);
-    void moveRow(int from, int to);
     void removeVanishedRows(const QHash<QString, int>& incomingRows);
     void moveKeptRows(const std::vector<QString>& incomingIds, const QHash<QString, int>& incomingRows);
     // Answers, per incoming row, whether it was inserted.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace quillory {
@@ -83,6 +84,21 @@ public:
         }
     }
 
+    // Puts `record`, which has the id of the held row `row`, in its place; the row redraws when it
+    // differs. For a caller that knows which few rows a change touched.
+    void replaceRecord(int row, Record record)
+    {
+        Record& held = records_[std::size_t(row)];
+        if (held == record) {
+            return;
+        }
+        held = std::move(record);
+        emit this->dataChanged(this->index(row), this->index(row));
+    }
+
+    // Moves the row at `from` so that it ends at `to`, as one move.
+    void moveRecord(int from, int to) { moveRow(from, to); }
+
 private:
     using Offset = typename std::vector<Record>::difference_type;
 
@@ -93,12 +109,20 @@ private:
 
     void moveStoredRow(int from, int to) override
     {
+        // Shifted by one move each: std::rotate swaps records that are not trivially movable, three
+        // moves for each of the thousands a tile can pass on its way to another group.
         const auto begin = records_.begin();
+        // GCC 12 takes the disengaged optionals of a moved record for uninitialised texts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+        Record moving = std::move(records_[std::size_t(from)]);
         if (from < to) {
-            std::rotate(begin + Offset(from), begin + Offset(from + 1), begin + Offset(to + 1));
+            std::move(begin + Offset(from + 1), begin + Offset(to + 1), begin + Offset(from));
         } else {
-            std::rotate(begin + Offset(to), begin + Offset(from), begin + Offset(from + 1));
+            std::move_backward(begin + Offset(to), begin + Offset(from), begin + Offset(from + 1));
         }
+        records_[std::size_t(to)] = std::move(moving);
+#pragma GCC diagnostic pop
     }
 
     void insertStoredRows(int row, int count) override
@@ -119,7 +143,10 @@ private:
         return true;
     }
 
-    void replaceAllStoredRows() override { records_ = std::move(incoming_); }
+    void replaceAllStoredRows() override
+    {
+        records_ = std::move(incoming_);
+    }
 
     std::vector<Record> records_;
     // The list being brought in, only while setRecords runs.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "domain/models/field_equality.h"
+
 #include <QString>
 
 #include <optional>
+#include <tuple>
 
 namespace quillory {
 
@@ -30,7 +33,23 @@ struct ConversationListFields {
     std::optional<qint64> conflictCreatedAt;
     std::optional<QString> conflictReason;
 
-    bool operator==(const ConversationListFields&) const = default;
+    // Lists compare every held record with its incoming one on each change, so member by member
+    // with the cheap text comparison rather than through QString's operator==.
+    bool operator==(const ConversationListFields& other) const;
+
+private:
+    // Every member: the binding names as many as the struct has, so a member added without a name
+    // here does not compile.
+    static auto members(const ConversationListFields& fields)
+    {
+        const auto& [a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t] = fields;
+        return std::tie(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t);
+    }
 };
+
+inline bool ConversationListFields::operator==(const ConversationListFields& other) const
+{
+    return field_equality::sameMembers(members(*this), members(other));
+}
 
 } // namespace quillory

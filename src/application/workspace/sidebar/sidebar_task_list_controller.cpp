@@ -1,5 +1,6 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 
+#include "application/workspace/sidebar/sidebar_in_place_regroup.h"
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
@@ -7,6 +8,7 @@
 #include "infrastructure/repositories/project_repository.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -303,12 +305,17 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
     }
     // Few at a time: looked up in order rather than hashed, once per row of the list.
     std::vector<QString> changedIds;
+    // The shown task that changed, as the rows show it, and its place (the last one's).
+    ConversationListOrderRecord shownBefore;
+    int shownPlace = -1;
     for (const int row : rows) {
         const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
         // A task of another project is not in the order.
         const auto place = orderPlaces_.constFind(record.id);
         if (place != orderPlaces_.constEnd()) {
-            order_.records[std::size_t(*place)] = record;
+            shownPlace = *place;
+            ConversationListOrderRecord& ordered = order_.records[std::size_t(shownPlace)];
+            shownBefore = std::exchange(ordered, record);
             changedIds.push_back(record.id);
         }
     }
@@ -321,6 +328,19 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
         list_ = SidebarTaskListPipeline::group(order_, options);
         showRows();
         return;
+    }
+    if (changedIds.empty()) {
+        // Only tasks the list does not show changed.
+        emit listChanged();
+        return;
+    }
+    if (changedIds.size() == 1) {
+        const ConversationListOrderRecord& after = order_.records[std::size_t(shownPlace)];
+        const auto placeOf = [this](const QString& id) { return orderPlaces_.value(id, -1); };
+        if (SidebarInPlaceRegroup::apply(model_, options.grouping, shownBefore, after, placeOf)) {
+            emit listChanged();
+            return;
+        }
     }
     list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
     showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });

@@ -68,6 +68,13 @@ const std::vector<LibraryChange>& changes()
         {"two statuses in one write",
          "UPDATE conversations SET status = CASE id WHEN 't19' THEN 'OPEN' ELSE 'DONE' END WHERE id IN ('t19', 't21')"},
         {"a task deleted", "DELETE FROM conversations WHERE id = 't20'"},
+        {"a status change to a later group", "UPDATE conversations SET status = 'DRAFT' WHERE id = 't7'"},
+        {"a task that goes first in its new group", "UPDATE conversations SET status = 'OPEN' WHERE id = 't1'"},
+        {"a task that goes last in its new group", "UPDATE conversations SET status = 'EXECUTING' WHERE id = 't22'"},
+        {"a task into a group that was gone", "UPDATE conversations SET status = 'REJECTED' WHERE id = 't1'"},
+        {"the only task of a group leaves it", "UPDATE conversations SET status = 'OPEN' WHERE id = 't1'"},
+        {"a task of the status of its own back to a known one",
+         "UPDATE conversations SET status = 'DRAFT' WHERE id = 't4'"},
     };
     return all;
 }
@@ -187,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                                [](WorkspaceSidebarQuickActionController& actions) {
                                    actions.setCurrentStatusFilter(ConversationStatusFilter::selected(
                                        {QStringLiteral("OPEN"), QStringLiteral("DONE")}));
+                               }},
+                      ListMode{"openCollapsed",
+                               [](WorkspaceSidebarQuickActionController& actions) {
+                                   actions.toggleCurrentCollapsedStatus(QStringLiteral("OPEN"));
                                }},
                       ListMode{"doneCollapsed",
                                [](WorkspaceSidebarQuickActionController& actions) {

@@ -1,0 +1,106 @@
+#include "application/workspace/sidebar/sidebar_in_place_regroup.h"
+
+#include "core/dialog_status.h"
+
+namespace quillory {
+namespace {
+
+QString statusKey(const QString& status)
+{
+    return QStringLiteral("status:") + status;
+}
+
+// The end of the status group whose separator is at `separator`: the next status separator or the
+// end of the list.
+int groupEnd(const SidebarEntryListModel& model, int separator)
+{
+    const std::vector<SidebarListRow>& rows = model.records();
+    int end = separator + 1;
+    while (end < int(rows.size()) &&
+           rows[std::size_t(end)].entry.kind != ConversationListEntry::Kind::statusSeparator) {
+        ++end;
+    }
+    return end;
+}
+
+} // namespace
+
+bool SidebarInPlaceRegroup::apply(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
+                                  const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
+                                  const std::function<int(const QString&)>& placeOf)
+{
+    const int row = model.rowOfConversation(after.id);
+    // A task of a collapsed group has no row; where it goes is the grouping's business.
+    if (row < 0 || !model.at(row).record || !(*model.at(row).record == before)) {
+        return false;
+    }
+    // Pinned tiles lead in list order whatever their status, and without status groups every
+    // tile keeps its place.
+    const bool inStatusGroup = options.statusGrouping && !before.pinned;
+    // Finished tasks by day are ordered by completion and headed by their day.
+    const bool byDay = options.statusGrouping && !options.priorityGrouping &&
+                       (before.status == DialogStatus::done || after.status == DialogStatus::done);
+    if (!inStatusGroup || before.status == after.status) {
+        if (inStatusGroup && byDay && before.completedAt != after.completedAt) {
+            return false;
+        }
+        const SidebarListRow& held = model.at(row);
+        model.replaceRecord(row, {held.key, held.entry, after});
+        return true;
+    }
+    if (byDay) {
+        return false;
+    }
+    return moveToGroup(model, options, row, before, after, placeOf);
+}
+
+bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
+                                        int row, const ConversationListOrderRecord& before,
+                                        const ConversationListOrderRecord& after,
+                                        const std::function<int(const QString&)>& placeOf)
+{
+    // Other statuses are ordered by where they first occur, which the move can change.
+    if (!options.statusSeparatorVisibility || !DialogStatus::isKnown(before.status) ||
+        !DialogStatus::isKnown(after.status)) {
+        return false;
+    }
+    const QString fromKey = statusKey(before.status);
+    const QString toKey = statusKey(after.status);
+    const int fromSeparator = model.rowOf(fromKey);
+    const int toSeparator = model.rowOf(toKey);
+    if (fromSeparator < 0 || toSeparator < 0) {
+        return false;
+    }
+    const ConversationListEntry fromGroup = model.at(fromSeparator).entry;
+    const ConversationListEntry toGroup = model.at(toSeparator).entry;
+    if (fromGroup.count <= 1 || toGroup.collapsed) {
+        return false;
+    }
+    // The group's tiles are in list order: the task goes before the first that comes after it.
+    const int place = placeOf(after.id);
+    int first = toSeparator + 1;
+    int last = groupEnd(model, toSeparator);
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (placeOf(model.at(middle).entry.conversationId) < place) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    const SidebarListRow& held = model.at(row);
+    SidebarListRow moved{held.key, ConversationListEntry::task(after.id, after.status), after};
+    const int to = row < first ? first - 1 : first;
+    model.moveRecord(row, to);
+    model.replaceRecord(to, std::move(moved));
+    model.replaceRecord(
+        model.rowOf(fromKey),
+        {fromKey, ConversationListEntry::statusSeparator(before.status, fromGroup.count - 1, fromGroup.collapsed),
+         std::nullopt});
+    model.replaceRecord(
+        model.rowOf(toKey),
+        {toKey, ConversationListEntry::statusSeparator(after.status, toGroup.count + 1, false), std::nullopt});
+    return true;
+}
+
+} // namespace quillory
