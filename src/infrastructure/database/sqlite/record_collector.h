@@ -30,13 +30,21 @@ public:
                 columns_.emplace(*reader_);
                 records_.reserve(statement.rowsOfLastRun());
             }
-            records_.push_back(columns_->read(*reader_));
+            // Built in its place in the list rather than built aside and moved there.
+            records_.emplace_back(ReadRow{*columns_, *reader_});
         };
     }
 
     std::vector<Record> take() { return std::move(records_); }
 
 private:
+    // Converts to the record by reading it, so that emplace_back constructs the record in place.
+    struct ReadRow {
+        const Columns& columns;
+        const ResultRowReader& reader;
+        operator Record() const { return columns.read(reader); }
+    };
+
     std::optional<ResultRowReader> reader_;
     std::optional<Columns> columns_;
     std::vector<Record> records_;
