@@ -74,6 +74,24 @@ void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
 }
 BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The normalised text of each prompt, read from its row. Both sides of the upkeep pair read their
+// batch's rows this way before the timing: the twin needs the texts at hand, and the upkeep then
+// finds the rows as freshly read as the twin does (after an edit or a pull, the rows it indexes
+// were just written). Without it the upkeep paid alone for the cold pages of prompts that no
+// benchmark had touched, or not, depending on what ran before it.
+QStringList normalizedBodiesOf(BenchLibrary& bench, const QStringList& ids)
+{
+    return runToCompletion(bench.database->read<QStringList>([ids](SqliteConnection& connection) {
+        QStringList bodies;
+        for (const QString& id : ids) {
+            const std::optional<quillory::SqlValue> text =
+                connection.queryScalar(QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?"), {id});
+            bodies << quillory::TextNormalizer::normalizeSearchText(text ? std::get<QString>(*text) : QString());
+        }
+        return bodies;
+    }));
+}
+
 // Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
 void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
 {
@@ -84,6 +102,9 @@ void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
     qsizetype next = 0;
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(normalizedBodiesOf(bench, ids));
+        state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids](WriteContext& context) {
             for (const QString& id : ids) {
                 SearchRepository::syncDialogIndex(context, id);
@@ -117,17 +138,6 @@ BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
-    const auto bodiesOf = [&bench](const QStringList& ids) {
-        return runToCompletion(bench.database->read<QStringList>([ids](SqliteConnection& connection) {
-            QStringList bodies;
-            for (const QString& id : ids) {
-                const std::optional<quillory::SqlValue> text =
-                    connection.queryScalar(QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?"), {id});
-                bodies << quillory::TextNormalizer::normalizeSearchText(text ? std::get<QString>(*text) : QString());
-            }
-            return bodies;
-        }));
-    };
     // The map exists once an upkeep has run on this connection.
     runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
     const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
@@ -143,7 +153,7 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
         state.PauseTiming();
-        const QStringList bodies = bodiesOf(ids);
+        const QStringList bodies = normalizedBodiesOf(bench, ids);
         state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids, &bodies, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();

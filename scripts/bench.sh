@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks on a Release tree of their own and runs them; extra arguments go to every
-# benchmark (for example --benchmark_filter=ListOrder or --benchmark_repetitions=5).
+# benchmark (for example --benchmark_filter=ListOrder or --benchmark_repetitions=9) after the
+# defaults: five repetitions of each, interleaved at random, so that a slow phase of the machine
+# falls on both sides of a pair instead of on whichever runs first.
 # QUILLORY_BENCH_DIALOGS sets the size of the generated library (100,000 prompts by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,5 +16,5 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 
 for bench in "$build_dir"/bench/*_bench; do
     echo "== $(basename "$bench")"
-    "$bench" --benchmark_color=false "$@"
+    "$bench" --benchmark_color=false --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
 done
