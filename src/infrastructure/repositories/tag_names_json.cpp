@@ -92,10 +92,7 @@ private:
 QStringList TagNamesJson::parse(std::string_view json, RecurringTextPool& names)
 {
     QStringList parsed;
-    // Most prompts carry no tag; their "[]" needs no parser.
-    if (json == "[]") {
-        return parsed;
-    }
+    // Most prompts carry no tag or plain ones; their arrays need no parser.
     if (appendPlainNames(json, parsed, names)) {
         return parsed;
     }

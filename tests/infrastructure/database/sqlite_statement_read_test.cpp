@@ -107,7 +107,7 @@ TEST(SqliteStatementReadTest, RecurringTextsAreSharedAcrossRowsAndKeptApartByThe
 
 TEST(SqliteStatementReadTest, APoolOfManyTextsStillSharesEachAndConfusesNone)
 {
-    // More distinct texts than a pool compares byte for byte, met twice in another order.
+    // Many distinct texts, met again in the other order, so the text found last never answers.
     QStringList values;
     for (int index = 0; index < 20; ++index) {
         values << QStringLiteral("project_%1").arg(index);

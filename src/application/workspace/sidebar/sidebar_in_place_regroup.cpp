@@ -1,14 +1,10 @@
 #include "application/workspace/sidebar/sidebar_in_place_regroup.h"
 
+#include "application/workspace/sidebar/sidebar_task_list_pipeline.h"
 #include "core/dialog_status.h"
 
 namespace quillory {
 namespace {
-
-QString statusKey(const QString& status)
-{
-    return QStringLiteral("status:") + status;
-}
 
 // The end of the status group whose separator is at `separator`: the next status separator or the
 // end of the list.
@@ -64,8 +60,8 @@ bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const Conv
         !DialogStatus::isKnown(after.status)) {
         return false;
     }
-    const QString fromKey = statusKey(before.status);
-    const QString toKey = statusKey(after.status);
+    const QString fromKey = SidebarTaskListPipeline::statusSeparatorKey(before.status);
+    const QString toKey = SidebarTaskListPipeline::statusSeparatorKey(after.status);
     const int fromSeparator = model.rowOf(fromKey);
     const int toSeparator = model.rowOf(toKey);
     if (fromSeparator < 0 || toSeparator < 0) {

@@ -20,7 +20,7 @@ QString rowKey(const ConversationListEntry& entry, int& prioritySeparators)
     case ConversationListEntry::Kind::task:
         return taskRowKey(entry.conversationId);
     case ConversationListEntry::Kind::statusSeparator:
-        return QStringLiteral("status:") + entry.status.value_or(QString());
+        return SidebarTaskListPipeline::statusSeparatorKey(entry.status.value_or(QString()));
     case ConversationListEntry::Kind::doneDaySeparator:
         return QStringLiteral("day:") + entry.dayKey;
     case ConversationListEntry::Kind::prioritySeparator:
@@ -37,6 +37,11 @@ bool isShown(const ConversationListOrderRecord& record, const SidebarTaskListOpt
 }
 
 } // namespace
+
+QString SidebarTaskListPipeline::statusSeparatorKey(const QString& status)
+{
+    return QStringLiteral("status:") + status;
+}
 
 ConversationListOrderRecord SidebarTaskListPipeline::reduced(const ConversationListOrderRecord& record)
 {

@@ -69,6 +69,8 @@ public:
     // shows or hides it alike.
     static bool keepsOrder(const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
                            const SidebarTaskListOptions& options);
+    // The row key of the separator that heads the group of `status`.
+    static QString statusSeparatorKey(const QString& status);
 
 private:
     // Records go only to the task rows of `recordsOf` when given.
