@@ -9,8 +9,13 @@
 #include <QCoreApplication>
 #endif
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -48,6 +53,15 @@ int main(int argc, char** argv)
 #else
     QCoreApplication application(argc, argv);
 #endif
+    // Some benchmarks keep a generated library of several hundred megabytes until the program ends,
+    // past the point where anything would still remove it. Every temporary folder of this run goes
+    // under one of its own, which goes with the run.
+    QTemporaryDir runFolder(QDir::tempPath() + QStringLiteral("/quillory_bench_XXXXXX"));
+    if (!runFolder.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder: %s\n", qPrintable(runFolder.errorString()));
+        return 1;
+    }
+    qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
