@@ -61,12 +61,12 @@ struct ListFieldColumns {
 
     void read(const ResultRowReader& row, ConversationListFields& fields) const
     {
-        fields.id = row.text(id);
+        fields.id = row.text(id, texts);
         fields.projectId = row.recurringText(projectId, projectIds);
         fields.status = row.recurringText(status, statuses);
-        fields.derivedTitle = row.text(derivedTitle);
-        fields.taskNotes = row.text(taskNotes);
-        fields.previewText = row.text(previewText);
+        fields.derivedTitle = row.text(derivedTitle, texts);
+        fields.taskNotes = row.text(taskNotes, texts);
+        fields.previewText = row.text(previewText, texts);
         fields.createdAt = row.integer(createdAt);
         fields.updatedAt = row.integer(updatedAt);
         fields.lastActivityAt = row.integer(lastActivityAt);
@@ -75,12 +75,12 @@ struct ListFieldColumns {
         fields.priority = row.integer(priority);
         fields.openDialogCount = row.integer(openDialogCount);
         fields.dialogCount = row.integer(dialogCount);
-        fields.conflictGroupId = row.optionalText(conflictGroupId);
-        fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId);
+        fields.conflictGroupId = row.optionalText(conflictGroupId, texts);
+        fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId, texts);
         fields.conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, deviceIds);
         fields.conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, deviceNames);
         fields.conflictCreatedAt = row.optionalInteger(conflictCreatedAt);
-        fields.conflictReason = row.optionalText(conflictReason);
+        fields.conflictReason = row.optionalText(conflictReason, texts);
     }
 
     int id, projectId, status, derivedTitle, taskNotes, previewText, createdAt, updatedAt, lastActivityAt, completedAt,
@@ -88,6 +88,8 @@ struct ListFieldColumns {
         conflictSourceDeviceId, conflictSourceDeviceName, conflictCreatedAt, conflictReason;
     // Statuses, project ids and the devices that made conflict copies repeat across the list.
     mutable RecurringTextPool projectIds, statuses, deviceIds, deviceNames;
+    // The texts of each task share blocks with its neighbours'.
+    mutable BlockTextDecoder texts;
 };
 
 struct ListOrderRecordColumns {

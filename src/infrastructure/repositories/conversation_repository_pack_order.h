@@ -120,12 +120,23 @@ private:
             Record aside = std::move(records[start]);
             std::size_t place = start;
             while (sourceOfPlace[place] != start) {
+                // The next records of a cycle lie anywhere in a list larger than the caches, and
+                // their places are known: fetching two moves ahead hides most of the wait.
+                prefetch(records[sourceOfPlace[sourceOfPlace[sourceOfPlace[place]]]]);
                 records[place] = std::move(records[sourceOfPlace[place]]);
                 placed[place] = true;
                 place = sourceOfPlace[place];
             }
             records[place] = std::move(aside);
             placed[place] = true;
+        }
+    }
+
+    template <class Record> static void prefetch(const Record& record)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(&record);
+        for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) {
+            __builtin_prefetch(bytes + offset);
         }
     }
 

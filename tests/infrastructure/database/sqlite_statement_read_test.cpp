@@ -37,6 +37,15 @@ ReadOutcome<QString> recurringRead(const SqliteStatement& statement, RecurringTe
     }
 }
 
+ReadOutcome<QString> blockRead(const SqliteStatement& statement, BlockTextDecoder& decoder)
+{
+    try {
+        return {ResultRowReader(statement).optionalText(0, decoder), false};
+    } catch (const std::exception&) {
+        return {std::nullopt, true};
+    }
+}
+
 template <typename T> ReadOutcome<T> codecRead(const SqliteStatement& statement)
 {
     try {
@@ -73,6 +82,7 @@ TEST(SqliteStatementReadTest, TypedReadsAnswerAsTheCodecDoesForEveryStorageClass
         "-9223372036854775808",
     };
     RecurringTextPool pool;
+    BlockTextDecoder decoder;
     for (const char* expression : expressions) {
         SCOPED_TRACE(expression);
         SqliteStatement& statement = connection.cachedStatement(QStringLiteral("SELECT %1").arg(expression));
@@ -81,6 +91,7 @@ TEST(SqliteStatementReadTest, TypedReadsAnswerAsTheCodecDoesForEveryStorageClass
         // Once decoding the text, once finding it in the pool.
         EXPECT_EQ(recurringRead(statement, pool), codecRead<QString>(statement));
         EXPECT_EQ(recurringRead(statement, pool), codecRead<QString>(statement));
+        EXPECT_EQ(blockRead(statement, decoder), codecRead<QString>(statement));
         EXPECT_EQ(fastRead<qint64>(statement), codecRead<qint64>(statement));
         EXPECT_EQ(fastRead<bool>(statement), codecRead<bool>(statement));
         EXPECT_EQ(fastRead<SyncEntityType>(statement), codecRead<SyncEntityType>(statement));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructure/database/sqlite/block_text_decoder.h"
 #include "infrastructure/database/sqlite/recurring_text_pool.h"
 #include "infrastructure/database/sqlite/sqlite_statement.h"
 
@@ -45,10 +46,17 @@ public:
     }
     std::optional<QString> optionalRecurringText(int position, RecurringTextPool& pool) const
     {
-        if (const std::optional<std::string_view> bytes = statement_.textBytes(position)) {
-            return pool.text(*bytes);
-        }
-        return optionalText(position);
+        return optionalTextThrough(position, [&pool](std::string_view bytes) { return pool.text(bytes); });
+    }
+
+    // A text decoded into the shared blocks of `decoder`, for reads of many rows.
+    QString text(int position, BlockTextDecoder& decoder) const
+    {
+        return required(optionalText(position, decoder), position);
+    }
+    std::optional<QString> optionalText(int position, BlockTextDecoder& decoder) const
+    {
+        return optionalTextThrough(position, [&decoder](std::string_view bytes) { return decoder.decode(bytes); });
     }
 
     QString text(const QString& column) const { return text(position(column)); }
@@ -58,6 +66,15 @@ public:
     bool boolean(const QString& column) const { return boolean(position(column)); }
 
 private:
+    // A text's bytes made a string by `decode`; NULL and values of other kinds as optionalText.
+    template <typename Decode> std::optional<QString> optionalTextThrough(int position, Decode decode) const
+    {
+        if (const std::optional<std::string_view> bytes = statement_.textBytes(position)) {
+            return decode(*bytes);
+        }
+        return optionalText(position);
+    }
+
     // A NULL in a column that must hold a value is a broken row, not an empty one.
     template <typename T> T required(std::optional<T> value, int position) const
     {

@@ -1,0 +1,60 @@
+#include "infrastructure/database/sqlite/block_text_decoder.h"
+
+namespace quillory {
+
+BlockTextDecoder::~BlockTextDecoder()
+{
+    releaseBlock();
+}
+
+QString BlockTextDecoder::decode(std::string_view text)
+{
+    const auto bytes = static_cast<qsizetype>(text.size());
+    // UTF-8 never takes fewer code units than UTF-16 for the same text, so the bytes bound the
+    // room the text needs; one more unit holds the terminator QString keeps after its text.
+    const qsizetype room = bytes + 1;
+    if (bytes == 0 || room > kBlockUnits / 4) {
+        return QString::fromUtf8(text.data(), bytes);
+    }
+    if (room > freeUnits_) {
+        startBlock();
+    }
+    char16_t* start = free_;
+    auto* end = reinterpret_cast<char16_t*>(
+        decoder_.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(text.data(), bytes)));
+    const qsizetype length = end - start;
+    *end = u'\0';
+    free_ = end + 1;
+    freeUnits_ -= length + 1;
+    --unusedReferences_;
+    return QString(QString::DataPointer(block_, start, length));
+}
+
+void BlockTextDecoder::startBlock()
+{
+    releaseBlock();
+    auto [block, data] = Block::allocate(kBlockUnits);
+    Q_CHECK_PTR(block);
+    // A new block counts a reference for every string it could hold, besides the decoder's own,
+    // so that handing one out takes no atomic operation; the decoder gives back those left unused
+    // when it moves on. Until then the count is too high, never too low, wherever the strings go.
+    unusedReferences_ = kMostStringsPerBlock;
+    block->ref_.storeRelaxed(1 + unusedReferences_);
+    block_ = block;
+    free_ = data;
+    freeUnits_ = kBlockUnits;
+}
+
+void BlockTextDecoder::releaseBlock()
+{
+    const int held = 1 + unusedReferences_;
+    if (block_ != nullptr && block_->ref_.fetchAndSubOrdered(held) == held) {
+        Block::deallocate(block_);
+    }
+    block_ = nullptr;
+    free_ = nullptr;
+    freeUnits_ = 0;
+    unusedReferences_ = 0;
+}
+
+} // namespace quillory

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringDecoder>
+
+#include <string_view>
+
+namespace quillory {
+
+// Decodes the texts of one read of many rows into strings that share a few large blocks rather
+// than each owning an allocation of its own. A list of thousands of tasks then costs a
+// thousand-odd allocations instead of tens of thousands, and freeing it touches as few.
+//
+// Each string is an ordinary QString: it holds a reference on its block, a change to it first
+// copies it out (the block is shared), and the block is freed with the last string in it. Blocks
+// are small, so a string kept long after the rest of its list pins a few kilobytes at most; a text
+// too long to share one is decoded on its own.
+class BlockTextDecoder {
+public:
+    BlockTextDecoder() = default;
+    ~BlockTextDecoder();
+    BlockTextDecoder(const BlockTextDecoder&) = delete;
+    BlockTextDecoder& operator=(const BlockTextDecoder&) = delete;
+
+    // The UTF-8 `text` as a string, invalid sequences replaced as QString::fromUtf8 replaces them.
+    QString decode(std::string_view text);
+
+    // Code units of a block, terminators included; a text needing more than a quarter of one
+    // gets its own allocation.
+    static constexpr qsizetype kBlockUnits = 2048;
+    // Every string in a block takes its terminator at least (a byte order mark alone decodes to
+    // nothing).
+    static constexpr int kMostStringsPerBlock = kBlockUnits;
+
+private:
+    using Block = QTypedArrayData<char16_t>;
+
+    void startBlock();
+    void releaseBlock();
+
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    Block* block_ = nullptr;
+    char16_t* free_ = nullptr;
+    qsizetype freeUnits_ = 0;
+    int unusedReferences_ = 0;
+};
+
+} // namespace quillory
