@@ -62,8 +62,9 @@ TEST(BlockTextDecoderTest, StringsSharingBlocksStayIndependent)
         }
     }
     ASSERT_EQ(decoded, expected);
-    // Neighbours share a block: that is the point of the decoder.
+    // Neighbours share a block, and the first text of a read does not hold a block made for many.
     EXPECT_TRUE(decoded[0].isSharedWith(decoded[1]));
+    EXPECT_LE(decoded[0].capacity(), BlockTextDecoder::kFirstBlockUnits);
 
     decoded[10].append(QStringLiteral(" and more"));
     decoded[11].replace(0, 4, QStringLiteral("TASK"));

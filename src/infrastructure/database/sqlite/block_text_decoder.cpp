@@ -1,5 +1,7 @@
 #include "infrastructure/database/sqlite/block_text_decoder.h"
 
+#include <algorithm>
+
 namespace quillory {
 
 BlockTextDecoder::~BlockTextDecoder()
@@ -17,7 +19,7 @@ QString BlockTextDecoder::decode(std::string_view text)
         return QString::fromUtf8(text.data(), bytes);
     }
     if (room > freeUnits_) {
-        startBlock();
+        startBlock(room);
     }
     char16_t* start = free_;
     auto* end = reinterpret_cast<char16_t*>(
@@ -30,19 +32,22 @@ QString BlockTextDecoder::decode(std::string_view text)
     return QString(QString::DataPointer(block_, start, length));
 }
 
-void BlockTextDecoder::startBlock()
+void BlockTextDecoder::startBlock(qsizetype room)
 {
     releaseBlock();
-    auto [block, data] = Block::allocate(kBlockUnits);
+    const qsizetype units = std::max(nextBlockUnits_, room);
+    nextBlockUnits_ = std::min(nextBlockUnits_ * 2, kBlockUnits);
+    auto [block, data] = Block::allocate(units);
     Q_CHECK_PTR(block);
-    // A new block counts a reference for every string it could hold, besides the decoder's own,
-    // so that handing one out takes no atomic operation; the decoder gives back those left unused
-    // when it moves on. Until then the count is too high, never too low, wherever the strings go.
-    unusedReferences_ = kMostStringsPerBlock;
+    // A new block counts a reference for every string it could hold (each takes its terminator
+    // at least; a byte order mark alone decodes to nothing), besides the decoder's own, so that
+    // handing one out takes no atomic operation; the decoder gives back those left unused when it
+    // moves on. Until then the count is too high, never too low, wherever the strings go.
+    unusedReferences_ = static_cast<int>(units);
     block->ref_.storeRelaxed(1 + unusedReferences_);
     block_ = block;
     free_ = data;
-    freeUnits_ = kBlockUnits;
+    freeUnits_ = units;
 }
 
 void BlockTextDecoder::releaseBlock()

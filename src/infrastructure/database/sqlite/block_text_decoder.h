@@ -14,7 +14,8 @@ namespace quillory {
 // Each string is an ordinary QString: it holds a reference on its block, a change to it first
 // copies it out (the block is shared), and the block is freed with the last string in it. Blocks
 // are small, so a string kept long after the rest of its list pins a few kilobytes at most; a text
-// too long to share one is decoded on its own.
+// too long to share one is decoded on its own. The first blocks of a read are smaller still, so a
+// read of one row does not keep a block made for many.
 class BlockTextDecoder {
 public:
     BlockTextDecoder() = default;
@@ -25,23 +26,23 @@ public:
     // The UTF-8 `text` as a string, invalid sequences replaced as QString::fromUtf8 replaces them.
     QString decode(std::string_view text);
 
-    // Code units of a block, terminators included; a text needing more than a quarter of one
-    // gets its own allocation.
+    // Code units of a read's first block and of its largest, terminators included; each block
+    // is twice the one before. A text needing more than a quarter of the largest gets an
+    // allocation of its own.
+    static constexpr qsizetype kFirstBlockUnits = 256;
     static constexpr qsizetype kBlockUnits = 2048;
-    // Every string in a block takes its terminator at least (a byte order mark alone decodes to
-    // nothing).
-    static constexpr int kMostStringsPerBlock = kBlockUnits;
 
 private:
     using Block = QTypedArrayData<char16_t>;
 
-    void startBlock();
+    void startBlock(qsizetype room);
     void releaseBlock();
 
     QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     Block* block_ = nullptr;
     char16_t* free_ = nullptr;
     qsizetype freeUnits_ = 0;
+    qsizetype nextBlockUnits_ = kFirstBlockUnits;
     int unusedReferences_ = 0;
 };
 
