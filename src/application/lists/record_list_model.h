@@ -96,8 +96,7 @@ public:
         emit this->dataChanged(this->index(row), this->index(row));
     }
 
-    // Moves the row at `from` so that it ends at `to`, as one move.
-    void moveRecord(int from, int to) { moveRow(from, to); }
+    using KeyedListModel::moveRow;
 
 private:
     using Offset = typename std::vector<Record>::difference_type;

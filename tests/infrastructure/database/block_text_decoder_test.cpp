@@ -8,11 +8,6 @@
 namespace quillory {
 namespace {
 
-std::string repeated(char character, std::size_t count)
-{
-    return std::string(count, character);
-}
-
 // Block texts are a cheaper way to a QString::fromUtf8, so for any bytes they must be the same
 // string, terminated as QString keeps its text.
 TEST(BlockTextDecoderTest, DecodesEveryTextAsFromUtf8Does)
@@ -29,10 +24,10 @@ TEST(BlockTextDecoderTest, DecodesEveryTextAsFromUtf8Does)
         "cut short \xE2\x82",
         "\xFF\xFE",
         std::string("nul \0 inside", 12),
-        repeated('a', BlockTextDecoder::kBlockUnits / 4 - 2),
-        repeated('b', BlockTextDecoder::kBlockUnits / 4 - 1),
-        repeated('c', BlockTextDecoder::kBlockUnits / 4),
-        repeated('d', BlockTextDecoder::kBlockUnits * 3),
+        std::string(BlockTextDecoder::kBlockUnits / 4 - 2, 'a'),
+        std::string(BlockTextDecoder::kBlockUnits / 4 - 1, 'b'),
+        std::string(BlockTextDecoder::kBlockUnits / 4, 'c'),
+        std::string(BlockTextDecoder::kBlockUnits * 3, 'd'),
     };
     BlockTextDecoder decoder;
     for (const std::string& text : texts) {

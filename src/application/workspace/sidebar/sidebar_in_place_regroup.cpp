@@ -87,7 +87,7 @@ bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const Conv
     const SidebarListRow& held = model.at(row);
     SidebarListRow moved{held.key, ConversationListEntry::task(after.id, after.status), after};
     const int to = row < first ? first - 1 : first;
-    model.moveRecord(row, to);
+    model.moveRow(row, to);
     model.replaceRecord(to, std::move(moved));
     model.replaceRecord(
         model.rowOf(fromKey),

@@ -7,7 +7,7 @@
 
 namespace quillory {
 
-// Decodes the texts of one read of many rows into strings that share a few large blocks rather
+// Decodes the texts of one read of many rows into strings that share blocks of memory rather
 // than each owning an allocation of its own. A list of thousands of tasks then costs a
 // thousand-odd allocations instead of tens of thousands, and freeing it touches as few.
 //
