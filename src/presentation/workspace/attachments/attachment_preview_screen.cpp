@@ -89,11 +89,15 @@ QWidget* AttachmentPreviewScreen::buildBody(AttachmentPreviewType type, QImage i
 
 QWidget* AttachmentPreviewScreen::buildPdfBody()
 {
+    // The view renders pages on a thread of its own that reads the document's bytes. Children go in
+    // the order they came, so the view, made first, stops that thread before the document goes; the
+    // buffer holds its own share of the bytes, which outlive this page's members until then.
+    auto* view = new QPdfView(this);
     auto* document = new QPdfDocument(this);
-    auto* buffer = new QBuffer(&bytes_, document);
+    auto* buffer = new QBuffer(document);
+    buffer->setData(bytes_);
     buffer->open(QIODevice::ReadOnly);
     document->load(buffer);
-    auto* view = new QPdfView(this);
     view->setObjectName(QStringLiteral("attachmentPreviewPdf"));
     view->setAccessibleName(QStringLiteral("PDF preview"));
     view->setPageMode(QPdfView::PageMode::MultiPage);
