@@ -1,8 +1,8 @@
 #include "support/library_generator.h"
 
 #include "app/workspace_repositories.h"
-#include "application/services/conversation_sync/conversation_status_sync_service.h"
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_status_upkeep.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "core/dialog_status.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
@@ -35,8 +35,8 @@ public:
         for (int index = 0; index < dialogCount; ++index) {
             dialogIds << addDialog(context, id);
         }
-        statuses.syncFromDialogs(context, id);
-        ConversationSummarySyncService::syncForConversation(context, id);
+        statuses.refreshFromDialogs(context, id);
+        ConversationSummaryUpkeep::refreshForConversation(context, id);
         return id;
     }
 
@@ -117,7 +117,7 @@ public:
     PromptTextGenerator text;
     ManualClock clock{1'700'000'000'000};
     WorkspaceRepositories repositories;
-    ConversationStatusSyncService statuses;
+    ConversationStatusUpkeep statuses;
 };
 
 } // namespace

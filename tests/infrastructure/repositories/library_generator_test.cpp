@@ -1,6 +1,6 @@
 #include "support/library_generator.h"
 
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "infrastructure/repositories/search_repository.h"
 #include "support/test_library_database.h"
 
@@ -77,7 +77,7 @@ TEST(LibraryGeneratorTest, GeneratesTheShapeWithDerivedStateAndIndexInStep)
     const qint64 changesBefore = library.totalChanges();
     library.write<void>([&](WriteContext& context) {
         for (const QString& id : generated.conversationIds) {
-            ConversationSummarySyncService::syncForConversation(context, id);
+            ConversationSummaryUpkeep::refreshForConversation(context, id);
         }
     });
     EXPECT_EQ(library.totalChanges(), changesBefore);

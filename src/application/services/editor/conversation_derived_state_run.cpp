@@ -1,6 +1,6 @@
 #include "application/services/editor/conversation_derived_state_run.h"
 
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "core/dialog_status.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
@@ -13,7 +13,7 @@ ConversationDerivedStateRun::ConversationDerivedStateRun(AppDatabase& database, 
                                                          const Clock& clock)
     : database_(database)
     , conversations_(conversations)
-    , statusSync_(database, conversations, dialogs, ids, clock)
+    , statusUpkeep_(database, conversations, dialogs, ids, clock)
     , clock_(clock)
 {
 }
@@ -27,9 +27,9 @@ void ConversationDerivedStateRun::refreshDerivedState(WriteContext& context, con
                                                       const ConversationDerivedStateOptions& options) const
 {
     if (options.deriveStatusFromDialogs) {
-        statusSync_.syncFromDialogs(context, conversationId);
+        statusUpkeep_.refreshFromDialogs(context, conversationId);
     }
-    ConversationSummarySyncService::syncForConversation(context, conversationId);
+    ConversationSummaryUpkeep::refreshForConversation(context, conversationId);
     if (options.moveConversationToTopOnStatusTransitionFrom) {
         const std::optional<Conversation> conversation =
             ConversationRepository::getById(context.connection(), conversationId);

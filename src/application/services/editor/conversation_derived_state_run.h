@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_status_upkeep.h"
 #include "application/services/editor/conversation_derived_state_options.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
@@ -56,7 +56,7 @@ private:
 
     AppDatabase& database_;
     ConversationRepository& conversations_;
-    ConversationStatusSyncService statusSync_;
+    ConversationStatusUpkeep statusUpkeep_;
     const Clock& clock_;
 };
 

@@ -1,6 +1,6 @@
 #include "application/services/editor/editor_autosave_writer.h"
 
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "application/services/editor/autosave_activity_reveal.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_derived_state_run.h"
@@ -176,8 +176,8 @@ QCoro::Task<> EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, Pe
     std::function<void(WriteContext&)> write = [&conversations, stored, text, reopenedAt, now, bump,
                                                 recordActivity](WriteContext& context) {
         writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
-        ConversationSummarySyncService::syncPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
-                                                                      text);
+        ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
+                                                                    text);
         if (recordActivity) {
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
@@ -209,8 +209,8 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
             }
             // The server holds the prompt: it keeps its row, emptied, and the checkpoint sends that.
             writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
-            ConversationSummarySyncService::syncPreviewForAutosavedDialog(context, stored.conversationId, bump,
-                                                                          stored.id, text);
+            ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
+                                                                        text);
             if (bump) {
                 conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
             }

@@ -1,6 +1,6 @@
 #include "application/services/editor/editor_conversation_operations.h"
 
-#include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_status_upkeep.h"
 #include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/conversation_editor_collaborators.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
@@ -44,9 +44,9 @@ EditorConversationOperations::EditorConversationOperations(const ConversationEdi
     , tools_(tools)
     , session_(session)
     , navigation_(navigation)
-    , statusSync_(std::make_shared<ConversationStatusSyncService>(collaborators.database, collaborators.conversations,
-                                                                  collaborators.dialogs, collaborators.ids,
-                                                                  collaborators.clock))
+    , statusUpkeep_(std::make_shared<ConversationStatusUpkeep>(collaborators.database, collaborators.conversations,
+                                                               collaborators.dialogs, collaborators.ids,
+                                                               collaborators.clock))
 {
 }
 
@@ -183,9 +183,9 @@ QCoro::Task<> EditorConversationOperations::setConversationStatus(ConversationId
     if (ConversationDerivedStateRun::shouldMoveConversationToTop(conversation->status, status)) {
         options.moveConversationToTopOnStatusTransitionFrom = conversation->status;
     }
-    std::function<void(WriteContext&)> write = [statusSync = statusSync_, conversationId, status,
+    std::function<void(WriteContext&)> write = [statusUpkeep = statusUpkeep_, conversationId, status,
                                                 now](WriteContext& context) {
-        statusSync->setDirectStatus(context, conversationId, status, now);
+        statusUpkeep->setDirectStatus(context, conversationId, status, now);
     };
     QCoro::Task<> run = tools_.derivedState->run<void>(conversationId, std::move(write), options);
     co_await std::move(run);

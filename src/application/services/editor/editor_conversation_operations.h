@@ -18,7 +18,7 @@ namespace quillory {
 class AppDatabase;
 class Clock;
 class ConversationRepository;
-class ConversationStatusSyncService;
+class ConversationStatusUpkeep;
 class DialogSyncMutationRecorder;
 class EntityHardDeleteRule;
 class EditorNavigation;
@@ -86,7 +86,7 @@ private:
     PromptSession& session_;
     EditorNavigation& navigation_;
     // Shared with the jobs on the database worker.
-    std::shared_ptr<const ConversationStatusSyncService> statusSync_;
+    std::shared_ptr<const ConversationStatusUpkeep> statusUpkeep_;
 };
 
 } // namespace quillory

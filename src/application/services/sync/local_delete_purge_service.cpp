@@ -1,6 +1,6 @@
 #include "application/services/sync/local_delete_purge_service.h"
 
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "application/services/sync/attachment_cleanup_queue.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/repositories/attachment_repository.h"
@@ -81,7 +81,7 @@ LocalDeletePurgeResult LocalDeletePurgeService::purgeConfirmedDialogInCurrentTra
     // With the row gone this only drops the prompt's index row.
     SearchRepository::syncDialogIndex(context, dialogId);
     if (dialog) {
-        ConversationSummarySyncService::syncForConversation(context, dialog->conversationId);
+        ConversationSummaryUpkeep::refreshForConversation(context, dialog->conversationId);
     }
     LocalDeletePurgeRepository::pruneOrphanedTags(context, tagIds);
     return {paths, {{SyncEntityType::dialog, dialogId}}};

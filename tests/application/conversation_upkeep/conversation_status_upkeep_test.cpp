@@ -1,4 +1,4 @@
-#include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_status_upkeep.h"
 
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -18,9 +18,9 @@ struct PromptState {
     std::optional<qint64> completedAt;
 };
 
-class ConversationStatusSyncServiceTest : public ::testing::Test {
+class ConversationStatusUpkeepTest : public ::testing::Test {
 protected:
-    ConversationStatusSyncServiceTest()
+    ConversationStatusUpkeepTest()
     {
         library.insertConversation(QStringLiteral("c1"));
         library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 5);
@@ -42,16 +42,16 @@ protected:
 
     Conversation task() { return *runToCompletion(conversations.getById(QStringLiteral("c1"))); }
 
-    std::optional<QString> sync() { return runToCompletion(service.syncFromDialogs(QStringLiteral("c1"))); }
+    std::optional<QString> derive() { return runToCompletion(service.refreshFromDialogs(QStringLiteral("c1"))); }
 
     testing::TestLibraryDatabase library;
     IdGenerator ids;
     ConversationRepository conversations{library.database(), ids, library.clock()};
     DialogRepository dialogs{library.database()};
-    ConversationStatusSyncService service{library.database(), conversations, dialogs, ids, library.clock()};
+    ConversationStatusUpkeep service{library.database(), conversations, dialogs, ids, library.clock()};
 };
 
-TEST_F(ConversationStatusSyncServiceTest, TheMostActivePromptStatusBecomesTheTasksWithTheLatestTimes)
+TEST_F(ConversationStatusUpkeepTest, TheMostActivePromptStatusBecomesTheTasksWithTheLatestTimes)
 {
     struct Case {
         const char* name;
@@ -96,7 +96,7 @@ TEST_F(ConversationStatusSyncServiceTest, TheMostActivePromptStatusBecomesTheTas
         library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 5);
         addPrompts(scenario.prompts);
 
-        EXPECT_EQ(sync(), scenario.status);
+        EXPECT_EQ(derive(), scenario.status);
         const Conversation stored = task();
         EXPECT_EQ(stored.status, scenario.status);
         EXPECT_EQ(stored.updatedAt, scenario.updatedAt);
@@ -113,11 +113,11 @@ TEST_F(ConversationStatusSyncServiceTest, TheMostActivePromptStatusBecomesTheTas
     }
 }
 
-TEST_F(ConversationStatusSyncServiceTest, DerivingTheSameStateAgainWritesAndRecordsNothing)
+TEST_F(ConversationStatusUpkeepTest, DerivingTheSameStateAgainWritesAndRecordsNothing)
 {
     addPrompts(
         {{QStringLiteral("DONE"), 100, 150}, {QStringLiteral("REJECTED"), 300}, {QStringLiteral("DONE"), 200, 250}});
-    ASSERT_EQ(sync(), QStringLiteral("DONE"));
+    ASSERT_EQ(derive(), QStringLiteral("DONE"));
     library.markSynced(QStringLiteral("conversation"), QStringLiteral("c1"), 6);
 
     // A prompt edit moves its update time but neither the status nor the completion time.
@@ -125,25 +125,25 @@ TEST_F(ConversationStatusSyncServiceTest, DerivingTheSameStateAgainWritesAndReco
         return DialogRepository::updateById(context, QStringLiteral("d2"), {.updatedAt = 900});
     });
     const qint64 changesBefore = library.totalChanges();
-    EXPECT_EQ(sync(), QStringLiteral("DONE"));
+    EXPECT_EQ(derive(), QStringLiteral("DONE"));
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_EQ(task().updatedAt, 300);
     EXPECT_TRUE(library.mutationsFor(QStringLiteral("c1")).empty());
 }
 
-TEST_F(ConversationStatusSyncServiceTest, ATaskWithoutVisiblePromptsKeepsItsStatusAndAMissingTaskGivesNothing)
+TEST_F(ConversationStatusUpkeepTest, ATaskWithoutVisiblePromptsKeepsItsStatusAndAMissingTaskGivesNothing)
 {
     addPrompts({{QStringLiteral("DONE"), 100, 150}});
     library.markPendingDelete(QStringLiteral("dialog"), QStringLiteral("d1"));
     const qint64 changesBefore = library.totalChanges();
 
-    EXPECT_EQ(sync(), QStringLiteral("OPEN"));
-    EXPECT_EQ(runToCompletion(service.syncFromDialogs(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(derive(), QStringLiteral("OPEN"));
+    EXPECT_EQ(runToCompletion(service.refreshFromDialogs(QStringLiteral("missing"))), std::nullopt);
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_TRUE(library.mutationsFor(QStringLiteral("c1")).empty());
 }
 
-TEST_F(ConversationStatusSyncServiceTest, ADirectStatusWritesOnlyWhenStatusOrCompletionDiffers)
+TEST_F(ConversationStatusUpkeepTest, ADirectStatusWritesOnlyWhenStatusOrCompletionDiffers)
 {
     EXPECT_EQ(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),
               QStringLiteral("DONE"));
@@ -173,7 +173,7 @@ TEST_F(ConversationStatusSyncServiceTest, ADirectStatusWritesOnlyWhenStatusOrCom
     EXPECT_EQ(task().updatedAt, 3000);
 }
 
-TEST_F(ConversationStatusSyncServiceTest, ALockedLibraryRollsTheDirectStatusBack)
+TEST_F(ConversationStatusUpkeepTest, ALockedLibraryRollsTheDirectStatusBack)
 {
     library.lockLibrary();
     EXPECT_THROW(runToCompletion(service.setDirectStatus(QStringLiteral("c1"), QStringLiteral("DONE"), 1000)),

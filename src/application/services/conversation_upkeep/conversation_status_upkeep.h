@@ -21,22 +21,22 @@ class WriteContext;
 // Keeps a task's status and completion time in step with its visible prompts, and sets a status
 // the user chose directly. Every change written is recorded as a direct status change for sync in
 // the same transaction, so a refused recording (library locked) rolls the status back with it.
-class ConversationStatusSyncService {
+class ConversationStatusUpkeep {
 public:
-    ConversationStatusSyncService(AppDatabase& database, ConversationRepository& conversations,
-                                  DialogRepository& dialogs, IdGenerator& ids, const Clock& clock);
+    ConversationStatusUpkeep(AppDatabase& database, ConversationRepository& conversations, DialogRepository& dialogs,
+                             IdGenerator& ids, const Clock& clock);
 
     // The status the visible prompts give (the most active one wins); written, with the latest
     // prompt update as the task's update time and, for "DONE", the latest completion, only when
     // status or completion time differ from the stored ones. None for a missing task; the stored
     // status, unchanged, for a task without visible prompts.
-    std::optional<QString> syncFromDialogs(WriteContext& context, const QString& conversationId) const;
+    std::optional<QString> refreshFromDialogs(WriteContext& context, const QString& conversationId) const;
     // Sets `status` at `timestamp` ("DONE" completes then). None for an unknown status or a missing
     // task; the stored status when it and the completion time were already so.
     std::optional<QString> setDirectStatus(WriteContext& context, const QString& conversationId, const QString& status,
                                            qint64 timestamp) const;
 
-    QCoro::Task<std::optional<QString>> syncFromDialogs(const QString& conversationId);
+    QCoro::Task<std::optional<QString>> refreshFromDialogs(const QString& conversationId);
     // An unknown status is refused without a database job.
     QCoro::Task<std::optional<QString>> setDirectStatus(QString conversationId, QString status, qint64 timestamp);
 

@@ -1,4 +1,4 @@
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 
 #include "infrastructure/database/schema/table_operations.h"
 #include "support/test_library_database.h"
@@ -10,9 +10,9 @@ namespace {
 
 using testing::runToCompletion;
 
-class ConversationSummarySyncServiceTest : public ::testing::Test {
+class ConversationSummaryUpkeepTest : public ::testing::Test {
 protected:
-    ConversationSummarySyncServiceTest() { library.insertConversation(QStringLiteral("c1")); }
+    ConversationSummaryUpkeepTest() { library.insertConversation(QStringLiteral("c1")); }
 
     void addPrompt(const QString& id, qint64 updatedAt, const QString& draft,
                    const QString& status = QStringLiteral("OPEN"))
@@ -31,18 +31,18 @@ protected:
         });
     }
 
-    void recompute() { runToCompletion(service.syncForConversation(QStringLiteral("c1"))); }
+    void recompute() { runToCompletion(service.refreshForConversation(QStringLiteral("c1"))); }
 
     void autosave(const QString& dialogId, const QString& draft, std::optional<qint64> activityAt = std::nullopt)
     {
-        runToCompletion(service.syncPreviewForAutosavedDialog(QStringLiteral("c1"), activityAt, dialogId, draft));
+        runToCompletion(service.refreshPreviewForAutosavedDialog(QStringLiteral("c1"), activityAt, dialogId, draft));
     }
 
     testing::TestLibraryDatabase library;
-    ConversationSummarySyncService service{library.database()};
+    ConversationSummaryUpkeep service{library.database()};
 };
 
-TEST_F(ConversationSummarySyncServiceTest, TheNewestPromptAloneGivesThePreviewAndCountsSkipPromptsAwaitingDelete)
+TEST_F(ConversationSummaryUpkeepTest, TheNewestPromptAloneGivesThePreviewAndCountsSkipPromptsAwaitingDelete)
 {
     struct Case {
         const char* name;
@@ -93,7 +93,7 @@ TEST_F(ConversationSummarySyncServiceTest, TheNewestPromptAloneGivesThePreviewAn
     }
 }
 
-TEST_F(ConversationSummarySyncServiceTest, RecomputingAnUnchangedSummaryWritesNothing)
+TEST_F(ConversationSummaryUpkeepTest, RecomputingAnUnchangedSummaryWritesNothing)
 {
     addPrompt(QStringLiteral("d1"), 20, QStringLiteral("text"));
     recompute();
@@ -101,12 +101,12 @@ TEST_F(ConversationSummarySyncServiceTest, RecomputingAnUnchangedSummaryWritesNo
     const qint64 changesBefore = library.totalChanges();
 
     recompute();
-    runToCompletion(service.syncForConversation(QStringLiteral("missing")));
+    runToCompletion(service.refreshForConversation(QStringLiteral("missing")));
     EXPECT_EQ(library.totalChanges(), changesBefore);
     EXPECT_EQ(task(), before);
 }
 
-TEST_F(ConversationSummarySyncServiceTest, AnAutosaveCollapsesAndMarksItsCutAndMovesActivityOnlyWhenGiven)
+TEST_F(ConversationSummaryUpkeepTest, AnAutosaveCollapsesAndMarksItsCutAndMovesActivityOnlyWhenGiven)
 {
     addPrompt(QStringLiteral("d1"), 20, QString());
     library.insertAttachment(QStringLiteral("a1"), QStringLiteral("d1"), QStringLiteral("notes.txt"));
@@ -137,8 +137,8 @@ TEST_F(ConversationSummarySyncServiceTest, AnAutosaveCollapsesAndMarksItsCutAndM
     EXPECT_EQ(task().lastActivityAt, 5000);
     EXPECT_EQ(task().dialogCount, initial.dialogCount) << "an autosave leaves the counters alone";
 
-    runToCompletion(service.syncPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"),
-                                                          QStringLiteral("x")));
+    runToCompletion(service.refreshPreviewForAutosavedDialog(QStringLiteral("missing"), 6000, QStringLiteral("d1"),
+                                                             QStringLiteral("x")));
     EXPECT_EQ(task().updatedAt, 5000);
 }
 

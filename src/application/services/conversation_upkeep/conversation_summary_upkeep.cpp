@@ -1,4 +1,4 @@
-#include "application/services/conversation_sync/conversation_summary_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
@@ -7,12 +7,12 @@
 
 namespace quillory {
 
-ConversationSummarySyncService::ConversationSummarySyncService(AppDatabase& database)
+ConversationSummaryUpkeep::ConversationSummaryUpkeep(AppDatabase& database)
     : database_(database)
 {
 }
 
-void ConversationSummarySyncService::syncForConversation(WriteContext& context, const QString& conversationId)
+void ConversationSummaryUpkeep::refreshForConversation(WriteContext& context, const QString& conversationId)
 {
     const auto comparison = ConversationDerivedStateRepository::compareSummary(context.connection(), conversationId);
     if (!comparison || comparison->stored == comparison->derived) {
@@ -21,9 +21,9 @@ void ConversationSummarySyncService::syncForConversation(WriteContext& context, 
     ConversationDerivedStateRepository::writeSummary(context, conversationId, comparison->derived);
 }
 
-void ConversationSummarySyncService::syncPreviewForAutosavedDialog(WriteContext& context, const QString& conversationId,
-                                                                   const std::optional<qint64>& activityAt,
-                                                                   const QString& dialogId, const QString& draftText)
+void ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(WriteContext& context, const QString& conversationId,
+                                                                 const std::optional<qint64>& activityAt,
+                                                                 const QString& dialogId, const QString& draftText)
 {
     SqliteConnection& connection = context.connection();
     QString preview = TextNormalizer::previewText(draftText);
@@ -39,19 +39,19 @@ void ConversationSummarySyncService::syncPreviewForAutosavedDialog(WriteContext&
         context, conversationId, *stored == preview ? std::nullopt : std::optional<QString>(preview), activityAt);
 }
 
-QCoro::Task<void> ConversationSummarySyncService::syncForConversation(const QString& conversationId)
+QCoro::Task<void> ConversationSummaryUpkeep::refreshForConversation(const QString& conversationId)
 {
     return database_.write<void>(
-        [conversationId](WriteContext& context) { syncForConversation(context, conversationId); });
+        [conversationId](WriteContext& context) { refreshForConversation(context, conversationId); });
 }
 
-QCoro::Task<void> ConversationSummarySyncService::syncPreviewForAutosavedDialog(const QString& conversationId,
-                                                                                std::optional<qint64> activityAt,
-                                                                                const QString& dialogId,
-                                                                                const QString& draftText)
+QCoro::Task<void> ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(const QString& conversationId,
+                                                                              std::optional<qint64> activityAt,
+                                                                              const QString& dialogId,
+                                                                              const QString& draftText)
 {
     return database_.write<void>([conversationId, activityAt, dialogId, draftText](WriteContext& context) {
-        syncPreviewForAutosavedDialog(context, conversationId, activityAt, dialogId, draftText);
+        refreshPreviewForAutosavedDialog(context, conversationId, activityAt, dialogId, draftText);
     });
 }
 

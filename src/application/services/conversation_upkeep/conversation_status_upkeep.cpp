@@ -1,4 +1,4 @@
-#include "application/services/conversation_sync/conversation_status_sync_service.h"
+#include "application/services/conversation_upkeep/conversation_status_upkeep.h"
 
 #include "core/dialog_status.h"
 #include "infrastructure/database/app_database.h"
@@ -11,10 +11,8 @@
 
 namespace quillory {
 
-ConversationStatusSyncService::ConversationStatusSyncService(AppDatabase& database,
-                                                             ConversationRepository& conversations,
-                                                             DialogRepository& dialogs, IdGenerator& ids,
-                                                             const Clock& clock)
+ConversationStatusUpkeep::ConversationStatusUpkeep(AppDatabase& database, ConversationRepository& conversations,
+                                                   DialogRepository& dialogs, IdGenerator& ids, const Clock& clock)
     : database_(database)
     , conversations_(conversations)
     , dialogs_(dialogs)
@@ -22,8 +20,8 @@ ConversationStatusSyncService::ConversationStatusSyncService(AppDatabase& databa
 {
 }
 
-std::optional<QString> ConversationStatusSyncService::syncFromDialogs(WriteContext& context,
-                                                                      const QString& conversationId) const
+std::optional<QString> ConversationStatusUpkeep::refreshFromDialogs(WriteContext& context,
+                                                                    const QString& conversationId) const
 {
     const std::optional<Conversation> stored = conversations_.getById(context.connection(), conversationId);
     if (!stored) {
@@ -53,9 +51,8 @@ std::optional<QString> ConversationStatusSyncService::syncFromDialogs(WriteConte
     return state.status;
 }
 
-std::optional<QString> ConversationStatusSyncService::setDirectStatus(WriteContext& context,
-                                                                      const QString& conversationId,
-                                                                      const QString& status, qint64 timestamp) const
+std::optional<QString> ConversationStatusUpkeep::setDirectStatus(WriteContext& context, const QString& conversationId,
+                                                                 const QString& status, qint64 timestamp) const
 {
     if (!DialogStatus::isKnown(status)) {
         return std::nullopt;
@@ -73,8 +70,8 @@ std::optional<QString> ConversationStatusSyncService::setDirectStatus(WriteConte
     });
 }
 
-bool ConversationStatusSyncService::persistConversationState(WriteContext& context, const Conversation& stored,
-                                                             const LifecycleState& state) const
+bool ConversationStatusUpkeep::persistConversationState(WriteContext& context, const Conversation& stored,
+                                                        const LifecycleState& state) const
 {
     if (!DialogStatus::isKnown(state.status)) {
         return false;
@@ -94,14 +91,14 @@ bool ConversationStatusSyncService::persistConversationState(WriteContext& conte
     return true;
 }
 
-QCoro::Task<std::optional<QString>> ConversationStatusSyncService::syncFromDialogs(const QString& conversationId)
+QCoro::Task<std::optional<QString>> ConversationStatusUpkeep::refreshFromDialogs(const QString& conversationId)
 {
     return database_.write<std::optional<QString>>(
-        [this, conversationId](WriteContext& context) { return syncFromDialogs(context, conversationId); });
+        [this, conversationId](WriteContext& context) { return refreshFromDialogs(context, conversationId); });
 }
 
-QCoro::Task<std::optional<QString>> ConversationStatusSyncService::setDirectStatus(QString conversationId,
-                                                                                   QString status, qint64 timestamp)
+QCoro::Task<std::optional<QString>> ConversationStatusUpkeep::setDirectStatus(QString conversationId, QString status,
+                                                                              qint64 timestamp)
 {
     if (!DialogStatus::isKnown(status)) {
         co_return std::nullopt;
