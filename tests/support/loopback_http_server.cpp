@@ -1,6 +1,8 @@
 #include "support/loopback_http_server.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quillory::testing {
 
@@ -11,6 +13,32 @@ QByteArray reasonFor(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 409:
+        return "Conflict";
+    case 422:
+        return "Unprocessable Entity";
+    case 423:
+        return "Locked";
+    case 426:
+        return "Upgrade Required";
+    case 428:
+        return "Precondition Required";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     case 206:
         return "Partial Content";
     case 301:
@@ -38,10 +66,22 @@ QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
     return {};
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler)
+QByteArray LoopbackHttpServer::Request::path() const
+{
+    const qsizetype question = target.indexOf('?');
+    return question < 0 ? target : target.left(question);
+}
+
+QByteArray LoopbackHttpServer::Request::query() const
+{
+    const qsizetype question = target.indexOf('?');
+    return question < 0 ? QByteArray() : target.mid(question + 1);
+}
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, quint16 port)
     : handler_(std::move(handler))
 {
-    server_.listen(QHostAddress::LocalHost, 0);
+    server_.listen(QHostAddress::LocalHost, port);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             socket->setParent(this);
@@ -58,12 +98,12 @@ QUrl LoopbackHttpServer::url(const QString& path) const
 
 LoopbackHttpServer::Response LoopbackHttpServer::json(const QByteArray& body, int status)
 {
-    return Response{status, {{"Content-Type", "application/json"}}, body, false};
+    return Response{status, {{"Content-Type", "application/json"}}, body, false, 0};
 }
 
 LoopbackHttpServer::Response LoopbackHttpServer::redirect(const QUrl& location, int status)
 {
-    return Response{status, {{"Location", location.toEncoded()}}, {}, false};
+    return Response{status, {{"Location", location.toEncoded()}}, {}, false, 0};
 }
 
 void LoopbackHttpServer::serve(QTcpSocket* socket)
@@ -101,10 +141,43 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
     socket->setProperty("buffered", QByteArray());
     requests_.push_back(request);
 
-    const Response response = handler_ ? handler_(request) : Response{404, {}, {}, false};
+    const std::optional<Response> fault = takeFault(request);
+    const Response response = fault ? *fault : handler_ ? handler_(request) : Response{404, {}, {}, false, 0};
+    if (observer_) {
+        observer_(request, response.hang ? 0 : response.status);
+    }
     if (response.hang) {
         return;
     }
+    if (response.delayMs > 0) {
+        QTimer::singleShot(response.delayMs, this, [socket = QPointer<QTcpSocket>(socket), request, response] {
+            if (socket) {
+                answer(socket, request, response);
+            }
+        });
+        return;
+    }
+    answer(socket, request, response);
+}
+
+std::optional<LoopbackHttpServer::Response> LoopbackHttpServer::takeFault(const Request& request)
+{
+    for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
+        if ((!fault->method.isEmpty() && fault->method != request.method) ||
+            (!fault->path.isEmpty() && fault->path != request.path())) {
+            continue;
+        }
+        Response response = fault->response;
+        if (--fault->times <= 0) {
+            faults_.erase(fault);
+        }
+        return response;
+    }
+    return std::nullopt;
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request, const Response& response)
+{
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
         out += name + ": " + value + "\r\n";

@@ -9,12 +9,14 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillory::testing {
 
-// An HTTP/1.1 server on 127.0.0.1 and a free port for tests. It records every request and answers
-// each with what the test's handler returns, then closes the connection.
+// An HTTP/1.1 server on 127.0.0.1 (a free port unless one is asked for) for tests and the local
+// sync server. It records every request and answers each with what the handler returns, or with a
+// fault the test planted for it, then closes the connection.
 class LoopbackHttpServer final : public QObject {
     Q_OBJECT
 
@@ -28,6 +30,10 @@ public:
         QByteArray body;
 
         QByteArray header(const QByteArray& name) const;
+        // The target before any "?", still percent-encoded.
+        QByteArray path() const;
+        // The target after the "?", still percent-encoded; empty without one.
+        QByteArray query() const;
     };
 
     struct Response {
@@ -36,26 +42,48 @@ public:
         QByteArray body;
         // Never answers: the connection stays open until the client gives up.
         bool hang = false;
+        // Answers only after this many milliseconds of the event loop.
+        int delayMs = 0;
+    };
+
+    // Answers the next `times` requests whose method and path match (an empty method or path
+    // matches any) with `response` instead of asking the handler.
+    struct Fault {
+        QByteArray method;
+        QByteArray path;
+        Response response;
+        int times = 1;
     };
 
     using Handler = std::function<Response(const Request&)>;
 
-    explicit LoopbackHttpServer(Handler handler = {});
+    // Port 0 takes a free one; listening() is false when the port was taken.
+    explicit LoopbackHttpServer(Handler handler = {}, quint16 port = 0);
 
+    bool listening() const { return server_.isListening(); }
+    quint16 port() const { return server_.serverPort(); }
     // "http://127.0.0.1:<port>" followed by `path`.
     QUrl url(const QString& path) const;
     void setHandler(Handler handler) { handler_ = std::move(handler); }
+    void addFault(Fault fault) { faults_.push_back(std::move(fault)); }
+    // Told of every request and the status it is answered with (0 for no answer).
+    void setObserver(std::function<void(const Request&, int)> observer) { observer_ = std::move(observer); }
     const std::vector<Request>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
 
     static Response json(const QByteArray& body, int status = 200);
     static Response redirect(const QUrl& location, int status = 302);
 
 private:
     void serve(QTcpSocket* socket);
+    std::optional<Response> takeFault(const Request& request);
+    static void answer(QTcpSocket* socket, const Request& request, const Response& response);
 
     QTcpServer server_;
     Handler handler_;
     std::vector<Request> requests_;
+    std::vector<Fault> faults_;
+    std::function<void(const Request&, int)> observer_;
 };
 
 } // namespace quillory::testing

@@ -1,23 +1,13 @@
 #include "application/services/sync_config/sync_server_addresses.h"
 
 #include "core/quillory_error.h"
-
-#include <QHostAddress>
+#include "infrastructure/network/http/service_address_policy.h"
 
 namespace quillory {
 namespace {
 
 const QString kPushSetting = QStringLiteral("QUILLORY_SYNC_PUSH_URL");
 const QString kPullSetting = QStringLiteral("QUILLORY_SYNC_PULL_URL");
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 std::optional<QUrl> readAddressSetting(const QString& settingName, const QString& value)
 {
@@ -34,7 +24,7 @@ std::optional<QUrl> readAddressSetting(const QString& settingName, const QString
     if (!address.userInfo().isEmpty()) {
         throw StateError(QStringLiteral("%1 must not carry user information.").arg(settingName));
     }
-    if (scheme == QStringLiteral("http") && !isLoopbackHost(address.host())) {
+    if (scheme == QStringLiteral("http") && !ServiceAddressPolicy::isLoopbackHost(address.host())) {
         throw StateError(
             QStringLiteral("%1 must be an https URL; plain http is accepted only for a loopback host (%2).")
                 .arg(settingName, SyncServerAddresses::redacted(address)));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/services/sync_config/auth_api_endpoints.h"
 #include "application/services/sync_config/sync_build_settings.h"
+#include "infrastructure/network/account/auth_api_endpoints.h"
 
 #include <QStringList>
 #include <QUrl>

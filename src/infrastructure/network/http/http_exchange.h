@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/utils/timer_factory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+namespace quillory {
+
+// One HTTP request of the cloud protocols, sent as given and awaited to its whole answer or its
+// time limit. Redirects are never followed: a 3xx is an answer like any other, so neither a bearer
+// token nor a password body travels to an address the caller did not choose. Nothing here logs.
+class HttpExchange {
+public:
+    struct Request {
+        QByteArray method;
+        QUrl url;
+        // Sent as written (names in lower case by the callers' convention).
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+    struct Outcome {
+        // No answer within the limit; status and body are then empty.
+        bool timedOut = false;
+        int status = 0;
+        QByteArray body;
+    };
+
+    // `timers` measures the limit (tests pass a manual factory).
+    HttpExchange(QNetworkAccessManager& http, std::chrono::milliseconds timeout, TimerFactory& timers);
+
+    // Throws HttpConnectionError when no answer could be obtained at all.
+    QCoro::Task<Outcome> send(Request request) const;
+
+    std::chrono::milliseconds timeout() const { return timeout_; }
+
+private:
+    QNetworkAccessManager& http_;
+    std::chrono::milliseconds timeout_;
+    TimerFactory& timers_;
+};
+
+} // namespace quillory

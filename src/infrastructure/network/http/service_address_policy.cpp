@@ -1,0 +1,25 @@
+#include "infrastructure/network/http/service_address_policy.h"
+
+#include <QHostAddress>
+
+namespace quillory {
+
+bool ServiceAddressPolicy::isLoopbackHost(const QString& host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool ServiceAddressPolicy::isAcceptable(const QUrl& address)
+{
+    if (!address.isValid() || address.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = address.scheme().toLower();
+    return scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopbackHost(address.host()));
+}
+
+} // namespace quillory
