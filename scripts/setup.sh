@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libquazip1-qt6-dev
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus dbus-daemon dbus-x11
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-format git ccache
   xvfb xauth fonts-dejavu-core

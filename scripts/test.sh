@@ -10,6 +10,9 @@ export QT_QPA_PLATFORM=offscreen
 # The keyring tests start a private session bus with an unlocked gnome-keyring around themselves;
 # here a keyring that cannot be reached fails them instead of skipping them.
 export QUILLORY_REQUIRE_KEYRING=1
+# The screen reader's walk runs on a virtual display and a private session bus of its own; here
+# one that cannot be started fails it instead of skipping it.
+export QUILLORY_REQUIRE_ACCESSIBILITY_BUS=1
 
 # A compiler cache keyed on paths relative to the checkout, so a fresh clone reuses what an earlier
 # run compiled from the same sources (debug builds would otherwise key on the working directory).
@@ -30,11 +33,11 @@ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WARNI
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -LE "ui_tests|keyring_tests"
-# The window tests run without the leak checker: at exit it stops every thread, and it crashes
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -LE "ui_tests|keyring_tests|atspi_tests"
+# The window tests (the screen reader's walk too) run without the leak checker: at exit it stops every thread, and it crashes
 # now and then on the threads a Qt window leaves behind. The keyring tests too: the secret-service
 # client libraries keep their session state until exit by design. Memory errors and undefined
 # behaviour are still caught there.
 ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -L "ui_tests|keyring_tests"
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 -L "ui_tests|keyring_tests|atspi_tests"

@@ -1,5 +1,7 @@
 #include "app/app_window.h"
 
+#include "presentation/shared/accessibility/quillory_accessible_factory.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +12,8 @@ namespace quillory {
 AppWindow::AppWindow(QWidget* parent)
     : QWidget(parent)
 {
+    // Before any of the window's widgets is asked for its interface.
+    QuilloryAccessibleFactory::install();
     setObjectName(QStringLiteral("quilloryMainWindow"));
     setWindowTitle(QStringLiteral("Quillory"));
     auto* layout = new QVBoxLayout(this);

@@ -60,6 +60,30 @@ public:
              task.conflictDevice ? SqlValue(*task.conflictDevice) : SqlValue()});
     }
 
+    // A prompt of the task at the end of its timeline, with its text as typed.
+    void insertPrompt(const QString& conversationId, const QString& id, const QString& status, const QString& text,
+                      qint64 order, qint64 at)
+    {
+        testing::runToCompletion(database_.write<void>([&](WriteContext& context) {
+            context.connection().execute(
+                QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number,"
+                               " draft_text, plain_text_search_body, sort_order, created_at, updated_at)"
+                               " VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                {SqlValue(id), SqlValue(conversationId), SqlValue(status), SqlValue(text), SqlValue(text),
+                 SqlValue(order), SqlValue(at), SqlValue(at)});
+            context.noteChange(QStringLiteral("dialogs"), TableChangeKind::insert);
+        }));
+    }
+
+    // The small library the screen reader tests walk: two tasks, the newest with two prompts.
+    void insertSmallLibrary(qint64 now)
+    {
+        insert(Task{.id = "release", .status = "OPEN", .activity = now, .title = "Write the release notes"});
+        insert(Task{.id = "triage", .status = "OPEN", .activity = now - 60'000, .title = "Triage the bugs"});
+        insertPrompt("release", "p1", "OPEN", "Summarise the changelog\nthen group it by area", 1, now);
+        insertPrompt("release", "p2", "DONE", "List the breaking changes", 2, now);
+    }
+
 private:
     static QString shownTitle(const Task& task) { return task.title.isEmpty() ? task.id : task.title; }
 

@@ -63,15 +63,7 @@ public:
                     {SqlValue(title), SqlValue(notes), SqlValue(id)});
         qint64 order = 1;
         for (const Prompt& prompt : prompts) {
-            testing::runToCompletion(app->workspace().storage().database().write<void>([&](WriteContext& context) {
-                context.connection().execute(
-                    QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number,"
-                                   " draft_text, plain_text_search_body, sort_order, created_at, updated_at)"
-                                   " VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                    {SqlValue(prompt.id), SqlValue(id), SqlValue(prompt.status), SqlValue(prompt.text),
-                     SqlValue(prompt.text), SqlValue(order++), SqlValue(now()), SqlValue(now())});
-                context.noteChange(QStringLiteral("dialogs"), TableChangeKind::insert);
-            }));
+            library.insertPrompt(id, prompt.id, prompt.status, prompt.text, order++, now());
         }
     }
 

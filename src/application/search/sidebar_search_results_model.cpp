@@ -51,6 +51,9 @@ QVariant SidebarSearchResultsModel::data(const QModelIndex& index, int role) con
     if (role == KindRole) {
         return int(row.kind);
     }
+    if (role == Qt::AccessibleTextRole) {
+        return accessibleText(index.row());
+    }
     if (role != Qt::DisplayRole && role != RevealIdRole) {
         return {};
     }
@@ -79,6 +82,26 @@ QVariant SidebarSearchResultsModel::data(const QModelIndex& index, int role) con
         return display ? entry.label : QString();
     }
     return {};
+}
+
+QString SidebarSearchResultsModel::accessibleText(int row) const
+{
+    // A hit reads as its task (or snippet) and the text that matched, without the index's marks.
+    const auto withMatch = [](const QString& title, QString matched) {
+        matched.remove(QStringLiteral("<mark>")).remove(QStringLiteral("</mark>"));
+        matched = matched.simplified();
+        return matched.isEmpty() ? title : title + QStringLiteral(", ") + matched;
+    };
+    if (at(row).kind == SidebarSearchResultsRow::Kind::snippet) {
+        const SnippetSearchResult& snippet = *snippetAt(row);
+        return withMatch(QStringLiteral("Snippet ") + snippet.title, snippet.preview);
+    }
+    const WorkspaceSearchResultsEntry* entry =
+        at(row).kind == SidebarSearchResultsRow::Kind::entry ? entryAt(row) : nullptr;
+    if (entry != nullptr && entry->kind == WorkspaceSearchResultsEntry::Kind::dialog) {
+        return withMatch(entry->tile->title, entry->tile->preview);
+    }
+    return data(index(row), Qt::DisplayRole).toString();
 }
 
 } // namespace quillory

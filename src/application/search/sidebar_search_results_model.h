@@ -36,9 +36,11 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // DisplayRole: a header's title and count, a tile's title, a separator's status, priority or day.
+    // AccessibleTextRole: what a screen reader reads, a hit with its task and the text that matched.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    QString accessibleText(int row) const;
     SidebarSearchResultsContent content_;
     std::vector<SidebarSearchResultsRow> rows_;
 };

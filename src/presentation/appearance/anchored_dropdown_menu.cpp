@@ -1,5 +1,7 @@
 #include "presentation/appearance/anchored_dropdown_menu.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/dropdown_row.h"
 
@@ -46,6 +48,14 @@ AnchoredDropdownSurface* AnchoredDropdownMenu::show(QWidget* context, const QRec
         rows.push_back(row);
     }
     layout->addStretch(1);
+    // A menu where one entry shows a check is a choice: every entry is checked or not.
+    const bool choice = std::any_of(rows.begin(), rows.end(),
+                                    [](const DropdownRow* row) { return AccessibleTraits::checked(*row).has_value(); });
+    for (DropdownRow* row : rows) {
+        if (choice) {
+            AccessibleTraits::setChecked(*row, AccessibleTraits::checked(*row).value_or(false));
+        }
+    }
     const int height = static_cast<int>(entries.size()) * options.itemHeight + 2 * listPadding;
     AnchoredDropdownSurface* surface =
         AnchoredDropdownSurface::show(context, anchor, label, list, options.menuKey, options.menuWidth, height,

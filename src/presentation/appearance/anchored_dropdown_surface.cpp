@@ -1,5 +1,7 @@
 #include "presentation/appearance/anchored_dropdown_surface.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/anchored_dropdown_placement.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
@@ -71,6 +73,8 @@ AnchoredDropdownSurface::AnchoredDropdownSurface(QWidget* window, const QRect& a
 {
     setObjectName(QStringLiteral("anchoredDropdownBarrier"));
     setAccessibleName(label);
+    AccessibleTraits::setRole(*this, QAccessible::PopupMenu);
+    AccessibleTraits::markAsCover(*this);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     surface_->setObjectName(surfaceKey.isEmpty() ? QStringLiteral("anchoredDropdownSurface") : surfaceKey);

@@ -1,5 +1,7 @@
 #include "presentation/appearance/dropdown_row.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "application/services/theme/app_color_math.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/app_appearance.h"
@@ -22,6 +24,11 @@ DropdownRow::DropdownRow(QWidget* view, int horizontalPadding, int verticalPaddi
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    AccessibleTraits::setRole(*this, QAccessible::MenuItem);
+    // A row showing a check reads as checked; AnchoredDropdownMenu marks the others of a choice.
+    if (const std::optional<bool> checked = AccessibleTraits::checked(*view)) {
+        AccessibleTraits::setChecked(*this, *checked);
+    }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->addWidget(view_);

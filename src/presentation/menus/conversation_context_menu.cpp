@@ -1,5 +1,7 @@
 #include "presentation/menus/conversation_context_menu.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "core/conversation_priority.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
@@ -150,6 +152,8 @@ ConversationContextMenu::ConversationContextMenu(QWidget* window, const QPoint& 
 {
     setObjectName(QStringLiteral("conversationContextMenu"));
     setAccessibleName(QStringLiteral("Task menu"));
+    AccessibleTraits::setRole(*this, QAccessible::PopupMenu);
+    AccessibleTraits::markAsCover(*this);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     mainCard_->setObjectName(QStringLiteral("conversationContextMenuMain"));
@@ -224,6 +228,7 @@ void ConversationContextMenu::buildSubmenu(bool focusFirstRow)
                 addRow(list, view,
                        QStringLiteral("conversationContextMenuOption-%1-%2").arg(submenuKey(*openSubmenu_)).arg(index));
             row->setAccessibleName(item.label);
+            AccessibleTraits::setChecked(*row, item.checked);
             connect(row, &DropdownRow::activated, this, [this, selection = item.selection] { close(selection); });
             if (first == nullptr) {
                 first = row;

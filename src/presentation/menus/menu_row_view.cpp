@@ -1,5 +1,7 @@
 #include "presentation/menus/menu_row_view.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_glyph_painter.h"
 
@@ -40,6 +42,9 @@ MenuRowView::MenuRowView(const QString& label, const std::optional<QColor>& labe
     , trailing_(trailing)
 {
     label_->setTextFormat(Qt::PlainText);
+    if (trailing.check) {
+        AccessibleTraits::setChecked(*this, true);
+    }
     if (labelColor) {
         QPalette palette = label_->palette();
         palette.setColor(QPalette::WindowText, *labelColor);

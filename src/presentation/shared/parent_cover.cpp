@@ -1,5 +1,7 @@
 #include "presentation/shared/parent_cover.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
@@ -18,6 +20,7 @@ ParentCover::ParentCover(QWidget& page)
     , page_(page)
 {
     page.setProperty(kCoveringPage, true);
+    AccessibleTraits::markAsCover(page);
     if (QWidget* parent = page.parentWidget()) {
         page.setGeometry(parent->rect());
         parent->installEventFilter(this);

@@ -3,9 +3,11 @@
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/toast/app_toast_icon.h"
 #include "presentation/widgets/line_limited_label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,6 +30,9 @@ AppToastCard::AppToastCard(const AppToastEntry& entry, QWidget* parent)
     , message_(new LineLimitedLabel(maxLines, this))
 {
     setObjectName(QStringLiteral("appToast"));
+    // A notification screen readers speak when it shows, named with its message.
+    AccessibleTraits::setRole(*this, QAccessible::Notification);
+    setAccessibleName(entry.message);
     setAttribute(Qt::WA_TranslucentBackground);
     auto* icon = new AppToastIcon(entry.tone, this);
     icon->setObjectName(QStringLiteral("appToastIcon"));
@@ -87,6 +92,13 @@ void AppToastCard::paintEvent(QPaintEvent*)
     QColor outline = theme.scheme.outline;
     outline.setAlphaF(outline.alphaF() * 0.2F);
     AppSurfacePainter::paintSurface(painter, rect(), kCornerRadius, theme.scheme.notificationBackground, outline);
+}
+
+void AppToastCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 } // namespace quillory

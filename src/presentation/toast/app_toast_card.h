@@ -9,7 +9,7 @@ namespace quillory {
 class LineLimitedLabel;
 
 // The toast's panel: the tone's icon and the message (at most four lines), on the theme's
-// notification colours. Named "appToast".
+// notification colours. Named "appToast"; a screen reader hears its message as an alert.
 class AppToastCard final : public QWidget {
     Q_OBJECT
 
@@ -28,6 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColors();

@@ -1,5 +1,7 @@
 #include "presentation/workspace/controls/conversation_status_filter_menu.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "application/services/theme/app_theme_data.h"
 #include "application/workspace/controls/conversation_status_filter_shortcut.h"
 #include "presentation/appearance/app_appearance.h"
@@ -51,6 +53,9 @@ public:
         : MenuButton(parent)
         , option_(std::move(option))
     {
+        // Before anything that could make Qt build the chip's interface.
+        AccessibleTraits::setRole(*this, QAccessible::MenuItem);
+        AccessibleTraits::setChecked(*this, false);
         setText(option_.label);
         setObjectName(QStringLiteral("conversation-status-filter-shortcut-") + option_.id);
         setFocusPolicy(Qt::StrongFocus);
@@ -61,6 +66,7 @@ public:
     void setActive(bool active)
     {
         active_ = active;
+        AccessibleTraits::setChecked(*this, active);
         update();
     }
     bool isActive() const { return active_; }
@@ -110,6 +116,9 @@ public:
         : MenuButton(parent)
         , status_(std::move(status))
     {
+        // Before anything that could make Qt build the row's interface.
+        AccessibleTraits::setRole(*this, QAccessible::MenuItem);
+        AccessibleTraits::setChecked(*this, false);
         setText(status_);
         setObjectName(QStringLiteral("conversation-status-filter-item-") + status_);
         setAccessibleName(status_);
@@ -122,6 +131,7 @@ public:
     void setSelected(bool selected)
     {
         selected_ = selected;
+        AccessibleTraits::setChecked(*this, selected);
         setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
         update();
     }

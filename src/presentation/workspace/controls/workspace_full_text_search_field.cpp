@@ -64,7 +64,10 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     }
     setMinimumHeight(36);
 
-    connect(edit_, &QLineEdit::textEdited, &search_, &WorkspaceSearchService::setQueryText);
+    // Every change of the text searches: typed, pasted, or set by a screen reader or voice input
+    // (which set the text whole, with no edit signal). The field's own sync sets the query's text,
+    // which changes nothing.
+    connect(edit_, &QLineEdit::textChanged, &search_, &WorkspaceSearchService::setQueryText);
     connect(clear_, &QToolButton::clicked, this, [this] {
         search_.setQueryText(QString());
         edit_->setFocus(Qt::OtherFocusReason);

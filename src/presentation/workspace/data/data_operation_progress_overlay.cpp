@@ -1,5 +1,7 @@
 #include "presentation/workspace/data/data_operation_progress_overlay.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
@@ -47,6 +49,8 @@ DataOperationProgressOverlay::DataOperationProgressOverlay(QWidget* parent)
     , opacity_(new QGraphicsOpacityEffect(this))
     , fade_(new QPropertyAnimation(opacity_, "opacity", this))
 {
+    // While shown, what lies under it is not read.
+    AccessibleTraits::markAsCover(*this);
     setObjectName(QStringLiteral("backupProgressOverlay"));
     card_->setObjectName(QStringLiteral("backupProgressCard"));
     spinner_->setObjectName(QStringLiteral("backupProgressSpinner"));

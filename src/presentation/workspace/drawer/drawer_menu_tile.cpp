@@ -1,5 +1,7 @@
 #include "presentation/workspace/drawer/drawer_menu_tile.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
@@ -29,6 +31,8 @@ DrawerMenuTile::DrawerMenuTile(const QString& key, const QString& title, const Q
     , trailingSlot_(new QWidget(this))
     , column_(new QVBoxLayout(this))
 {
+    // Read as its title and subtitle, pressed as clicked.
+    AccessibleTraits::setRole(*this, QAccessible::Button);
     setObjectName(key);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);

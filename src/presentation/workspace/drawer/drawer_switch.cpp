@@ -1,5 +1,7 @@
 #include "presentation/workspace/drawer/drawer_switch.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 
 #include <QPainter>
@@ -11,6 +13,8 @@ DrawerSwitch::DrawerSwitch(bool on, QWidget* parent)
 {
     setCheckable(true);
     setChecked(on);
+    // Qt has no switch role; a check box is what screen readers announce for one.
+    AccessibleTraits::setRole(*this, QAccessible::CheckBox);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }

@@ -1,5 +1,7 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "application/workspace/workspace_drawer_preferences.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/appearance/app_appearance.h"
@@ -88,6 +90,8 @@ WorkspaceNavigationDrawer::WorkspaceNavigationDrawer(WorkspaceScreenController& 
     , scroll_(new QScrollArea(panel_))
     , slide_(new QPropertyAnimation(panel_, "pos", this))
 {
+    // While shown, what lies under it is not read.
+    AccessibleTraits::markAsCover(*this);
     setObjectName(QStringLiteral("workspaceNavigationDrawerArea"));
     panel_->setObjectName(QStringLiteral("workspaceNavigationDrawer"));
     panel_->setAccessibleName(QStringLiteral("Menu"));

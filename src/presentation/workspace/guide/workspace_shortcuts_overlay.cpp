@@ -1,5 +1,7 @@
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
@@ -142,6 +144,8 @@ WorkspaceShortcutsOverlay::WorkspaceShortcutsOverlay(ControlShortcutsOverlayCont
     , opacity_(new QGraphicsOpacityEffect(this))
     , fade_(new QPropertyAnimation(opacity_, "opacity", this))
 {
+    // While shown, what lies under it is not read.
+    AccessibleTraits::markAsCover(*this);
     setObjectName(QStringLiteral("workspaceShortcutsOverlayArea"));
     panel_->setObjectName(QStringLiteral("workspaceShortcutsOverlay"));
     opacity_->setObjectName(QStringLiteral("workspaceShortcutsOverlayOpacity"));

@@ -123,7 +123,10 @@ QuickSearchOverlay::QuickSearchOverlay(WorkspaceQuickSearchService& quickSearch,
     column->addLayout(first);
     column->addLayout(second);
 
-    connect(field_, &QLineEdit::textEdited, &quickSearch_, &WorkspaceQuickSearchService::setQueryText);
+    // Every change of the text searches: typed, pasted, or set by a screen reader or voice input
+    // (which set the text whole, with no edit signal). The field's own sync sets the query's text,
+    // which changes nothing.
+    connect(field_, &QLineEdit::textChanged, &quickSearch_, &WorkspaceQuickSearchService::setQueryText);
     connect(modes_, &QuickSearchModeButtons::cleared, this, &QuickSearchOverlay::focusField);
     connect(previous_, &QToolButton::clicked, &quickSearch_, &WorkspaceQuickSearchService::previousMatch);
     connect(next_, &QToolButton::clicked, &quickSearch_, &WorkspaceQuickSearchService::nextMatch);

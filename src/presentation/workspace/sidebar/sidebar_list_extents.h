@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/exact_extent_index.h"
+#include "presentation/shared/row_extents.h"
 #include "presentation/workspace/sidebar/conversation_tile_metrics.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ struct ConversationListEntry;
 // tiles' heights follow the model's row signals: a tile is measured again only when its row
 // changed or came in, all of them when the layout or the width change; separators, gaps and
 // offsets are plain arithmetic and are summed again after any change.
-class SidebarListExtents {
+class SidebarListExtents final : public RowExtents {
 public:
     static constexpr int kListPadding = 8;
     static constexpr int kGap = 6;
@@ -37,18 +38,13 @@ public:
     void invalidate();
     // The width of the rows (the list's width less its padding); a new width drops the cache.
     void setRowWidth(int width);
-    int rowWidth() const { return rowWidth_; }
+    int rowWidth() const override { return rowWidth_; }
 
-    int rowCount() const;
-    // The entry's own height, and the gap that follows it.
-    int entryExtent(int row) const;
-    int gapAfter(int row) const;
-    int rowHeight(int row) const { return entryExtent(row) + gapAfter(row); }
-    // The top of a row below the top padding; rowOffset(rowCount()) is the sum of all rows.
-    int rowOffset(int row) const;
-    int totalExtent() const { return rowOffset(rowCount()); }
-    // The row at a height below the top padding, or -1 outside the rows.
-    int rowAt(int y) const;
+    int rowCount() const override;
+    int entryExtent(int row) const override;
+    int gapAfter(int row) const override;
+    int rowOffset(int row) const override;
+    int rowAt(int y) const override;
 
     // How many task rows were measured since the list was built: the rows are measured once per
     // change of rows, layout or width, never to scroll or reveal.

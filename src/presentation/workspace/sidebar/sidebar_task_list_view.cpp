@@ -1,6 +1,8 @@
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
+#include "core/dialog_status.h"
+#include "core/utils/time_utils.h"
 #include "presentation/workspace/sidebar/conversation_tile_delegate.h"
 
 #include <QHelpEvent>
@@ -17,30 +19,16 @@ namespace quillory {
 using Kind = ConversationListEntry::Kind;
 
 SidebarTaskListView::SidebarTaskListView(SidebarEntryListModel& model, QWidget* parent)
-    : QAbstractItemView(parent)
+    : ExactExtentItemView(extents_, {.padding = SidebarListExtents::kListPadding, .gapsBelongToRows = true}, parent)
     , model_(model)
     , extents_(model)
     , delegate_(new ConversationTileDelegate(extents_, this))
 {
     setObjectName(QStringLiteral("workspaceSidebarConversationList"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(ScrollPerPixel);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
+    setAccessibleName(QStringLiteral("Tasks"));
     setItemDelegate(delegate_);
     setModel(&model);
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(&model, signal, this, &SidebarTaskListView::rowsChanged);
-    }
-    connect(&model, &QAbstractItemModel::rowsMoved, this, &SidebarTaskListView::rowsChanged);
-    connect(&model, &QAbstractItemModel::modelReset, this, &SidebarTaskListView::rowsChanged);
-    connect(&model, &QAbstractItemModel::layoutChanged, this, &SidebarTaskListView::rowsChanged);
-    // A changed record may change its tile's height (a conflict copy, a title with a match).
-    connect(&model, &QAbstractItemModel::dataChanged, this, &SidebarTaskListView::rowsChanged);
+    followModel(model);
 }
 
 SidebarTaskListView::~SidebarTaskListView() = default;
@@ -57,38 +45,14 @@ void SidebarTaskListView::rowsChanged()
 {
     // The extents follow the model's row signals themselves (connected before these), measuring
     // again only the tiles whose rows changed.
-    if (hoveredRow_ >= model_.rowCount()) {
-        hoveredRow_ = -1;
-    }
+    clampHoveredRow();
     updateGeometries();
     viewport()->update();
-}
-
-int SidebarTaskListView::scrollOffset() const
-{
-    return verticalScrollBar()->value();
 }
 
 void SidebarTaskListView::setScrollOffset(int offset)
 {
     verticalScrollBar()->setValue(offset);
-}
-
-int SidebarTaskListView::maximumScrollOffset() const
-{
-    return verticalScrollBar()->maximum();
-}
-
-int SidebarTaskListView::verticalOffset() const
-{
-    return scrollOffset();
-}
-
-QRect SidebarTaskListView::rowRect(int row) const
-{
-    const int padding = SidebarListExtents::kListPadding;
-    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
-                 extents_.rowHeight(row));
 }
 
 int SidebarTaskListView::revealOffset(int row, double alignment) const
@@ -134,64 +98,10 @@ bool SidebarTaskListView::isDoneDayBulkMenuTarget(const QPoint& viewportPoint) c
     return isDoneTask(index) && isDoneTask(next);
 }
 
-QRect SidebarTaskListView::visualRect(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.row() >= model_.rowCount()) {
-        return {};
-    }
-    return rowRect(index.row());
-}
-
-void SidebarTaskListView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    if (!index.isValid()) {
-        return;
-    }
-    const int padding = SidebarListExtents::kListPadding;
-    const int top = padding + extents_.rowOffset(index.row());
-    const int bottom = top + extents_.entryExtent(index.row());
-    const int height = viewport()->height();
-    int target = scrollOffset();
-    switch (hint) {
-    case PositionAtTop:
-        target = top;
-        break;
-    case PositionAtBottom:
-        target = bottom - height;
-        break;
-    case PositionAtCenter:
-        target = (top + bottom - height) / 2;
-        break;
-    case EnsureVisible:
-        if (top < target) {
-            target = top;
-        } else if (bottom > target + height) {
-            target = bottom - height;
-        }
-        break;
-    }
-    setScrollOffset(target);
-}
-
-QModelIndex SidebarTaskListView::indexAt(const QPoint& point) const
-{
-    const int padding = SidebarListExtents::kListPadding;
-    if (point.x() < padding || point.x() >= padding + extents_.rowWidth()) {
-        return {};
-    }
-    const int row = extents_.rowAt(point.y() - padding + scrollOffset());
-    return row < 0 ? QModelIndex() : model_.index(row);
-}
-
 void SidebarTaskListView::updateGeometries()
 {
     extents_.setRowWidth(viewport()->width() - 2 * SidebarListExtents::kListPadding);
-    const int content = extents_.totalExtent() + 2 * SidebarListExtents::kListPadding;
-    const int height = viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, content - height));
-    verticalScrollBar()->setPageStep(height);
-    verticalScrollBar()->setSingleStep(24);
-    QAbstractItemView::updateGeometries();
+    ExactExtentItemView::updateGeometries();
 }
 
 void SidebarTaskListView::resizeEvent(QResizeEvent* event)
@@ -210,8 +120,7 @@ void SidebarTaskListView::paintEvent(QPaintEvent* event)
     delegate_->setColors(SidebarColors::fromPalette(palette()));
     QPainter painter(viewport());
     const QRect area = event->rect();
-    const int padding = SidebarListExtents::kListPadding;
-    const int first = std::max(0, extents_.rowAt(std::max(0, area.top() - padding + scrollOffset())));
+    const int first = std::max(0, rowAtViewportY(std::max(geometry().padding, area.top())));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.widget = this;
@@ -221,22 +130,8 @@ void SidebarTaskListView::paintEvent(QPaintEvent* event)
             break;
         }
         option.rect = rect;
-        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
+        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow());
         delegate_->paint(&painter, option, model_.index(row));
-    }
-}
-
-void SidebarTaskListView::setHoveredRow(int row)
-{
-    if (row == hoveredRow_) {
-        return;
-    }
-    const int previous = std::exchange(hoveredRow_, row);
-    if (previous >= 0 && previous < model_.rowCount()) {
-        viewport()->update(rowRect(previous));
-    }
-    if (row >= 0) {
-        viewport()->update(rowRect(row));
     }
 }
 
@@ -281,14 +176,18 @@ void SidebarTaskListView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !index.isValid() || index.row() != pressed) {
         return;
     }
-    const QRect entry = delegate_->entryRect(rowRect(index.row()), index.row());
-    if (!entry.contains(point)) {
-        return;
+    if (delegate_->entryRect(rowRect(index.row()), index.row()).contains(point)) {
+        clickRow(index.row(), point);
     }
+}
+
+void SidebarTaskListView::clickRow(int row, const QPoint& point)
+{
+    const QModelIndex index = model_.index(row);
     switch (Kind(index.data(SidebarEntryListModel::KindRole).toInt())) {
     case Kind::task: {
         const QString id = index.data(SidebarEntryListModel::ConversationIdRole).toString();
-        if (delegate_->pinRect(rowRect(index.row()), index).contains(point)) {
+        if (delegate_->pinRect(rowRect(row), index).contains(point)) {
             emit pinClicked(id);
         } else {
             emit conversationClicked(id);
@@ -304,6 +203,73 @@ void SidebarTaskListView::mouseReleaseEvent(QMouseEvent* event)
     case Kind::prioritySeparator:
         return;
     }
+}
+
+QString SidebarTaskListView::accessibleRowName(int row) const
+{
+    const QModelIndex index = model_.index(row);
+    const auto data = [&](int role) { return index.data(role); };
+    QStringList parts;
+    switch (Kind(data(SidebarEntryListModel::KindRole).toInt())) {
+    case Kind::task: {
+        parts << data(SidebarEntryListModel::TitleRole).toString()
+              << DialogStatus::displayLabel(data(SidebarEntryListModel::StatusRole).toString())
+              << data(SidebarEntryListModel::ProjectNameRole).toString()
+              << time_utils::formatRelativeTime(data(SidebarEntryListModel::LastActivityAtRole).toLongLong());
+        const qint64 open = data(SidebarEntryListModel::OpenDialogCountRole).toLongLong();
+        if (open > 0) {
+            parts << QString::number(open) + QStringLiteral(" open");
+        }
+        if (data(SidebarEntryListModel::PinnedRole).toBool()) {
+            parts << QStringLiteral("pinned");
+        }
+        break;
+    }
+    case Kind::statusSeparator:
+        parts << DialogStatus::displayLabel(data(SidebarEntryListModel::StatusRole).toString())
+              << QString::number(data(SidebarEntryListModel::CountRole).toInt());
+        break;
+    case Kind::prioritySeparator:
+        parts << QStringLiteral("Priority ") + QString::number(data(SidebarEntryListModel::PriorityRole).toLongLong());
+        break;
+    case Kind::doneDaySeparator:
+        parts << data(Qt::DisplayRole).toString();
+        break;
+    }
+    if (data(SidebarEntryListModel::CollapsedRole).toBool()) {
+        parts << QStringLiteral("collapsed");
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+bool SidebarTaskListView::isAccessibleRowSelected(int row) const
+{
+    return model_.index(row).data(SidebarEntryListModel::SelectedRole).toBool();
+}
+
+bool SidebarTaskListView::activateRow(int row)
+{
+    if (row < 0 || row >= model_.rowCount() ||
+        Kind(model_.index(row).data(SidebarEntryListModel::KindRole).toInt()) == Kind::prioritySeparator) {
+        return false;
+    }
+    // The middle of the row's title: a click on the tile itself, never on its pin.
+    clickRow(row, delegate_->entryRect(rowRect(row), row).topLeft() + QPoint(1, 1));
+    return true;
+}
+
+std::vector<AccessibleRowPart> SidebarTaskListView::accessibleRowParts(int row) const
+{
+    const QModelIndex index = model_.index(row);
+    const QRect pin = delegate_->pinRect(rowRect(row), index);
+    if (pin.isEmpty()) {
+        return {};
+    }
+    const QString id = index.data(SidebarEntryListModel::ConversationIdRole).toString();
+    return {{.role = QAccessible::Button, .name = QStringLiteral("Unpin"), .rect = pin, .press = [this, id] {
+                 emit const_cast<SidebarTaskListView*>(this)->pinClicked(id);
+             }}};
 }
 
 bool SidebarTaskListView::viewportEvent(QEvent* event)

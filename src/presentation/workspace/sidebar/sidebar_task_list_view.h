@@ -1,8 +1,7 @@
 #pragma once
 
+#include "presentation/shared/exact_extent_item_view.h"
 #include "presentation/workspace/sidebar/sidebar_list_extents.h"
-
-#include <QAbstractItemView>
 
 namespace quillory {
 
@@ -13,8 +12,9 @@ class WorkspaceQuickSearchService;
 // The sidebar's task list: a view of the entry model whose every row has the exact height its
 // extents give, inside 8 px of padding, so that the scroll range is the sum of the rows plus the
 // padding and the offset of any row, the last of ten thousand included, is arithmetic. Rows are
-// painted by the tile delegate; nothing is built per row.
-class SidebarTaskListView final : public QAbstractItemView {
+// painted by the tile delegate; nothing is built per row. A screen reader reads a task as its
+// tile shows it ("<title>, <status>, <project>, <age>, <open count>") and a separator as its label.
+class SidebarTaskListView final : public ExactExtentItemView {
     Q_OBJECT
 
 public:
@@ -30,11 +30,7 @@ public:
     // The rows' highlights changed, and with them the extents of tiles whose title wraps.
     void remeasure() { rowsChanged(); }
 
-    int scrollOffset() const;
     void setScrollOffset(int offset);
-    int maximumScrollOffset() const;
-    // A row's rectangle in viewport coordinates (the gap below the entry included).
-    QRect rowRect(int row) const;
 
     // The scroll offset that puts the row's entry at `alignment` of the viewport (0 top, 1
     // bottom), clamped to the scroll range: arithmetic on the row extents, nothing laid out.
@@ -46,9 +42,10 @@ public:
     // its own menu), a priority separator or below the last row.
     bool isDoneDayBulkMenuTarget(const QPoint& viewportPoint) const;
 
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
+    QString accessibleRowName(int row) const override;
+    bool isAccessibleRowSelected(int row) const override;
+    bool activateRow(int row) override;
+    std::vector<AccessibleRowPart> accessibleRowParts(int row) const override;
 
 signals:
     void conversationClicked(const QString& conversationId);
@@ -61,12 +58,6 @@ signals:
     void secondaryPressed(const QPoint& viewportPoint, const QPoint& globalPoint);
 
 protected:
-    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
-    int horizontalOffset() const override { return 0; }
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex&) const override { return false; }
-    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
-    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
     void updateGeometries() override;
 
     void paintEvent(QPaintEvent* event) override;
@@ -78,13 +69,13 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void rowsChanged();
-    void setHoveredRow(int row);
+    void rowsChanged() override;
+    // What a click on the entry of a row does at a point of it.
+    void clickRow(int row, const QPoint& point);
 
     SidebarEntryListModel& model_;
     SidebarListExtents extents_;
     ConversationTileDelegate* delegate_;
-    int hoveredRow_ = -1;
     int pressedRow_ = -1;
 };
 

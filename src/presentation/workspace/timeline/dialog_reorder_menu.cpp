@@ -1,5 +1,7 @@
 #include "presentation/workspace/timeline/dialog_reorder_menu.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
 
@@ -16,6 +18,8 @@ DialogReorderMenu::DialogReorderMenu(bool canMoveUp, bool canMoveDown, bool focu
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("dialogReorderMenu"));
+    AccessibleTraits::setRole(*this, QAccessible::PopupMenu);
+    AccessibleTraits::markAsCover(*this);
     setAccessibleName(QStringLiteral("Prompt reorder menu"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,6 +46,7 @@ QPushButton* DialogReorderMenu::addItem(const QString& label, const QString& obj
 {
     auto* item = new QPushButton(label, this);
     item->setObjectName(objectName);
+    AccessibleTraits::setRole(*item, QAccessible::MenuItem);
     item->setEnabled(enabled);
     item->setFixedSize(kWidth, kItemHeight);
     item->setFlat(true);

@@ -80,6 +80,7 @@ public:
 
     void setColors(const SidebarColors& colors) { colors_ = colors; }
     void setActiveDialogId(const std::optional<QString>& dialogId) { activeDialogId_ = dialogId; }
+    bool isActiveDialog(const QString& dialogId) const { return activeDialogId_ == dialogId; }
     void setConversationId(const QString& conversationId) { conversationId_ = conversationId; }
     // Without one the cards show no attachment tiles.
     void setAttachmentStrip(const DialogCardAttachmentStrip* strip) { attachmentStrip_ = strip; }

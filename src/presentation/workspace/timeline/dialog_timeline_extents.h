@@ -3,6 +3,7 @@
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "core/utils/text_match_highlight.h"
 #include "presentation/shared/exact_extent_index.h"
+#include "presentation/shared/row_extents.h"
 #include "presentation/workspace/timeline/dialog_timeline_layout_metrics.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ class WorkspaceSearchHighlightService;
 // the view's idle batches; once every row is measured the offsets are exact. Each entry is
 // measured at most once per change of inputs or width, and a prompt row whose entry did not
 // change keeps its exact height when other rows change.
-class DialogTimelineExtents {
+class DialogTimelineExtents final : public RowExtents {
 public:
     static constexpr int kPadding = 12;
     static constexpr int kGap = 8;
@@ -51,18 +52,14 @@ public:
     void invalidateMeasurements();
     // The width of the rows: the view's width less the padding on both sides, at least 0.
     void setViewportWidth(int viewportWidth);
-    int rowWidth() const { return rowWidth_; }
+    int rowWidth() const override { return rowWidth_; }
 
-    int rowCount() const;
+    int rowCount() const override;
     // The entry's height: exact once measured, until then the estimate.
-    int entryExtent(int row) const;
-    int gapAfter(int row) const;
-    int rowHeight(int row) const { return entryExtent(row) + gapAfter(row); }
-    // The top of a row below the top padding; rowOffset(rowCount()) is the sum of all rows.
-    int rowOffset(int row) const;
-    int totalExtent() const { return rowOffset(rowCount()); }
-    // The row at a height below the top padding, or -1 outside the rows.
-    int rowAt(int y) const;
+    int entryExtent(int row) const override;
+    int gapAfter(int row) const override;
+    int rowOffset(int row) const override;
+    int rowAt(int y) const override;
     // How many entries have been measured exactly since the last invalidation (for the cache's tests).
     int measuredCount() const;
     bool isExact(int row) const;

@@ -1,6 +1,7 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
 #include "application/workspace/pane/dialog_attachment_feed.h"
+#include "application/workspace/pane/dialog_body_text.h"
 #include "presentation/workspace/attachments/attachment_thumbnail_cache.h"
 #include "presentation/workspace/attachments/attachment_tile_hover_animation.h"
 #include "presentation/workspace/timeline/dialog_card_attachment_strip.h"
@@ -43,7 +44,11 @@ bool isButton(Part part)
 } // namespace
 
 DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* parent)
-    : QAbstractItemView(parent)
+    : ExactExtentItemView(extents_,
+                          {.padding = DialogTimelineExtents::kPadding,
+                           .gapsBelongToRows = false,
+                           .revealMargin = DialogTimelineExtents::kPadding},
+                          parent)
     , model_(model)
     , extents_(model, DialogTimelineLayoutMetrics(font()))
     , delegate_(new DialogTimelineDelegate(extents_, this))
@@ -55,24 +60,10 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     connect(measureTimer_, &QTimer::timeout, this, &DialogTimelineView::measureNextBatch);
     setObjectName(QStringLiteral("workspaceDialogTimelineLazy"));
     setAccessibleName(QStringLiteral("Prompt timeline"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(ScrollPerPixel);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
     delegate_->setTextSelection(&selection_);
     setItemDelegate(delegate_);
     setModel(&model);
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(&model, signal, this, &DialogTimelineView::rowsChanged);
-    }
-    connect(&model, &QAbstractItemModel::rowsMoved, this, &DialogTimelineView::rowsChanged);
-    connect(&model, &QAbstractItemModel::modelReset, this, &DialogTimelineView::rowsChanged);
-    connect(&model, &QAbstractItemModel::layoutChanged, this, &DialogTimelineView::rowsChanged);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &DialogTimelineView::rowsChanged);
+    followModel(model);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit userScrolled(); });
     connect(tileHover_, &AttachmentTileHoverAnimation::changed, this, &DialogTimelineView::syncTileButtons);
 }
@@ -254,9 +245,7 @@ void DialogTimelineView::rowsChanged()
     if (!selection_.dialogId().isEmpty() && rowOfDialog(selection_.dialogId()) < 0) {
         selection_.clear();
     }
-    if (hoveredRow_ >= model_.rowCount()) {
-        hoveredRow_ = -1;
-    }
+    clampHoveredRow();
     updateGeometries();
     viewport()->update();
 }
@@ -264,11 +253,6 @@ void DialogTimelineView::rowsChanged()
 const DialogTimelineEntry* DialogTimelineView::entryAt(int row) const
 {
     return row >= 0 && row < model_.rowCount() ? &model_.at(row) : nullptr;
-}
-
-int DialogTimelineView::scrollOffset() const
-{
-    return verticalScrollBar()->value();
 }
 
 void DialogTimelineView::setScrollOffset(int offset)
@@ -284,23 +268,6 @@ void DialogTimelineView::setScrollOffset(int offset)
     extents_.measureDownFrom(0, offset + height);
     updateScrollRange();
     verticalScrollBar()->setValue(offset);
-}
-
-int DialogTimelineView::maximumScrollOffset() const
-{
-    return verticalScrollBar()->maximum();
-}
-
-int DialogTimelineView::verticalOffset() const
-{
-    return scrollOffset();
-}
-
-QRect DialogTimelineView::entryRect(int row) const
-{
-    const int padding = DialogTimelineExtents::kPadding;
-    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
-                 extents_.entryExtent(row));
 }
 
 int DialogTimelineView::rowOfDialog(const QString& dialogId) const
@@ -365,78 +332,20 @@ std::optional<QRect> DialogTimelineView::globalPartRect(const QString& dialogId,
     return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
-QRect DialogTimelineView::visualRect(const QModelIndex& index) const
+void DialogTimelineView::prepareReveal(int row, ScrollHint hint)
 {
-    if (!index.isValid() || index.row() >= model_.rowCount()) {
-        return {};
-    }
-    return entryRect(index.row());
-}
-
-void DialogTimelineView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    if (!index.isValid()) {
-        return;
-    }
-    const int padding = DialogTimelineExtents::kPadding;
     // The row's own height decides the target, and the rows above it in view are measured too
     // (at the top only those in the padding), or they would push it once painted.
-    extents_.measure(index.row());
-    extents_.measureUpFrom(index.row() - 1, hint == PositionAtTop ? padding : viewport()->height());
-    updateScrollRange();
-    const int top = padding + extents_.rowOffset(index.row());
-    const int bottom = top + extents_.entryExtent(index.row());
-    const int height = viewport()->height();
-    int target = scrollOffset();
-    switch (hint) {
-    case PositionAtTop:
-        target = top - padding;
-        break;
-    case PositionAtBottom:
-        target = bottom + padding - height;
-        break;
-    case PositionAtCenter:
-        target = (top + bottom - height) / 2;
-        break;
-    case EnsureVisible:
-        if (top < target) {
-            target = top - padding;
-        } else if (bottom > target + height) {
-            target = bottom + padding - height;
-        }
-        break;
-    }
-    verticalScrollBar()->setValue(target);
-}
-
-QModelIndex DialogTimelineView::indexAt(const QPoint& point) const
-{
-    const int padding = DialogTimelineExtents::kPadding;
-    if (point.x() < padding || point.x() >= padding + extents_.rowWidth()) {
-        return {};
-    }
-    const int row = extents_.rowAt(point.y() - padding + scrollOffset());
-    if (row < 0 || !entryRect(row).contains(point)) {
-        return {};
-    }
-    return model_.index(row);
+    extents_.measure(row);
+    extents_.measureUpFrom(row - 1, hint == PositionAtTop ? DialogTimelineExtents::kPadding : viewport()->height());
 }
 
 void DialogTimelineView::updateGeometries()
 {
     extents_.setViewportWidth(viewport()->width());
     measureRowsInView();
-    updateScrollRange();
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setSingleStep(24);
-    QAbstractItemView::updateGeometries();
+    ExactExtentItemView::updateGeometries();
     scheduleMeasuring();
-}
-
-void DialogTimelineView::updateScrollRange()
-{
-    const int content = model_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * DialogTimelineExtents::kPadding;
-    verticalScrollBar()->setMaximum(std::max(0, content - viewport()->height()));
 }
 
 void DialogTimelineView::measureRowsInView()
@@ -507,8 +416,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
     measureRowsInView();
     QPainter painter(viewport());
     const QRect area = event->rect();
-    const int padding = DialogTimelineExtents::kPadding;
-    const int first = std::max(0, extents_.rowAt(std::max(0, area.top() - padding + scrollOffset())));
+    const int first = std::max(0, rowAtViewportY(std::max(geometry().padding, area.top())));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.widget = this;
@@ -522,7 +430,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
             continue;
         }
         option.rect = rect;
-        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
+        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow());
         delegate_->paint(&painter, option, model_.index(row));
         if (model_.at(row).kind == Kind::dialog) {
             painted.append(model_.at(row).item.dialog.id);
@@ -531,20 +439,6 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
     // The strips of the cards in view; rows that come later repaint their card.
     if (attachmentStrip_ != nullptr) {
         attachmentStrip_->feed().watch(painted);
-    }
-}
-
-void DialogTimelineView::setHoveredRow(int row)
-{
-    if (row == hoveredRow_) {
-        return;
-    }
-    const int previous = std::exchange(hoveredRow_, row);
-    if (previous >= 0 && previous < model_.rowCount()) {
-        viewport()->update(entryRect(previous));
-    }
-    if (row >= 0) {
-        viewport()->update(entryRect(row));
     }
 }
 
@@ -681,35 +575,10 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (isButton(pressedPart)) {
-        if (part != pressedPart) {
-            return;
+        if (part == pressedPart) {
+            clickButton(id, part);
         }
-        const auto global = [&] { return globalPartRect(id, part).value_or(QRect()); };
-        switch (part) {
-        case Part::statusBadge:
-            emit statusBadgeClicked(id);
-            return;
-        case Part::expandButton:
-            emit expandClicked(id);
-            return;
-        case Part::historyButton:
-            emit versionHistoryClicked(id);
-            return;
-        case Part::deleteButton:
-            emit deleteClicked(id);
-            return;
-        case Part::reorderButton:
-            emit reorderClicked(id, global());
-            return;
-        case Part::copyButton:
-            emit copyClicked(id);
-            return;
-        case Part::copyMenuButton:
-            emit copyMenuClicked(id, global());
-            return;
-        default:
-            return;
-        }
+        return;
     }
     // Dragging to select is no click.
     // The strip takes its taps, between its tiles too, so they never open the prompt.
@@ -722,6 +591,136 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
         offset = delegate_->preview(entry, layout)->sourceTextOffsetAt(QPointF(point) - layout.text.topLeft());
     }
     emit cardClicked(id, offset);
+}
+
+void DialogTimelineView::clickButton(const QString& dialogId, Part part)
+{
+    const auto global = [&] { return globalPartRect(dialogId, part).value_or(QRect()); };
+    switch (part) {
+    case Part::statusBadge:
+        emit statusBadgeClicked(dialogId);
+        return;
+    case Part::expandButton:
+        emit expandClicked(dialogId);
+        return;
+    case Part::historyButton:
+        emit versionHistoryClicked(dialogId);
+        return;
+    case Part::deleteButton:
+        emit deleteClicked(dialogId);
+        return;
+    case Part::reorderButton:
+        emit reorderClicked(dialogId, global());
+        return;
+    case Part::copyButton:
+        emit copyClicked(dialogId);
+        return;
+    case Part::copyMenuButton:
+        emit copyMenuClicked(dialogId, global());
+        return;
+    default:
+        return;
+    }
+}
+
+QString DialogTimelineView::accessibleRowName(int row) const
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (entry == nullptr) {
+        return {};
+    }
+    switch (entry->kind) {
+    case Kind::notes:
+        return QStringLiteral("Notes, ") + entry->notes.section(QLatin1Char('\n'), 0, 0);
+    case Kind::hint:
+        return DialogTimelineEntry::hintText;
+    case Kind::dialog:
+        break;
+    }
+    const QString text = dialogBodyText(entry->item).trimmed();
+    QStringList parts{entry->item.dialog.status, QStringLiteral("prompt %1").arg(entry->index + 1),
+                      text.section(QLatin1Char('\n'), 0, 0).trimmed()};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+bool DialogTimelineView::isAccessibleRowSelected(int row) const
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    return entry != nullptr && entry->kind == Kind::dialog && delegate_->isActiveDialog(entry->item.dialog.id);
+}
+
+bool DialogTimelineView::activateRow(int row)
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (entry == nullptr || entry->kind == Kind::hint) {
+        return false;
+    }
+    if (entry->kind == Kind::notes) {
+        // The notes open on a double click; a screen reader's press is that gesture.
+        emit notesDoubleClicked();
+        return true;
+    }
+    emit cardClicked(entry->item.dialog.id, std::nullopt);
+    return true;
+}
+
+std::vector<AccessibleRowPart> DialogTimelineView::accessibleRowParts(int row) const
+{
+    const DialogTimelineEntry* entry = entryAt(row);
+    if (entry == nullptr || entry->kind != Kind::dialog) {
+        return {};
+    }
+    const QString id = entry->item.dialog.id;
+    const DialogTimelineDelegate::CardLayout layout = delegate_->cardLayout(entryRect(row), *entry);
+    auto* self = const_cast<DialogTimelineView*>(this);
+    std::vector<AccessibleRowPart> parts;
+    const auto button = [&](Part part, const QRectF& rect, QString name) {
+        parts.push_back({.role = QAccessible::Button,
+                         .name = std::move(name),
+                         .rect = rect.toAlignedRect(),
+                         .press = [self, id, part] { self->clickButton(id, part); }});
+    };
+    button(Part::statusBadge, layout.statusBadge, QStringLiteral("Status: ") + entry->item.dialog.status);
+    button(Part::expandButton, layout.expandButton,
+           DialogTimelineDelegate::toolTipFor(Part::expandButton, layout.effectivelyExpanded));
+    for (const Part part :
+         {Part::historyButton, Part::deleteButton, Part::reorderButton, Part::copyButton, Part::copyMenuButton}) {
+        const QRectF rect = part == Part::historyButton   ? layout.historyButton
+                            : part == Part::deleteButton  ? layout.deleteButton
+                            : part == Part::reorderButton ? layout.reorderButton
+                            : part == Part::copyButton    ? layout.copyButton
+                                                          : layout.copyMenuButton;
+        button(part, rect, DialogTimelineDelegate::toolTipFor(part, false));
+    }
+    const std::vector<AttachmentStripTile>& tiles = layout.attachmentTiles.tiles;
+    for (std::size_t index = 0; index < tiles.size(); ++index) {
+        const AttachmentStripTile& tile = tiles[index];
+        const QRect rect = layout.attachmentTiles.rects[index];
+        const auto request = [self, id, tile](AttachmentStripHit::Target target) {
+            return [self, id, tile, target] {
+                emit self->attachmentActionRequested(id, tile.attachmentId,
+                                                     AttachmentStripModel::actionFor(tile, target));
+            };
+        };
+        if (tile.kind == AttachmentStripTile::Kind::overflow) {
+            parts.push_back({.name = QStringLiteral("Show %1 more attachments").arg(tile.hiddenCount),
+                             .rect = rect,
+                             .press = request(AttachmentStripHit::Target::tile)});
+            continue;
+        }
+        const QString& fileName = tile.descriptor.fileName;
+        for (const auto target : {AttachmentStripHit::Target::tile, AttachmentStripHit::Target::downloadButton,
+                                  AttachmentStripHit::Target::removeButton}) {
+            parts.push_back({.name = AttachmentStripLayout::toolTipFor(target, fileName),
+                             .rect = target == AttachmentStripHit::Target::tile ? rect
+                                     : target == AttachmentStripHit::Target::downloadButton
+                                         ? AttachmentStripLayout::downloadButtonRect(rect)
+                                         : AttachmentStripLayout::removeButtonRect(rect),
+                             .press = request(target)});
+        }
+    }
+    return parts;
 }
 
 QString DialogTimelineView::toolTipAt(const QPoint& point) const

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "application/workspace/pane/dialog_timeline_model.h"
+#include "presentation/shared/exact_extent_item_view.h"
 #include "presentation/workspace/attachments/attachment_strip_layout.h"
 #include "presentation/workspace/timeline/dialog_card_text_selection.h"
 #include "presentation/workspace/timeline/dialog_timeline_delegate.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 #include "presentation/workspace/timeline/notes_double_click_detector.h"
 
-#include <QAbstractItemView>
 #include <QTimer>
 
 #include <functional>
@@ -27,8 +27,10 @@ class DialogCardAttachmentStrip;
 // measured exactly before they are painted; the others start from an estimate and are measured
 // in small batches while the event loop is idle, keeping the row at the top of the view where it
 // is on screen, so the first frame of a long task costs a screenful of measuring. Clicks are
-// hit-tested on the painted layout and reported as the signals below.
-class DialogTimelineView final : public QAbstractItemView {
+// hit-tested on the painted layout and reported as the signals below. A screen reader reads a
+// prompt card as "<status>, prompt N, <first line>", with its painted buttons and attachment
+// tiles as its children.
+class DialogTimelineView final : public ExactExtentItemView {
     Q_OBJECT
 
 public:
@@ -50,16 +52,12 @@ public:
     std::vector<AttachmentStripTile> attachmentTiles(const QString& dialogId) const;
     std::optional<QRect> attachmentTileRect(const QString& dialogId, int tileIndex) const;
 
-    int scrollOffset() const;
     // Measures every row above the offset and in view first, so a saved offset lands where it
     // was; the maximum (or more) is the end of the timeline, for which only the last screenful
     // needs measuring.
     void setScrollOffset(int offset);
     // Rows measured per idle batch.
     static constexpr int kMeasureBatch = 64;
-    int maximumScrollOffset() const;
-    // A row's entry rectangle in viewport coordinates (the gap below it left out).
-    QRect entryRect(int row) const;
     int rowOfDialog(const QString& dialogId) const;
     // The card's rectangle in global coordinates, when it is in the view.
     std::optional<QRect> globalCardRect(const QString& dialogId) const;
@@ -69,9 +67,10 @@ public:
     // The tooltip shown over a point of the viewport, for the views and their tests.
     QString toolTipAt(const QPoint& point) const;
 
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
+    QString accessibleRowName(int row) const override;
+    bool isAccessibleRowSelected(int row) const override;
+    bool activateRow(int row) override;
+    std::vector<AccessibleRowPart> accessibleRowParts(int row) const override;
 
 signals:
     // A press and release on a card (not on one of its buttons) no more than 4 px apart; on the
@@ -94,13 +93,8 @@ signals:
     void userScrolled();
 
 protected:
-    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
-    int horizontalOffset() const override { return 0; }
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex&) const override { return false; }
-    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
-    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
     void updateGeometries() override;
+    void prepareReveal(int row, ScrollHint hint) override;
 
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
@@ -115,14 +109,13 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void rowsChanged();
-    // The scroll range from the rows as they are measured now.
-    void updateScrollRange();
+    void rowsChanged() override;
     void measureRowsInView();
     void scheduleMeasuring();
     void measureNextBatch();
-    void setHoveredRow(int row);
     const DialogTimelineEntry* entryAt(int row) const;
+    // What a click on one of a prompt card's buttons does.
+    void clickButton(const QString& dialogId, DialogTimelineDelegate::Part part);
     // The attachment tile or button of a prompt card under a point of the viewport.
     std::optional<AttachmentStripHit> attachmentHitAt(int row, const QPoint& point) const;
     void setHoveredTile(const QString& dialogId, int tileIndex);
@@ -136,7 +129,6 @@ private:
     DialogTimelineExtents extents_;
     DialogTimelineDelegate* delegate_;
     NotesDoubleClickDetector notesDoubleClick_;
-    int hoveredRow_ = -1;
     int pressedRow_ = -1;
     QPoint pressPosition_;
     // A press that wandered off is a drag even when it comes back to where it started.

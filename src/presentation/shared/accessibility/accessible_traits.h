@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAccessible>
+
+#include <optional>
+
+class QWidget;
+
+namespace quillory {
+
+// What a widget of the program tells screen readers beyond what Qt knows of its class, kept on
+// the widget itself so that the accessibility factory needs no knowledge of any screen:
+// - a role (a menu's rows are menu items, a drawer tile is a button); a widget given one is
+//   pressable when it is a button (press clicks it) or has an activated() signal (press emits it);
+// - a checked state, for a row or chip that shows a check without being a checkable button;
+// - that it covers the widgets below it while shown (an overlay, a preview, a menu's layer), so
+//   those are left out of what a screen reader reads.
+class AccessibleTraits {
+public:
+    static void setRole(QWidget& widget, QAccessible::Role role);
+    static std::optional<QAccessible::Role> role(const QWidget& widget);
+
+    static void setChecked(QWidget& widget, bool checked);
+    static std::optional<bool> checked(const QWidget& widget);
+
+    static void markAsCover(QWidget& widget);
+    static bool isCover(const QWidget& widget);
+    // The shown cover that lies over `widget` among its siblings or theirs up to the window, if any.
+    static const QWidget* coverOver(const QWidget& widget);
+};
+
+} // namespace quillory

@@ -1,0 +1,84 @@
+#include "presentation/shared/accessibility/button_accessible.h"
+
+#include "presentation/shared/accessibility/accessible_traits.h"
+#include "presentation/shared/accessibility/widget_accessible.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace quillory {
+
+ButtonAccessible::ButtonAccessible(QAbstractButton* button)
+    : QAccessibleWidget(button, QAccessible::Button)
+{
+}
+
+QAbstractButton* ButtonAccessible::button() const
+{
+    return static_cast<QAbstractButton*>(widget());
+}
+
+QAccessible::Role ButtonAccessible::role() const
+{
+    if (const std::optional<QAccessible::Role> own = AccessibleTraits::role(*button())) {
+        return *own;
+    }
+    if (qobject_cast<QRadioButton*>(button()) != nullptr) {
+        return QAccessible::RadioButton;
+    }
+    if (qobject_cast<QCheckBox*>(button()) != nullptr) {
+        return QAccessible::CheckBox;
+    }
+    return QAccessible::Button;
+}
+
+QString ButtonAccessible::text(QAccessible::Text type) const
+{
+    QString text = QAccessibleWidget::text(type);
+    if (type == QAccessible::Name && text.isEmpty()) {
+        text = button()->text();
+        text.remove(QLatin1Char('&'));
+        if (text.isEmpty()) {
+            text = button()->toolTip();
+        }
+    }
+    return text;
+}
+
+QAccessible::State ButtonAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.pressed = button()->isDown();
+    if (button()->isCheckable()) {
+        state.checkable = true;
+        state.checked = button()->isChecked();
+    } else if (const std::optional<bool> checked = AccessibleTraits::checked(*button())) {
+        state.checkable = true;
+        state.checked = *checked;
+    }
+    WidgetAccessible::markCovered(*button(), state);
+    return state;
+}
+
+QStringList ButtonAccessible::actionNames() const
+{
+    QStringList names{pressAction()};
+    if (state().checkable) {
+        names << toggleAction();
+    }
+    return names + QAccessibleWidget::actionNames();
+}
+
+void ButtonAccessible::doAction(const QString& actionName)
+{
+    if (actionName == pressAction() || actionName == toggleAction()) {
+        if (button()->isEnabled()) {
+            button()->click();
+        }
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
+}
+
+} // namespace quillory

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QAbstractButton;
+
+namespace quillory {
+
+// A checkable button, or one given a role of its own (a menu's entry), as a screen reader sees
+// it. A screen reader's toggle clicks it, as the pointer would: the program listens to clicks,
+// and Qt's own toggle only flips the state, so a switch or chip showed a toggle that changed
+// nothing. Reads as the role it was given, else as a check box or radio button when it is one,
+// else as a button whose state says it toggles.
+class ButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QAbstractButton* button);
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text type) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+
+private:
+    QAbstractButton* button() const;
+};
+
+} // namespace quillory

@@ -1,0 +1,203 @@
+#include "presentation/shared/exact_extent_item_view.h"
+
+#include "presentation/shared/accessibility/exact_extent_accessible_rows.h"
+#include "presentation/shared/accessibility/quillory_accessible_factory.h"
+#include "presentation/shared/row_extents.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace quillory {
+
+ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent)
+    : QAbstractItemView(parent)
+    , extents_(extents)
+    , geometry_(geometry)
+    , accessibleRows_(new ExactExtentAccessibleRows(*this))
+{
+    QuilloryAccessibleFactory::install();
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+}
+
+ExactExtentItemView::~ExactExtentItemView()
+{
+    delete accessibleRows_;
+}
+
+void ExactExtentItemView::followModel(QAbstractItemModel& model)
+{
+    // Rows that come, go or move take their interfaces' places: screen readers ask afresh.
+    const auto structureChanged = [this] {
+        accessibleRows_->clear();
+        rowsChanged();
+    };
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(&model, signal, this, structureChanged);
+    }
+    connect(&model, &QAbstractItemModel::rowsMoved, this, structureChanged);
+    connect(&model, &QAbstractItemModel::modelReset, this, structureChanged);
+    connect(&model, &QAbstractItemModel::layoutChanged, this, structureChanged);
+    // A changed record may change its row's height (a conflict copy, a title with a match).
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this] { rowsChanged(); });
+}
+
+void ExactExtentItemView::prepareReveal(int, ScrollHint) {}
+
+std::vector<AccessibleRowPart> ExactExtentItemView::accessibleRowParts(int) const
+{
+    return {};
+}
+
+int ExactExtentItemView::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ExactExtentItemView::maximumScrollOffset() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+int ExactExtentItemView::verticalOffset() const
+{
+    return scrollOffset();
+}
+
+QRect ExactExtentItemView::entryRect(int row) const
+{
+    const int padding = geometry_.padding;
+    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
+                 extents_.entryExtent(row));
+}
+
+QRect ExactExtentItemView::rowRect(int row) const
+{
+    const int padding = geometry_.padding;
+    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
+                 extents_.rowHeight(row));
+}
+
+QRect ExactExtentItemView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= extents_.rowCount()) {
+        return {};
+    }
+    return geometry_.gapsBelongToRows ? rowRect(index.row()) : entryRect(index.row());
+}
+
+int ExactExtentItemView::rowAtViewportY(int y) const
+{
+    return extents_.rowAt(y - geometry_.padding + scrollOffset());
+}
+
+QModelIndex ExactExtentItemView::indexAt(const QPoint& point) const
+{
+    const int padding = geometry_.padding;
+    if (point.x() < padding || point.x() >= padding + extents_.rowWidth() || model() == nullptr) {
+        return {};
+    }
+    const int row = rowAtViewportY(point.y());
+    if (row < 0 || !visualRect(model()->index(row, 0)).contains(point)) {
+        return {};
+    }
+    return model()->index(row, 0);
+}
+
+void ExactExtentItemView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    prepareReveal(index.row(), hint);
+    updateScrollRange();
+    const int top = geometry_.padding + extents_.rowOffset(index.row());
+    const int bottom = top + extents_.entryExtent(index.row());
+    const int height = viewport()->height();
+    const int margin = geometry_.revealMargin;
+    int target = scrollOffset();
+    switch (hint) {
+    case PositionAtTop:
+        target = top - margin;
+        break;
+    case PositionAtBottom:
+        target = bottom + margin - height;
+        break;
+    case PositionAtCenter:
+        target = (top + bottom - height) / 2;
+        break;
+    case EnsureVisible:
+        if (top < target) {
+            target = top - margin;
+        } else if (bottom > target + height) {
+            target = bottom + margin - height;
+        }
+        break;
+    }
+    verticalScrollBar()->setValue(target);
+}
+
+void ExactExtentItemView::updateScrollRange()
+{
+    if (model() == nullptr) {
+        // Still being built: the extents may not exist yet.
+        return;
+    }
+    const int content = extents_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * geometry_.padding;
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+}
+
+void ExactExtentItemView::updateGeometries()
+{
+    updateScrollRange();
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(24);
+    QAbstractItemView::updateGeometries();
+}
+
+void ExactExtentItemView::setHoveredRow(int row)
+{
+    if (row == hoveredRow_) {
+        return;
+    }
+    const int previous = std::exchange(hoveredRow_, row);
+    if (previous >= 0 && previous < extents_.rowCount()) {
+        viewport()->update(rowRect(previous));
+    }
+    if (row >= 0) {
+        viewport()->update(rowRect(row));
+    }
+}
+
+void ExactExtentItemView::clampHoveredRow()
+{
+    if (hoveredRow_ >= extents_.rowCount()) {
+        hoveredRow_ = -1;
+    }
+}
+
+void ExactExtentItemView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus()) {
+        accessibleRows_->notifyFocus(current.row());
+    }
+}
+
+void ExactExtentItemView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    if (currentIndex().isValid()) {
+        accessibleRows_->notifyFocus(currentIndex().row());
+    }
+}
+
+} // namespace quillory
