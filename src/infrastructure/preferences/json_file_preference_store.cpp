@@ -16,6 +16,52 @@
 namespace quillory {
 namespace {
 
+// Preferences are a flat object of small values. A file far beyond that (nested deeper than any
+// value we write, or megabytes long) is damaged or hostile and is treated like unparsable text:
+// every later copy of a deeply nested value would recurse once per level and overflow the stack.
+constexpr int kMaxNestingDepth = 32;
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Walks the text without building anything and stops at the first level past the limit, so a
+// file nested millions deep costs neither memory nor stack.
+class NestingDepthCheck final : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool /*value*/) override { return true; }
+    bool number_integer(number_integer_t /*value*/) override { return true; }
+    bool number_unsigned(number_unsigned_t /*value*/) override { return true; }
+    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return true; }
+    bool string(string_t& /*value*/) override { return true; }
+    bool binary(binary_t& /*value*/) override { return true; }
+    bool start_object(std::size_t /*elements*/) override { return enter(); }
+    bool key(string_t& /*value*/) override { return true; }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t /*elements*/) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const nlohmann::detail::exception& /*error*/) override
+    {
+        return false;
+    }
+
+private:
+    bool enter() { return ++depth_ <= kMaxNestingDepth; }
+    bool leave()
+    {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+};
+
+bool withinNestingLimit(const QByteArray& bytes)
+{
+    NestingDepthCheck check;
+    return nlohmann::ordered_json::sax_parse(bytes.begin(), bytes.end(), &check,
+                                             nlohmann::ordered_json::input_format_t::json, false);
+}
+
 // Moves a file that cannot be parsed out of the way; the next write would otherwise lose it.
 void keepAside(const QString& filePath, AppLogger* logger)
 {
@@ -41,12 +87,17 @@ nlohmann::ordered_json loadValues(const QString& filePath, AppLogger* logger)
     if (!file.open(QIODevice::ReadOnly)) {
         return nlohmann::ordered_json::object();
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (parsed.is_object()) {
-        return parsed;
+    if (file.size() <= kMaxFileBytes) {
+        const QByteArray bytes = file.read(kMaxFileBytes);
+        file.close();
+        if (withinNestingLimit(bytes)) {
+            auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (parsed.is_object()) {
+                return parsed;
+            }
+        }
     }
+    file.close();
     keepAside(filePath, logger);
     return nlohmann::ordered_json::object();
 }

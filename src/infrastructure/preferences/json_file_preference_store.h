@@ -13,9 +13,10 @@ class AppLogger;
 // integer, floating-point number, string, array of strings.
 //
 // A file that is missing or unreadable counts as an empty store; it is replaced by the first write.
-// A file that cannot be parsed as a JSON object is kept aside as "<name>.corrupt" (replacing an older
-// one), so that the user's readable settings can still be recovered by hand, and a warning is
-// logged; the store starts empty. A failed write leaves both the file and the values held in memory
+// A file that cannot be parsed as a JSON object, or that is nested deeper than 32 levels or larger
+// than 4 MiB (no file this store writes comes near either), is kept aside as "<name>.corrupt"
+// (replacing an older one), so that the user's readable settings can still be recovered by hand,
+// and a warning is logged; the store starts empty. A failed write leaves both the file and the values held in memory
 // as they were.
 class JsonFilePreferenceStore final : public PreferenceStore {
 public:

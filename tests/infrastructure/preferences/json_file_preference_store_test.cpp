@@ -4,6 +4,7 @@
 #include "support/recording_app_log_sink.h"
 #include "support/temporary_storage_root.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -103,6 +104,41 @@ TEST_F(JsonFilePreferenceStoreTest, AFileThatCannotBeParsedIsKeptAsideWithAWarni
     JsonFilePreferenceStore reopened(path(), &logger);
     EXPECT_EQ(reopened.getString("theme"), "light");
     EXPECT_EQ(entries->size(), 1u);
+}
+
+// Nesting and size are checked before anything is built: a file nested millions deep used to
+// parse and then overflow the stack at the first write, which copies the values.
+TEST_F(JsonFilePreferenceStoreTest, AFileNestedTooDeepOrTooLargeIsKeptAsideLikeADamagedOne)
+{
+    const auto nested = [](int depth) {
+        return "{\"workspace.viewState\":" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool keptAside;
+    } cases[] = {
+        {"nested 2,000,000 deep", nested(2'000'000), true},
+        {"one level past the limit", nested(33), true},
+        {"at the limit", nested(32), false},
+        {"larger than 4 MiB", "{\"notes\":\"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}", true},
+    };
+    for (const auto& testCase : cases) {
+        AppLogger logger;
+        const auto entries = testing::RecordingAppLogSink::attachTo(logger);
+        QCoro::waitFor(logger.initialize());
+        entries->clear();
+        QFile::remove(path() + ".corrupt");
+        root.writeFile("support/preferences.json", testCase.content);
+
+        JsonFilePreferenceStore store(path(), &logger);
+        store.setString("theme", "dark");
+
+        EXPECT_EQ(QFileInfo::exists(path() + ".corrupt"), testCase.keptAside) << testCase.name;
+        EXPECT_EQ(store.containsKey("workspace.viewState"), !testCase.keptAside) << testCase.name;
+        EXPECT_EQ(entries->size(), testCase.keptAside ? 1u : 0u) << testCase.name;
+        EXPECT_EQ(JsonFilePreferenceStore(path()).getString("theme"), "dark") << testCase.name;
+    }
 }
 
 TEST_F(JsonFilePreferenceStoreTest, RemoveAndClearRewriteTheFile)
