@@ -13,6 +13,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,6 +96,29 @@ TEST_F(AttachmentPreviewTest, APdfOpensAPageTitledWithItsNameThatEscapeCloses)
     const AttachmentOpenService::Outcome outcome = runToCompletion(std::move(opening));
     EXPECT_EQ(outcome.message, std::nullopt);
     EXPECT_TRUE(opener_.opened.empty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return screen() == nullptr; }, 2000));
+}
+
+TEST_F(AttachmentPreviewTest, ADamagedPdfSaysSoAndOffersTheDefaultApplication)
+{
+    files_.store(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog >> truncated"));
+    QCoro::Task<AttachmentOpenService::Outcome> opening =
+        service_.openAttachment(window_.get(), stored(QStringLiteral("broken.pdf")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return screen() != nullptr; }, 5000));
+
+    auto* message = screen()->findChild<QLabel*>(QStringLiteral("attachmentPreviewPdfUnavailableText"));
+    ASSERT_TRUE(QTest::qWaitFor([&message] { return message != nullptr && message->isVisible(); }, 5000))
+        << "a damaged file shows its message, not an empty viewer";
+    EXPECT_EQ(message->text(), QStringLiteral("This PDF cannot be displayed"));
+    auto* openExternally = screen()->findChild<QPushButton*>(QStringLiteral("attachmentPreviewOpenExternally"));
+    ASSERT_NE(openExternally, nullptr);
+    EXPECT_TRUE(opener_.opened.empty());
+
+    QTest::mouseClick(openExternally, Qt::LeftButton);
+
+    const AttachmentOpenService::Outcome outcome = runToCompletion(std::move(opening));
+    ASSERT_EQ(opener_.opened.size(), 1U);
+    EXPECT_EQ(outcome.message, QStringLiteral("Could not preview broken.pdf. Opened it in your default app instead."));
     EXPECT_TRUE(QTest::qWaitFor([this] { return screen() == nullptr; }, 2000));
 }
 

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,20 +94,61 @@ QWidget* AttachmentPreviewScreen::buildPdfBody()
     // The view renders pages on a thread of its own that reads the document's bytes. Children go in
     // the order they came, so the view, made first, stops that thread before the document goes; the
     // buffer holds its own share of the bytes, which outlive this page's members until then.
-    auto* view = new QPdfView(this);
+    auto* body = new QStackedWidget(this);
+    auto* view = new QPdfView(body);
     auto* document = new QPdfDocument(this);
     auto* buffer = new QBuffer(document);
     buffer->setData(bytes_);
     buffer->open(QIODevice::ReadOnly);
-    document->load(buffer);
     view->setObjectName(QStringLiteral("attachmentPreviewPdf"));
     view->setAccessibleName(QStringLiteral("PDF preview"));
     view->setPageMode(QPdfView::PageMode::MultiPage);
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     view->setPageSpacing(12);
     view->setDocumentMargins(QMargins(16, 16, 16, 16));
+    body->addWidget(view);
+    // A damaged file would otherwise leave an empty grey view: say so and offer the application
+    // that may still read it.
+    const auto showWhenDamaged = [this, body, document] {
+        if (document->status() == QPdfDocument::Status::Error && body->count() == 1) {
+            body->addWidget(buildPdfUnavailableBody());
+            body->setCurrentIndex(1);
+        }
+    };
+    connect(document, &QPdfDocument::statusChanged, body, showWhenDamaged);
+    document->load(buffer);
     view->setDocument(document);
-    return view;
+    return body;
+}
+
+QWidget* AttachmentPreviewScreen::buildPdfUnavailableBody()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("attachmentPreviewPdfUnavailable"));
+    auto* message = new QLabel(panel);
+    message->setObjectName(QStringLiteral("attachmentPreviewPdfUnavailableText"));
+    message->setTextFormat(Qt::PlainText);
+    message->setText(QStringLiteral("This PDF cannot be displayed"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setFont(AppTypography::font(AppTextStyle::titleMedium, font(), 600));
+    QPalette messagePalette = message->palette();
+    messagePalette.setColor(QPalette::WindowText, AppAppearance::themeOf(this).scheme.onSurface);
+    message->setPalette(messagePalette);
+    auto* open = new QPushButton(QStringLiteral("Open in default app"), panel);
+    open->setObjectName(QStringLiteral("attachmentPreviewOpenExternally"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        emit openExternallyRequested();
+        requestClose();
+    });
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    layout->addWidget(message);
+    layout->addWidget(open, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return panel;
 }
 
 QWidget* AttachmentPreviewScreen::buildUnavailableBody()

@@ -13,7 +13,8 @@ namespace quillory {
 
 // The full-window page that shows an image or a PDF attachment above the workspace: a bar with
 // a back button and the file name, and the image (pan and zoom) or the PDF's pages. Escape and
-// the back button close it. The page covers its parent, follows its size and takes the focus.
+// the back button close it. A PDF that cannot be read says so and offers the default application. The page covers its
+// parent, follows its size and takes the focus.
 class AttachmentPreviewScreen final : public QWidget {
     Q_OBJECT
 
@@ -30,6 +31,8 @@ public:
 signals:
     // Once, when the page closes or is destroyed with its window.
     void closed();
+    // The user asked for the file in the default application; the page closes right after.
+    void openExternallyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -38,6 +41,7 @@ protected:
 private:
     QWidget* buildBody(AttachmentPreviewType type, QImage image);
     QWidget* buildPdfBody();
+    QWidget* buildPdfUnavailableBody();
     QWidget* buildUnavailableBody();
     void notifyClosed();
 

@@ -57,8 +57,12 @@ QCoro::Task<AttachmentPreviewLaunchResult> WidgetAttachmentPreviewLauncher::open
     // Not a queued signal await: that would never resume when the window takes the page with it.
     const std::shared_ptr<AsyncGate> closed = AsyncGate::create();
     QObject::connect(screen.data(), &AttachmentPreviewScreen::closed, [closed] { closed->open(); });
+    const auto openExternally = std::make_shared<bool>(false);
+    QObject::connect(screen.data(), &AttachmentPreviewScreen::openExternallyRequested,
+                     [openExternally] { *openExternally = true; });
     co_await closed->wait();
-    co_return AttachmentPreviewLaunchResult{true, std::nullopt};
+    // Reported as not shown, so the open service hands the file to the default application.
+    co_return AttachmentPreviewLaunchResult{!*openExternally, std::nullopt};
 }
 
 } // namespace quillory
