@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace quillory {
 
@@ -29,6 +31,11 @@ QAccessible::Role ButtonAccessible::role() const
     }
     if (qobject_cast<QCheckBox*>(button()) != nullptr) {
         return QAccessible::CheckBox;
+    }
+    const auto* tool = qobject_cast<QToolButton*>(button());
+    const auto* push = qobject_cast<QPushButton*>(button());
+    if ((tool != nullptr && tool->menu() != nullptr) || (push != nullptr && push->menu() != nullptr)) {
+        return QAccessible::ButtonMenu;
     }
     return QAccessible::Button;
 }

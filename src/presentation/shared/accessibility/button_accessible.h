@@ -6,8 +6,8 @@ class QAbstractButton;
 
 namespace quillory {
 
-// A checkable button, or one given a role of its own (a menu's entry), as a screen reader sees
-// it. A screen reader's toggle clicks it, as the pointer would: the program listens to clicks,
+// A button of the program as a screen reader sees it (checkable or not, or given a role of its
+// own, as a menu's entry is). A screen reader's toggle clicks it, as the pointer would: the program listens to clicks,
 // and Qt's own toggle only flips the state, so a switch or chip showed a toggle that changed
 // nothing. Reads as the role it was given, else as a check box or radio button when it is one,
 // else as a button whose state says it toggles.

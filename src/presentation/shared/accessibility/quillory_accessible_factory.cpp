@@ -1,6 +1,5 @@
 #include "presentation/shared/accessibility/quillory_accessible_factory.h"
 
-#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/shared/accessibility/button_accessible.h"
 #include "presentation/shared/accessibility/exact_extent_view_accessible.h"
 #include "presentation/shared/accessibility/widget_accessible.h"
@@ -19,10 +18,10 @@ QAccessibleInterface* createInterface(const QString& className, QObject* object)
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
+    // Every button: one may become checkable after Qt first asked for its interface (a chip made
+    // with its text, then made checkable), so whether it toggles is read at every question.
     if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-        const bool ours = button->isCheckable() || AccessibleTraits::role(*button).has_value() ||
-                          AccessibleTraits::checked(*button).has_value();
-        return ours ? new ButtonAccessible(button) : nullptr;
+        return new ButtonAccessible(button);
     }
     if (className == QLatin1String(ExactExtentItemView::staticMetaObject.className())) {
         return new ExactExtentViewAccessible(static_cast<ExactExtentItemView*>(widget));
