@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 #include "app/startup/quillory_application.h"
+#include "app/startup/quit_signal_watcher.h"
 #include "app/startup/single_instance_guard.h"
 #include "app/startup/startup_sequence.h"
 #include "core/utils/app_logger.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
             window->bringToFront();
         }
     });
+    // SIGTERM and SIGINT close the window as the user would, so nothing held in memory is lost.
+    quillory::QuitSignalWatcher quitSignals(quillory::AppLogger::instance(), [&startup] { return startup.window(); });
     // Start-up runs up to its first wait here and goes on inside the event loop.
     auto starting = startup.run();
     const int exitCode = quillory::QuilloryApplication::exec();
