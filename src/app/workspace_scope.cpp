@@ -10,6 +10,7 @@
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
 #include "core/utils/unhandled_error_zone.h"
+#include "infrastructure/storage/unsaved_text_store.h"
 #include "presentation/platform/qt_plain_text_clipboard.h"
 #include "presentation/platform/unavailable_prompt_clipboard_bundle_channel.h"
 
@@ -35,6 +36,8 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage)
 WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
     : storage_(storage)
     , repositories_(std::make_unique<WorkspaceRepositories>(storage.database(), storage.idGenerator(), storage.clock()))
+    , unsavedText_(
+          std::make_unique<UnsavedTextStore>(UnsavedTextStore::defaultFilePathFor(storage.layout().appRootPath())))
     , ownAutoSyncDispatcher_(ownUnlessGiven<ForegroundAutoSyncDispatcher, DisabledForegroundAutoSyncDispatcher>(
           options.autoSyncDispatcher))
     , autoSyncDispatcher_(options.autoSyncDispatcher != nullptr ? *options.autoSyncDispatcher : *ownAutoSyncDispatcher_)
@@ -58,6 +61,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           .timers = storage.timers(),
           .clock = storage.clock(),
           .syncPushAddress = options.syncPushAddress,
+          .unsavedText = unsavedText_.get(),
       }))
     , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
     , ownClipboardBundleChannel_(ownUnlessGiven<PromptClipboardBundleChannel, UnavailablePromptClipboardBundleChannel>(

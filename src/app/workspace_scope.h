@@ -18,6 +18,7 @@ class PromptClipboardBundleChannel;
 class PromptClipboardService;
 class ForegroundAutoSyncDispatcher;
 class StorageScope;
+class UnsavedTextStore;
 class WorkspaceAttachmentServices;
 class WorkspaceSearchService;
 struct WorkspaceRepositories;
@@ -74,6 +75,7 @@ public:
 private:
     StorageScope& storage_;
     std::unique_ptr<WorkspaceRepositories> repositories_;
+    std::unique_ptr<UnsavedTextStore> unsavedText_;
     std::unique_ptr<ForegroundAutoSyncDispatcher> ownAutoSyncDispatcher_;
     ForegroundAutoSyncDispatcher& autoSyncDispatcher_;
     std::unique_ptr<AppLifecycleObserver> ownLifecycle_;

@@ -8,8 +8,8 @@
 //   typing_session disk-full  opens a new task, types a line that is saved, then lets the library
 //                             file grow no more and types on; each toast shown is printed as
 //                             "toast: <text>", then "typed"
-//   typing_session look       prints "toast: <text>" for the toast that start-up shows (if any)
-//                             within a few seconds, then "composer: <text>", then "ready"
+//   typing_session look       prints "toast: <text>" for each toast shown in the first seconds,
+//                             then "composer: <text>", then "ready"
 // In every mode, a signal's quit prints "quitting: <composer text>" and "closed" before the window
 // closes.
 #include "app/app_window.h"
@@ -106,6 +106,17 @@ QCoro::Task<> typeUntilQuit(QPointer<ComposerTextEditor> editor)
     }
 }
 
+void printToasts()
+{
+    const auto print = [] {
+        if (const auto& toast = AppToastController::instance().current()) {
+            say(QStringLiteral("toast: ") + toast->message);
+        }
+    };
+    print();
+    QObject::connect(&AppToastController::instance(), &AppToastController::changed, print);
+}
+
 QCoro::Task<> typeOntoAFullDisk(WorkspaceScopedApp& workspace, QPointer<ComposerTextEditor> editor)
 {
     ConversationEditorService& service = workspace.controller().editor();
@@ -116,15 +127,11 @@ QCoro::Task<> typeOntoAFullDisk(WorkspaceScopedApp& workspace, QPointer<Composer
     // SQLite reports the disk full once the file would grow past this many pages.
     QCoro::Task<> fill = workspace.workspace().storage().database().write<void>([](WriteContext& context) {
         const auto pages = context.connection().queryScalar(QStringLiteral("PRAGMA page_count"));
-        context.connection().execute(
-            QStringLiteral("PRAGMA max_page_count = %1").arg(pages ? std::get<qint64>(*pages) : 1), {});
+        context.connection().queryScalar(
+            QStringLiteral("PRAGMA max_page_count = %1").arg(pages ? std::get<qint64>(*pages) : 1));
     });
     co_await std::move(fill);
-    QObject::connect(&AppToastController::instance(), &AppToastController::changed, [] {
-        if (const auto& toast = AppToastController::instance().current()) {
-            say(QStringLiteral("toast: ") + toast->message);
-        }
-    });
+    printToasts();
     for (int line = 0; line < 40 && editor != nullptr && !quitting; ++line) {
         QTest::keyClicks(editor.data(), QStringLiteral(" A sentence typed while the disk is full, long enough to "
                                                        "need new pages in the library file: %1")
@@ -137,13 +144,8 @@ QCoro::Task<> typeOntoAFullDisk(WorkspaceScopedApp& workspace, QPointer<Composer
 
 QCoro::Task<> look(WorkspaceScopedApp& workspace)
 {
-    for (int waited = 0; waited < 5000 && !AppToastController::instance().current(); waited += 50) {
-        co_await pause(50);
-    }
-    if (const auto& toast = AppToastController::instance().current()) {
-        say(QStringLiteral("toast: ") + toast->message);
-    }
-    co_await pause(500);
+    printToasts();
+    co_await pause(3000);
     say(QStringLiteral("composer: ") + workspace.controller().editor().session().composer().text());
     say(QStringLiteral("ready"));
 }

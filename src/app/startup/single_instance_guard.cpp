@@ -1,9 +1,9 @@
 #include "app/startup/single_instance_guard.h"
 
-#include <QCryptographicHash>
+#include "infrastructure/storage/storage_root_digest.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -16,13 +16,6 @@ const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 // between finds the lock and no listener yet; it keeps trying this long.
 constexpr int kHandOverMilliseconds = 3000;
 constexpr int kRetryMilliseconds = 50;
-
-QString canonicalRoot(const QString& storageRootPath)
-{
-    const QFileInfo info(storageRootPath);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 
 } // namespace
 
@@ -43,9 +36,7 @@ SingleInstanceGuard::~SingleInstanceGuard()
 
 QString SingleInstanceGuard::serverName(const QString& storageRootPath)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(canonicalRoot(storageRootPath).toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("quillory-%1").arg(QString::fromLatin1(digest.left(32)));
+    return QStringLiteral("quillory-%1").arg(StorageRootDigest::of(storageRootPath));
 }
 
 SingleInstanceGuard::Claim SingleInstanceGuard::claim()

@@ -161,9 +161,16 @@ QCoro::Task<> WorkspaceScreenController::start()
     QPointer<WorkspaceScreenController> self(this);
     QCoro::Task<> restore = restoreProjectFilterAndInitialize();
     co_await std::move(restore);
-    if (!self.isNull() && !isDisposed_) {
-        // After the saved view state, which the stored grouping choices override.
-        sidebarControls_->restorePreferences();
+    if (self.isNull() || isDisposed_) {
+        co_return;
+    }
+    // After the saved view state, which the stored grouping choices override.
+    sidebarControls_->restorePreferences();
+    // Last, so that the prompt holding text kept at the last quit is the one left open.
+    QCoro::Task<bool> restoring = editor_.restoreUnsavedText();
+    const bool restored = co_await std::move(restoring);
+    if (restored && !self.isNull() && !isDisposed_) {
+        emit unsavedTextRestored();
     }
 }
 

@@ -186,6 +186,8 @@ public:
 
 signals:
     void changed();
+    // Text that could not be saved when the program last closed is back in its prompt and saved.
+    void unsavedTextRestored();
 
 private:
     void handleEditorSelectionChanged();

@@ -2,12 +2,15 @@
 
 #include "application/search/quick_search_match_revealer.h"
 #include "application/search/workspace_quick_search_service.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_autosave.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/clock.h"
 #include "presentation/shared/app_themed_background.h"
+#include "presentation/toast/show_app_toast.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/pane/workspace_pane.h"
@@ -67,6 +70,20 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Cl
     new QuickSearchMatchRevealer(controller_.quickSearch(), controller_.sidebar(), controller_.pane(), this);
     buildShortcuts();
     connectDialogs();
+    connectSaveNotices();
+}
+
+void WorkspaceScreen::connectSaveNotices()
+{
+    // The first failed save says why, once; the composer's badge says "Not saved" until one works.
+    connect(&controller_.editor().autosave().saveStatus(), &EditorSaveStatus::failingStarted, this,
+            [this](const QString& reason) { showAppToast(this, reason, AppToastTone::error); });
+    connect(&controller_, &WorkspaceScreenController::unsavedTextRestored, this, [this] {
+        showAppToast(this,
+                     QStringLiteral("Text that could not be saved when Quillory last closed is back in its prompt "
+                                    "and saved."),
+                     AppToastTone::success);
+    });
 }
 
 void WorkspaceScreen::connectDialogs()

@@ -51,6 +51,7 @@ private:
     void sync();
     void buildShortcuts();
     void connectDialogs();
+    void connectSaveNotices();
 
     WorkspaceScreenController& controller_;
     // Tells a tap of the guide's modifier from a hold.

@@ -20,6 +20,7 @@ class SearchRepository;
 class SnippetRepository;
 class TagRepository;
 class TimerFactory;
+class UnsavedTextStore;
 
 // What the editor is built from; all owned by the workspace scope and outliving the editor.
 struct ConversationEditorCollaborators {
@@ -45,6 +46,8 @@ struct ConversationEditorCollaborators {
     // dispatcher, autosaves record no prompt mutations for sync; the search index is kept all
     // the same.
     QString syncPushAddress;
+    // Where text that cannot be written at quit is kept for the next start; none keeps nothing.
+    const UnsavedTextStore* unsavedText = nullptr;
 };
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "application/services/editor/autosave_activity_reveal.h"
 #include "application/services/editor/background_work_tracker.h"
 #include "application/services/editor/checkpoint_and_index_refresh_scheduler.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_derived_state_run.h"
 #include "application/services/editor/dialog_sync_mutation_recorder.h"
 #include "application/services/editor/editor_attachment_operations.h"
@@ -27,6 +28,7 @@
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
+#include "infrastructure/storage/unsaved_text_store.h"
 
 namespace quillory {
 
@@ -72,8 +74,9 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
     scheduler_ = std::make_unique<CheckpointAndIndexRefreshScheduler>(
         *session_, collaborators.database, tools_.dialogMutations, collaborators.timers, *backgroundWork_,
         checkpointsEnabled, logUncaught(QStringLiteral("dialog_sync_upkeep")));
+    // The composer shows a failed autosave and keeps the text; the failure is the editor's to log.
     autosave_ = std::make_unique<EditorAutosave>(collaborators, tools_, *session_, *activity_, *backgroundWork_,
-                                                 logUncaught(QStringLiteral("autosave")));
+                                                 [this](std::exception_ptr error) { logAutosaveFailure(error); });
     loader_ = std::make_unique<PromptLoader>(collaborators.versions, collaborators.tags, collaborators.attachments);
     EditorNavigation& navigation = *this;
     prompts_ =
@@ -311,6 +314,7 @@ QCoro::Task<> ConversationEditorService::shutdown()
     if (!collaborators_.database.connection().isClosed()) {
         QCoro::Task<> write = flushEditorStateForShutdown();
         co_await std::move(write);
+        keepUnwrittenText();
     }
     dispose();
     // Work already under way (an autosave the timer started, a lifecycle flush) ends before the
@@ -349,6 +353,112 @@ QCoro::Task<> ConversationEditorService::flushEditorStateForShutdown()
     } catch (...) {
         logLifecycleWorkFailure(task, std::current_exception());
     }
+}
+
+void ConversationEditorService::logAutosaveFailure(std::exception_ptr error) const
+{
+    LogDetails details = LogDetails::object();
+    if (const std::optional<EditorContext>& context = session_->context()) {
+        details["conversationId"] = context->conversationId.toStdString();
+        details["dialogId"] = context->dialogId.toStdString();
+    }
+    AppLogger::instance().error(QStringLiteral("autosave failed; the text stays in the composer"),
+                                QStringLiteral("storage"), details, exceptionText(error));
+}
+
+void ConversationEditorService::keepUnwrittenText()
+{
+    const UnsavedTextStore* store = collaborators_.unsavedText;
+    const std::optional<EditorContext>& context = session_->context();
+    if (store == nullptr) {
+        return;
+    }
+    if (!context || !session_->hasUnwrittenText()) {
+        // Everything typed is in the library, a restored text included; text kept at an earlier
+        // quit stays until a start has put it back.
+        if (unsavedTextRead_) {
+            store->discard();
+        }
+        return;
+    }
+    LogDetails details = LogDetails::object();
+    details["path"] = store->filePath().toStdString();
+    details["conversationId"] = context->conversationId.toStdString();
+    details["dialogId"] = context->dialogId.toStdString();
+    try {
+        store->keep(UnsavedText{context->conversationId, context->dialogId, session_->composer().text(),
+                                collaborators_.clock.nowMs()});
+        AppLogger::instance().warning(QStringLiteral("text that could not be saved is kept for the next start"),
+                                      QStringLiteral("storage"), details);
+    } catch (...) {
+        AppLogger::instance().error(QStringLiteral("text that could not be saved could not be kept either"),
+                                    QStringLiteral("storage"), details, exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<bool> ConversationEditorService::restoreUnsavedText()
+{
+    const UnsavedTextStore* store = collaborators_.unsavedText;
+    if (store == nullptr || isDisposed_ || unsavedTextRead_) {
+        co_return false;
+    }
+    unsavedTextRead_ = true;
+    const std::optional<UnsavedText> kept = store->read();
+    if (!kept) {
+        co_return false;
+    }
+    LogDetails details = LogDetails::object();
+    details["path"] = store->filePath().toStdString();
+    details["dialogId"] = kept->dialogId.toStdString();
+    try {
+        QCoro::Task<> open = openPromptForUnsavedText(kept->conversationId, kept->dialogId);
+        co_await std::move(open);
+        if (isDisposed_ || !session_->context()) {
+            co_return false;
+        }
+        // Put in as typing is, so that undo takes it out again and the autosave writes it.
+        session_->insertAsUndoStep(TextEditingValue::withCaret(kept->text, static_cast<int>(kept->text.size())));
+        QCoro::Task<> write = autosave_->flush();
+        co_await std::move(write);
+    } catch (...) {
+        AppLogger::instance().warning(QStringLiteral("text kept at the last quit could not be restored yet"),
+                                      QStringLiteral("storage"), details, exceptionText(std::current_exception()));
+        co_return false;
+    }
+    if (isDisposed_ || session_->hasUnwrittenText()) {
+        co_return false;
+    }
+    store->discard();
+    AppLogger::instance().info(QStringLiteral("text kept at the last quit was restored"), QStringLiteral("storage"),
+                               details);
+    co_return true;
+}
+
+QCoro::Task<> ConversationEditorService::openPromptForUnsavedText(const QString& conversationId,
+                                                                  const QString& dialogId)
+{
+    QCoro::Task<std::optional<Conversation>> readTask = collaborators_.conversations.getById(conversationId);
+    const std::optional<Conversation> task = co_await std::move(readTask);
+    if (!task) {
+        // The task went (deleted on another device, say): the text starts a task of its own.
+        QCoro::Task<> create = tasks_->createConversation();
+        co_await std::move(create);
+        co_return;
+    }
+    QCoro::Task<std::optional<Dialog>> readPrompt = collaborators_.dialogs.getById(dialogId);
+    const std::optional<Dialog> prompt = co_await std::move(readPrompt);
+    if (prompt && prompt->conversationId == conversationId) {
+        QCoro::Task<> select = selectConversation(ConversationId(conversationId), DialogId(dialogId));
+        co_await std::move(select);
+        co_return;
+    }
+    // A draft that never reached the library: it is made under its own id, as typing would have.
+    QCoro::Task<> writePending = flushBeforeNavigation();
+    co_await std::move(writePending);
+    const QString draftId = prompt ? collaborators_.ids.newId() : dialogId;
+    session_->selectConversation(conversationId, draftId);
+    session_->openFreshDraft(conversationId, draftId, TextEditingValue::withCaret(QString(), 0));
+    emit changed();
 }
 
 void ConversationEditorService::dispose()

@@ -101,6 +101,11 @@ public:
     // (a backup import replaced it). Never fails: a failed write is logged. At application quit
     // the event loop has stopped, so the caller runs this one to completion (QCoro::waitFor).
     QCoro::Task<> shutdown();
+    // Text that could not be written when the program last closed (kept outside the library, see
+    // UnsavedTextStore) goes back into its prompt, or into a new task when its task is gone, and
+    // is written. True once it is in the library; the kept copy is removed then. Never fails: a
+    // failed write leaves the text kept for the next start and is logged.
+    QCoro::Task<bool> restoreUnsavedText();
     // Completes once the work the editor started by itself (autosaves, checkpoints, index
     // upkeep, lifecycle flushes) has finished.
     QCoro::Task<> waitForBackgroundWork();
@@ -124,6 +129,10 @@ private:
     QCoro::Task<> flushEditorStateForShutdown();
     void runBestEffortLifecycleWork(const QString& name, std::function<QCoro::Task<>()> work);
     void logLifecycleWorkFailure(const QString& name, std::exception_ptr error) const;
+    void logAutosaveFailure(std::exception_ptr error) const;
+    // At shutdown: text still unwritten goes to the unsaved-text file, which is otherwise removed.
+    void keepUnwrittenText();
+    QCoro::Task<> openPromptForUnsavedText(const QString& conversationId, const QString& dialogId);
 
     ConversationEditorCollaborators collaborators_;
     EditorWriteTools tools_;
@@ -144,6 +153,8 @@ private:
     bool isInitialized_ = false;
     bool isInitializing_ = false;
     bool isDisposed_ = false;
+    // Set once restoreUnsavedText() has read the kept text: until then shutdown never removes it.
+    bool unsavedTextRead_ = false;
 };
 
 } // namespace quillory

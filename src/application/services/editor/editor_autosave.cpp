@@ -2,9 +2,9 @@
 
 #include "application/services/editor/conversation_editor_collaborators.h"
 #include "application/services/editor/editor_autosave_writer.h"
+#include "application/services/editor/editor_save_failure_text.h"
 #include "application/services/editor/prompt_session.h"
 #include "core/utils/async_gate.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/timer_factory.h"
 
 namespace quillory {
@@ -79,7 +79,7 @@ QCoro::Task<> EditorAutosave::flush(EditorFlushOptions options)
     run->error = failure;
     run->done->open();
     saveStatus_.report(failure ? EditorSaveStatus::Outcome::failed : EditorSaveStatus::Outcome::saved,
-                       failure ? exceptionText(failure) : QString());
+                       failure ? EditorSaveFailureText::forUser(failure) : QString());
     if (failure) {
         std::rethrow_exception(failure);
     }

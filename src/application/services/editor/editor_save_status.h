@@ -17,19 +17,26 @@ public:
     using QObject::QObject;
 
     Outcome lastOutcome() const { return lastOutcome_; }
-    // The failure's message while the last write failed, else empty.
+    // While the last write failed, the sentence that tells the user why; else empty.
     const QString& lastError() const { return lastError_; }
 
     void report(Outcome outcome, const QString& error = QString())
     {
+        const bool startsFailing = outcome == Outcome::failed && lastOutcome_ != Outcome::failed;
         lastOutcome_ = outcome;
         lastError_ = outcome == Outcome::failed ? error : QString();
         emit finished();
+        if (startsFailing) {
+            emit failingStarted(lastError_);
+        }
     }
 
 signals:
     // A write ended, well or not.
     void finished();
+    // The first write that failed after one that succeeded: views say why, once, rather than at
+    // every keystroke that fails again.
+    void failingStarted(const QString& reason);
 
 private:
     Outcome lastOutcome_ = Outcome::saved;

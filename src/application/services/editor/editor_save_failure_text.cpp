@@ -1,0 +1,45 @@
+#include "application/services/editor/editor_save_failure_text.h"
+
+#include "core/utils/exception_text.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
+
+#include <sqlite3.h>
+
+namespace quillory {
+namespace {
+
+QString causeOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SqliteError& error) {
+        switch (error.resultCode()) {
+        case SQLITE_FULL:
+            return QStringLiteral("the disk is full");
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return QStringLiteral("the library file is read-only");
+        case SQLITE_IOERR:
+            return QStringLiteral("the library file could not be written");
+        default:
+            return error.message();
+        }
+    } catch (...) {
+        return exceptionText(failure);
+    }
+}
+
+} // namespace
+
+QString EditorSaveFailureText::forUser(const std::exception_ptr& failure)
+{
+    QString cause = causeOf(failure).trimmed();
+    while (cause.endsWith(QLatin1Char('.'))) {
+        cause.chop(1);
+    }
+    return QStringLiteral("Quillory could not save your text: %1. It stays in the composer and is saved as soon "
+                          "as that is possible again.")
+        .arg(cause);
+}
+
+} // namespace quillory

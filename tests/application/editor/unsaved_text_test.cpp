@@ -1,0 +1,144 @@
+#include "editor_service_fixture.h"
+
+#include "application/services/editor/editor_save_status.h"
+#include "infrastructure/storage/unsaved_text_store.h"
+
+#include <QFile>
+
+namespace quillory::testing {
+namespace {
+
+// An editor whose library file can be made to stop growing: SQLite then fails every write that
+// needs a new page with SQLITE_FULL, as on a full disk.
+class UnsavedTextTest : public EditorServiceTest {
+protected:
+    ~UnsavedTextTest() override { AppLogger::instance().setConsolePrinter({}); }
+
+    void fillTheDisk(bool full)
+    {
+        library_.write<int>([full](WriteContext& context) {
+            const auto pages = context.connection().queryScalar(QStringLiteral("PRAGMA page_count"));
+            const qint64 limit = full ? std::get<qint64>(pages.value()) : 1073741823;
+            context.connection().queryScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
+            return 0;
+        });
+    }
+
+    UnsavedTextStore store() const
+    {
+        return UnsavedTextStore(UnsavedTextStore::defaultFilePathFor(library_.rootPath()));
+    }
+
+    // Far more than the free pages of a fresh library hold.
+    static QString longText(QChar letter) { return QString(200'000, letter); }
+};
+
+TEST_F(UnsavedTextTest, AFullDiskIsSaidOnceInWordsAndTheAutosaveFailureIsTheEditorsToLog)
+{
+    QStringList logged;
+    AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
+    const QString task = createTask();
+    const QString stored = insertPrompt(task, QStringLiteral("stored"));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+    QStringList reasons;
+    QObject::connect(&editor().autosave().saveStatus(), &EditorSaveStatus::failingStarted,
+                     [&reasons](const QString& reason) { reasons << reason; });
+    fillTheDisk(true);
+
+    type(longText('a'));
+    advance(400);
+    type(longText('b'));
+    advance(400);
+
+    ASSERT_EQ(reasons.size(), 1) << "said once, not at every keystroke";
+    EXPECT_TRUE(reasons[0].contains(QStringLiteral("the disk is full"))) << reasons[0].toStdString();
+    EXPECT_EQ(editor().autosave().saveStatus().lastError(), reasons[0]);
+    EXPECT_EQ(logged.filter(QStringLiteral("autosave failed")).size(), 2);
+    EXPECT_TRUE(logged.filter(QStringLiteral("autosave failed"))[0].contains(QStringLiteral("[storage]")));
+    EXPECT_TRUE(logged.filter(QStringLiteral("unhandled zone error")).isEmpty());
+
+    // Once a save works again, the next failure is news again.
+    fillTheDisk(false);
+    type(QStringLiteral("short"));
+    advance(400);
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("short"));
+    fillTheDisk(true);
+    type(longText('c'));
+    advance(400);
+    EXPECT_EQ(reasons.size(), 2);
+}
+
+// The text typed onto a full disk used to go with the process. Now it waits outside the library
+// and the next start puts it back where it was typed, or into a new task when that task is gone.
+TEST_F(UnsavedTextTest, TextThatCouldNotBeSavedAtQuitIsKeptAndTheNextStartPutsItBack)
+{
+    enum class Prompt { stored, neverStored, taskGone };
+    for (const Prompt kind : {Prompt::stored, Prompt::neverStored, Prompt::taskGone}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        startEditor(kPushAddress);
+        const QString task = createTask();
+        if (kind != Prompt::neverStored) {
+            insertPrompt(task, QStringLiteral("stored"));
+        }
+        runToCompletion(editor().selectConversation(ConversationId(task)));
+        const QString promptId = openDialogId();
+        fillTheDisk(true);
+        const QString typed = longText(QChar('d' + static_cast<int>(kind)));
+        type(typed);
+        advance(400);
+        ASSERT_TRUE(editor().session().hasUnwrittenText());
+
+        runToCompletion(workspace_->shutdown());
+
+        const std::optional<UnsavedText> kept = store().read();
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->text, typed);
+        EXPECT_EQ(kept->dialogId, promptId);
+        fillTheDisk(false);
+        if (kind == Prompt::taskGone) {
+            library_.write<int>([task](WriteContext& context) {
+                context.connection().execute(QStringLiteral("DELETE FROM dialogs WHERE conversation_id = ?"), {task});
+                context.connection().execute(QStringLiteral("DELETE FROM conversations WHERE id = ?"), {task});
+                return 0;
+            });
+        }
+
+        startEditor(kPushAddress);
+        runToCompletion(editor().initialize());
+        EXPECT_TRUE(runToCompletion(editor().restoreUnsavedText()));
+
+        EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs WHERE draft_text = ?"), {typed}), 1);
+        if (kind != Prompt::taskGone) {
+            ASSERT_TRUE(prompt(promptId).has_value());
+            EXPECT_EQ(prompt(promptId)->draftText, typed);
+        }
+        EXPECT_EQ(editor().session().composer().text(), typed);
+        EXPECT_FALSE(QFile::exists(store().filePath())) << "the kept copy goes once the text is in the library";
+        runToCompletion(workspace_->shutdown());
+        EXPECT_FALSE(QFile::exists(store().filePath()));
+    }
+}
+
+TEST_F(UnsavedTextTest, AStartThatStillCannotSaveKeepsTheTextForTheNextOne)
+{
+    const QString task = createTask();
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+    fillTheDisk(true);
+    const QString typed = longText('x');
+    type(typed);
+    advance(400);
+    runToCompletion(workspace_->shutdown());
+    ASSERT_TRUE(store().read().has_value());
+
+    startEditor(kPushAddress);
+    runToCompletion(editor().initialize());
+    EXPECT_FALSE(runToCompletion(editor().restoreUnsavedText()));
+    EXPECT_EQ(editor().session().composer().text(), typed);
+    runToCompletion(workspace_->shutdown());
+
+    ASSERT_TRUE(store().read().has_value());
+    EXPECT_EQ(store().read()->text, typed);
+}
+
+} // namespace
+} // namespace quillory::testing
