@@ -1,0 +1,68 @@
+#pragma once
+
+#include "application/board/conversation_kanban_layout.h"
+#include "domain/models/conversation_summary.h"
+
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+namespace quillory {
+
+// One task card in a section.
+struct ConversationKanbanConversationEntryData {
+    ConversationSummary summary;
+
+    bool operator==(const ConversationKanbanConversationEntryData&) const = default;
+};
+
+// The tasks of the DONE column completed on one local calendar day, in board order.
+struct ConversationKanbanDateGroupEntryData {
+    // "2026-03-07"
+    QString id;
+    // "Mar 7, 2026"
+    QString label;
+    std::vector<ConversationSummary> summaries;
+
+    bool operator==(const ConversationKanbanDateGroupEntryData&) const = default;
+};
+
+using ConversationKanbanSectionEntryData =
+    std::variant<ConversationKanbanConversationEntryData, ConversationKanbanDateGroupEntryData>;
+
+// One section of a column: "recent-activity", a status code or "priority-N".
+struct ConversationKanbanSectionData {
+    QString id;
+    QString label;
+    // Tasks, not entries: a day group counts each of its tasks.
+    int count = 0;
+    std::vector<ConversationKanbanSectionEntryData> entries;
+
+    static ConversationKanbanSectionData make(QString id, QString label,
+                                              std::vector<ConversationKanbanSectionEntryData> entries);
+
+    bool operator==(const ConversationKanbanSectionData&) const = default;
+};
+
+// One column: a status code, or "priority-N"; the id is the column's identity in the saved view
+// state (scroll offsets, collapsed groups).
+struct ConversationKanbanColumnData {
+    QString id;
+    QString label;
+    int count = 0;
+    std::vector<ConversationKanbanSectionData> sections;
+
+    bool operator==(const ConversationKanbanColumnData&) const = default;
+};
+
+// The organised board, columns in display order.
+struct ConversationKanbanBoardData {
+    bool usesSecondaryGrouping = false;
+    std::vector<ConversationKanbanColumnData> columns;
+    int totalCount = 0;
+
+    bool operator==(const ConversationKanbanBoardData&) const = default;
+};
+
+} // namespace quillory

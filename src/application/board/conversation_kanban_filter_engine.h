@@ -1,0 +1,37 @@
+#pragma once
+
+#include "application/board/conversation_kanban_filters.h"
+#include "domain/models/conversation_summary.h"
+
+#include <vector>
+
+namespace quillory {
+
+// The board's tasks after its filters, with the counts its summary line and empty states need.
+struct ConversationKanbanFilterResult {
+    ConversationKanbanFilters filters;
+    // Every task given, before any filtering.
+    int totalCount = 0;
+    // Those of the chosen project and statuses, in input order.
+    std::vector<ConversationSummary> scopedSummaries;
+    // Those of the scope that also match the query, in input order.
+    std::vector<ConversationSummary> visibleSummaries;
+};
+
+// Narrows the board's tasks to a project and statuses, then to those whose title, notes, preview
+// or project name contain the query (case-insensitive, white space collapsed, plain substring).
+// Stateless: it runs on every rebuild of the board and keeps nothing between them.
+class ConversationKanbanFilterEngine {
+public:
+    ConversationKanbanFilterEngine() = delete;
+
+    static ConversationKanbanFilterResult apply(const std::vector<ConversationSummary>& summaries,
+                                                const ConversationKanbanFilters& filters);
+
+private:
+    static bool matchesScope(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
+    static bool matchesQuery(const ConversationSummary& summary, const QString& loweredQuery);
+    static bool matchesText(const QString& text, const QString& loweredQuery);
+};
+
+} // namespace quillory

@@ -1,0 +1,218 @@
+#include "application/board/conversation_kanban_organizer.h"
+
+#include "application/workspace/sidebar/conversation_list_grouping.h"
+#include "core/conversation_priority.h"
+#include "core/dialog_status.h"
+#include "core/utils/time_utils.h"
+
+#include <algorithm>
+#include <map>
+
+namespace quillory {
+
+namespace {
+
+const QString kRecentActivityId = QStringLiteral("recent-activity");
+const QString kRecentActivityLabel = QStringLiteral("Recent activity");
+
+// Tasks by exact status text: the five statuses always, in canonical order, then every other
+// text in the order it was first met.
+struct StatusBuckets {
+    std::vector<QString> order = {DialogStatus::canonicalOrder().begin(), DialogStatus::canonicalOrder().end()};
+    std::map<QString, std::vector<ConversationSummary>> buckets;
+
+    explicit StatusBuckets(const std::vector<ConversationSummary>& summaries)
+    {
+        for (const ConversationSummary& summary : summaries) {
+            if (std::find(order.begin(), order.end(), summary.status) == order.end()) {
+                order.push_back(summary.status);
+            }
+            buckets[summary.status].push_back(summary);
+        }
+    }
+    const std::vector<ConversationSummary>& of(const QString& status) const
+    {
+        static const std::vector<ConversationSummary> none;
+        const auto found = buckets.find(status);
+        return found == buckets.end() ? none : found->second;
+    }
+};
+
+int compareDescending(qint64 a, qint64 b)
+{
+    return a > b ? -1 : (a < b ? 1 : 0);
+}
+
+} // namespace
+
+ConversationKanbanBoardData ConversationKanbanOrganizer::build(const std::vector<ConversationSummary>& summaries,
+                                                               ConversationKanbanGroupingMode groupingMode,
+                                                               ConversationKanbanOrderMode orderMode)
+{
+    return {
+        .usesSecondaryGrouping = orderMode == ConversationKanbanOrderMode::secondaryGrouping,
+        .columns = groupingMode == ConversationKanbanGroupingMode::status ? statusColumns(summaries, orderMode)
+                                                                          : priorityColumns(summaries, orderMode),
+        .totalCount = int(summaries.size()),
+    };
+}
+
+bool ConversationKanbanOrganizer::precedes(const ConversationSummary& a, const ConversationSummary& b,
+                                           const SortKey& key)
+{
+    if (a.pinned != b.pinned) {
+        return a.pinned;
+    }
+    for (const int order : {compareDescending(key(a), key(b)),
+                            compareDescending(a.effectiveLastActivityAt(), b.effectiveLastActivityAt()),
+                            compareDescending(a.priority, b.priority), compareDescending(a.updatedAt, b.updatedAt),
+                            compareDescending(a.createdAt, b.createdAt)}) {
+        if (order != 0) {
+            return order < 0;
+        }
+    }
+    const int byTitle = QString::compare(a.explicitTitleOrFallback().toLower(), b.explicitTitleOrFallback().toLower(),
+                                         Qt::CaseSensitive);
+    if (byTitle != 0) {
+        return byTitle < 0;
+    }
+    return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
+}
+
+std::vector<ConversationKanbanColumnData>
+ConversationKanbanOrganizer::statusColumns(const Summaries& summaries, ConversationKanbanOrderMode orderMode)
+{
+    const StatusBuckets buckets(summaries);
+    std::vector<ConversationKanbanColumnData> columns;
+    for (const QString& status : buckets.order) {
+        const Summaries& bucket = buckets.of(status);
+        Sections sections;
+        if (orderMode == ConversationKanbanOrderMode::secondaryGrouping) {
+            sections = prioritySections(bucket);
+        } else if (status == DialogStatus::done) {
+            sections = doneDateSection(bucket);
+        } else {
+            sections = recentActivitySection(bucket);
+        }
+        columns.push_back({.id = status,
+                           .label = DialogStatus::displayLabel(status),
+                           .count = int(bucket.size()),
+                           .sections = std::move(sections)});
+    }
+    return columns;
+}
+
+std::vector<ConversationKanbanColumnData>
+ConversationKanbanOrganizer::priorityColumns(const Summaries& summaries, ConversationKanbanOrderMode orderMode)
+{
+    std::map<int, Summaries> buckets;
+    for (const ConversationSummary& summary : summaries) {
+        buckets[ConversationPriority::normalize(summary.priority)].push_back(summary);
+    }
+    std::vector<ConversationKanbanColumnData> columns;
+    for (int priority = ConversationPriority::kMaximum; priority >= ConversationPriority::kMinimum; --priority) {
+        const Summaries& bucket = buckets[priority];
+        columns.push_back({.id = priorityId(priority),
+                           .label = priorityLabel(priority),
+                           .count = int(bucket.size()),
+                           .sections = orderMode == ConversationKanbanOrderMode::secondaryGrouping
+                                           ? statusSections(bucket)
+                                           : recentActivitySection(bucket)});
+    }
+    return columns;
+}
+
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::statusSections(const Summaries& summaries)
+{
+    const StatusBuckets buckets(summaries);
+    Sections sections;
+    for (const QString& status : buckets.order) {
+        sections.push_back(ConversationKanbanSectionData::make(status, DialogStatus::displayLabel(status),
+                                                               taskEntries(byRecentActivity(buckets.of(status)))));
+    }
+    return sections;
+}
+
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::prioritySections(const Summaries& summaries)
+{
+    Sections sections;
+    for (int priority = ConversationPriority::kMaximum; priority >= ConversationPriority::kMinimum; --priority) {
+        Summaries ofPriority;
+        std::copy_if(summaries.begin(), summaries.end(), std::back_inserter(ofPriority),
+                     [priority](const ConversationSummary& summary) {
+                         return ConversationPriority::normalize(summary.priority) == priority;
+                     });
+        sections.push_back(ConversationKanbanSectionData::make(priorityId(priority), priorityLabel(priority),
+                                                               taskEntries(byRecentActivity(ofPriority))));
+    }
+    return sections;
+}
+
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::recentActivitySection(const Summaries& summaries)
+{
+    return {ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel,
+                                                taskEntries(byRecentActivity(summaries)))};
+}
+
+// Groups are runs of consecutive tasks in done order, not a partition by day: pinned tasks lead,
+// so a day with pinned and unpinned completed tasks gets two groups with the same key.
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSection(const Summaries& summaries)
+{
+    std::vector<ConversationKanbanSectionEntryData> groups;
+    ConversationKanbanDateGroupEntryData open;
+    const auto close = [&groups, &open] {
+        if (!open.summaries.empty()) {
+            groups.emplace_back(std::move(open));
+        }
+        open = {};
+    };
+    for (const ConversationSummary& summary :
+         sorted(summaries, [](const ConversationSummary& s) { return s.effectiveCompletedAt(); })) {
+        const qint64 completedAt = summary.effectiveCompletedAt();
+        const QString dayKey = time_utils::calendarDayKey(completedAt);
+        if (!open.summaries.empty() && open.id != dayKey) {
+            close();
+        }
+        if (open.summaries.empty()) {
+            open.id = dayKey;
+            open.label = ConversationListGrouping::dayLabel(completedAt);
+        }
+        open.summaries.push_back(summary);
+    }
+    close();
+    return {ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel, std::move(groups))};
+}
+
+ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summaries summaries, const SortKey& key)
+{
+    std::sort(summaries.begin(), summaries.end(),
+              [&key](const ConversationSummary& a, const ConversationSummary& b) { return precedes(a, b, key); });
+    return summaries;
+}
+
+ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::byRecentActivity(const Summaries& summaries)
+{
+    return sorted(summaries, [](const ConversationSummary& s) { return s.effectiveLastActivityAt(); });
+}
+
+std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::taskEntries(const Summaries& summaries)
+{
+    std::vector<ConversationKanbanSectionEntryData> entries;
+    entries.reserve(summaries.size());
+    for (const ConversationSummary& summary : summaries) {
+        entries.emplace_back(ConversationKanbanConversationEntryData{summary});
+    }
+    return entries;
+}
+
+QString ConversationKanbanOrganizer::priorityId(int priority)
+{
+    return QStringLiteral("priority-%1").arg(priority);
+}
+
+QString ConversationKanbanOrganizer::priorityLabel(int priority)
+{
+    return QStringLiteral("Priority %1").arg(priority);
+}
+
+} // namespace quillory

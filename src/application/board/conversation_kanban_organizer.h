@@ -1,0 +1,52 @@
+#pragma once
+
+#include "application/board/conversation_kanban_board_data.h"
+#include "application/board/conversation_kanban_layout.h"
+#include "domain/models/conversation_summary.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace quillory {
+
+// Arranges the board's visible tasks into columns by status (the five statuses, then any other
+// status met) or by priority (5 down to 1), each column split into sections by the other axis or
+// kept as one list by recent activity, the DONE column's list then grouped by day of completion.
+// Pure and stateless: the input is not changed and nothing is kept between builds.
+class ConversationKanbanOrganizer {
+public:
+    ConversationKanbanOrganizer() = delete;
+
+    static ConversationKanbanBoardData build(const std::vector<ConversationSummary>& summaries,
+                                             ConversationKanbanGroupingMode groupingMode,
+                                             ConversationKanbanOrderMode orderMode);
+
+    // Board order: pinned first, then `key` later first, then last activity, stored priority,
+    // update and creation later first, then lower-cased title and id ascending. Total, so the
+    // result does not depend on the sort's stability.
+    using SortKey = std::function<qint64(const ConversationSummary&)>;
+    static bool precedes(const ConversationSummary& a, const ConversationSummary& b, const SortKey& key);
+
+private:
+    using Summaries = std::vector<ConversationSummary>;
+    using Sections = std::vector<ConversationKanbanSectionData>;
+
+    static std::vector<ConversationKanbanColumnData> statusColumns(const Summaries& summaries,
+                                                                   ConversationKanbanOrderMode orderMode);
+    static std::vector<ConversationKanbanColumnData> priorityColumns(const Summaries& summaries,
+                                                                     ConversationKanbanOrderMode orderMode);
+    static Sections statusSections(const Summaries& summaries);
+    static Sections prioritySections(const Summaries& summaries);
+    static Sections recentActivitySection(const Summaries& summaries);
+    static Sections doneDateSection(const Summaries& summaries);
+
+    static Summaries sorted(Summaries summaries, const SortKey& key);
+    static Summaries byRecentActivity(const Summaries& summaries);
+    static std::vector<ConversationKanbanSectionEntryData> taskEntries(const Summaries& summaries);
+    static QString priorityId(int priority);
+    static QString priorityLabel(int priority);
+};
+
+} // namespace quillory
