@@ -161,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"OPEN", "recent-activity:6(z,p9,p5,a1,a2,b)"}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
+// The headings the columns and sections show.
+TEST(ConversationKanbanOrganizerLabelsTest, LabelsColumnsAndSections)
+{
+    const ConversationKanbanBoardData byStatus = ConversationKanbanOrganizer::build(
+        {task("r1", "IN_REVIEW"), task("o1", "OPEN")}, ConversationKanbanGroupingMode::status,
+        ConversationKanbanOrderMode::recentActivity);
+    EXPECT_EQ(column(byStatus, QStringLiteral("IN_REVIEW")).label, QStringLiteral("In Review"));
+    EXPECT_EQ(column(byStatus, QStringLiteral("EXECUTING")).label, QStringLiteral("Executing"));
+    EXPECT_EQ(column(byStatus, QStringLiteral("OPEN")).sections.front().label, QStringLiteral("Recent activity"));
+
+    const ConversationKanbanBoardData byPriority = ConversationKanbanOrganizer::build(
+        {task("o1", "OPEN")}, ConversationKanbanGroupingMode::priority, ConversationKanbanOrderMode::secondaryGrouping);
+    const ConversationKanbanColumnData& third = column(byPriority, QStringLiteral("priority-3"));
+    EXPECT_EQ(third.label, QStringLiteral("Priority 3"));
+    EXPECT_EQ(third.count, 1);
+    EXPECT_EQ(third.sections[1].label, QStringLiteral("Open"));
+}
+
 // Day groups follow the local calendar, so the zone is pinned for these cases.
 class ConversationKanbanOrganizerDoneDaysTest : public ::testing::Test {
 protected:
