@@ -19,6 +19,7 @@
 #include "infrastructure/storage/app_storage_exception.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
+#include "presentation/toast/app_toast_controller.h"
 #include "support/fake_desktop_window_host.h"
 #include "support/manual_timer_factory.h"
 #include "support/recording_app_log_sink.h"
@@ -233,6 +234,38 @@ TEST_F(StartupSequenceTest, AFailedNewInstallResetShowsItsErrorInsteadOfOpeningT
     ASSERT_EQ(entriesNamed("unhandled zone error").size(), 1u);
     EXPECT_EQ(entriesNamed("unhandled zone error").front().category, "app");
     EXPECT_TRUE(startup->window()->isVisible());
+}
+
+// An interrupted backup import is dealt with before the library opens: the user is told what
+// happened, and when the previous library could not be put back the library stays closed rather
+// than starting empty.
+TEST_F(StartupSequenceTest, RecoveryFromAnInterruptedImportIsToldOrKeepsTheLibraryClosed)
+{
+    AppToastController::instance().clear();
+    dependencies.recoverInterruptedWork = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("Your previous library was put back.");
+    };
+    start();
+    ASSERT_TRUE(AppToastController::instance().current());
+    EXPECT_EQ(AppToastController::instance().current()->message, "Your previous library was put back.");
+    EXPECT_EQ(storageResolutions, 1);
+    ASSERT_NE(settledStorageApp(), nullptr);
+    AppToastController::instance().clear();
+    startup.reset();
+
+    dependencies.recoverInterruptedWork = []() -> QCoro::Task<std::optional<QString>> {
+        throw AppStorageException("Your previous library is in /there.");
+        co_return std::nullopt;
+    };
+    start();
+    auto* screen = qobject_cast<AppBootstrapErrorScreen*>(home().currentScreen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->errorText(), "Your previous library is in /there.");
+    EXPECT_EQ(storageResolutions, 1);
+    const auto logged = entriesNamed("an interrupted backup import could not be recovered");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged.front().category, "storage");
+    EXPECT_FALSE(AppToastController::instance().current());
 }
 
 TEST_F(StartupSequenceTest, AFailureBeforeTheRootViewStillLeavesAWindow)

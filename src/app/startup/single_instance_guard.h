@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infrastructure/storage/app_storage_layout.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -29,7 +31,7 @@ public:
         unavailable,
     };
 
-    static constexpr QLatin1String kLockFileName{"instance.lock"};
+    static constexpr QLatin1String kLockFileName = AppStorageLayout::kInstanceLockFileName;
 
     explicit SingleInstanceGuard(QString storageRootPath, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;

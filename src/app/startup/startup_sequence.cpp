@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "app/quillory_app.h"
+#include "app/startup/platform_interrupted_work_recovery.h"
 #include "app/startup/platform_new_install_reset.h"
 #include "app/startup/qt_error_routing.h"
 #include "app/theme/current_platform_brightness.h"
@@ -16,14 +17,22 @@
 #include "infrastructure/preferences/preference_store_error.h"
 #include "infrastructure/storage/app_storage_root_loader.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
+#include "presentation/toast/app_toast_controller.h"
 
 namespace quillory {
+namespace {
+
+// Long enough to be read while the window settles.
+constexpr int kRecoveryNoticeMs = 12000;
+
+} // namespace
 
 StartupSequence::Dependencies StartupSequence::platform()
 {
     Dependencies dependencies;
     dependencies.logger = &AppLogger::instance();
     dependencies.applyPendingNewInstallReset = applyPlatformNewInstallReset;
+    dependencies.recoverInterruptedWork = recoverPlatformInterruptedWork;
     dependencies.installToolkitErrorRouting = QtErrorRouting::install;
     dependencies.openPreferences = [] {
         return std::make_unique<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultFilePath(),
@@ -85,6 +94,19 @@ QCoro::Task<> StartupSequence::runSteps()
         dependencies_.installToolkitErrorRouting(logger);
     }
 
+    // Before the library opens: an import cut short may have left the user's library beside the
+    // root, and opening the root then would make an empty one.
+    std::optional<QString> recoveryNotice;
+    if (!resetError && dependencies_.recoverInterruptedWork) {
+        try {
+            recoveryNotice = co_await dependencies_.recoverInterruptedWork();
+        } catch (...) {
+            resetError = exceptionText(std::current_exception());
+            logger.error(QStringLiteral("an interrupted backup import could not be recovered"),
+                         QStringLiteral("storage"), LogDetails::object(), resetError);
+        }
+    }
+
     window_ = std::make_unique<AppWindow>();
     auto preferences = dependencies_.openPreferences();
     auto coordinator =
@@ -112,6 +134,9 @@ QCoro::Task<> StartupSequence::runSteps()
     app_ = new QuilloryApp(std::move(options));
     window_->setRootView(app_);
     window_->showPlaced();
+    if (recoveryNotice) {
+        AppToastController::instance().show(*recoveryNotice, kRecoveryNoticeMs);
+    }
 }
 
 void StartupSequence::showFallbackWindow(const QString& errorText)

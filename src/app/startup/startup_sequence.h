@@ -21,7 +21,9 @@ class TimerFactory;
 class WindowModeGeometryCoordinator;
 
 // The program's start: carries out a pending start-as-new-install reset, starts the logger, routes
-// the toolkit's errors into it, puts the window back where the user left it and shows the root view.
+// the toolkit's errors into it, recovers from an interrupted backup import or export, puts the
+// window back where the user left it and shows the root view, with a toast when a recovery took
+// place.
 // Everything runs inside the guarded zone: a failure that escapes a step is logged, and the window
 // is shown in any case, with the storage error screen when the library must not be opened.
 class StartupSequence {
@@ -30,6 +32,10 @@ public:
         AppLogger* logger = nullptr;
         // Carries out an armed start-as-new-install reset; its result is not used.
         std::function<QCoro::Task<bool>()> applyPendingNewInstallReset;
+        // Deals with what interrupted backup imports and exports left behind, once the log is open
+        // and before anything opens the library; answers what to tell the user, if anything. When it
+        // fails the library is not opened: the error screen shows why. Empty skips it.
+        std::function<QCoro::Task<std::optional<QString>>()> recoverInterruptedWork;
         // Replaces the toolkit's error handlers with ones that log; empty leaves them alone.
         std::function<void(AppLogger&)> installToolkitErrorRouting;
         std::function<std::unique_ptr<PreferenceStore>()> openPreferences;

@@ -226,16 +226,19 @@ void AppSchema::dropLegacyConversationStatusTriggers(SqliteConnection& connectio
 
 void AppSchema::seedDefaultProject(SqliteConnection& connection, qint64 nowMs)
 {
-    // Every opening writes the row again, so a renamed default project returns to its name.
-    TableOperations<ProjectsTable>(connection)
-        .upsert({
-            .id = defaultProjectId,
-            .name = defaultProjectName,
-            .normalizedName = TextNormalizer::normalizeTagName(defaultProjectName),
-            .isDefaultNoProject = true,
-            .createdAt = nowMs,
-            .updatedAt = nowMs,
-        });
+    // A renamed default project returns to its name at every opening. The row is written only when
+    // it differs, so an opening that finds it as it should be changes nothing, and its creation
+    // time stays the first one.
+    const QString name = defaultProjectName;
+    connection.execute(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project, "
+                                      "created_at, updated_at) VALUES (?, ?, ?, 1, ?, ?) "
+                                      "ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
+                                      "normalized_name = excluded.normalized_name, is_default_no_project = 1, "
+                                      "updated_at = excluded.updated_at "
+                                      "WHERE projects.name IS NOT excluded.name "
+                                      "OR projects.normalized_name IS NOT excluded.normalized_name "
+                                      "OR projects.is_default_no_project IS NOT 1"),
+                       {QString(defaultProjectId), name, TextNormalizer::normalizeTagName(name), nowMs, nowMs});
 }
 
 bool AppSchema::tableExists(SqliteConnection& connection, const QString& table)

@@ -7,6 +7,9 @@
 namespace quillory {
 namespace {
 
+// QtKeychain's code for a system without any credential store.
+const QString kNoKeyringCode = QStringLiteral("NoBackendAvailable");
+
 nlohmann::ordered_json detailsValue(const QVariant& details)
 {
     if (!details.isValid()) {
@@ -74,6 +77,10 @@ void PlatformSecureValueStore::logPlatformFailure(const QString& operation, cons
     try {
         std::rethrow_exception(failure);
     } catch (const SecureStorePlatformFailure& platform) {
+        const bool noKeyring = platform.code() == kNoKeyringCode;
+        if (noKeyring && noKeyringReported_) {
+            return;
+        }
         LogDetails details = LogDetails::object();
         details["operation"] = operation.toStdString();
         details["key"] = key.toStdString();
@@ -82,6 +89,14 @@ void PlatformSecureValueStore::logPlatformFailure(const QString& operation, cons
                                  ? nlohmann::ordered_json(platform.platformMessage()->toStdString())
                                  : nlohmann::ordered_json(nullptr);
         details["details"] = detailsValue(platform.details());
+        if (noKeyring) {
+            // Many systems have no keyring at all: an expected state, told once, not an error of
+            // each operation.
+            noKeyringReported_ = true;
+            logger_.warning(QStringLiteral("no keyring available on this system"), QStringLiteral("sync"), details,
+                            platform.message());
+            return;
+        }
         logger_.error(QStringLiteral("secure session store platform failure"), QStringLiteral("sync"), details,
                       platform.message());
     }

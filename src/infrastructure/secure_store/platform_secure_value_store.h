@@ -11,7 +11,8 @@ class SecureStoreBackend;
 
 // The program's secure value store: each operation goes to the platform's credential store, and
 // each platform failure is logged once ("secure session store platform failure", naming the
-// operation and the key, never the value) and then passed on unchanged. Callers decide what an
+// operation and the key, never the value) and then passed on unchanged. A system without any
+// keyring is an expected state: it is logged once, as a warning. Callers decide what an
 // unavailable store means; nothing is ever written anywhere else instead.
 class PlatformSecureValueStore final : public SecureValueStore {
 public:
@@ -32,6 +33,7 @@ private:
 
     std::unique_ptr<SecureStoreBackend> backend_;
     AppLogger& logger_;
+    mutable bool noKeyringReported_ = false;
 };
 
 } // namespace quillory

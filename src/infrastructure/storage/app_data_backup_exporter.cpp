@@ -9,7 +9,9 @@
 #include "infrastructure/storage/blocking_file_work.h"
 #include "infrastructure/storage/library_artifact_transfer.h"
 #include "infrastructure/storage/posix_path.h"
+#include "infrastructure/storage/stale_backup_export_cleanup.h"
 #include "infrastructure/storage/storage_log.h"
+#include "infrastructure/storage/work_folder_claim.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,11 @@ struct PreparedExport {
     QString destination;
     QString fileName;
     QString target;
+    // The archive is written under this name beside its target and renamed once complete.
+    QString partial;
     std::shared_ptr<QTemporaryDir> workFolder;
+    // Held while the export runs, so that another start leaves the folder alone.
+    std::shared_ptr<QLockFile> claim;
 };
 
 PreparedExport prepare(const QString& requested, const QString& rootPath, qint64 nowMs)
@@ -53,14 +59,19 @@ PreparedExport prepare(const QString& requested, const QString& rootPath, qint64
         throw AppStorageException(
             QStringLiteral("Could not create a temporary folder: %1.").arg(prepared.workFolder->errorString()));
     }
+    prepared.claim = WorkFolderClaim::tryClaim(prepared.workFolder->path());
+    prepared.partial = LibraryArtifactTransfer::unusedSibling(
+        PosixPath::join(prepared.destination, QLatin1Char('.') + prepared.fileName), QStringLiteral(".partial"));
+    // A start after a crash removes the unfinished archive that this note names.
+    WorkFolderClaim::writeNote(prepared.workFolder->path(), StaleBackupExportCleanup::kPartialArchiveNoteName,
+                               prepared.partial);
     return prepared;
 }
 
 void writeAndPlace(const QString& rootPath, const PreparedExport& prepared, const QString& snapshotPath,
                    const BackupProgressCallback& progress)
 {
-    const QString partial = LibraryArtifactTransfer::unusedSibling(
-        PosixPath::join(prepared.destination, QLatin1Char('.') + prepared.fileName), QStringLiteral(".partial"));
+    const QString& partial = prepared.partial;
     try {
         BackupArchiveWriter::write(rootPath, partial, snapshotPath, {partial}, progress);
         // Qt renames without replacing, so a backup of the same name made meanwhile is kept.
@@ -91,13 +102,14 @@ QCoro::Task<AppDataBackupResult> AppDataBackupExporter::createBackupInDirectory(
                                                                                 BackupProgressCallback progress)
 {
     const QString rootPath = layout_.appRootPath();
-    auto prepareWork = [destinationDirectory, rootPath, nowMs = clock_.nowMs()] {
-        return prepare(destinationDirectory, rootPath, nowMs);
-    };
-    QCoro::Task<PreparedExport> preparing = runBlockingFileWork(std::move(prepareWork));
-    const PreparedExport prepared = co_await std::move(preparing);
-
+    PreparedExport prepared;
     try {
+        auto prepareWork = [destinationDirectory, rootPath, nowMs = clock_.nowMs()] {
+            return prepare(destinationDirectory, rootPath, nowMs);
+        };
+        QCoro::Task<PreparedExport> preparing = runBlockingFileWork(std::move(prepareWork));
+        prepared = co_await std::move(preparing);
+
         const QString snapshotPath = prepared.workFolder->filePath(QString(AppStorageLayout::kDatabaseFileName));
         QCoro::Task<> snapshot = createDatabaseSnapshot(snapshotPath);
         co_await std::move(snapshot);
@@ -106,15 +118,23 @@ QCoro::Task<AppDataBackupResult> AppDataBackupExporter::createBackupInDirectory(
         };
         QCoro::Task<> archiving = runBlockingFileWork(std::move(archiveWork));
         co_await std::move(archiving);
-    } catch (const AppStorageException&) {
-        throw;
     } catch (...) {
+        // Every failure the user is shown is also in the log: a refusal or a file-system failure,
+        // whose message is meant for the user, as a warning; anything unforeseen as an error.
+        const std::exception_ptr failure = std::current_exception();
         LogDetails details = LogDetails::object();
-        details["destinationDirectoryPath"] = prepared.destination.toStdString();
+        details["destinationDirectoryPath"] =
+            (prepared.destination.isEmpty() ? destinationDirectory.trimmed() : prepared.destination).toStdString();
         details["appRootPath"] = rootPath.toStdString();
-        StorageLog::error(QStringLiteral("failed to create local app backup archive"), details,
-                          exceptionText(std::current_exception()));
-        throw;
+        const QString message = QStringLiteral("failed to create local app backup archive");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AppStorageException& error) {
+            StorageLog::warning(message, details, error.message());
+        } catch (...) {
+            StorageLog::error(message, details, exceptionText(failure));
+        }
+        std::rethrow_exception(failure);
     }
     LogDetails details = LogDetails::object();
     details["archivePath"] = prepared.target.toStdString();

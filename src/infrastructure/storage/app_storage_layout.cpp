@@ -37,6 +37,13 @@ QString AppStorageLayout::safetyBackupsDirectoryPath() const
     return PosixPath::join(appRootPath_, kSafetyBackupsDirectoryName);
 }
 
+bool AppStorageLayout::isProcessEntry(const QString& relativePath)
+{
+    const QString normalized = normalizeStoragePath(relativePath);
+    return normalized == kInstanceLockFileName || normalized == kLogsDirectoryName ||
+           normalized.startsWith(QString(kLogsDirectoryName) + QLatin1Char('/'));
+}
+
 QString AppStorageLayout::parentDirectoryPath() const
 {
     return PosixPath::parent(appRootPath_);

@@ -19,6 +19,11 @@ public:
     static constexpr QLatin1String kMetadataFileName{"quillory.storage.json"};
     static constexpr QLatin1String kSafetyBackupsDirectoryName{"Quillory Safety Backups"};
     static constexpr QLatin1String kRestoreResetMarkerFileName{".quillory_restore_reset_marker.json"};
+    // Entries of the running process rather than of the library: the single-instance lock and the
+    // log folder. They are never backed up, and an import leaves the running program's in place.
+    static constexpr QLatin1String kInstanceLockFileName{"instance.lock"};
+    static constexpr QLatin1String kLogsDirectoryName{"logs"};
+    static bool isProcessEntry(const QString& relativePath);
 
     const QString& appRootPath() const { return appRootPath_; }
     QString databaseFilePath() const;

@@ -5,6 +5,7 @@
 #include "infrastructure/storage/app_storage_layout.h"
 #include "infrastructure/storage/backup_archive_entry_name.h"
 #include "infrastructure/storage/posix_path.h"
+#include "infrastructure/storage/write_failure_cause.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace quillory {
@@ -114,6 +116,19 @@ SizeLimit limitFor(const ArchivePlan& plan, qint64 archiveSize, qint64 freeBytes
     return limit;
 }
 
+// minizip's codes say nothing to a user: a damaged entry is named as such.
+QString damagedEntry(const QString& name)
+{
+    return QStringLiteral("the entry %1 is damaged or incomplete").arg(name);
+}
+
+[[noreturn]] void failWriting(const QString& target)
+{
+    const int error = errno;
+    throw AppStorageException(QStringLiteral("Could not write %1: %2.")
+                                  .arg(target, WriteFailureCause::describe(PosixPath::parent(target), error)));
+}
+
 void makeDirectory(const QString& path)
 {
     if (!QDir().mkpath(path)) {
@@ -147,18 +162,16 @@ public:
         makeDirectory(PosixPath::parent(target));
         QuaZipFile input(&zip_);
         if (!input.open(QIODevice::ReadOnly)) {
-            throw FormatError(
-                QStringLiteral("could not read the entry %1 (error %2)").arg(entry.name).arg(input.getZipError()));
+            throw FormatError(damagedEntry(entry.name));
         }
         QFile output(target);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw AppStorageException(QStringLiteral("Could not write %1: %2.").arg(target, output.errorString()));
+            failWriting(target);
         }
         while (true) {
             const qint64 read = input.read(buffer_.data(), buffer_.size());
             if (read < 0) {
-                throw FormatError(
-                    QStringLiteral("could not read the entry %1: %2").arg(entry.name, input.errorString()));
+                throw FormatError(damagedEntry(entry.name));
             }
             if (read == 0) {
                 break;
@@ -168,7 +181,7 @@ public:
                 limit_.exceeded();
             }
             if (output.write(buffer_.constData(), read) != read) {
-                throw AppStorageException(QStringLiteral("Could not write %1: %2.").arg(target, output.errorString()));
+                failWriting(target);
             }
             if (progress_) {
                 progress_(doneBytes_, totalBytes_);
@@ -176,11 +189,10 @@ public:
         }
         input.close();
         if (input.getZipError() != 0) {
-            throw FormatError(
-                QStringLiteral("the entry %1 is damaged (error %2)").arg(entry.name).arg(input.getZipError()));
+            throw FormatError(damagedEntry(entry.name));
         }
         if (!output.flush()) {
-            throw AppStorageException(QStringLiteral("Could not write %1: %2.").arg(target, output.errorString()));
+            failWriting(target);
         }
     }
 
@@ -224,11 +236,11 @@ QString BackupArchiveExtraction::extract(const QString& archivePath, const QStri
         if (isEmptyArchive(archivePath)) {
             refuse("The selected backup ZIP is empty.");
         }
-        throw FormatError(QStringLiteral("the file cannot be read as a ZIP archive (error %1)").arg(zip.getZipError()));
+        throw FormatError(QStringLiteral("the file is not a ZIP archive, or it is damaged or incomplete"));
     }
     const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
     if (zip.getZipError() != 0) {
-        throw FormatError(QStringLiteral("its list of entries cannot be read (error %1)").arg(zip.getZipError()));
+        throw FormatError(QStringLiteral("its list of entries is damaged or incomplete"));
     }
     const ArchivePlan plan = examine(infos);
     const SizeLimit limit = limitFor(plan, QFileInfo(archivePath).size(), freeSpace(extractedDirectory));
@@ -245,7 +257,7 @@ QString BackupArchiveExtraction::extract(const QString& archivePath, const QStri
         extractor.extract(plan.entries[index]);
     }
     if (zip.getZipError() != 0 || index != plan.entries.size()) {
-        throw FormatError(QStringLiteral("its entries cannot be read (error %1)").arg(zip.getZipError()));
+        throw FormatError(QStringLiteral("its entries are damaged or incomplete"));
     }
     return plan.topFolder;
 }

@@ -3,6 +3,7 @@
 #include "infrastructure/storage/app_storage_exception.h"
 #include "infrastructure/storage/app_storage_layout.h"
 #include "infrastructure/storage/posix_path.h"
+#include "infrastructure/storage/write_failure_cause.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace quillory {
@@ -29,7 +31,7 @@ bool isLeftOutAtTopLevel(const QString& name)
 {
     const QString database = AppStorageLayout::kDatabaseFileName;
     return name == database || name == database + QStringLiteral("-wal") || name == database + QStringLiteral("-shm") ||
-           name == AppStorageLayout::kSafetyBackupsDirectoryName;
+           name == AppStorageLayout::kSafetyBackupsDirectoryName || AppStorageLayout::isProcessEntry(name);
 }
 
 void planDirectory(const QString& directory, const QString& entryPrefix, bool topLevel, const QSet<QString>& skipped,
@@ -52,9 +54,13 @@ void planDirectory(const QString& directory, const QString& entryPrefix, bool to
     }
 }
 
-[[noreturn]] void failWriting(const QString& archivePath, const QString& detail)
+// Names the folder and the cause, never the unfinished archive (it is deleted) or minizip's code.
+[[noreturn]] void failWriting(const QString& archivePath)
 {
-    throw AppStorageException(QStringLiteral("Could not write the backup archive %1: %2.").arg(archivePath, detail));
+    const int error = errno;
+    const QString folder = PosixPath::parent(archivePath);
+    throw AppStorageException(QStringLiteral("Could not write the backup archive in %1: %2.")
+                                  .arg(folder, WriteFailureCause::describe(folder, error)));
 }
 
 class ArchiveOutput {
@@ -69,7 +75,7 @@ public:
         zip_.setUtf8Enabled(true);
         zip_.setZip64Enabled(true);
         if (!zip_.open(QuaZip::mdCreate)) {
-            failWriting(archivePath_, QStringLiteral("error %1").arg(zip_.getZipError()));
+            failWriting(archivePath_);
         }
     }
 
@@ -85,10 +91,10 @@ public:
         QuaZipFile output(&zip_);
         const QuaZipNewInfo info(entry.entryName, entry.sourcePath);
         if (!output.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0)) {
-            failWriting(archivePath_, QStringLiteral("error %1 at %2").arg(output.getZipError()).arg(entry.entryName));
+            failWriting(archivePath_);
         }
         output.close();
-        check(output, entry.entryName);
+        check(output);
     }
 
     void addFile(const PlannedEntry& entry)
@@ -101,7 +107,7 @@ public:
         QuaZipFile output(&zip_);
         const QuaZipNewInfo info(entry.entryName, entry.sourcePath);
         if (!output.open(QIODevice::WriteOnly, info)) {
-            failWriting(archivePath_, QStringLiteral("error %1 at %2").arg(output.getZipError()).arg(entry.entryName));
+            failWriting(archivePath_);
         }
         while (true) {
             const qint64 read = source.read(buffer_.data(), buffer_.size());
@@ -113,7 +119,7 @@ public:
                 break;
             }
             if (output.write(buffer_.constData(), read) != read) {
-                failWriting(archivePath_, output.errorString());
+                failWriting(archivePath_);
             }
             doneBytes_ += read;
             if (progress_) {
@@ -121,22 +127,22 @@ public:
             }
         }
         output.close();
-        check(output, entry.entryName);
+        check(output);
     }
 
     void finish()
     {
         zip_.close();
         if (zip_.getZipError() != 0) {
-            failWriting(archivePath_, QStringLiteral("error %1 while closing").arg(zip_.getZipError()));
+            failWriting(archivePath_);
         }
     }
 
 private:
-    void check(const QuaZipFile& output, const QString& name)
+    void check(const QuaZipFile& output)
     {
         if (output.getZipError() != 0) {
-            failWriting(archivePath_, QStringLiteral("error %1 at %2").arg(output.getZipError()).arg(name));
+            failWriting(archivePath_);
         }
     }
 

@@ -12,8 +12,9 @@ namespace quillory {
 // entries of their own), and last the database snapshot as "<top>/data.sqlite". Files are
 // streamed through DEFLATE with their modification time and mode; symbolic links and special files
 // are neither followed nor stored. Left out at the root's top level: the live database with its
-// "-wal" and "-shm" files, and the safety-backup folder, whose archives would otherwise nest in
-// every later backup.
+// "-wal" and "-shm" files, the safety-backup folder, whose archives would otherwise nest in
+// every later backup, and the running process's own entries (its single-instance lock and its log
+// folder), which belong to whichever program runs on the library, not to the library.
 //
 // Blocking; run it on a worker. Failures throw AppStorageException; the archive file is then
 // incomplete and the caller deletes it.

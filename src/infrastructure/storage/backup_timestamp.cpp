@@ -1,7 +1,6 @@
 #include "infrastructure/storage/backup_timestamp.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace quillory {
 
@@ -17,7 +16,8 @@ QString BackupTimestamp::archiveFileName(qint64 epochMs)
 
 QString BackupTimestamp::isoUtc(qint64 epochMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(epochMs, QTimeZone::utc()).toString(Qt::ISODateWithMs);
+    // A time in the UTC time zone would be written with "+00:00"; UTC itself is written with "Z".
+    return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
 } // namespace quillory

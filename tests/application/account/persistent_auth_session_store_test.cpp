@@ -163,6 +163,23 @@ TEST_F(PersistentAuthSessionStoreTest, StoredValuesReadByTheirRules)
     }
 }
 
+// A system without any keyring is an expected state: one warning, however often the store is asked.
+TEST_F(PersistentAuthSessionStoreTest, NoKeyringAtAllIsOneWarningNotAnErrorPerOperation)
+{
+    backend_->failure = SecureStorePlatformFailure(QStringLiteral("NoBackendAvailable"),
+                                                   QStringLiteral("No keychain service available"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(runToCompletion(secureValues_.read(QStringLiteral("auth.refresh_token"))),
+                     SecureStorePlatformFailure);
+        EXPECT_THROW(runToCompletion(secureValues_.write(QStringLiteral("auth.refresh_token"), QStringLiteral("t"))),
+                     SecureStorePlatformFailure);
+    }
+    ASSERT_EQ(entries_->size(), 1u);
+    EXPECT_EQ(entries_->front().level, AppLogLevel::warning);
+    EXPECT_EQ(entries_->front().message, "no keyring available on this system");
+    EXPECT_EQ(entries_->front().category, "sync");
+}
+
 TEST_F(PersistentAuthSessionStoreTest, ANamespaceSuffixesEveryKeyAndMustBePlain)
 {
     auto sessions = store(QStringLiteral(" staging-2 "));

@@ -39,6 +39,7 @@ protected:
         return QStringLiteral("<no failure>");
     }
 
+    testing::ProcessLogRecording log;
     testing::BackupTestLibrary library;
     testing::TemporaryStorageRoot destination;
     AppDataBackupExporter exporter;
@@ -47,7 +48,11 @@ protected:
 TEST_F(AppDataBackupExporterTest, ArchivesTheRootUnderOneTopFolderWithTheSnapshotLast)
 {
     library.writeFile(QStringLiteral("attachments/cd/data.sqlite"), "just a file called like the database");
+    // The running process's own entries: a library restored from the archive must not come with
+    // them (another program's lock, another session's log).
     library.writeFile(QStringLiteral("logs/quillory.log"), "log line");
+    library.writeFile(QStringLiteral("instance.lock"), "12345\nquillory\nhost\n");
+    library.writeFile(QStringLiteral("attachments/cd/logs/a.txt"), "an attachment folder may be called logs");
     library.writeFile(QStringLiteral("Quillory Safety Backups/quillory_backup_old.zip"), "earlier backup");
     QFile::link(library.layout().databaseFilePath(), QDir(library.rootPath()).filePath(QStringLiteral("link.sqlite")));
     library.exec(QStringLiteral("UPDATE dialogs SET draft_text = 'as of the snapshot'"));
@@ -71,8 +76,8 @@ TEST_F(AppDataBackupExporterTest, ArchivesTheRootUnderOneTopFolderWithTheSnapsho
                                                               QStringLiteral("Quillory/attachments/ab/live.png"),
                                                               QStringLiteral("Quillory/attachments/cd/"),
                                                               QStringLiteral("Quillory/attachments/cd/data.sqlite"),
-                                                              QStringLiteral("Quillory/logs/"),
-                                                              QStringLiteral("Quillory/logs/quillory.log"),
+                                                              QStringLiteral("Quillory/attachments/cd/logs/"),
+                                                              QStringLiteral("Quillory/attachments/cd/logs/a.txt"),
                                                               QStringLiteral("Quillory/data.sqlite"),
                                                           }));
 
@@ -112,7 +117,14 @@ TEST_F(AppDataBackupExporterTest, RefusesWithoutLeavingAnythingBehind)
     const QByteArray first = testing::readAll(destination.filePath(taken));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        log.clear();
         EXPECT_EQ(failureOf(c.folder), c.message);
+        // What the user is shown is in the log once.
+        const std::vector<AppLogEntry> logged = log.failures();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged.front().level, AppLogLevel::warning);
+        EXPECT_EQ(logged.front().category, QStringLiteral("storage"));
+        EXPECT_EQ(logged.front().error, c.message);
         EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{taken});
         EXPECT_EQ(testing::readAll(destination.filePath(taken)), first);
@@ -127,8 +139,13 @@ TEST_F(AppDataBackupExporterTest, AnArchiveThatFailsHalfWayLeavesNoFileBehind)
             throw std::runtime_error("disk full");
         }
     };
+    log.clear();
     EXPECT_THROW(runToCompletion(exporter.createBackupInDirectory(destination.path(), failHalfWay)),
                  std::runtime_error);
+    const std::vector<AppLogEntry> logged = log.failures();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged.front().level, AppLogLevel::error);
+    EXPECT_EQ(logged.front().details["destinationDirectoryPath"].get<std::string>(), destination.path().toStdString());
     EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
 }

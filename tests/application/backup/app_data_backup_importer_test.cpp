@@ -3,13 +3,17 @@
 #include "application/services/account/current_account_source.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
 #include "backup_test_library.h"
+#include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/storage/app_data_backup_exporter.h"
 #include "infrastructure/storage/app_data_import_exception.h"
 #include "infrastructure/storage/app_storage_exception.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QTimeZone>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,7 @@ protected:
 
     testing::BackupTestLibrary live;
     testing::TemporaryStorageRoot archives;
+    testing::ProcessLogRecording log;
     LocalRestoreResetMarkerStore markers;
     FakeAccountSource account;
     FixedIdGenerator ids;
@@ -247,8 +252,19 @@ TEST_F(AppDataBackupImporterTest, RefusalsLeaveTheLiveLibraryAsItWas)
              file.write("this is not a zip archive");
              return path;
          },
-         QStringLiteral("The selected file is not a valid Quillory backup ZIP: the file cannot be read as a ZIP "
-                        "archive")},
+         QStringLiteral("The selected file is not a valid Quillory backup ZIP: the file is not a ZIP archive, or it "
+                        "is damaged or incomplete")},
+        {"a backup cut short",
+         [&] {
+             const QString path = archives.filePath(QStringLiteral("cut.zip"));
+             const QByteArray whole = testing::readAll(sourceBackup());
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(whole.left(whole.size() / 2));
+             return path;
+         },
+         QStringLiteral("The selected file is not a valid Quillory backup ZIP: the file is not a ZIP archive, or it "
+                        "is damaged or incomplete")},
         {"a blank path", [] { return QStringLiteral("  "); }, QStringLiteral("Choose a backup ZIP file to import.")},
         {"a missing file", [&] { return archives.filePath(QStringLiteral("gone.zip")); },
          QStringLiteral("The selected backup ZIP file is no longer available.")},
@@ -259,13 +275,26 @@ TEST_F(AppDataBackupImporterTest, RefusalsLeaveTheLiveLibraryAsItWas)
         AppDataBackupImporter::Seams seams;
         seams.freeSpace = c.freeSpace;
         AppDataBackupImporter subject = importer(seams);
+        const QString archive = c.archive();
+        log.clear();
         try {
-            runToCompletion(subject.importBackupArchive(c.archive()));
+            runToCompletion(subject.importBackupArchive(archive));
             ADD_FAILURE() << "imported";
         } catch (const AppDataImportException& error) {
             ADD_FAILURE() << "closed the live database: " << error.message().toStdString();
         } catch (const AppStorageException& error) {
             EXPECT_TRUE(error.message().startsWith(c.message)) << error.message().toStdString();
+            // The cause in words, never an archive library's number.
+            EXPECT_FALSE(error.message().contains(QRegularExpression(QStringLiteral("error -?\\d"))))
+                << error.message().toStdString();
+            // What the user is shown is in the log once, with the archive it is about.
+            const std::vector<AppLogEntry> logged = log.failures();
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_EQ(logged.front().level, AppLogLevel::warning);
+            EXPECT_EQ(logged.front().category, QStringLiteral("storage"));
+            EXPECT_EQ(logged.front().error, error.message());
+            EXPECT_EQ(logged.front().details["archivePath"].get<std::string>(),
+                      QDir::cleanPath(archive.trimmed()).toStdString());
         }
         EXPECT_EQ(testing::treeContents(live.rootPath()), before);
         EXPECT_EQ(leftovers(), QStringList());
@@ -293,7 +322,8 @@ TEST_F(AppDataBackupImporterTest, SignedInImportReplacesTheLibraryAndArmsTheRest
                        R"("accountId":"account-1","backupFingerprint":"sha256:%1","backupCreatedAt":"%2",)"
                        R"("restoreId":null,"syncGenerationId":null,"failureReason":null})")
             .arg(QString::fromLatin1(QCryptographicHash::hash(archiveBytes, QCryptographicHash::Sha256).toHex()),
-                 QDateTime::fromMSecsSinceEpoch(archiveTime, QTimeZone::utc()).toString(Qt::ISODateWithMs));
+                 QDateTime::fromMSecsSinceEpoch(archiveTime, Qt::UTC).toString(Qt::ISODateWithMs));
+    EXPECT_TRUE(expectedMarker.contains(QRegularExpression(QStringLiteral(R"("backupCreatedAt":"[^"]+\.\d{3}Z")"))));
     EXPECT_EQ(QString::fromUtf8(testing::readAll(markers.markerFilePath())), expectedMarker);
 
     SqliteConnection imported(live.layout().databaseFilePath());
@@ -312,14 +342,57 @@ TEST_F(AppDataBackupImporterTest, SignedInImportReplacesTheLibraryAndArmsTheRest
                   SqlValue(qint64{0}))
             << table;
     }
-    // The previous library is gone, its safety backups are not.
+    // The previous library is gone, its safety backups and the running program's log are not.
     EXPECT_TRUE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("attachments/ab/source.png"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("attachments/ab/live.png"))));
-    EXPECT_FALSE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("logs"))));
+    EXPECT_EQ(testing::readAll(QDir(live.rootPath()).filePath(QStringLiteral("logs/quillory.log"))),
+              QByteArray("live log"));
     EXPECT_EQ(
         testing::readAll(
             QDir(live.rootPath()).filePath(QStringLiteral("Quillory Safety Backups/quillory_backup_earlier.zip"))),
         QByteArray("earlier safety backup"));
+}
+
+// A backup made by an earlier version carries the lock and the log of the program that made it,
+// and a backup from another machine that machine's sync device identifier; the running program
+// keeps its own lock, log and identifier.
+TEST_F(AppDataBackupImporterTest, TheRunningProgramKeepsItsLockItsLogAndItsDeviceIdentity)
+{
+    live.writeFile(QStringLiteral("preferences.json"), R"({"sync_push.device_id":"device-here"})");
+    const QString lockPath = QDir(live.rootPath()).filePath(QStringLiteral("instance.lock"));
+    QLockFile lock(lockPath);
+    ASSERT_TRUE(lock.tryLock(0));
+    const auto inodeOf = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const ino_t heldLock = inodeOf(lockPath);
+    const QString archive =
+        zip({{"Old/", {}, ZipEntry::Kind::directory},
+             {"Old/data.sqlite", databaseBytes(libraryFixture("library_v1.sql"))},
+             {"Old/instance.lock", "999999\nquillory\nelsewhere\n"},
+             {"Old/logs/quillory.log", "another program's session"},
+             {"Old/preferences.json", R"({"app.theme":"dark","sync_push.device_id":"device-elsewhere"})"}});
+    int renames = 0;
+    AppDataBackupImporter::Seams seams;
+    seams.rename = [&](const QString& from, const QString& to) {
+        // The imported root comes with the held lock, not the archive's.
+        if (++renames == 2) {
+            EXPECT_EQ(inodeOf(QDir(from).filePath(QStringLiteral("instance.lock"))), heldLock);
+        }
+        std::filesystem::rename(from.toStdString(), to.toStdString());
+    };
+
+    runToCompletion(importer(seams).importBackupArchive(archive));
+
+    EXPECT_EQ(renames, 2);
+    EXPECT_EQ(inodeOf(lockPath), heldLock);
+    EXPECT_EQ(testing::readAll(QDir(live.rootPath()).filePath(QStringLiteral("logs/quillory.log"))),
+              QByteArray("live log"));
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral(".quillory_restore_reset_marker.json")});
+    const JsonFilePreferenceStore preferences(QDir(live.rootPath()).filePath(QStringLiteral("preferences.json")));
+    EXPECT_EQ(preferences.getString(QStringLiteral("sync_push.device_id")), QStringLiteral("device-here"));
+    EXPECT_EQ(preferences.getString(QStringLiteral("app.theme")), QStringLiteral("dark"));
 }
 
 TEST_F(AppDataBackupImporterTest, SignedOutImportTakesNoLockAndNamesNoAccount)

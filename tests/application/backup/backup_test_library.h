@@ -5,10 +5,12 @@
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/storage/app_storage_layout.h"
 #include "support/manual_clock.h"
+#include "support/recording_app_log_sink.h"
 #include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +29,44 @@
 #include <vector>
 
 namespace quillory::testing {
+
+// Records what the process's logger (the one the storage services write to) logs while it lives.
+class ProcessLogRecording {
+public:
+    ProcessLogRecording()
+        : entries_(RecordingAppLogSink::attachTo(AppLogger::instance()))
+    {
+        QCoro::waitFor(AppLogger::instance().initialize());
+    }
+    ~ProcessLogRecording()
+    {
+        QCoro::waitFor(AppLogger::instance().close());
+        AppLogger::instance().setSinkFactory({});
+    }
+    ProcessLogRecording(const ProcessLogRecording&) = delete;
+    ProcessLogRecording& operator=(const ProcessLogRecording&) = delete;
+
+    // The warnings and errors logged since the last clear(), once queued log calls have arrived.
+    std::vector<AppLogEntry> failures() const
+    {
+        QCoreApplication::processEvents();
+        std::vector<AppLogEntry> found;
+        for (const AppLogEntry& entry : *entries_) {
+            if (entry.level >= AppLogLevel::warning) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+    void clear() const
+    {
+        QCoreApplication::processEvents();
+        entries_->clear();
+    }
+
+private:
+    std::shared_ptr<std::vector<AppLogEntry>> entries_;
+};
 
 // A library whose storage root is a folder inside a private parent, as in the application: the
 // parent holds the restore marker and the import's work folders.

@@ -175,11 +175,18 @@ TEST_F(AppSchemaTest, ReopeningResetsTheDefaultProjectAndDropsLegacyTriggers)
     const Project defaultProject = *reopenedProjects.selectByKey({QStringLiteral("project_no_project")});
     EXPECT_EQ(defaultProject.name, QStringLiteral("[No project]"));
     EXPECT_EQ(defaultProject.normalizedName, QStringLiteral("[no project]"));
-    EXPECT_EQ(defaultProject.createdAt, kOpenedAt + 1000);
+    EXPECT_EQ(defaultProject.createdAt, 5) << "the first creation time stays";
     EXPECT_EQ(defaultProject.updatedAt, kOpenedAt + 1000);
     EXPECT_EQ(defaultProject.archivedAt, 9);
     EXPECT_EQ(reopenedProjects.selectByKey({QStringLiteral("p1")})->name, QStringLiteral("Mine"));
     EXPECT_EQ(countRows(reopened, QStringLiteral("sqlite_master WHERE type = 'trigger'")), 0);
+
+    // An opening that finds the row as it should be leaves it alone.
+    SqliteConnection& again = open(kOpenedAt + 2000);
+    const Project untouched =
+        *TableOperations<ProjectsTable>(again).selectByKey({QStringLiteral("project_no_project")});
+    EXPECT_EQ(untouched.createdAt, 5);
+    EXPECT_EQ(untouched.updatedAt, kOpenedAt + 1000);
 }
 
 TEST_F(AppSchemaTest, FileOfANewerVersionIsRefusedAndLeftUntouched)

@@ -23,9 +23,13 @@ class RestoreResetMarkerStore;
 // beside the root (".quillory_restore_<time>"); its database is checked as untrusted, opened,
 // migrated and checked again; its sync bookkeeping is emptied (with a restore lock when signed in);
 // a restore/reset marker records the import. Only then is the live database closed and the root
-// swapped by two renames, the second rolled back when it fails. Afterwards the marker advances to
-// "LOCAL_REPLACED_BACKEND_RESET_REQUIRED" and the safety backups of the previous root move into
-// the new one. The work folder goes in every case.
+// swapped by two renames, the second rolled back when it fails. The running program's own entries
+// stay its own: its single-instance lock is held throughout (the imported root gets a second name
+// for it before the swap), and its log folder comes over, as do the safety backups of the previous
+// root; those of the archive's origin are dropped. Afterwards the marker advances to
+// "LOCAL_REPLACED_BACKEND_RESET_REQUIRED". The work folder goes in every case; while the import
+// runs it is claimed by this process (WorkFolderClaim), and a crash leaves it for the next start,
+// which puts the previous library back or completes the swap (InterruptedImportRecovery).
 //
 // Refusals before the live database closes leave the root untouched and throw AppStorageException;
 // failures after it throw AppDataImportException, and the caller must rebuild the storage scope.
@@ -33,10 +37,22 @@ class RestoreResetMarkerStore;
 class AppDataBackupImporter {
 public:
     using RenameEntry = std::function<void(const QString& from, const QString& to)>;
+    // The moments after which a crash leaves something different behind, in their order.
+    enum class ImportStep {
+        workFolderMade,
+        extracted,
+        markerWritten,
+        liveDatabaseClosed,
+        rootMovedAside,
+        importedRootInstalled,
+        markerAdvanced,
+    };
     struct Seams {
         // How the root and the imported root are moved (tests make one fail).
         RenameEntry rename;
         BackupArchiveExtraction::FreeSpaceProbe freeSpace;
+        // Told on the main thread when a step is done (tests stop or kill the process there).
+        std::function<void(ImportStep)> reached;
     };
 
     AppDataBackupImporter(AppDatabase& liveDatabase, AppStorageLayout layout, RestoreResetMarkerStore& markers,
@@ -46,6 +62,8 @@ public:
     QCoro::Task<AppDataImportResult> importBackupArchive(QString archivePath, BackupProgressCallback progress = {});
 
 private:
+    void reach(ImportStep step) const;
+
     AppDatabase& liveDatabase_;
     AppStorageLayout layout_;
     RestoreResetMarkerStore& markers_;
