@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     quillory::QuilloryApplication app(argc, argv, quillory::AppLogger::instance());
     quillory::QuilloryApplication::setOrganizationName(QStringLiteral("Quillory"));
     quillory::QuilloryApplication::setApplicationName(QStringLiteral("Quillory"));
+    // The installed desktop entry's name, by which the desktop finds the window's icon.
+    quillory::QuilloryApplication::setDesktopFileName(QStringLiteral("io.quillory.Quillory"));
 
     // One process per library, decided before anything (a pending reset, a legacy import, the
     // log) touches the storage root: a later start brings the running window to the front and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/theme/app_theme_controller.h"
+#include "application/services/update/update_build_settings.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,11 @@ public:
     void setLibraryAccessFactory(LibraryAccessFactory factory) { libraryAccessFactory_ = std::move(factory); }
     const LibraryAccessFactory& libraryAccessFactory() const { return libraryAccessFactory_; }
 
+    // The update settings every storage scope checks with: the build's own, or a test's loopback
+    // feed standing in for a build configured with one.
+    void setUpdateBuildSettings(UpdateBuildSettings settings) { updateBuildSettings_ = std::move(settings); }
+    const UpdateBuildSettings& updateBuildSettings() const { return updateBuildSettings_; }
+
 private:
     const Clock& clock_;
     TimerFactory& timers_;
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<AppBackgroundImageController> wallpaper_;
     std::unique_ptr<AppPresentationModeController> presentationMode_;
     LibraryAccessFactory libraryAccessFactory_;
+    UpdateBuildSettings updateBuildSettings_ = UpdateBuildSettings::current();
 };
 
 } // namespace quillory

@@ -11,10 +11,14 @@
 namespace quillory {
 namespace {
 
-std::unique_ptr<ApplicationScope> withLibraryAccessFactory(std::unique_ptr<ApplicationScope> scope,
-                                                           ApplicationScope::LibraryAccessFactory factory)
+std::unique_ptr<ApplicationScope> withOverrides(std::unique_ptr<ApplicationScope> scope,
+                                                ApplicationScope::LibraryAccessFactory factory,
+                                                std::optional<UpdateBuildSettings> updateBuildSettings)
 {
     scope->setLibraryAccessFactory(std::move(factory));
+    if (updateBuildSettings) {
+        scope->setUpdateBuildSettings(std::move(*updateBuildSettings));
+    }
     return scope;
 }
 
@@ -22,12 +26,12 @@ std::unique_ptr<ApplicationScope> withLibraryAccessFactory(std::unique_ptr<Appli
 
 QuilloryApp::QuilloryApp(Options options, QWidget* parent)
     : QWidget(parent)
-    , scope_(withLibraryAccessFactory(
-          std::make_unique<ApplicationScope>(
-              std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
-              std::move(options.brightness), options.logger != nullptr ? *options.logger : AppLogger::instance(),
-              *options.clock, *options.timers),
-          std::move(options.libraryAccessFactory)))
+    , scope_(withOverrides(std::make_unique<ApplicationScope>(
+                               std::move(options.preferences), std::move(options.windowModeGeometryCoordinator),
+                               std::move(options.brightness),
+                               options.logger != nullptr ? *options.logger : AppLogger::instance(), *options.clock,
+                               *options.timers),
+                           std::move(options.libraryAccessFactory), std::move(options.updateBuildSettings)))
     , shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
 {
     setObjectName(QStringLiteral("quilloryApp"));

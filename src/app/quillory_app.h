@@ -2,6 +2,7 @@
 
 #include "app/quillory_app_shell.h"
 #include "application/services/theme/app_theme_controller.h"
+#include "application/services/update/update_build_settings.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "infrastructure/preferences/preference_store.h"
 
@@ -40,6 +41,8 @@ public:
         // The time and timers of every service below; both required.
         const Clock* clock = nullptr;
         TimerFactory* timers = nullptr;
+        // The update settings in place of the build's own; none keeps the build's.
+        std::optional<UpdateBuildSettings> updateBuildSettings;
     };
 
     explicit QuilloryApp(Options options, QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
 #include "application/services/sync/sync_resolution_state_controller.h"
+#include "application/services/update/update_build_settings.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/storage/app_data_safety_backup_service.h"
 #include "infrastructure/storage/attachment_storage_service.h"
@@ -17,20 +18,23 @@
 namespace quillory {
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
-                           const Clock& clock, TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger)
-    : StorageScope(idGenerator, std::move(layout), storageScopeGeneration, nullptr, clock, timers, preferences, logger)
+                           const Clock& clock, TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger,
+                           const UpdateBuildSettings& updateSettings)
+    : StorageScope(idGenerator, std::move(layout), storageScopeGeneration, nullptr, clock, timers, preferences, logger,
+                   updateSettings)
 {
 }
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, AppDatabase& openedDatabase,
                            const Clock& clock, TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger)
-    : StorageScope(idGenerator, std::move(layout), 0, &openedDatabase, clock, timers, preferences, logger)
+    : StorageScope(idGenerator, std::move(layout), 0, &openedDatabase, clock, timers, preferences, logger,
+                   UpdateBuildSettings::current())
 {
 }
 
 StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
                            AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers,
-                           PreferenceStore& preferences, AppLogger& logger)
+                           PreferenceStore& preferences, AppLogger& logger, const UpdateBuildSettings& updateSettings)
     : layout_(std::move(layout))
     , generation_(storageScopeGeneration)
     , idGenerator_(idGenerator)
@@ -48,7 +52,8 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
                                                            .logger = logger,
                                                            .clock = clock_,
                                                            .timers = timers_,
-                                                       }))
+                                                       },
+                                                       updateSettings))
     , attachmentStorage_(std::make_unique<AttachmentStorageService>(idGenerator_, layout_))
     , deletePurge_(std::make_unique<LocalDeletePurgeService>(database_, *attachmentStorage_, *libraryOperations_,
                                                              clock_, timers_))

@@ -29,6 +29,7 @@ class SyncOrchestrator;
 class SyncResolutionStateController;
 class TimerFactory;
 class UpdateNotificationController;
+struct UpdateBuildSettings;
 
 // The services of one storage root and one generation of local data, built in dependency order and
 // destroyed in reverse: the layout, the library operation queue, the library database on the root's
@@ -42,7 +43,8 @@ class UpdateNotificationController;
 class StorageScope {
 public:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration, const Clock& clock,
-                 TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger);
+                 TimerFactory& timers, PreferenceStore& preferences, AppLogger& logger,
+                 const UpdateBuildSettings& updateSettings);
     // Stands on a library database that its opener keeps and closes (tests drive their own): the
     // layout's root must be the database's directory.
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, AppDatabase& openedDatabase, const Clock& clock,
@@ -76,7 +78,7 @@ public:
 private:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration,
                  AppDatabase* openedDatabase, const Clock& clock, TimerFactory& timers, PreferenceStore& preferences,
-                 AppLogger& logger);
+                 AppLogger& logger, const UpdateBuildSettings& updateSettings);
 
     AppStorageLayout layout_;
     int generation_;

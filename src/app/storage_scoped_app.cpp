@@ -38,7 +38,7 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
     , application_(application)
     , scope_(std::make_unique<StorageScope>(application.idGenerator(), layout, storageScopeGeneration,
                                             application.clock(), application.timers(), application.preferences(),
-                                            application.logger()))
+                                            application.logger(), application.updateBuildSettings()))
     , localDataGeneration_(localDataGeneration)
     , onReloadLocalData_(std::move(onReloadLocalData))
     , stack_(new QStackedLayout(this))

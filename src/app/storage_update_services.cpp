@@ -15,16 +15,16 @@
 
 namespace quillory {
 
-StorageUpdateServices::StorageUpdateServices(const QString& storageRoot, Collaborators collaborators)
+StorageUpdateServices::StorageUpdateServices(const QString& storageRoot, Collaborators collaborators,
+                                             const UpdateBuildSettings& settings)
 {
-    const WebsiteUpdateConfiguration configuration =
-        WebsiteUpdateConfiguration::fromEnvironment(currentUpdateHostPlatform());
+    const WebsiteUpdateConfiguration configuration(currentUpdateHostPlatform(), settings);
     const QString feedAddress = configuration.feedUri() ? configuration.feedUri()->toString() : QString();
     website_ = std::make_unique<WebsiteUpdateService>(configuration, collaborators.http);
     store_ = std::make_unique<PreferenceUpdateNotificationStore>(
         collaborators.preferences,
         PreferenceUpdateNotificationStore::scopeFor(storageRoot, feedAddress, configuration.currentVersion()));
-    createAppImageService(collaborators);
+    createAppImageService(collaborators, settings);
     controller_ = std::make_unique<UpdateNotificationController>(
         *website_, *store_, appImage_.get(), collaborators.clock, collaborators.timers,
         std::chrono::duration_cast<std::chrono::milliseconds>(configuration.checkInterval()), collaborators.logger);
@@ -35,7 +35,7 @@ StorageUpdateServices::~StorageUpdateServices()
     controller_->dispose();
 }
 
-void StorageUpdateServices::createAppImageService(Collaborators collaborators)
+void StorageUpdateServices::createAppImageService(Collaborators collaborators, const UpdateBuildSettings& settings)
 {
     if (currentUpdateHostPlatform() != UpdateHostPlatform::linux) {
         return;
@@ -44,7 +44,6 @@ void StorageUpdateServices::createAppImageService(Collaborators collaborators)
     if (environment->value(QStringLiteral("APPIMAGE")).value_or(QString()).isEmpty()) {
         return;
     }
-    const UpdateBuildSettings settings = UpdateBuildSettings::current();
     // The AppImage updater finds its own feed in the AppImage's embedded update information.
     ResolvedUpdateConfiguration configuration =
         ResolvedUpdateConfiguration::resolve(settings.checkIntervalSecondsText, settings.enabledText, QString(),

@@ -10,6 +10,7 @@ namespace quillory {
 
 class AppDatabase;
 class AppLogger;
+struct UpdateBuildSettings;
 class Clock;
 class IoLinuxAppImageUpdateFileSystem;
 class IoLinuxAppImageUpdateProcessLauncher;
@@ -38,7 +39,7 @@ public:
         TimerFactory& timers;
     };
 
-    StorageUpdateServices(const QString& storageRoot, Collaborators collaborators);
+    StorageUpdateServices(const QString& storageRoot, Collaborators collaborators, const UpdateBuildSettings& settings);
     // Disposes the controller, so that checks still running change nothing once the scope goes.
     ~StorageUpdateServices();
     StorageUpdateServices(const StorageUpdateServices&) = delete;
@@ -51,7 +52,7 @@ public:
     LinuxAppImageUpdateService* appImage() const { return appImage_.get(); }
 
 private:
-    void createAppImageService(Collaborators collaborators);
+    void createAppImageService(Collaborators collaborators, const UpdateBuildSettings& settings);
 
     std::unique_ptr<WebsiteUpdateService> website_;
     std::unique_ptr<PreferenceUpdateNotificationStore> store_;

@@ -9,6 +9,9 @@
 #include "presentation/update/update_notification_banner.h"
 #include "presentation/update/update_notification_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/loopback_http_server.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,35 @@ TEST(StorageScopeUpdatesTest, TheWorkspaceSitsUnderTheBannerOfTheScopesNotificat
     EXPECT_EQ(host.child(), &workspaceApp->screen());
     ASSERT_NE(host.banner(), nullptr) << "the scope's update service is the notification controller";
     EXPECT_EQ(host.banner()->objectName(), "websiteUpdateNotice");
+}
+
+// A build configured with a site base checks its feed once the workspace shows, and offers what
+// the feed announces; here the site is a loopback server standing in for the website.
+TEST(StorageScopeUpdatesTest, ABuildConfiguredWithAFeedShowsTheBannerForTheReleaseTheFeedAnnounces)
+{
+    testing::LoopbackHttpServer site([](const testing::LoopbackHttpServer::Request&) {
+        return testing::LoopbackHttpServer::json(R"({"status":"success","latestVersion":"2.0.0+5","files":[)"
+                                                 R"({"name":"Quillory.AppImage","sizeBytes":9},)"
+                                                 R"({"name":"Quillory.dmg","sizeBytes":9},)"
+                                                 R"({"name":"Quillory.exe","sizeBytes":9}]})");
+    });
+    const UpdateBuildSettings configured{site.url(QStringLiteral("/")).toString(),
+                                         QStringLiteral("2.0.0+4"),
+                                         QStringLiteral("86400"),
+                                         std::nullopt,
+                                         QStringLiteral("stable"),
+                                         UpdateBuildMode::release};
+    testing::RunningApp running({}, [&](QuilloryApp::Options& options) { options.updateBuildSettings = configured; });
+    WorkspaceScopedApp* workspaceApp = running.shownWorkspace();
+    ASSERT_NE(workspaceApp, nullptr);
+    EXPECT_EQ(workspaceApp->workspace().storage().updateServices().website().status(), UpdateServiceStatus::ready);
+
+    UpdateNotificationHost& host = workspaceApp->updateHost();
+    ASSERT_NE(host.banner(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.banner()->isVisible(); }, 10000));
+    EXPECT_EQ(host.banner()->message(), "Quillory 2.0.0+5 is available.");
+    ASSERT_FALSE(site.requests().empty());
+    EXPECT_TRUE(site.requests().front().target.endsWith("_downloads.php"));
 }
 
 } // namespace

@@ -1,19 +1,27 @@
 #include "app/app_window.h"
 #include "app/running_app.h"
+#include "app/storage_scope.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "presentation/workspace/layout/desktop_left_pane_toggle_handle.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
+#include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -94,6 +102,35 @@ TEST(WorkspaceKeyboardTest, CtrlAltMinusTogglesTheLeftPaneOnlyInTheWideLayout)
     EXPECT_TRUE(workspace.controller().isDesktopLeftPaneCollapsed());
 }
 
+// X sends a held key as pairs of release and press stamped with the same time, and Qt flags them
+// as repeats only when the press is already queued; holding the chord still toggles once.
+TEST(WorkspaceKeyboardTest, HoldingCtrlAltMinusTogglesOnceWhenTheRepeatsComeUnflagged)
+{
+    Workspace workspace(1200);
+    ASSERT_TRUE(workspace.laidOut);
+    auto* router = workspace.screen->findChild<WorkspaceShortcutRouter*>();
+    ASSERT_NE(router, nullptr);
+    router->setRepeatDetector(KeyRepeatDetector(true));
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+    const auto send = [&](QEvent::Type type, quint64 at) {
+        QKeyEvent event(type, Qt::Key_Minus, chord, 20, 0, 0);
+        event.setTimestamp(at);
+        QCoreApplication::sendEvent(workspace.window(), &event);
+    };
+    send(QEvent::KeyPress, 1000);
+    EXPECT_TRUE(workspace.controller().isDesktopLeftPaneCollapsed());
+    for (const quint64 at : {1500, 1533, 1566}) {
+        send(QEvent::KeyRelease, at);
+        send(QEvent::KeyPress, at);
+    }
+    EXPECT_TRUE(workspace.controller().isDesktopLeftPaneCollapsed()) << "the repeats toggled the pane again";
+    send(QEvent::KeyRelease, 1600);
+    // A press of the user's own, however quick, toggles again.
+    send(QEvent::KeyPress, 1680);
+    EXPECT_FALSE(workspace.controller().isDesktopLeftPaneCollapsed());
+    send(QEvent::KeyRelease, 1700);
+}
+
 TEST(WorkspaceKeyboardTest, BackAndForwardWalkTheTasksSelectedInThisSession)
 {
     Workspace workspace(1200);
@@ -145,6 +182,32 @@ TEST(WorkspaceKeyboardTest, CtrlShiftPSwapsWithThePreviousProject)
     press(workspace.window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     Workspace::settle();
     EXPECT_EQ(filter(), client);
+}
+
+// A project that sync has seen keeps its row, marked for deletion, until the server hears of it;
+// for the user it is gone, and the shortcut must not lead back to it.
+TEST(WorkspaceKeyboardTest, CtrlShiftPForgetsAPreviousProjectThatWasDeleted)
+{
+    Workspace workspace(1200);
+    ASSERT_TRUE(workspace.laidOut);
+    ProjectRepository& projects = workspace.app->workspace().repositories().projects;
+    const QString client = runToCompletion(projects.createProject(QStringLiteral("Client")));
+    const QString other = runToCompletion(projects.createProject(QStringLiteral("Other")));
+    runToCompletion(workspace.app->workspace().storage().database().write<void>([&](WriteContext& context) {
+        context.connection().execute(QStringLiteral("INSERT OR REPLACE INTO entity_sync_meta (entity_type, entity_id,"
+                                                    " last_known_server_row_version, dirty, pending_delete, updated_at)"
+                                                    " VALUES ('project', ?, 3, 0, 0, 1)"),
+                                     {SqlValue(client)});
+        context.noteChange(QStringLiteral("entity_sync_meta"), TableChangeKind::insert);
+    }));
+    runToCompletion(workspace.controller().selectProject(client));
+    runToCompletion(workspace.controller().selectProject(other));
+    ASSERT_TRUE(runToCompletion(workspace.editor().projects().deleteProject(ProjectId(client))).has_value());
+    ASSERT_TRUE(runToCompletion(projects.getById(client)).has_value()) << "kept for sync";
+
+    press(workspace.window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(workspace.controller().projectFilter(), other);
 }
 
 TEST(WorkspaceKeyboardTest, NoWorkspaceShortcutFiresWhileADialogIsOpen)

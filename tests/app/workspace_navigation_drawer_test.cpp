@@ -2,6 +2,7 @@
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
+#include "application/services/update/update_build_settings.h"
 #include "application/services/update/update_notification_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/update/update_check_action.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <QPointer>
 
@@ -130,6 +132,22 @@ TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTile
     EXPECT_FALSE(drawer.isOpen());
 }
 
+// Settings, backups and updates are found without knowing the shortcut.
+TEST_F(WorkspaceNavigationDrawerTest, TheSidebarHeadersNavigationButtonOpensTheDrawer)
+{
+    ShownWorkspace workspace(1200);
+    ASSERT_NE(workspace.app, nullptr);
+    WorkspaceNavigationDrawer& drawer = workspace.app->screen().overlays().drawer();
+    auto* button = workspace.app->screen().findChild<QToolButton*>("workspaceSidebarOpenNavigationButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), "Open navigation");
+    EXPECT_EQ(button->accessibleName(), "Open navigation");
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_FALSE(drawer.isOpen());
+    click(button);
+    EXPECT_TRUE(drawer.isOpen());
+}
+
 TEST_F(WorkspaceNavigationDrawerTest, SwitchesStoreTheirSettingAndLeaveTheDrawerOpen)
 {
     ShownWorkspace workspace(1200);
@@ -210,10 +228,14 @@ TEST_F(WorkspaceNavigationDrawerTest, CheckForUpdatesClosesTheDrawerAndTellsTheO
     WorkspaceNavigationDrawer& drawer = openDrawer(workspace);
     click(tile(drawer, "drawerCheckForUpdatesTile"));
     EXPECT_FALSE(drawer.isOpen());
-    // This build has no update site, so the service's status is told at once.
+    // This build has no update site, so the service's status is told at once: not configured,
+    // which is no broken configuration.
     const std::optional<QString> expected =
         UpdateCheckAction::statusMessage(workspace.app->workspace().storage().updates());
     ASSERT_TRUE(expected.has_value());
+    if (UpdateBuildSettings::current().siteBaseUrl.isEmpty()) {
+        EXPECT_EQ(*expected, "Updates are not configured for this build.");
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return ShownWorkspace::toast() == *expected; }, 3000))
         << ShownWorkspace::toast().toStdString();
 }

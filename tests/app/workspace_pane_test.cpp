@@ -6,6 +6,7 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/platform/external_url_opener.h"
+#include "presentation/toast/app_toast_controller.h"
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
@@ -13,6 +14,7 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +231,58 @@ TEST(WorkspacePaneTest, ACardCollapsesALongPromptAndItsBadgeAndButtonsDriveThePr
         10000));
 }
 
+QString toastText()
+{
+    const std::optional<AppToastEntry>& current = AppToastController::instance().current();
+    return current ? current->message : QString();
+}
+
+TEST(WorkspacePaneTest, ACardsCopyButtonCopiesItsOwnPromptAndItsArrowCopiesToTheTargetChosen)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Task", "",
+                       {{"p1", "DONE", "First prompt"}, {"p2", "OPEN", "Second prompt"}, {"p3", "DRAFT", ""}});
+    ASSERT_TRUE(fixture.open("t", 3));
+    QApplication::processEvents();
+    DialogTimelineView* view = fixture.timeline();
+    AppToastController::instance().clear();
+
+    // The card's own prompt, not the one the composer holds, to the remembered target.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::copyButton));
+    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Copied for Codex CLI."; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "First prompt");
+
+    // The arrow opens the target menu at the card; the target chosen is copied and remembered.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p2", Part::copyMenuButton));
+    QWidget* claude = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (claude = fixture.running.window->findChild<QWidget*>("copyTargetMenuItem-claudeCodeCli")) !=
+                       nullptr &&
+                   claude->isVisible();
+        },
+        2000));
+    QWidget* menu = fixture.running.window->findChild<QWidget*>("copyTargetMenu");
+    ASSERT_NE(menu, nullptr);
+    const std::optional<QRect> arrow = view->globalPartRect("p2", Part::copyMenuButton);
+    ASSERT_TRUE(arrow.has_value());
+    EXPECT_LE(std::abs(menu->mapToGlobal(QPoint(menu->width(), 0)).x() - arrow->right()), 2);
+    QTest::mouseClick(claude->parentWidget(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Copied for Claude CLI."; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Second prompt");
+    EXPECT_EQ(fixture.app->controller().drawerPreferences().lastPromptTarget, PromptTarget::claudeCodeCli);
+
+    // A prompt with neither text nor attachments leaves the clipboard alone and claims nothing.
+    AppToastController::instance().clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p3", Part::copyButton));
+    QTest::qWait(500);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(toastText(), QString());
+}
+
 TEST(WorkspacePaneTest, NotesLinksOpenTheirAddressAndADoublePressOpensTheNotesEditor)
 {
     PaneFixture fixture;
@@ -308,6 +364,32 @@ TEST(WorkspacePaneTest, TheViewStateKeepsExpandedPromptsAndTheOffsetAndATaskSwit
     EXPECT_EQ(pane->promptExpansion().overrideDialogIds(), QStringList{"p3"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.timeline()->scrollOffset() == 500; }, 5000));
     EXPECT_FALSE(pane->pendingTimelineOffset().has_value());
+}
+
+TEST(WorkspacePaneTest, AnotherTaskStartsWithTheComposerAtItsDefaultSizeUnlessItsSizeIsRemembered)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("a", "A", "", {{"a1", "DONE", "First"}});
+    fixture.insertTask("b", "B", "", {{"b1", "DONE", "Second"}});
+    WorkspaceScreenController& screen = fixture.app->controller();
+    const auto composerForm = [&] {
+        const WorkspacePaneViewState& state = screen.pane().viewState();
+        return std::tuple(state.isComposerExpanded, state.isInputMinimized, state.composerBodyHeightOverride);
+    };
+    const auto defaultForm = std::tuple(false, false, std::optional<double>());
+    ASSERT_TRUE(fixture.open("a", 1));
+    screen.pane().request(PaneCommand::toggleComposerExpanded);
+    ASSERT_NE(composerForm(), defaultForm);
+    ASSERT_TRUE(fixture.open("b", 1));
+    EXPECT_EQ(composerForm(), defaultForm);
+
+    screen.setDrawerSwitch(&WorkspaceDrawerPreferences::rememberComposerSize, true);
+    screen.pane().request(PaneCommand::toggleComposerMinimized);
+    const auto minimised = composerForm();
+    ASSERT_NE(minimised, defaultForm);
+    ASSERT_TRUE(fixture.open("a", 1));
+    EXPECT_EQ(composerForm(), minimised);
 }
 
 TEST(WorkspacePaneTest, TheNarrowLayoutShowsABackButtonThatReturnsToTheTaskList)

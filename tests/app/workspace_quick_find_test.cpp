@@ -8,6 +8,7 @@
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
+#include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/highlighted_text_spans.h"
 #include "presentation/widgets/highlighted_title_label.h"
@@ -158,6 +159,47 @@ TEST(WorkspaceQuickFindTest, CtrlFOpensTheBarAndEnterStepsThroughTheMatchesWithW
     EXPECT_EQ(shown.status(), "1 of 3");
 }
 
+TEST(WorkspaceQuickFindTest, ATilesPreviewIsSearchedOnlyWhileTheTilesShowPreviews)
+{
+    QuickFindWindow shown;
+    ASSERT_NE(shown.app, nullptr);
+    testing::TaskRowsWriter library(*shown.app);
+    library.insert(
+        Task{.id = "task", .status = "OPEN", .activity = now(), .preview = "deploy twice, deploy", .title = "Deploy"});
+    SidebarEntryListModel& model = shown.app->controller().taskList().model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation("task") >= 0; }, 10000));
+
+    // No task is open and "Task content previews" is off: only the title is on screen.
+    ASSERT_FALSE(shown.app->controller().drawerPreferences().showConversationDescriptions);
+    ASSERT_TRUE(shown.openQuickFind());
+    shown.type("deploy");
+    ASSERT_TRUE(shown.waitForStatus("1 of 1"));
+
+    shown.app->controller().setDrawerSwitch(&WorkspaceDrawerPreferences::showConversationDescriptions, true);
+    EXPECT_TRUE(shown.waitForStatus("1 of 3"));
+    shown.app->controller().setDrawerSwitch(&WorkspaceDrawerPreferences::showConversationDescriptions, false);
+    EXPECT_TRUE(shown.waitForStatus("1 of 1"));
+}
+
+TEST(WorkspaceQuickFindTest, AnExpandedComposerLeavesTheCoveredPromptsOutOfTheMatches)
+{
+    QuickFindWindow shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.insertTask("task", "Alpha", {{"p1", "DONE", "needle one"}, {"p2", "DONE", "needle two"}}, now());
+    ASSERT_TRUE(shown.open("task", 2));
+    shown.app->controller().pane().request(PaneCommand::toggleComposerExpanded);
+    ASSERT_TRUE(shown.openQuickFind());
+    shown.type("needle");
+    EXPECT_TRUE(shown.waitForStatus("No matches")) << shown.status().toStdString();
+
+    // Back under the timeline the prompts count again from the next search on (edits of the open
+    // task leave the matches of the running search as they are).
+    shown.app->controller().pane().request(PaneCommand::toggleComposerExpanded);
+    shown.press(Qt::Key_Backspace);
+    shown.type("e");
+    EXPECT_TRUE(shown.waitForStatus("1 of 2")) << shown.status().toStdString();
+}
+
 TEST(WorkspaceQuickFindTest, TheTasksTitleInThePaneMarksItsMatchAndTheActiveOne)
 {
     QuickFindWindow shown;
@@ -251,6 +293,15 @@ TEST(WorkspaceQuickFindTest, AMatchInATileOutOfViewScrollsTheTaskListToIt)
     ASSERT_TRUE(shown.waitForStatus("1 of 1"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->isRowFullyVisible(row); }, 3000));
     EXPECT_GT(list->scrollOffset(), 0);
+
+    // Reopened with its query, quick find leaves the list where the user scrolled it.
+    shown.press(Qt::Key_Escape);
+    list->setScrollOffset(0);
+    ASSERT_TRUE(shown.openQuickFind());
+    ASSERT_TRUE(shown.waitForStatus("1 of 1"));
+    QTest::qWait(300);
+    EXPECT_EQ(list->scrollOffset(), 0);
+    EXPECT_FALSE(list->isRowFullyVisible(row));
 }
 
 TEST(WorkspaceQuickFindTest, AMatchInAPromptOutOfViewScrollsTheTimelineToItsCard)

@@ -18,17 +18,15 @@ namespace {
 using testing::ManualClock;
 using testing::ShownWorkspace;
 
-// The Meta key as Qt on Linux reports the left Super key.
-constexpr Qt::Key kMeta = Qt::Key_Super_L;
-
-void metaDown(QWindow* window)
+// The guide's key: Control, the key its texts name (Qt reports Command as Control on macOS).
+void controlDown(QWindow* window)
 {
-    QTest::simulateEvent(window, true, kMeta, Qt::MetaModifier, QString(), false);
+    QTest::simulateEvent(window, true, Qt::Key_Control, Qt::ControlModifier, QString(), false);
 }
 
-void metaUp(QWindow* window)
+void controlUp(QWindow* window)
 {
-    QTest::simulateEvent(window, false, kMeta, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(window, false, Qt::Key_Control, Qt::NoModifier, QString(), false);
 }
 
 // The guide tells a tap from a hold by the program's clock; a manual one keeps a busy machine's
@@ -38,7 +36,7 @@ struct GuideWorkspace {
     ShownWorkspace workspace{1200, [this](QuilloryApp::Options& options) { options.clock = &clock; }};
 };
 
-TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhileHeld)
+TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfControlShowsTheMainViewGuideWhileHeld)
 {
     GuideWorkspace guide;
     ShownWorkspace& workspace = guide.workspace;
@@ -48,9 +46,9 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhil
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->isVisible());
 
-    metaDown(workspace.window());
-    metaUp(workspace.window());
-    metaDown(workspace.window());
+    controlDown(workspace.window());
+    controlUp(workspace.window());
+    controlDown(workspace.window());
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), screen.rect()) << "the guide covers the whole workspace";
     const QWidget* panel = overlay->findChild<QWidget*>("workspaceShortcutsOverlay");
@@ -69,8 +67,8 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhil
     EXPECT_FALSE(rename->isItemEnabled());
     EXPECT_EQ(rename->chordTokens(), (std::vector<QStringList>{{"Ctrl", "R"}}));
 
-    // Other shortcuts keep working under the guide: Meta stands for Control in every chord.
-    workspace.press(Qt::Key_Minus, Qt::MetaModifier | Qt::AltModifier);
+    // Other shortcuts keep working under the guide.
+    workspace.press(Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(workspace.app->controller().isDesktopLeftPaneCollapsed());
     EXPECT_TRUE(overlay->isVisible());
 
@@ -78,35 +76,35 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfMetaShowsTheMainViewGuideWhil
         QTest::qWait(150);
         workspace.running.window->grab().save("/tmp/kb_guide.png");
     }
-    metaUp(workspace.window());
+    controlUp(workspace.window());
     EXPECT_FALSE(overlay->isVisible());
 }
 
-TEST(WorkspaceShortcutGuideWindowTest, AHeldMetaShowsNothingAndADialogClosesAShownGuide)
+TEST(WorkspaceShortcutGuideWindowTest, AHeldControlShowsNothingAndADialogClosesAShownGuide)
 {
     GuideWorkspace guide;
     ShownWorkspace& workspace = guide.workspace;
     ASSERT_NE(workspace.app, nullptr);
     auto* overlay = workspace.app->screen().findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
 
-    metaDown(workspace.window());
+    controlDown(workspace.window());
     guide.clock.advance(300);
-    metaUp(workspace.window());
-    metaDown(workspace.window());
+    controlUp(workspace.window());
+    controlDown(workspace.window());
     EXPECT_FALSE(overlay->isVisible()) << "a hold is no tap";
-    metaUp(workspace.window());
+    controlUp(workspace.window());
     // That short press was a tap of its own; let its double-tap window pass.
     guide.clock.advance(400);
 
-    metaDown(workspace.window());
-    metaUp(workspace.window());
-    metaDown(workspace.window());
+    controlDown(workspace.window());
+    controlUp(workspace.window());
+    controlDown(workspace.window());
     ASSERT_TRUE(overlay->isVisible());
     QDialog dialog(workspace.running.window.get());
     dialog.setModal(true);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::simulateEvent(dialog.windowHandle(), true, Qt::Key_A, Qt::MetaModifier, QStringLiteral("a"), false);
+    QTest::simulateEvent(dialog.windowHandle(), true, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"), false);
     EXPECT_FALSE(overlay->isVisible());
     dialog.close();
 }

@@ -3,12 +3,15 @@
 #include "app/task_rows_writer.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "presentation/workspace/controls/sidebar_header.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
@@ -17,6 +20,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -184,6 +189,57 @@ TEST(WorkspaceSidebarTest, TypingAndNotesLeaveTheListInPlaceWhileAStatusChangeMo
     library.sql(QStringLiteral("UPDATE conversations SET status = 'EXECUTING' WHERE id = 't05'"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation("t05") == 1; }, 5000));
     EXPECT_EQ(model.index(0).data().toString(), "Executing (1)");
+}
+
+TEST(WorkspaceSidebarTest, ASidebarLowerThan420PixelsScrollsItsHeaderOnItsOwn)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    QScrollArea* header = shown.sidebar->headerScroll();
+    const int natural = shown.sidebar->header()->sizeHint().height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->height() == natural; }, 2000));
+    EXPECT_EQ(header->verticalScrollBar()->maximum(), 0);
+
+    shown.running.window->resize(1280, 380);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.sidebar->height() < WorkspaceSidebar::kCrampedHeight; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->height() < natural; }, 2000));
+    EXPECT_GT(header->verticalScrollBar()->maximum(), 0) << "the rest of the header is scrolled to";
+    EXPECT_GT(shown.sidebar->listView()->height(), 0);
+
+    shown.running.window->resize(1280, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->height() == natural; }, 2000));
+}
+
+// A tap on the sidebar's empty space starts a new prompt in the selected task; a second tap, with
+// that draft not yet written, lets the task go and keeps the back and forward history.
+TEST(WorkspaceSidebarTest, ATapOnEmptySpaceStartsANewPromptThenLetsTheTaskGo)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    library.insert({"task", "OPEN", QDateTime::currentMSecsSinceEpoch()});
+    library.sql(QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number, draft_text,"
+                               " plain_text_search_body, sort_order, created_at, updated_at)"
+                               " VALUES ('stored', 'task', 'OPEN', 0, 'Stored text', 'Stored text', 1, 1, 1)"));
+    ASSERT_TRUE(shown.waitForRows(2));
+    WorkspaceScreenController& screen = shown.app->controller();
+    PromptSession& session = screen.editor().session();
+    screen.openConversation(QStringLiteral("task"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.context() && session.context()->dialogId == "stored" && session.context()->isPersisted; },
+        10000));
+
+    SidebarTaskListView* view = shown.sidebar->listView();
+    const QPoint below(view->viewport()->width() / 2, view->viewport()->height() - 10);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.context() && session.context()->dialogId != "stored" && !session.context()->isPersisted; },
+        5000));
+    EXPECT_EQ(session.selectedConversationId(), "task");
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.selectedConversationId().has_value(); }, 5000));
+    EXPECT_EQ(screen.navigationHistory().entries(), QStringList{"task"});
 }
 
 } // namespace

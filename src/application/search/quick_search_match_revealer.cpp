@@ -4,6 +4,9 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace quillory {
 namespace {
 
@@ -28,32 +31,59 @@ QuickSearchMatchRevealer::QuickSearchMatchRevealer(WorkspaceQuickSearchService& 
     , sidebar_(sidebar)
     , pane_(pane)
 {
+    lastVisible_ = quickSearch_.isVisible();
+    const std::optional<WorkspaceQuickSearchMatch> match = quickSearch_.currentMatch();
+    lastKey_ = match ? revealKeyOf(*match) : QString();
     connect(&quickSearch_, &WorkspaceQuickSearchService::changed, this, &QuickSearchMatchRevealer::handleChanged);
 }
 
 void QuickSearchMatchRevealer::handleChanged()
 {
     const std::optional<WorkspaceQuickSearchMatch> match = quickSearch_.currentMatch();
-    if (!match) {
-        revealedKey_.clear();
+    const QString key = match ? revealKeyOf(*match) : QString();
+    if (quickSearch_.isVisible() != lastVisible_) {
+        lastVisible_ = quickSearch_.isVisible();
+        lastKey_ = key;
+        // A match already there (a restored query) counts as found: the next one is the user's.
+        skipNextReveal_ = lastVisible_ && key.isEmpty();
         return;
     }
-    const QString key = revealKeyOf(*match);
-    if (key == revealedKey_) {
+    if (key == lastKey_) {
         return;
     }
-    revealedKey_ = key;
-    switch (match->target) {
+    lastKey_ = key;
+    if (skipNextReveal_) {
+        skipNextReveal_ = false;
+        return;
+    }
+    if (key.isEmpty()) {
+        return;
+    }
+    QPointer<QuickSearchMatchRevealer> self(this);
+    QTimer::singleShot(0, this, [self, key] {
+        if (self == nullptr) {
+            return;
+        }
+        const std::optional<WorkspaceQuickSearchMatch> current = self->quickSearch_.currentMatch();
+        if (current && revealKeyOf(*current) == key) {
+            self->reveal(*current);
+        }
+    });
+}
+
+void QuickSearchMatchRevealer::reveal(const WorkspaceQuickSearchMatch& match)
+{
+    switch (match.target) {
     case WorkspaceQuickSearchTarget::conversationCardTitle:
     case WorkspaceQuickSearchTarget::conversationCardPreview:
-        if (match->conversationId) {
+        if (match.conversationId) {
             sidebar_.requestReveal(
-                {SidebarRevealRequest::Target::conversation, *match->conversationId, kTileAlignment, true, false});
+                {SidebarRevealRequest::Target::conversation, *match.conversationId, kTileAlignment, true, false});
         }
         return;
     case WorkspaceQuickSearchTarget::dialogText:
     case WorkspaceQuickSearchTarget::composerText:
-        pane_.requestQuickSearchMatchReveal(*match);
+        pane_.requestQuickSearchMatchReveal(match);
         return;
     case WorkspaceQuickSearchTarget::conversationTitle:
     case WorkspaceQuickSearchTarget::notepadProjectName:

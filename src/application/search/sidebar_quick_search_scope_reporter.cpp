@@ -50,10 +50,18 @@ WorkspaceQuickSearchSidebarScope SidebarQuickSearchScopeReporter::currentScope()
         scope.conversationCards.push_back({
             index.data(SidebarEntryListModel::ConversationIdRole).toString(),
             index.data(SidebarEntryListModel::TitleRole).toString(),
-            index.data(SidebarEntryListModel::PreviewTextRole).toString(),
+            showsPreviews_ ? index.data(SidebarEntryListModel::PreviewTextRole).toString() : QString(),
         });
     }
     return scope;
+}
+
+void SidebarQuickSearchScopeReporter::setShowsPreviews(bool showsPreviews)
+{
+    if (showsPreviews != showsPreviews_) {
+        showsPreviews_ = showsPreviews;
+        schedule();
+    }
 }
 
 void SidebarQuickSearchScopeReporter::schedule()

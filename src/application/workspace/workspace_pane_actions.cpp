@@ -54,8 +54,8 @@ QCoro::Task<std::optional<PromptCopyMessage>> WorkspacePaneActions::copyComposer
     }
     // The composer's text as it stands now, typed or not yet written.
     SavedDialogSnapshot snapshot{dialogId, services_.editor.session().composer().text(), attachments};
-    QCoro::Task<PromptCopyMessage> copying = copySnapshot(std::move(snapshot), target, resetCopyCycle,
-                                                          row ? std::optional<QString>(row->status) : std::nullopt);
+    QCoro::Task<std::optional<PromptCopyMessage>> copying = copySnapshot(
+        std::move(snapshot), target, resetCopyCycle, row ? std::optional<QString>(row->status) : std::nullopt);
     co_return co_await std::move(copying);
 }
 
@@ -66,7 +66,13 @@ QCoro::Task<std::optional<PromptCopyMessage>> WorkspacePaneActions::copyActivePr
     if (!context) {
         co_return std::nullopt;
     }
-    const QString dialogId = context->dialogId;
+    QCoro::Task<std::optional<PromptCopyMessage>> copying = copyDialog(context->dialogId, target, resetCopyCycle);
+    co_return co_await std::move(copying);
+}
+
+QCoro::Task<std::optional<PromptCopyMessage>> WorkspacePaneActions::copyDialog(QString dialogId, PromptTarget target,
+                                                                               bool resetCopyCycle)
+{
     std::optional<DialogListItem> item;
     QList<SavedDialogAttachment> attachments;
     try {
@@ -86,15 +92,21 @@ QCoro::Task<std::optional<PromptCopyMessage>> WorkspacePaneActions::copyActivePr
         co_return PromptCopyMessage::copyFailed();
     }
     const QString text = item->dialog.draftText.isEmpty() ? item->latestSavedText : item->dialog.draftText;
-    QCoro::Task<PromptCopyMessage> copying =
+    QCoro::Task<std::optional<PromptCopyMessage>> copying =
         copySnapshot({dialogId, text, attachments}, target, resetCopyCycle, item->dialog.status);
     co_return co_await std::move(copying);
 }
 
-QCoro::Task<PromptCopyMessage> WorkspacePaneActions::copySnapshot(SavedDialogSnapshot snapshot, PromptTarget target,
-                                                                  bool resetCopyCycle,
-                                                                  std::optional<QString> statusBeforeCopy)
+QCoro::Task<std::optional<PromptCopyMessage>>
+WorkspacePaneActions::copySnapshot(SavedDialogSnapshot snapshot, PromptTarget target, bool resetCopyCycle,
+                                   std::optional<QString> statusBeforeCopy)
 {
+    if (snapshot.text.isEmpty() && snapshot.attachments.isEmpty()) {
+        // Copying nothing would wipe what the user has on the clipboard and report a success.
+        AppLogger::instance().info(QStringLiteral("Nothing to copy: the prompt has no text or attachments"),
+                                   QStringLiteral("workspace"));
+        co_return std::nullopt;
+    }
     target = normalizedTarget(target);
     // The target is remembered before the copy starts, and stays remembered if the copy fails.
     services_.recordPromptTarget(target);

@@ -22,7 +22,7 @@ class PromptClipboardService;
 // The task pane's copy actions: the composer's text, or the open prompt as stored, copied to a
 // prompt target, with the target remembered first and an "OPEN" prompt moved to "EXECUTING"
 // afterwards when the user asked for that. Each answers the one message to show, or none when
-// there was nothing to copy.
+// there was nothing to copy: a prompt without text or attachments leaves the clipboard alone.
 class WorkspacePaneActions {
 public:
     struct Services {
@@ -46,6 +46,9 @@ public:
     QCoro::Task<std::optional<PromptCopyMessage>> copyComposer(PromptTarget target, bool resetCopyCycle);
     // The open prompt's stored draft, or its latest saved version when the draft is empty.
     QCoro::Task<std::optional<PromptCopyMessage>> copyActivePrompt(PromptTarget target, bool resetCopyCycle);
+    // A listed prompt (a card's copy), taken the same way as the open one.
+    QCoro::Task<std::optional<PromptCopyMessage>> copyDialog(QString dialogId, PromptTarget target,
+                                                             bool resetCopyCycle);
 
     // The open prompt's stored row; none for a draft never stored, or without an open prompt.
     QCoro::Task<std::optional<Dialog>> activeRow();
@@ -53,9 +56,11 @@ public:
     PromptTarget promptTarget() const { return normalizedTarget(services_.promptTarget()); }
 
 private:
-    // Records the target, copies, runs the status step, and chooses the message. Never throws.
-    QCoro::Task<PromptCopyMessage> copySnapshot(SavedDialogSnapshot snapshot, PromptTarget target, bool resetCopyCycle,
-                                                std::optional<QString> statusBeforeCopy);
+    // Records the target, copies, runs the status step, and chooses the message; none for an
+    // empty snapshot. Never throws.
+    QCoro::Task<std::optional<PromptCopyMessage>> copySnapshot(SavedDialogSnapshot snapshot, PromptTarget target,
+                                                               bool resetCopyCycle,
+                                                               std::optional<QString> statusBeforeCopy);
     QCoro::Task<QList<SavedDialogAttachment>> storedAttachments(QString dialogId);
 
     Services services_;

@@ -6,6 +6,7 @@
 #include "application/services/editor/autosave_activity_reveal.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
@@ -525,7 +526,8 @@ QCoro::Task<> WorkspaceScreenController::selectPreviousProject()
     }
     QPointer<WorkspaceScreenController> self(this);
     if (previous) {
-        QCoro::Task<std::optional<Project>> lookup = projects_.getById(*previous);
+        // A project deleted while sync still has to tell the server keeps its row; it is gone all the same.
+        QCoro::Task<std::optional<Project>> lookup = projects_.getUndeletedById(*previous);
         const std::optional<Project> project = co_await std::move(lookup);
         if (self.isNull() || isDisposed_) {
             co_return;
@@ -567,6 +569,22 @@ void WorkspaceScreenController::preserveConversationNavigationHistory()
 {
     historyPreservedConversationId_ = editor_.session().selectedConversationId();
     preserveHistoryOnDeselect_ = true;
+}
+
+QCoro::Task<> WorkspaceScreenController::tapSidebarBackground()
+{
+    if (isDisposed_ || !editor_.session().selectedConversationId()) {
+        co_return;
+    }
+    const std::optional<EditorContext>& context = editor_.session().context();
+    if (!context || !context->isPersisted) {
+        preserveConversationNavigationHistory();
+        QCoro::Task<> reset = editor_.resetSelectedConversationView();
+        co_await std::move(reset);
+        co_return;
+    }
+    QCoro::Task<> starting = editor_.promptLifecycle().startNewDialogInSelectedConversation();
+    co_await std::move(starting);
 }
 
 void WorkspaceScreenController::navigateToPreviousConversation()

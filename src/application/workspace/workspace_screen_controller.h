@@ -177,6 +177,9 @@ public:
     void navigateToNextConversation();
     // A tap on the list's background is about to clear the selection: keep the history.
     void preserveConversationNavigationHistory();
+    // A tap on the sidebar's empty space with a task selected: a fresh draft prompt in that task
+    // while a stored prompt is open, else (the draft is already there) the task is let go.
+    QCoro::Task<> tapSidebarBackground();
     // The active composer has keyboard focus.
     bool activeComposerHasFocus() const;
     // A task is selected, or the composer has focus.

@@ -55,6 +55,33 @@ QCoro::Task<std::optional<Project>> ProjectRepository::getById(const QString& pr
         [projectId](SqliteConnection& connection) { return getById(connection, projectId); });
 }
 
+std::optional<Project> ProjectRepository::getUndeletedById(SqliteConnection& connection, const QString& projectId)
+{
+    static const QString sql = joinSqlLines({
+        QStringLiteral("SELECT p.*"),
+        QStringLiteral("FROM projects p"),
+        QStringLiteral("WHERE p.id = ?"),
+        QStringLiteral("AND NOT EXISTS ("),
+        QStringLiteral("SELECT 1"),
+        QStringLiteral("FROM entity_sync_meta pm"),
+        QStringLiteral("WHERE pm.entity_type = 'project'"),
+        QStringLiteral("AND pm.entity_id = p.id"),
+        QStringLiteral("AND pm.pending_delete = 1"),
+        QStringLiteral(")"),
+    });
+    std::vector<Project> rows = readRecords<TableRowColumns<Project>>(connection, sql, {projectId});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+QCoro::Task<std::optional<Project>> ProjectRepository::getUndeletedById(const QString& projectId)
+{
+    return database_.read<std::optional<Project>>(
+        [projectId](SqliteConnection& connection) { return getUndeletedById(connection, projectId); });
+}
+
 Project ProjectRepository::getDefaultProject(SqliteConnection& connection)
 {
     std::vector<Project> rows =

@@ -39,6 +39,10 @@ public:
     // Archived and pending-delete projects are found too.
     static std::optional<Project> getById(SqliteConnection& connection, const QString& projectId);
     QCoro::Task<std::optional<Project>> getById(const QString& projectId);
+    // The project unless it is gone for the user: deleted, or waiting for sync to delete it.
+    // Archived projects are found.
+    static std::optional<Project> getUndeletedById(SqliteConnection& connection, const QString& projectId);
+    QCoro::Task<std::optional<Project>> getUndeletedById(const QString& projectId);
 
     // Fails with a StateError when the row is missing (every opening of the database writes it).
     static Project getDefaultProject(SqliteConnection& connection);

@@ -60,6 +60,9 @@ AnchoredDropdownSurface* AnchoredDropdownMenu::show(QWidget* context, const QRec
     AnchoredDropdownSurface* surface =
         AnchoredDropdownSurface::show(context, anchor, label, list, options.menuKey, options.menuWidth, height,
                                       options.alignEndToAnchor, options.dismissShortcuts);
+    if (surface != nullptr && options.bounds) {
+        surface->setBounds(*options.bounds);
+    }
     for (std::size_t index = 0; index < rows.size(); ++index) {
         QObject::connect(rows[index], &DropdownRow::activated, surface,
                          [surface, value = entries[index].value] { surface->close(value); });

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +20,9 @@ struct AnchoredDropdownMenuOptions {
     int itemHeight = 36;
     QString menuKey;
     int menuWidth = 220;
+    // The box, in the window's coordinates, whose right and bottom edges the menu keeps 8 px
+    // inside (the calling view's); none: the window's.
+    std::optional<QRect> bounds;
 };
 
 } // namespace quillory

@@ -7,9 +7,15 @@ namespace quillory {
 QRect AnchoredDropdownPlacement::place(const QSize& window, const QRect& anchor, int width, int requestedHeight,
                                        bool alignEndToAnchor)
 {
+    return place(window, anchor, width, requestedHeight, alignEndToAnchor, QRect(QPoint(0, 0), window));
+}
+
+QRect AnchoredDropdownPlacement::place(const QSize& window, const QRect& anchor, int width, int requestedHeight,
+                                       bool alignEndToAnchor, const QRect& bounds)
+{
     const int height = std::min(requestedHeight, std::max(0, window.height() - 2 * margin));
-    const int maxLeft = std::max(margin, window.width() - width - margin);
-    const int maxTop = std::max(margin, window.height() - height - margin);
+    const int maxLeft = std::max(margin, bounds.x() + bounds.width() - width - margin);
+    const int maxTop = std::max(margin, bounds.y() + bounds.height() - height - margin);
     // QRect's right() is the last pixel inside; the anchor's right edge lies one past it.
     const int anchorRight = anchor.x() + anchor.width();
     const int anchorBottom = anchor.y() + anchor.height();

@@ -15,6 +15,10 @@ public:
 
     // `alignEndToAnchor`: the menu's right edge on the anchor's right edge, else left on left.
     static QRect place(const QSize& window, const QRect& anchor, int width, int requestedHeight, bool alignEndToAnchor);
+    // The same, kept 8 px inside the right and bottom edges of `bounds` (a calling view's box in
+    // the window) rather than the window's; the window's left and top margins still hold.
+    static QRect place(const QSize& window, const QRect& anchor, int width, int requestedHeight, bool alignEndToAnchor,
+                       const QRect& bounds);
 };
 
 } // namespace quillory

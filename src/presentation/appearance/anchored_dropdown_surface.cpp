@@ -97,7 +97,14 @@ AnchoredDropdownSurface::AnchoredDropdownSurface(QWidget* window, const QRect& a
 void AnchoredDropdownSurface::place()
 {
     setGeometry(parentWidget()->rect());
-    surface_->setGeometry(AnchoredDropdownPlacement::place(size(), anchor_, width_, height_, alignEnd_));
+    surface_->setGeometry(AnchoredDropdownPlacement::place(size(), anchor_, width_, height_, alignEnd_,
+                                                           bounds_.value_or(QRect(QPoint(0, 0), size()))));
+}
+
+void AnchoredDropdownSurface::setBounds(const QRect& windowBounds)
+{
+    bounds_ = windowBounds;
+    place();
 }
 
 void AnchoredDropdownSurface::close(const std::optional<QVariant>& value)

@@ -33,6 +33,9 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     bool isClosed() const { return closed_; }
 
+    // Keeps the surface 8 px inside this box's right and bottom edges (window coordinates).
+    void setBounds(const QRect& windowBounds);
+
     // Closes with the value (none: dismissed). Only the first close counts.
     void close(const std::optional<QVariant>& value);
 
@@ -57,6 +60,7 @@ private:
     int width_;
     int height_;
     bool alignEnd_;
+    std::optional<QRect> bounds_;
     QList<QKeySequence> dismissShortcuts_;
     QPointer<QWidget> previousFocus_;
     bool closed_ = false;

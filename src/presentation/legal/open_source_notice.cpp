@@ -62,6 +62,27 @@ std::vector<OpenSourceNotice> openSourceNotices()
           QStringLiteral("zlib License\n\nCopyright (C) 1995-2022 Jean-loup Gailly and Mark Adler\n\n"
                          "This software is provided 'as-is', without any express or implied warranty. In no event "
                          "will the authors be held liable for any damages arising from the use of this software.")}},
+        {QStringLiteral("QtKeychain"),
+         {QStringLiteral(
+             "BSD 2-Clause License\n\n"
+             "Copyright (C) 2011-2015 Frank Osterfeld <frank.osterfeld@gmail.com>\n"
+             "Copyright (C) 2016 Mathias Hasselmann <mathias.hasselmann@kdab.com>\n"
+             "Copyright (C) 2018 Fran\u00e7ois Revol <revol@free.fr>\n\n"
+             "Redistribution and use in source and binary forms, with or without modification, are permitted "
+             "provided that the following conditions are met:\n\n"
+             "1. Redistributions of source code must retain the above copyright notice, this list of conditions "
+             "and the following disclaimer.\n"
+             "2. Redistributions in binary form must reproduce the above copyright notice, this list of conditions "
+             "and the following disclaimer in the documentation and/or other materials provided with the "
+             "distribution.\n\n"
+             "THIS SOFTWARE IS PROVIDED BY THE AUTHOR ``AS IS'' AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, "
+             "BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE "
+             "DISCLAIMED. IN NO EVENT SHALL THE AUTHOR BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, "
+             "EXEMPLARY, OR CONSEQUENTIAL DAMAGES (INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF SUBSTITUTE GOODS OR "
+             "SERVICES; LOSS OF USE, DATA, OR PROFITS; OR BUSINESS INTERRUPTION) HOWEVER CAUSED AND ON ANY THEORY "
+             "OF LIABILITY, WHETHER IN CONTRACT, STRICT LIABILITY, OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE) "
+             "ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH "
+             "DAMAGE.")}},
     };
     std::sort(notices.begin(), notices.end(),
               [](const OpenSourceNotice& a, const OpenSourceNotice& b) { return a.package < b.package; });

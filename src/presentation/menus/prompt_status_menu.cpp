@@ -9,7 +9,8 @@
 
 namespace quillory {
 
-AnchoredDropdownSurface* PromptStatusMenu::show(QWidget* context, const QString& currentStatus, const QPoint& position)
+AnchoredDropdownSurface* PromptStatusMenu::show(QWidget* context, const QString& currentStatus, const QPoint& position,
+                                                const QRect& callerBox)
 {
     if (context == nullptr || !context->isVisible()) {
         return nullptr;
@@ -28,11 +29,15 @@ AnchoredDropdownSurface* PromptStatusMenu::show(QWidget* context, const QString&
         layout->addWidget(new MenuRowView(status, std::nullopt, {.check = status == currentStatus}), 1);
         entries.push_back({status, row, QStringLiteral("dialog-status-context-item-") + status});
     }
-    return AnchoredDropdownMenu::show(context, QRect(position, QSize(0, 0)), QStringLiteral("Prompt status menu"),
+    const QRect bounds =
+        callerBox.isEmpty() ? QRect(context->mapTo(context->window(), QPoint(0, 0)), context->size()) : callerBox;
+    // A 1 x 1 pointer box, as the placement measures below and above the pointer.
+    return AnchoredDropdownMenu::show(context, QRect(position, QSize(1, 1)), QStringLiteral("Prompt status menu"),
                                       entries,
                                       {.alignEndToAnchor = false,
                                        .initialFocusedValue = currentStatus,
-                                       .menuKey = QStringLiteral("dialog-status-context-menu")});
+                                       .menuKey = QStringLiteral("dialog-status-context-menu"),
+                                       .bounds = bounds});
 }
 
 } // namespace quillory

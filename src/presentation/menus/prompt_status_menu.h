@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -15,8 +16,11 @@ class PromptStatusMenu {
 public:
     PromptStatusMenu() = delete;
 
-    // `position` in the coordinates of `context`'s window; none when the caller is not shown.
-    static AnchoredDropdownSurface* show(QWidget* context, const QString& currentStatus, const QPoint& position);
+    // `position` in the coordinates of `context`'s window; none when the caller is not shown. The
+    // menu keeps 8 px inside the right and bottom edges of `callerBox` (window coordinates), the
+    // card or row it was opened on, as far as the window allows; an empty box means the context's.
+    static AnchoredDropdownSurface* show(QWidget* context, const QString& currentStatus, const QPoint& position,
+                                         const QRect& callerBox = {});
 };
 
 } // namespace quillory

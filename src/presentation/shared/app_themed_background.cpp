@@ -1,6 +1,7 @@
 #include "presentation/shared/app_themed_background.h"
 
 #include "application/services/wallpaper/app_asset_locator.h"
+#include "core/utils/app_logger.h"
 #include "presentation/appearance/app_appearance.h"
 
 #include <QEvent>
@@ -51,8 +52,16 @@ void AppThemedBackground::followTheme()
         scaled_ = QPixmap();
         scaledFor_ = QRect();
         if (!path.isEmpty()) {
-            QImageReader reader(AppAssetLocator::resolve(path));
+            const QString file = AppAssetLocator::resolve(path);
+            QImageReader reader(file);
             wallpaper_ = reader.read();
+            if (wallpaper_.isNull()) {
+                // The window falls back to its plain colour; the log says why the picture is missing.
+                AppLogger::instance().warning(QStringLiteral("The wallpaper could not be read"), QStringLiteral("app"),
+                                              LogDetails{{"asset", path.toStdString()},
+                                                         {"file", file.toStdString()},
+                                                         {"error", reader.errorString().toStdString()}});
+            }
         }
     }
     update();

@@ -244,6 +244,10 @@ void WorkspaceScreen::buildShortcuts()
         *this, *shortcutRouter_, clock_,
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; },
         [] { return QStringLiteral("Main view shortcuts"); });
+    if (auto* sidebar = findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
+        connect(sidebar, &WorkspaceSidebar::navigationRequested, overlays_,
+                &WorkspaceOverlayHost::openNavigationDrawer);
+    }
 }
 
 const std::vector<WorkspaceShortcutBinding>& WorkspaceScreen::activeShortcutBindings() const

@@ -96,6 +96,20 @@ TEST_F(WorkspacePaneActionsTest, TheComposerIsCopiedAsTypedAndADraftNeverStoredK
     EXPECT_EQ(prompt(draft)->status, DialogStatus::open);
 }
 
+TEST_F(WorkspacePaneActionsTest, AnEmptyComposerOrPromptCopiesNothingAndClaimsNothing)
+{
+    const QString task = createTask();
+    const QString prompt = insertPrompt(task, QString(), DialogStatus::open);
+    runToCompletion(editor().selectConversation(ConversationId(task), DialogId(prompt)));
+    for (const bool composerFocused : {true, false}) {
+        SCOPED_TRACE(composerFocused);
+        EXPECT_EQ(copyPrimary(composerFocused), std::nullopt);
+    }
+    EXPECT_EQ(runToCompletion(actions_.copyDialog(prompt, PromptTarget::codexWeb, true)), std::nullopt);
+    EXPECT_TRUE(clipboard_.texts.isEmpty());
+    EXPECT_TRUE(channel_.bundles.isEmpty());
+}
+
 TEST_F(WorkspacePaneActionsTest, WithoutFocusTheLatestSavedVersionStandsInForAnEmptyDraft)
 {
     const QString task = createTask();

@@ -95,11 +95,28 @@ TEST(WebsiteUpdateConfigurationTest, DerivesFeedAndDownloadPageFromAnHttpsSiteBa
     EXPECT_EQ(mac.feedUri()->toString(), "https://example.com/php/macos_downloads.php");
 }
 
+TEST(WebsiteUpdateConfigurationTest, ABuildWithoutASiteIsNotConfiguredAndALoopbackSiteMayBePlainHttp)
+{
+    for (const char* base : {"", "  "}) {
+        const WebsiteUpdateConfiguration configuration(UpdateHostPlatform::linux, settings(QString::fromUtf8(base)));
+        EXPECT_EQ(configuration.status(), UpdateServiceStatus::notConfigured) << base;
+        EXPECT_FALSE(configuration.feedUri()) << base;
+    }
+    // Tests serve the feed from a loopback server without TLS.
+    for (const char* base : {"http://127.0.0.1:8123", "http://localhost:8123/", "http://[::1]:8123"}) {
+        const WebsiteUpdateConfiguration configuration(UpdateHostPlatform::linux, settings(QString::fromUtf8(base)));
+        EXPECT_EQ(configuration.status(), UpdateServiceStatus::ready) << base;
+        ASSERT_TRUE(configuration.feedUri()) << base;
+        EXPECT_EQ(configuration.feedUri()->path(), "/php/linux_downloads.php") << base;
+    }
+}
+
 TEST(WebsiteUpdateConfigurationTest, RefusesASiteBaseThatIsNotABareHttpsAddress)
 {
-    for (const char* base : {"http://updates.example.com", "https://updates.example.com/site",
-                             "https://user@updates.example.com", "https://updates.example.com/?a=1",
-                             "https://updates.example.com/#top", "https://", "updates.example.com", ""}) {
+    for (const char* base :
+         {"http://updates.example.com", "https://updates.example.com/site", "https://user@updates.example.com",
+          "https://updates.example.com/?a=1", "https://updates.example.com/#top", "https://", "updates.example.com",
+          "http://127.0.0.2.example.com", "ftp://127.0.0.1"}) {
         const WebsiteUpdateConfiguration configuration(UpdateHostPlatform::macos, settings(QString::fromUtf8(base)));
         EXPECT_EQ(configuration.status(), UpdateServiceStatus::invalidConfiguration) << base;
         EXPECT_FALSE(configuration.feedUri()) << base;
@@ -220,6 +237,31 @@ TEST_F(WebsiteUpdateServiceFeedTest, AnyTroubleOnTheWayIsACheckFailure)
         WebsiteUpdateService feed = service(std::chrono::milliseconds(300));
         EXPECT_EQ(testing::runToCompletion(feed.checkForUpdates(true)).outcome, UpdateCheckOutcome::checkFailed)
             << c.name;
+    }
+}
+
+// A feed is a few hundred bytes; an answer of any size was read whole into memory.
+TEST_F(WebsiteUpdateServiceFeedTest, AnAnswerLargerThanAFeedCanBeIsNotReadAndFailsTheCheck)
+{
+    const auto answer = [](qsizetype padding) {
+        return QByteArray(R"({"status":"success","latestVersion":"2.0.0+5","padding":")") + QByteArray(padding, 'x') +
+               R"(","files":[{"name":"Quillory.AppImage","sizeBytes":9}]})";
+    };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        UpdateCheckOutcome expected;
+    };
+    const Case cases[] = {
+        {"a large feed within the limit", answer(WebsiteUpdateService::maxFeedBytes - 200),
+         UpdateCheckOutcome::updateAvailable},
+        {"one past the limit", answer(WebsiteUpdateService::maxFeedBytes), UpdateCheckOutcome::checkFailed},
+        {"many megabytes", answer(32 * 1024 * 1024), UpdateCheckOutcome::checkFailed},
+    };
+    for (const Case& c : cases) {
+        server.setHandler([&c](const auto&) { return testing::LoopbackHttpServer::json(c.body); });
+        WebsiteUpdateService feed = service();
+        EXPECT_EQ(testing::runToCompletion(feed.checkForUpdates(true)).outcome, c.expected) << c.name;
     }
 }
 

@@ -96,6 +96,35 @@ TEST_F(PointerMenusTest, TheDateGroupMenuDoesNotOpenWithoutAShownWindow)
     EXPECT_EQ(DateGroupBulkMenu::show(&hidden, QPoint(10, 10), DateGroupBulkMenu::sidebarDoneDays()), nullptr);
 }
 
+// The status menu keeps inside the card (or row) it was opened on, as far as the window allows.
+TEST_F(PointerMenusTest, TheStatusMenuKeepsInsideTheCallersBox)
+{
+    struct Case {
+        const char* name;
+        QRect caller;
+        QPoint pointer;
+        QRect surface;
+    };
+    const Case cases[] = {
+        // Below would pass the bound of 600 - 192 - 8 = 400: above the pointer, 500 - 192 - 4.
+        {"a card with room above", QRect(20, 100, 500, 500), QPoint(100, 500), QRect(100, 304, 220, 192)},
+        // Fits neither below nor above within the card: as low as its bottom edge allows.
+        {"a card ending 260 px down", QRect(20, 40, 500, 220), QPoint(100, 200), QRect(100, 60, 220, 192)},
+        {"a row ending higher than 208 px", QRect(20, 10, 500, 150), QPoint(100, 100), QRect(100, 8, 220, 192)},
+        // Its right edge 8 px inside the card's, not the window's.
+        {"near the card's right edge", QRect(20, 0, 400, 500), QPoint(390, 50), QRect(192, 55, 220, 192)},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        show(QSize(800, 700));
+        AnchoredDropdownSurface* menu =
+            PromptStatusMenu::show(&window, QStringLiteral("OPEN"), item.pointer, item.caller);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->surface()->geometry(), item.surface);
+        menu->close(std::nullopt);
+    }
+}
+
 TEST_F(PointerMenusTest, TheStatusMenuChecksTheCurrentStatusAndAnswersTheChosenOneEvenWhenUnchanged)
 {
     show(QSize(800, 600));

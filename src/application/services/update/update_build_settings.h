@@ -8,9 +8,10 @@
 
 namespace quillory {
 
-// The update settings fixed when the program is built (CMake cache variables QUILLORY_UPDATE_*).
+// The update settings fixed when the program is built (CMake cache variables
+// QUILLORY_UPDATE_SITE_BASE_URL and QUILLORY_UPDATES_ENABLED).
 struct UpdateBuildSettings {
-    // The product website's https address, host only.
+    // The product website's https address, host only; empty in a build that checks for no updates.
     QString siteBaseUrl;
     QString currentVersion;
     QString checkIntervalSecondsText;

@@ -2,6 +2,7 @@
 
 #include "application/services/update/release_version.h"
 #include "application/services/update/resolved_update_configuration.h"
+#include "infrastructure/update/update_address_policy.h"
 
 namespace quillory {
 
@@ -20,12 +21,17 @@ WebsiteUpdateConfiguration::WebsiteUpdateConfiguration(UpdateHostPlatform platfo
     , siteBaseUrl_(settings.siteBaseUrl)
     , currentVersion_(settings.currentVersion)
 {
-    const QUrl base(siteBaseUrl_.trimmed(), QUrl::StrictMode);
+    const QString baseText = siteBaseUrl_.trimmed();
+    const QUrl base(baseText, QUrl::StrictMode);
     const bool validBase = isValidSiteBase(base);
     const QString platformName = updatePlatformName(platform_);
+    // A build without a site base has no feed ("not configured"); a base that is not a bare
+    // https address (http on loopback for tests) is a broken configuration.
     const QString feedText =
-        validBase ? base.resolved(QUrl(QStringLiteral("/php/%1_downloads.php").arg(platformName))).toString()
-                  : QStringLiteral("invalid");
+        baseText.isEmpty()
+            ? QString()
+            : (validBase ? base.resolved(QUrl(QStringLiteral("/php/%1_downloads.php").arg(platformName))).toString()
+                         : QStringLiteral("invalid"));
     const ResolvedUpdateConfiguration resolved = ResolvedUpdateConfiguration::resolve(
         settings.checkIntervalSecondsText, settings.enabledText, feedText, platform_, settings.channel, true);
     status_ = resolved.status;
@@ -62,9 +68,8 @@ WebsiteUpdateConfiguration WebsiteUpdateConfiguration::withFeedUri(const QUrl& f
 bool WebsiteUpdateConfiguration::isValidSiteBase(const QUrl& base)
 {
     const QString path = base.path();
-    return base.isValid() && base.scheme() == QLatin1String("https") && !base.host().isEmpty() &&
-           base.userInfo().isEmpty() && !base.hasQuery() && !base.hasFragment() &&
-           (path.isEmpty() || path == QLatin1String("/"));
+    return UpdateAddressPolicy::isAllowed(base) && base.userInfo().isEmpty() && !base.hasQuery() &&
+           !base.hasFragment() && (path.isEmpty() || path == QLatin1String("/"));
 }
 
 } // namespace quillory

@@ -14,8 +14,9 @@
 namespace quillory {
 
 // Where the website publishes its release feed and download pages for one platform, derived once
-// from the build settings. The site base must be a bare https address; anything else leaves the
-// configuration `invalidConfiguration` without a download page.
+// from the build settings. Without a site base the configuration is `notConfigured`; the base must
+// be a bare https address (plain http only on a loopback host, for tests), and anything else leaves
+// the configuration `invalidConfiguration` without a download page.
 class WebsiteUpdateConfiguration {
 public:
     WebsiteUpdateConfiguration(UpdateHostPlatform platform, const UpdateBuildSettings& settings);

@@ -1,6 +1,7 @@
 #include "application/services/update/website_update_service.h"
 
 #include "application/services/update/release_version.h"
+#include "core/utils/app_logger.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -100,7 +101,27 @@ QCoro::Task<UpdateCheckResult> WebsiteUpdateService::checkForUpdates(bool)
         reply->deleteLater();
     };
     const std::unique_ptr<QNetworkReply, decltype(abortAndDelete)> reply(http_.get(request), abortAndDelete);
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout_);
+    // The answer is held in memory, so one larger than any feed stops the check: announced by its
+    // length, or once that much has arrived (the read buffer keeps Qt from taking more meanwhile).
+    QNetworkReply* raw = reply.get();
+    raw->setReadBufferSize(maxFeedBytes + 1);
+    const auto tooLarge = std::make_shared<bool>(false);
+    const auto stopWhenTooLarge = [raw, tooLarge] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (raw->bytesAvailable() > maxFeedBytes || (announced.isValid() && announced.toLongLong() > maxFeedBytes)) {
+            *tooLarge = true;
+            raw->abort();
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, stopWhenTooLarge);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, stopWhenTooLarge);
+    const bool finished = co_await qCoro(raw).waitForFinished(timeout_);
+    if (*tooLarge) {
+        AppLogger::instance().warning(
+            QStringLiteral("The update feed's answer is larger than a feed can be"), QStringLiteral("updates"),
+            LogDetails{{"feed", configuration_.feedUri()->toString().toStdString()}, {"maxBytes", maxFeedBytes}});
+        co_return failed();
+    }
     if (!finished || reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         co_return failed();

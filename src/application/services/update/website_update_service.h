@@ -13,10 +13,13 @@ namespace quillory {
 
 // Asks the website's JSON feed whether a newer release exists for this platform and, if so,
 // offers the website's download page. It installs nothing: opening the page is the banner's.
-// Nothing here logs; every failure (network, time-out, status, body) is the outcome checkFailed.
+// Every failure (network, time-out, status, body) is the outcome checkFailed; only an answer too
+// large to be a feed is also logged, as nothing else would say why the check failed.
 class WebsiteUpdateService final : public UpdateService {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{10'000};
+    // A feed lists a handful of files; an answer past this is not read any further.
+    static constexpr qint64 maxFeedBytes = 512 * 1024;
 
     WebsiteUpdateService(WebsiteUpdateConfiguration configuration, QNetworkAccessManager& http,
                          std::chrono::milliseconds timeout = defaultTimeout);

@@ -5,8 +5,9 @@
 namespace quillory {
 
 // Finds the program's asset files (the wallpapers) by their relative asset path: in the Qt
-// resources, beside the program, in the installation's share folder, and last in the asset folder
-// of the build tree that produced this binary (how tests and benchmarks find them).
+// resources, beside the program, in the installation's share folder (bin/../share/quillory), and
+// last, for a program that runs inside the build tree that produced it (tests, benchmarks), in that
+// tree's asset folder. An installed program never reaches back into the build tree.
 class AppAssetLocator {
 public:
     AppAssetLocator() = delete;

@@ -118,6 +118,17 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     WorkspacePaneController& pane = screen_.pane();
     connect(&pane, &WorkspacePaneController::commandRequested, this, &ComposerPanel::handleCommand);
     connect(&pane, &WorkspacePaneController::viewStateRestored, this, &ComposerPanel::syncForm);
+    // Another task starts with the composer at its default size, unless the user asked to keep it.
+    lastSelectedConversationId_ = editor.session().selectedConversationId();
+    connect(&editor.session(), &PromptSession::conversationSelected, this, [this](const QString& conversationId) {
+        if (conversationId == lastSelectedConversationId_) {
+            return;
+        }
+        lastSelectedConversationId_ = conversationId;
+        if (!screen_.drawerPreferences().rememberComposerSize) {
+            resetToDefaultSize();
+        }
+    });
     connect(&screen_, &WorkspaceScreenController::changed, this,
             [this] { editor_->setEnabled(screen_.editor().session().context().has_value()); });
     editor_->setEnabled(editor.session().context().has_value());
@@ -174,6 +185,9 @@ QWidget* ComposerPanel::buildToolbar()
     connect(&screen_.pane(), &WorkspacePaneController::composerRevealRequested, this, [this] { revealAndFocus(); });
     connect(copyButton_, &QToolButton::clicked, this, &ComposerPanel::copyComposer);
     connect(copyMenuButton_, &QToolButton::clicked, this, [this] { openCopyTargetMenu(true); });
+    connect(&screen_.pane(), &WorkspacePaneController::dialogCopyRequested, this, &ComposerPanel::copyDialog);
+    connect(&screen_.pane(), &WorkspacePaneController::dialogCopyTargetMenuRequested, this,
+            &ComposerPanel::openDialogCopyTargetMenu);
     connect(snippets, &QToolButton::clicked, this, &ComposerPanel::openSnippetLibrary);
     connect(expandButton_, &QToolButton::clicked, this, &ComposerPanel::toggleExpanded);
     connect(minimizeButton_, &QToolButton::clicked, this, &ComposerPanel::toggleMinimized);
@@ -454,6 +468,32 @@ void ComposerPanel::openCopyTargetMenu(bool forComposer)
                            });
 }
 
+void ComposerPanel::copyDialog(const QString& dialogId)
+{
+    if (WorkspacePaneActions* actions = screen_.paneActions()) {
+        runCopy(actions->copyDialog(dialogId, actions->promptTarget(), false));
+    }
+}
+
+void ComposerPanel::openDialogCopyTargetMenu(const QString& dialogId, const QRect& globalAnchor)
+{
+    WorkspacePaneActions* actions = screen_.paneActions();
+    if (actions == nullptr || globalAnchor.isNull()) {
+        return;
+    }
+    const QRect windowAnchor(window()->mapFromGlobal(globalAnchor.topLeft()), globalAnchor.size());
+    QPointer<ComposerPanel> self(this);
+    PromptTargetMenu::show(this, windowAnchor, actions->promptTarget(), [self, dialogId](PromptTarget target) {
+        if (!self) {
+            return;
+        }
+        if (WorkspacePaneActions* actions = self->screen_.paneActions()) {
+            // A target chosen in the menu starts the Codex Web cycle over.
+            self->runCopy(actions->copyDialog(dialogId, normalizedTarget(target), true));
+        }
+    });
+}
+
 void ComposerPanel::saveVersion()
 {
     UnhandledErrorZone::guard([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
@@ -488,6 +528,19 @@ void ComposerPanel::toggleMinimized()
     WorkspacePaneViewState state = screen_.pane().viewState();
     state.isInputMinimized = !state.isInputMinimized;
     state.isComposerExpanded = false;
+    screen_.pane().setViewState(state);
+    syncForm();
+}
+
+void ComposerPanel::resetToDefaultSize()
+{
+    WorkspacePaneViewState state = screen_.pane().viewState();
+    if (!state.isComposerExpanded && !state.isInputMinimized && !state.composerBodyHeightOverride) {
+        return;
+    }
+    state.isComposerExpanded = false;
+    state.isInputMinimized = false;
+    state.composerBodyHeightOverride.reset();
     screen_.pane().setViewState(state);
     syncForm();
 }

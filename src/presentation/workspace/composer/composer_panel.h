@@ -50,11 +50,17 @@ public:
     void copyToTarget(PromptTarget target);
     // The composer's text, or (false) the open prompt as stored, to the target chosen.
     void openCopyTargetMenu(bool forComposer);
+    // A prompt card's split button: the card's prompt as listed, to the remembered target or to
+    // one chosen in the menu anchored at the card's arrow.
+    void copyDialog(const QString& dialogId);
+    void openDialogCopyTargetMenu(const QString& dialogId, const QRect& globalAnchor);
     void saveVersion();
     void openSnippetLibrary();
     void toggleExpanded();
     void toggleMinimized();
     void revealAndFocus();
+    // Not expanded, not minimised, no dragged height.
+    void resetToDefaultSize();
 
     bool isExpanded() const;
 
@@ -110,6 +116,7 @@ private:
     int availableHeight_ = 0;
     std::optional<ComposerResizeSession> resize_;
     int resizeStartY_ = 0;
+    std::optional<QString> lastSelectedConversationId_;
 };
 
 } // namespace quillory

@@ -13,7 +13,7 @@ namespace quillory {
 
 class Clock;
 
-// Recognises the hold-to-reveal gesture of the shortcut guide: a short tap of a Meta key (at most
+// Recognises the hold-to-reveal gesture of the shortcut guide: a short tap of a Control key (at most
 // 220 ms, no other key in between), then a press within 320 ms of its release shows the guide
 // until the key is released. It only watches key events and never consumes one, so other
 // shortcuts keep working while the guide shows. It holds no timers: both limits (inclusive) are
@@ -41,7 +41,7 @@ signals:
     void valueChanged(bool shown);
 
 private:
-    // A Meta key: the left and right keys may share a Qt key and differ in their scan code.
+    // A Control key: the left and right keys share a Qt key and differ in their scan code.
     using TriggerKey = std::pair<int, quint32>;
 
     void triggerPressed(TriggerKey key);

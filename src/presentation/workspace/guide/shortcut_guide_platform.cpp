@@ -20,11 +20,7 @@ QString primaryShortcutModifierLabel(ShortcutGuidePlatform platform)
 
 bool isPrimaryShortcutModifierKey(Qt::Key key)
 {
-#if defined(Q_OS_MACOS) || defined(Q_OS_IOS)
     return key == Qt::Key_Control;
-#else
-    return key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
-#endif
 }
 
 } // namespace quillory

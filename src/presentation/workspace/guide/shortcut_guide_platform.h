@@ -14,9 +14,8 @@ ShortcutGuidePlatform currentShortcutGuidePlatform();
 // "Command" on Apple platforms, "Control" elsewhere: the key the texts tell the user to hold.
 QString primaryShortcutModifierLabel(ShortcutGuidePlatform platform);
 
-// The keys whose double-tap and hold reveals the guide: the Meta keys. Qt on macOS reports the
-// Command keys as Control; on Linux it reports the Super keys as Super_L and Super_R (and some
-// keymaps as Meta), so all three count there.
+// The keys whose double-tap and hold reveals the guide: the Control keys, which Qt on macOS
+// reports for the Command keys, so the key is the one the texts name on every platform.
 bool isPrimaryShortcutModifierKey(Qt::Key key);
 
 } // namespace quillory

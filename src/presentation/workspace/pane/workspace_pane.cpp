@@ -12,7 +12,9 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/dialog_status.h"
 #include "core/utils/unhandled_error_zone.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
+#include "presentation/menus/prompt_status_menu.h"
 #include "presentation/platform/desktop_external_url_opener.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/composer/composer_panel.h"
@@ -25,7 +27,6 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
 #include <QFrame>
-#include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -98,6 +99,7 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
         taskLayout->setStretchFactor(body_, expanded ? 0 : 1);
         taskLayout->setStretchFactor(composerSlot_, expanded ? 1 : 0);
         body_->setVisible(!expanded);
+        scheduleScopeReport();
     });
 
     if (content_ != nullptr) {
@@ -407,21 +409,24 @@ void WorkspacePane::showStatusMenu(const QString& dialogId, const QPoint& global
     if (item == nullptr) {
         return;
     }
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("dialogStatusMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const QString& status : DialogStatus::canonicalOrder()) {
-        QAction* action = menu->addAction(status);
-        action->setCheckable(true);
-        action->setChecked(status == item->dialog.status);
-        QPointer<WorkspacePane> self(this);
-        connect(action, &QAction::triggered, this, [self, dialogId, status] {
-            if (self && self->content_ != nullptr) {
-                UnhandledErrorZone::guard(self->content_->setDialogStatus(dialogId, status));
-            }
-        });
+    // The menu stays inside the card it was opened on.
+    QRect card;
+    const int row = timeline_ != nullptr ? timeline_->rowOfDialog(dialogId) : -1;
+    if (row >= 0) {
+        const QRect entry = timeline_->entryRect(row);
+        card = QRect(timeline_->viewport()->mapTo(window(), entry.topLeft()), entry.size());
     }
-    menu->popup(globalPosition);
+    AnchoredDropdownSurface* menu =
+        PromptStatusMenu::show(this, item->dialog.status, window()->mapFromGlobal(globalPosition), card);
+    if (menu == nullptr) {
+        return;
+    }
+    QPointer<WorkspacePane> self(this);
+    connect(menu, &AnchoredDropdownSurface::finished, this, [self, dialogId](const std::optional<QVariant>& picked) {
+        if (picked && self && self->content_ != nullptr) {
+            UnhandledErrorZone::guard(self->content_->setDialogStatus(dialogId, picked->toString()));
+        }
+    });
 }
 
 void WorkspacePane::openNotesLink(const QUrl& url)
@@ -568,10 +573,14 @@ void WorkspacePane::reportScopes()
         highlightScope.taskNotes = content_->trimmedNotes();
         quickScope.conversationId = content_->conversationId();
         quickScope.title = highlightScope.title;
+        // An expanded composer covers the timeline: find-in-view searches only what is shown.
+        const bool timelineShown = !screen_.pane().viewState().isComposerExpanded;
         for (const DialogListItem& item : content_->prompts()) {
             const QString text = dialogBodyText(item);
             highlightScope.dialogs.push_back({item.dialog.id, text});
-            quickScope.dialogs.push_back({item.dialog.id, text});
+            if (timelineShown) {
+                quickScope.dialogs.push_back({item.dialog.id, text});
+            }
         }
         // Quick search keeps the task it was given while it stays on that task, so it is first told
         // of the task once the prompts are listed, and whether it is visible or not: a scope that

@@ -61,19 +61,21 @@ bool WorkspaceShortcutRouter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     const bool inWorkspace = isWorkspaceKeyEvent(watched);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const bool repeat = repeats_.isRepeat(key);
     if (keyObserver_) {
-        keyObserver_(static_cast<const QKeyEvent&>(*event), inWorkspace);
+        keyObserver_(key, inWorkspace);
     }
     if (inWorkspace && blocked_ && blocked_()) {
         return press;
     }
-    if (!press) {
+    // A repeat matches no binding; it goes on to the views as Qt's flagged repeats do.
+    if (!press || repeat) {
         return false;
     }
     if (!inWorkspace && !isWorkspaceMenuKeyEvent(watched)) {
         return false;
     }
-    const auto& key = static_cast<const QKeyEvent&>(*event);
     if (handleWorkspaceShortcutBindings(key, globalBindings_) == KeyEventResult::handled) {
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/workspace/shortcuts/key_repeat_detector.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_binding.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     // Installs itself on the application; `workspace` is the widget whose window it serves.
     WorkspaceShortcutRouter(QWidget& workspace, std::vector<WorkspaceShortcutBinding> globalBindings,
                             ActiveBindings activeBindings, QObject* parent = nullptr);
+    // Tests stand in for the platform's way of sending repeats.
+    void setRepeatDetector(KeyRepeatDetector detector) { repeats_ = detector; }
     ~WorkspaceShortcutRouter() override;
 
     const std::vector<WorkspaceShortcutBinding>& globalBindings() const { return globalBindings_; }
@@ -52,6 +55,8 @@ private:
     ActiveBindings activeBindings_;
     KeyObserver keyObserver_;
     std::function<bool()> blocked_;
+    // Holding a chord runs it once, also where the platform leaves Qt's repeat flag out.
+    KeyRepeatDetector repeats_ = KeyRepeatDetector::forPlatform();
 };
 
 } // namespace quillory

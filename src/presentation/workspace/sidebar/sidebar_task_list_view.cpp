@@ -173,10 +173,18 @@ void SidebarTaskListView::mouseReleaseEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(point);
     const int pressed = std::exchange(pressedRow_, -1);
     event->accept();
-    if (event->button() != Qt::LeftButton || !index.isValid() || index.row() != pressed) {
+    if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (delegate_->entryRect(rowRect(index.row()), index.row()).contains(point)) {
+    const bool onEntry = index.isValid() && delegate_->entryRect(rowRect(index.row()), index.row()).contains(point);
+    if (!onEntry) {
+        // Pressed and released on empty space (or on the padding of one row), not dragged off a tile.
+        if (pressed == -1 || (index.isValid() && index.row() == pressed)) {
+            emit backgroundClicked();
+        }
+        return;
+    }
+    if (index.row() == pressed) {
         clickRow(index.row(), point);
     }
 }

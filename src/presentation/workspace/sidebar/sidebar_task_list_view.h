@@ -56,6 +56,8 @@ signals:
     void doneDaySeparatorClicked(const QString& dayKey);
     // A press of the secondary button alone, in viewport and global coordinates.
     void secondaryPressed(const QPoint& viewportPoint, const QPoint& globalPoint);
+    // A click on the list's empty space, below or between its entries.
+    void backgroundClicked();
 
 protected:
     void updateGeometries() override;

@@ -30,9 +30,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,7 +44,9 @@
 namespace quillory {
 namespace {
 
-QWidget* buildTitleRow()
+// The icon, the name and the button that opens the navigation drawer (settings, backups, updates),
+// which is otherwise reached only through its shortcut.
+QWidget* buildTitleRow(QToolButton* navigationButton)
 {
     auto* titleRow = new QWidget;
     auto* row = new QHBoxLayout(titleRow);
@@ -57,6 +63,7 @@ QWidget* buildTitleRow()
     title->setFont(font);
     row->addWidget(icon);
     row->addWidget(title, 1);
+    row->addWidget(navigationButton);
     return titleRow;
 }
 
@@ -73,7 +80,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
                          : new QWidget)
 {
     setObjectName(QStringLiteral("sidebar-pane"));
-    new SidebarQuickSearchScopeReporter(screen.taskList(), screen.quickSearch(), this);
+    scopeReporter_ = new SidebarQuickSearchScopeReporter(screen.taskList(), screen.quickSearch(), this);
     new QuickSearchViewRefresher(
         screen.quickSearch(), [this] { list_->remeasure(); }, [this] { list_->viewport()->update(); }, this);
     searchResults_->setObjectName(QStringLiteral("workspaceSidebarSearchResults"));
@@ -88,7 +95,19 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    column_ = column;
+    // A sidebar lower than kCrampedHeight scrolls its header on its own, sharing the height with
+    // the list; a taller one keeps the header at its natural height.
+    headerScroll_ = new QScrollArea;
+    headerScroll_->setObjectName(QStringLiteral("workspaceSidebarHeaderScroll"));
+    headerScroll_->setFrameShape(QFrame::NoFrame);
+    headerScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    headerScroll_->setWidgetResizable(true);
+    headerScroll_->viewport()->setAutoFillBackground(false);
+    headerScroll_->setWidget(buildHeader());
+    header_->setAutoFillBackground(false);
+    header_->installEventFilter(this);
+    column->addWidget(headerScroll_);
     column->addWidget(divider);
     column->addWidget(listArea_, 1);
     column->addWidget(buildFooter());
@@ -101,6 +120,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     connect(&screen_, &WorkspaceScreenController::changed, this, &WorkspaceSidebar::syncRowLayout);
     connect(list_, &SidebarTaskListView::conversationClicked, &screen_, &WorkspaceScreenController::openConversation);
     connect(list_, &SidebarTaskListView::pinClicked, &screen_, &WorkspaceScreenController::togglePinned);
+    connect(list_, &SidebarTaskListView::backgroundClicked, this, &WorkspaceSidebar::tapBackground);
     connect(list_, &SidebarTaskListView::statusSeparatorClicked, &taskList,
             &SidebarTaskListController::toggleStatusGroup);
     connect(list_, &SidebarTaskListView::doneDaySeparatorClicked, &taskList,
@@ -122,9 +142,36 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     connectControls();
 }
 
+void WorkspaceSidebar::tapBackground()
+{
+    UnhandledErrorZone::guard(screen_.tapSidebarBackground());
+}
+
+void WorkspaceSidebar::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void WorkspaceSidebar::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Controls take their own clicks; one that reaches the sidebar landed on its empty space.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        tapBackground();
+    }
+    event->accept();
+}
+
 QWidget* WorkspaceSidebar::buildHeader()
 {
-    header_ = new SidebarHeader(screen_, buildTitleRow());
+    auto* navigation = new QToolButton;
+    navigation->setObjectName(QStringLiteral("workspaceSidebarOpenNavigationButton"));
+    navigation->setText(QStringLiteral("\u2630"));
+    navigation->setToolTip(QStringLiteral("Open navigation"));
+    navigation->setAccessibleName(QStringLiteral("Open navigation"));
+    navigation->setAutoRaise(true);
+    navigation->setCursor(Qt::PointingHandCursor);
+    connect(navigation, &QToolButton::clicked, this, &WorkspaceSidebar::navigationRequested);
+    header_ = new SidebarHeader(screen_, buildTitleRow(navigation));
     connect(header_, &SidebarHeader::createProjectRequested, this, &WorkspaceSidebar::createProjectRequested);
     connect(header_, &SidebarHeader::tagSearchRequested, this, &WorkspaceSidebar::openTagSearch);
     return header_;
@@ -159,6 +206,29 @@ void WorkspaceSidebar::connectControls()
     connect(&controls, &SidebarControlsController::mainFocusRestoreRequested, this,
             [this] { list_->setFocus(Qt::OtherFocusReason); });
     revealer_ = new SidebarTaskListRevealer(screen_.sidebar(), screen_.taskList(), *list_, screen_.editor(), this);
+}
+
+bool WorkspaceSidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == header_ && event->type() == QEvent::LayoutRequest) {
+        syncHeaderHeight();
+    }
+    return AppPanelSurface::eventFilter(watched, event);
+}
+
+void WorkspaceSidebar::resizeEvent(QResizeEvent* event)
+{
+    AppPanelSurface::resizeEvent(event);
+    syncHeaderHeight();
+}
+
+void WorkspaceSidebar::syncHeaderHeight()
+{
+    const int natural = header_->sizeHint().height();
+    const bool cramped = height() < kCrampedHeight;
+    headerScroll_->setMinimumHeight(cramped ? 0 : natural);
+    headerScroll_->setMaximumHeight(natural);
+    column_->setStretchFactor(headerScroll_, cramped ? 1 : 0);
 }
 
 void WorkspaceSidebar::showEvent(QShowEvent* event)
@@ -275,6 +345,7 @@ void WorkspaceSidebar::syncRowLayout()
     const bool showProjectRow = !screen_.projectFilter().has_value();
     const bool badges = screen_.sidebar().showConversationPriorityBadges();
     const SidebarListExtents& extents = list_->extents();
+    scopeReporter_->setShowsPreviews(drawer.showConversationDescriptions);
     if (hasRowLayout_ && extents.showDescriptions() == drawer.showConversationDescriptions &&
         extents.showProjectRow() == showProjectRow && extents.metrics().showPriorityBadges() == badges) {
         return;

@@ -4,11 +4,14 @@
 #include "presentation/shared/app_panel_surface.h"
 
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QStackedWidget;
 
 namespace quillory {
 
 class SidebarHeader;
+class SidebarQuickSearchScopeReporter;
 class SidebarTaskListEmptyState;
 class SidebarTaskListRevealer;
 class SidebarTaskListView;
@@ -21,23 +24,36 @@ class WorkspaceSidebar final : public AppPanelSurface {
     Q_OBJECT
 
 public:
+    // Below this height the header scrolls on its own and shares the height with the list.
+    static constexpr int kCrampedHeight = 420;
+
     explicit WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* parent = nullptr);
 
     SidebarTaskListView* listView() const { return list_; }
     SidebarTaskListEmptyState* emptyState() const { return empty_; }
     SidebarHeader* header() const { return header_; }
+    QScrollArea* headerScroll() const { return headerScroll_; }
     QPushButton* newTaskButton() const { return newTaskButton_; }
 
 signals:
     // "Create new project" in the project menu; the new-project dialog answers it.
     void createProjectRequested();
+    // The header's "Open navigation" button: the screen opens its navigation drawer.
+    void navigationRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void syncRowLayout();
+    void syncHeaderHeight();
+    // A tap on empty space: a new draft prompt in the selected task, or the task let go.
+    void tapBackground();
     void syncListArea();
     // A restored scroll offset waits until the list has rows.
     void applyPendingOffset();
@@ -56,10 +72,13 @@ private:
     SidebarTaskListEmptyState* empty_;
     QWidget* searchResults_;
     SidebarHeader* header_ = nullptr;
+    QScrollArea* headerScroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     QPushButton* newTaskButton_ = nullptr;
     SidebarTaskListRevealer* revealer_ = nullptr;
     double pendingOffset_ = 0;
     bool hasPendingOffset_ = false;
+    SidebarQuickSearchScopeReporter* scopeReporter_ = nullptr;
     bool hasRowLayout_ = false;
 };
 

@@ -190,6 +190,32 @@ TEST_F(SearchQueriesTest, ArchivingATaskTakesItsPromptsOutOfTheResultsAtOnce)
     EXPECT_EQ(keys(dialogs(QStringLiteral("countdown"))), QStringList{QStringLiteral("dialog:d1")});
 }
 
+// The ranking weighs where a word is found: a prompt's own text most, then its tags, its task's
+// title and its project's name; a snippet's title above its text. A word in a short title would
+// otherwise outrank the same word in a long prompt, which is the text the user searches.
+TEST_F(SearchQueriesTest, FullTextHitsAreRankedByTheFieldTheyMatchIn)
+{
+    const QString filler = QStringLiteral(" and then some more words that make this prompt a long one to read");
+    library.task(QStringLiteral("t-body"), QStringLiteral("Weekly"));
+    library.prompt(QStringLiteral("body"), QStringLiteral("t-body"), QStringLiteral("deploy") + filler + filler);
+    library.task(QStringLiteral("t-title"), QStringLiteral("deploy"));
+    library.prompt(QStringLiteral("title"), QStringLiteral("t-title"), QStringLiteral("nothing to see") + filler);
+    library.task(QStringLiteral("t-tag"), QStringLiteral("Monthly"));
+    library.prompt(QStringLiteral("tagged"), QStringLiteral("t-tag"), QStringLiteral("unrelated") + filler + filler);
+    library.tag(QStringLiteral("tagged"), QStringLiteral("g1"), QStringLiteral("deploy"));
+    EXPECT_EQ(
+        keys(dialogs(QStringLiteral("deploy"))),
+        (QStringList{QStringLiteral("dialog:body"), QStringLiteral("dialog:tagged"), QStringLiteral("dialog:title")}));
+
+    library.snippet(QStringLiteral("s-content"), QStringLiteral("Checklist"), QStringLiteral("release") + filler);
+    library.snippet(QStringLiteral("s-title"), QStringLiteral("release notes") + filler, QStringLiteral("text"));
+    QStringList snippetIds;
+    for (const SnippetSearchResult& hit : snippets(QStringLiteral("release"))) {
+        snippetIds << hit.snippetId;
+    }
+    EXPECT_EQ(snippetIds, (QStringList{QStringLiteral("s-title"), QStringLiteral("s-content")}));
+}
+
 TEST_F(SearchQueriesTest, RegularExpressionsRankByFieldThenPositionThenNewest)
 {
     library.task(QStringLiteral("t1"), QStringLiteral("Alpha task"));

@@ -9,17 +9,15 @@
 namespace quillory {
 namespace {
 
-// The left and the right trigger key as this platform's Qt reports them.
-#if defined(Q_OS_MACOS)
+// The left and the right trigger key as this platform's Qt reports them: Control (Command on macOS).
 constexpr Qt::Key kLeft = Qt::Key_Control;
-constexpr quint32 kLeftScan = 59;
 constexpr Qt::Key kRight = Qt::Key_Control;
+#if defined(Q_OS_MACOS)
+constexpr quint32 kLeftScan = 59;
 constexpr quint32 kRightScan = 62;
 #else
-constexpr Qt::Key kLeft = Qt::Key_Super_L;
-constexpr quint32 kLeftScan = 133;
-constexpr Qt::Key kRight = Qt::Key_Super_R;
-constexpr quint32 kRightScan = 134;
+constexpr quint32 kLeftScan = 37;
+constexpr quint32 kRightScan = 105;
 #endif
 
 // One step of a gesture: wait, then one key event, then what the guide shows.
@@ -43,7 +41,7 @@ void feed(ControlShortcutsOverlayController& controller, const Step& step)
     switch (step.kind) {
     case Step::down:
     case Step::repeat: {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::MetaModifier, scan, 0, 0, QString(), step.kind == Step::repeat);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier, scan, 0, 0, QString(), step.kind == Step::repeat);
         controller.handleKeyEvent(event, true);
         return;
     }
@@ -53,7 +51,7 @@ void feed(ControlShortcutsOverlayController& controller, const Step& step)
         return;
     }
     case Step::otherDown: {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_C, Qt::MetaModifier, 54, 0, 0, QStringLiteral("c"));
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, 54, 0, 0, QStringLiteral("c"));
         controller.handleKeyEvent(event, true);
         return;
     }
@@ -139,14 +137,33 @@ TEST(ControlShortcutsOverlayControllerTest, ResetForgetsATapAndHidesTheGuide)
     EXPECT_FALSE(controller.value());
 }
 
-TEST(ShortcutGuidePlatformTest, OnlyTheMetaKeysTrigger)
+// X11 with some keymaps sends Alt down as Meta after Shift and up as Alt. The guide's key is
+// Control, which the help texts name, so such a chord leaves nothing thought held.
+TEST(ControlShortcutsOverlayControllerTest, AShiftAltChordReleasedShiftFirstLeavesTheGestureWorking)
 {
-#if !defined(Q_OS_MACOS)
-    for (const Qt::Key key : {Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_Super_R}) {
-        EXPECT_TRUE(isPrimaryShortcutModifierKey(key)) << key;
+    testing::ManualClock clock;
+    ControlShortcutsOverlayController controller(clock);
+    const auto key = [&](QEvent::Type type, Qt::Key code, quint32 scan) {
+        clock.advance(30);
+        controller.handleKeyEvent(QKeyEvent(type, code, Qt::NoModifier, scan, 0, 0), true);
+    };
+    key(QEvent::KeyPress, Qt::Key_Shift, 50);
+    key(QEvent::KeyPress, Qt::Key_Meta, 64);
+    key(QEvent::KeyRelease, Qt::Key_Shift, 50);
+    key(QEvent::KeyRelease, Qt::Key_Alt, 64);
+    clock.advance(1000);
+    for (const Step& step : {Step{0, Step::down, false}, Step{50, Step::up, false}, Step{50, Step::down, true}}) {
+        clock.advance(step.afterMs);
+        feed(controller, step);
+        EXPECT_EQ(controller.value(), step.shownAfter);
     }
-#endif
-    for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Shift, Qt::Key_A, Qt::Key_Hyper_L}) {
+}
+
+TEST(ShortcutGuidePlatformTest, OnlyTheControlKeysTrigger)
+{
+    EXPECT_TRUE(isPrimaryShortcutModifierKey(Qt::Key_Control));
+    for (const Qt::Key key :
+         {Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Alt, Qt::Key_Shift, Qt::Key_A, Qt::Key_Hyper_L}) {
         EXPECT_FALSE(isPrimaryShortcutModifierKey(key)) << key;
     }
     EXPECT_EQ(primaryShortcutModifierLabel(ShortcutGuidePlatform::apple), "Command");
