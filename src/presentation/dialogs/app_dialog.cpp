@@ -14,6 +14,8 @@
 namespace quillory {
 namespace {
 
+constexpr const char* kDestructiveProperty = "appDialogDestructive";
+
 QString filledButtonStyle(const QColor& fill, const QColor& text)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
@@ -76,11 +78,29 @@ QPushButton* AppDialog::addFilledButton(const QString& text, const QString& key,
     button->setObjectName(key);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    const AppThemeData& theme = AppAppearance::themeOf(this);
-    button->setStyleSheet(destructive ? filledButtonStyle(theme.scheme.error, theme.scheme.onError)
-                                      : filledButtonStyle(theme.scheme.primary, theme.scheme.onPrimary));
+    button->setProperty(kDestructiveProperty, destructive);
+    filledButtons_.append(button);
+    styleFilledButton(button);
     actions_->addWidget(button);
     return button;
+}
+
+void AppDialog::styleFilledButton(QPushButton* button)
+{
+    const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
+    button->setStyleSheet(button->property(kDestructiveProperty).toBool()
+                              ? filledButtonStyle(scheme.error, scheme.onError)
+                              : filledButtonStyle(scheme.primary, scheme.onPrimary));
+}
+
+void AppDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (QPushButton* button : std::as_const(filledButtons_)) {
+            styleFilledButton(button);
+        }
+    }
 }
 
 QCoro::Task<> AppDialog::submit(std::function<QCoro::Task<>()> save, QString errorLeadIn)

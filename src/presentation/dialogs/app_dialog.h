@@ -54,13 +54,17 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A theme chosen while the dialog is open repaints its filled buttons.
+    void changeEvent(QEvent* event) override;
 
 private:
     bool isSubmitKey(const QKeyEvent* event) const;
+    void styleFilledButton(QPushButton* button);
 
     QLabel* title_;
     QVBoxLayout* content_;
     QHBoxLayout* actions_;
+    QList<QPushButton*> filledButtons_;
     SubmitKeys submitKeys_ = SubmitKeys::none;
     bool submitting_ = false;
 };

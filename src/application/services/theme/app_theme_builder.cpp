@@ -38,6 +38,9 @@ struct LightThemeRow {
 
 // Pineaple's colours are the system blue at fixed opacities.
 constexpr Argb kPineapleBlue = 0xFF007AFF;
+// The hint colour: the system's secondary label grey, made opaque enough (75 % rather than 60 %)
+// that hints, placeholders and descriptions keep 4.5:1 on the grouped background.
+constexpr Argb kPineapleHint = 0xBF3C3C43;
 
 Argb blueAt(qreal opacity)
 {
@@ -59,7 +62,7 @@ const std::array<LightThemeRow, 4>& lightThemes()
         {AppThemeId::pineaple,
          {false,
           {0xFFF2F2F7, 0xFFFFFFFF, 0xFFF2F2F7, 0xFFFFFFFF, 0x493C3C43, 0xFFC6C6C8, kPineapleBlue, blueAt(0.1),
-           blueAt(0.06), 0xFF000000, 0x993C3C43, 0xF21C1C1E, 0xFFFFFFFF, 0xFF000000, 0x52000000, 0xF21C1C1E,
+           blueAt(0.06), 0xFF000000, kPineapleHint, 0xF21C1C1E, 0xFFFFFFFF, 0xFF000000, 0x52000000, 0xF21C1C1E,
            0xFFFFFFFF}},
          {0xFFF2F2F7,    0xFFF2F2F7,    0xFFF2F2F7,    0xFFF2F2F7,    0x52000000,   0xFF08111D,   blueAt(0.1),
           blueAt(0.06),  kPineapleBlue, blueAt(0.1),   blueAt(0.18),  blueAt(0.1),  blueAt(0.14), blueAt(0.18),
