@@ -16,6 +16,25 @@ double shownTextContrast(QWidget* window, const QWidget* view)
     return shownTextContrast(window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size())).toImage());
 }
 
+QColor shownBackground(QWidget* window, const QWidget* view)
+{
+    const QImage picture = window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ++counts[picture.pixel(x, y)];
+        }
+    }
+    if (counts.empty()) {
+        return {};
+    }
+    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
 double shownTextContrast(const QImage& grabbed)
 {
     const QImage picture = grabbed.convertToFormat(QImage::Format_RGB32);

@@ -11,6 +11,8 @@ namespace quillory::testing {
 // window's picture, its most frequent colour is taken as the background, and the strongest
 // contrast of any pixel against it as the text's.
 double shownTextContrast(QWidget* window, const QWidget* view);
+// The most frequent colour of the view where the user sees it: what its texts stand on.
+QColor shownBackground(QWidget* window, const QWidget* view);
 double shownTextContrast(const QImage& picture);
 
 // The contrast of what is drawn inside the runs filled with `fill` (a highlighted match) against

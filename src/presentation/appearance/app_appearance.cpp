@@ -16,6 +16,8 @@ namespace {
 
 // The window property through which widgets laid over the whole window find the appearance.
 constexpr const char* kWindowProperty = "quilloryAppearance";
+// The property that marks a dialog, menu or pop-up as given this appearance's palette.
+constexpr const char* kThemedWindowProperty = "quilloryThemedBy";
 
 } // namespace
 
@@ -35,9 +37,8 @@ AppAppearance::AppAppearance(QWidget* host, const AppThemeData& theme)
     connect(transition_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { show(from_.lerp(target_, value.toReal())); });
     connect(transition_, &QVariantAnimation::finished, this, [this] { show(target_); });
-    // Qt keeps a window's palette apart from its parent's, and a widget with a style sheet apart from
-    // its parent's, unless told otherwise; both must follow the theme.
-    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    // Qt keeps a window's palette apart from its parent's; every window opened over the host is
+    // given the theme (eventFilter).
     qApp->installEventFilter(this);
     show(theme);
 }
@@ -58,12 +59,12 @@ bool AppAppearance::eventFilter(QObject* watched, QEvent* event)
         applyPalette();
     } else if (event->type() == QEvent::Polish && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && widget->parentWidget() != nullptr && find(widget) == this) {
-            widget->setAttribute(Qt::WA_WindowPropagation);
-            if (!widget->testAttribute(Qt::WA_SetPalette)) {
-                // An empty palette resolves to the inherited one, now the theme's.
-                widget->setPalette(QPalette());
-            }
+        if (widget->isWindow() && widget->parentWidget() != nullptr && !widget->testAttribute(Qt::WA_SetPalette) &&
+            find(widget) == this) {
+            // The theme's own palette, not the parent's: a parent with a style sheet (a text field's
+            // menu) carries the sheet's colours in its palette.
+            widget->setPalette(palette_);
+            widget->setProperty(kThemedWindowProperty, QVariant::fromValue(static_cast<QObject*>(this)));
         }
     }
     return QObject::eventFilter(watched, event);
@@ -150,6 +151,11 @@ void AppAppearance::applyPalette()
     }
     window->setPalette(palette_);
     host_->setPalette(palette_);
+    for (QWidget* opened : QApplication::topLevelWidgets()) {
+        if (opened->property(kThemedWindowProperty).value<QObject*>() == this) {
+            opened->setPalette(palette_);
+        }
+    }
     host_->update();
 }
 

@@ -86,9 +86,15 @@ void PaletteStyleSheet::write()
 {
     // The palette the widget inherits: its own may already carry the sheet's colours.
     const QWidget* parent = widget_->parentWidget();
-    const QString sheet = expanded(sheet_, parent != nullptr ? parent->palette() : widget_->palette());
+    const QPalette inherited = parent != nullptr ? parent->palette() : widget_->palette();
+    const QString sheet = expanded(sheet_, inherited);
     if (sheet != widget_->styleSheet()) {
         widget_->setStyleSheet(sheet);
+    }
+    // Qt gives a widget with a style sheet the application's palette rather than its parent's; the
+    // colours the sheet leaves alone (the text, the placeholder) must be the theme's.
+    if (parent != nullptr && widget_->palette() != inherited) {
+        widget_->setPalette(inherited);
     }
 }
 

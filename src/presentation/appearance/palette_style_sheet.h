@@ -9,10 +9,11 @@ class QWidget;
 
 namespace quillory {
 
-// A style sheet whose palette(role) references follow the widget's theme. Qt resolves those
-// references against the application's palette, which keeps the platform's own look, not the
-// window's theme; this writes each reference as the colour of that role in the palette the widget
-// inherits (its parent's), and writes the sheet again whenever that palette changes (a new theme).
+// A style sheet that follows the widget's theme. Qt resolves palette(role) references against the
+// application's palette, which keeps the platform's own look, not the window's theme, and gives a
+// widget with a style sheet that palette too; this writes each reference as the colour of that role
+// in the palette of the widget's parent, gives the widget that palette, and does both again
+// whenever the parent's palette changes (a new theme).
 class PaletteStyleSheet final : public QObject {
     Q_OBJECT
 

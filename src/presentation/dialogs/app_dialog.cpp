@@ -1,5 +1,6 @@
 #include "presentation/dialogs/app_dialog.h"
 
+#include "application/services/theme/app_contrast.h"
 #include "core/utils/exception_text.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/toast/show_app_toast.h"
@@ -85,12 +86,18 @@ QPushButton* AppDialog::addFilledButton(const QString& text, const QString& key,
     return button;
 }
 
+QColor AppDialog::filledButtonFill(const AppColorScheme& scheme, bool destructive)
+{
+    return destructive ? AppContrast::readable(scheme.error, scheme.onError, AppContrast::textMinimum)
+                       : AppContrast::readable(scheme.primary, scheme.onPrimary, AppContrast::textMinimum);
+}
+
 void AppDialog::styleFilledButton(QPushButton* button)
 {
     const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
-    button->setStyleSheet(button->property(kDestructiveProperty).toBool()
-                              ? filledButtonStyle(scheme.error, scheme.onError)
-                              : filledButtonStyle(scheme.primary, scheme.onPrimary));
+    const bool destructive = button->property(kDestructiveProperty).toBool();
+    button->setStyleSheet(
+        filledButtonStyle(filledButtonFill(scheme, destructive), destructive ? scheme.onError : scheme.onPrimary));
 }
 
 void AppDialog::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/theme/app_color_scheme.h"
 #include "presentation/dialogs/closed_result.h"
 
 #include <QDialog>
@@ -38,6 +39,10 @@ public:
     QVBoxLayout* contentLayout() const { return content_; }
     QLabel* titleLabel() const { return title_; }
     bool isSubmitting() const { return submitting_; }
+
+    // The fill of a filled button: the primary or, for a destructive one, the error colour, deepened
+    // where its label needs it for 4.5:1.
+    static QColor filledButtonFill(const AppColorScheme& scheme, bool destructive);
 
     QPushButton* addPlainButton(const QString& text, const QString& key);
     QPushButton* addFilledButton(const QString& text, const QString& key, bool destructive = false);

@@ -57,7 +57,7 @@ void DeleteConfirmationDialog::changeEvent(QEvent* event)
 QString DeleteConfirmationDialog::messageWithName(const QString& before, const QString& name, const QString& after,
                                                   bool darkTheme)
 {
-    const QString amber = darkTheme ? QStringLiteral("#FFC857") : QStringLiteral("#B26A00");
+    const QString amber = darkTheme ? QStringLiteral("#FFC857") : QStringLiteral("#9D5D00");
     return QStringLiteral("%1<span style=\"font-weight:700; color:%2;\">%3</span>%4")
         .arg(plainHtml(before), amber, plainHtml(name), plainHtml(after));
 }

@@ -22,7 +22,8 @@ public:
     DeleteConfirmationDialog(const QString& title, Message message, QWidget* parent = nullptr);
 
     // "<before><name in bold amber><after>": the name of what is about to go stands out, in
-    // #FFC857 on dark themes and #B26A00 on light ones. Every part is taken as plain text.
+    // #FFC857 on dark themes and #9D5D00 on light ones (deep enough for 4.5:1 on every light
+    // theme's window). Every part is taken as plain text.
     static QString messageWithName(const QString& before, const QString& name, const QString& after, bool darkTheme);
     static QString taskMessage(const QString& title, bool darkTheme);
     static QString projectMessage(const QString& name, bool darkTheme);

@@ -3,6 +3,7 @@
 #include "application/services/theme/app_theme_catalog.h"
 #include "core/utils/highlighted_text_spans.h"
 #include "presentation/appearance/app_qt_palette.h"
+#include "presentation/dialogs/app_dialog.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/workspace/search/quick_search_overlay.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
@@ -52,10 +53,10 @@ std::vector<Reading> readingsOf(const AppThemeData& theme)
         {"search placeholder, focused", placeholder, scheme.surface, opaque, AppContrast::textMinimum},
         {"quick-find text", text, QuickSearchOverlay::fieldFill(theme), opaque, AppContrast::textMinimum},
         {"quick-find placeholder", placeholder, QuickSearchOverlay::fieldFill(theme), opaque, AppContrast::textMinimum},
-        {"quick-find count", scheme.onSurface, QuickSearchOverlay::statusFill(theme, false), opaque,
-         AppContrast::textMinimum},
-        {"quick-find error", scheme.error, QuickSearchOverlay::statusFill(theme, true), opaque,
-         AppContrast::textMinimum},
+        {"quick-find count", QuickSearchOverlay::statusTextColor(theme, false),
+         QuickSearchOverlay::statusFill(theme, false), opaque, AppContrast::textMinimum},
+        {"quick-find error", QuickSearchOverlay::statusTextColor(theme, true),
+         QuickSearchOverlay::statusFill(theme, true), opaque, AppContrast::textMinimum},
         {"dialog text", windowText, window, opaque, AppContrast::textMinimum},
         {"dialog description", placeholder, window, opaque, AppContrast::textMinimum},
         {"menu text", scheme.onSurface, scheme.surface, opaque, AppContrast::textMinimum},
@@ -66,8 +67,10 @@ std::vector<Reading> readingsOf(const AppThemeData& theme)
          AppContrast::textMinimum},
         {"delete confirmation name", amberOfDeleteConfirmation(theme.isDark()), window, opaque,
          AppContrast::textMinimum},
-        {"filled button", scheme.onPrimary, scheme.primary, opaque, AppContrast::textMinimum},
-        {"destructive button", scheme.onError, scheme.error, opaque, AppContrast::textMinimum},
+        {"filled button", scheme.onPrimary, AppDialog::filledButtonFill(scheme, false), opaque,
+         AppContrast::textMinimum},
+        {"destructive button", scheme.onError, AppDialog::filledButtonFill(scheme, true), opaque,
+         AppContrast::textMinimum},
         {"tooltip", scheme.onInverseSurface, scheme.inverseSurface, opaque, AppContrast::textMinimum},
         {"toast", scheme.notificationForeground, scheme.notificationBackground, opaque, AppContrast::textMinimum},
         {"task tile title", tiles.text, tiles.surfaceAt(0), opaque, AppContrast::textMinimum},

@@ -36,6 +36,10 @@ struct LightThemeRow {
     BackgroundRow background;
 };
 
+// Vibing's hint grey, a shade deeper than the slate 0xFF5D6774 so that hints on a panel keep 4.5:1
+// over the darkest wallpaper.
+constexpr Argb kVibingHint = 0xFF5A6471;
+
 // Pineaple's colours are the system blue at fixed opacities.
 constexpr Argb kPineapleBlue = 0xFF007AFF;
 // The hint colour: the system's secondary label grey, made opaque enough (75 % rather than 60 %)
@@ -53,7 +57,7 @@ const std::array<LightThemeRow, 4>& lightThemes()
         {AppThemeId::vibing,
          {false,
           {0xFFF0F2F5, 0xFFFFFFFF, 0xFFE8EBF0, 0xFFF7F8FA, 0xFFD5DAE1, 0xFFE1E5EB, 0xFF0B5FFF, 0xFFEAF2FF, 0xFFF5F9FF,
-           0xFF12161C, 0xFF5D6774, 0xFF1F242C, 0xFFF2F4F7, 0xFF000000, 0x70000000, 0xFF1F242C, 0xFFF2F4F7}},
+           0xFF12161C, kVibingHint, 0xFF1F242C, 0xFFF2F4F7, 0xFF000000, 0x70000000, 0xFF1F242C, 0xFFF2F4F7}},
          AppThemeTokens::vibing().values(),
          &AppPrimaryGlowTokens::vibing,
          {0xFFFFFFFF, 0x00000000, 0x100E1628, 0xFFE7ECF2, 0xFF556274, 0xFF273243, 0xFFFDFDFE, 0xFFE5EAF0, 0xFFB5BFCC,

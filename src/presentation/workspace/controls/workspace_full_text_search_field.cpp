@@ -49,7 +49,8 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     edit_->setFrame(false);
     edit_->setFont(layout_ == Layout::compact ? AppTypography::font(AppTextStyle::labelSmall, edit_->font(), 600)
                                               : AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Frameless, the field draws no panel of its own; no style sheet, so that it keeps the theme's
+    // palette (Qt gives a widget with a style sheet the application's).
     edit_->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 3, 4, 3);

@@ -1,6 +1,7 @@
 #include "presentation/workspace/search/quick_search_overlay.h"
 
 #include "application/search/workspace_quick_search_service.h"
+#include "application/services/theme/app_contrast.h"
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
@@ -95,7 +96,8 @@ QuickSearchOverlay::QuickSearchOverlay(WorkspaceQuickSearchService& quickSearch,
     field_->setAccessibleName(QStringLiteral("Quick search"));
     field_->setFrame(false);
     field_->setFont(AppTypography::font(AppTextStyle::bodyMedium, font(), 700));
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Frameless, the field draws no panel of its own; no style sheet, so that it keeps the theme's
+    // palette (Qt gives a widget with a style sheet the application's).
     field_->installEventFilter(this);
     fieldShell_->setObjectName(QStringLiteral("workspaceQuickSearchFieldShell"));
     auto* shellRow = new QHBoxLayout(fieldShell_);
@@ -153,8 +155,7 @@ void QuickSearchOverlay::sync()
     status_->setAccessibleName(statusText);
     const AppThemeData& theme = AppAppearance::themeOf(this);
     QPalette statusPalette = status_->palette();
-    statusPalette.setColor(QPalette::WindowText,
-                           quickSearch_.errorText() ? theme.scheme.error : theme.scheme.onSurface);
+    statusPalette.setColor(QPalette::WindowText, statusTextColor(theme, quickSearch_.errorText().has_value()));
     status_->setPalette(statusPalette);
     showEnabled(previous_, hasMatches);
     showEnabled(next_, hasMatches);
@@ -257,6 +258,12 @@ void QuickSearchOverlay::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange) {
         sync();
     }
+}
+
+QColor QuickSearchOverlay::statusTextColor(const AppThemeData& theme, bool isError)
+{
+    return AppContrast::readable(isError ? theme.scheme.error : theme.scheme.onSurface, statusFill(theme, isError),
+                                 AppContrast::textMinimum);
 }
 
 qreal QuickSearchOverlay::accentStrength(const AppThemeData& theme)

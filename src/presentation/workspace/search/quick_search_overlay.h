@@ -33,6 +33,8 @@ public:
     // What lies behind the typed text and behind the match count, for a theme.
     static QColor fieldFill(const AppThemeData& theme);
     static QColor statusFill(const AppThemeData& theme, bool isError);
+    // The count or the error, deepened where the chip's fill needs it for 4.5:1.
+    static QColor statusTextColor(const AppThemeData& theme, bool isError);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
