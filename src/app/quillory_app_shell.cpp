@@ -24,8 +24,8 @@ QuilloryAppShell::QuilloryAppShell(ApplicationScope& scope, StorageLayoutLoader 
 {
     setObjectName(QStringLiteral("quilloryAppShell"));
     setAutoFillBackground(true);
-    // The look goes to this frame only, never to the application, whose palette keeps telling the
-    // platform's own light or dark appearance.
+    // The look goes to this frame and its window, never to the application, whose palette keeps
+    // telling the platform's own light or dark appearance.
     auto* appearance = new AppAppearance(this, AppThemeCatalog::fallbackTheme());
     appearance->follow(scope_.theme(), scope_.wallpaper(), &scope_.statusColors());
 

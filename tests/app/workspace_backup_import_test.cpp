@@ -20,10 +20,10 @@
 #include "support/run_to_completion.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,7 +76,7 @@ protected:
 
     static void answerImport(const char* buttonKey)
     {
-        auto* box = ShownWorkspace::waitForDialog<QMessageBox>(QStringLiteral("importBackupConfirmationDialog"));
+        auto* box = ShownWorkspace::waitForDialog<QDialog>(QStringLiteral("importBackupConfirmationDialog"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), "Import backup?");
         auto* button = box->findChild<QPushButton*>(QString::fromLatin1(buttonKey));

@@ -19,6 +19,7 @@
 #include "presentation/workspace/pane/workspace_pane_header.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "support/run_to_completion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -185,6 +186,39 @@ TEST(WorkspaceComposerTest, TheComposerIndentsOutdentsAndRedoesThroughTheEditorA
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved->property("saveState").toString() == "saved"; }, 2000));
     EXPECT_EQ(saved->text(), "Saved");
+}
+
+// A task without prompts opens on a prompt that was never stored: "Not saved" alone, never beside
+// a "Saved" that claims otherwise, until the first keystrokes are written.
+TEST(WorkspaceComposerTest, ATaskWithoutPromptsSaysNotSavedAloneUntilItsFirstPromptIsWritten)
+{
+    RunningApp running;
+    running.window->resize(1280, 800);
+    WorkspaceScopedApp* app = running.shownWorkspace();
+    ASSERT_NE(app, nullptr);
+    testing::TaskRowsWriter rows(*app);
+    rows.insert({.id = "empty", .status = "OPEN", .activity = 1000, .title = "Nothing yet"});
+    SidebarEntryListModel& model = app->controller().taskList().model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation("empty") >= 0; }, 10000));
+    app->controller().openConversation("empty");
+    ConversationEditorService& editor = app->controller().editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.session().context().has_value(); }, 10000));
+    auto* saved = app->findChild<QLabel*>(QStringLiteral("composerAutosaveStatusBadge"));
+    auto* updated = app->findChild<QLabel*>(QStringLiteral("composerUpdatedBadge"));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(updated, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated->isVisible() && updated->text() == "Not saved"; }, 5000));
+    EXPECT_FALSE(saved->isVisible());
+
+    auto* field = app->findChild<ComposerTextEditor*>(QStringLiteral("composerTextEditor"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "First");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return saved->isVisible() && saved->property("saveState").toString() == "saved"; }, 5000));
+    EXPECT_EQ(saved->text(), "Saved");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updated->text() != "Not saved"; }, 5000));
+    testing::runToCompletion(editor.waitForBackgroundWork());
 }
 
 TEST(WorkspaceComposerTest, CopyingPutsTheTextOnTheClipboardAndRemembersTheTargetChosen)

@@ -1,5 +1,6 @@
 #include "app/application_scope.h"
 #include "app/quillory_app.h"
+#include "app/shown_text_contrast.h"
 #include "app/shown_workspace.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
@@ -26,57 +27,13 @@
 #include <QScrollArea>
 #include <QTabBar>
 
-#include <cmath>
-#include <map>
-
 #include <gtest/gtest.h>
 
 namespace quillory {
 namespace {
 
+using testing::shownTextContrast;
 using testing::ShownWorkspace;
-
-// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& color) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-// How well the text of a view stands out where the user sees it: the view is cut out of the
-// window's picture, its most frequent colour is taken as the background, and the strongest
-// contrast of any pixel against it as the text's.
-double shownTextContrast(QWidget* window, const QWidget* view)
-{
-    const QImage picture = window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size()))
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            ++counts[picture.pixel(x, y)];
-        }
-    }
-    if (counts.empty()) {
-        return 0;
-    }
-    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                                return a.second < b.second;
-                            })->first);
-    double strongest = 1;
-    for (const auto& [pixel, count] : counts) {
-        strongest = std::max(strongest, contrast(QColor(pixel), background));
-    }
-    return strongest;
-}
 
 class WorkspaceDrawerEntriesTest : public ::testing::Test {
 protected:

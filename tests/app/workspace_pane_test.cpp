@@ -1,12 +1,15 @@
 #include "app/running_app.h"
 #include "app/task_rows_writer.h"
 #include "app/workspace_scoped_app.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/prompt_session.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/platform/external_url_opener.h"
 #include "presentation/toast/app_toast_controller.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <tuple>
 
@@ -429,6 +433,44 @@ TEST(WorkspacePaneTest, GrabsAPaneWithNotesAndPrompts)
     if (!directory.isEmpty()) {
         EXPECT_TRUE(image.save(QDir(directory).filePath(QStringLiteral("workspace-pane.png"))));
     }
+}
+
+// A new prompt joins the end of the timeline once it is stored; the timeline scrolls so that its
+// card shows whole above the composer, even from the top of a long task.
+TEST(WorkspacePaneTest, ANewPromptsCardScrollsFullyIntoViewOnceStored)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    std::vector<Prompt> prompts;
+    for (int i = 1; i <= 12; ++i) {
+        prompts.push_back({QStringLiteral("p%1").arg(i), QStringLiteral("DONE"),
+                           QStringLiteral("Prompt %1\nwith a second line\nand a third").arg(i)});
+    }
+    fixture.insertTask("long", "Long task", QString(), prompts);
+    ASSERT_TRUE(fixture.open("long", 12));
+    DialogTimelineView* timeline = fixture.timeline();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->maximumScrollOffset() > 0; }, 5000));
+    timeline->setScrollOffset(0);
+
+    auto* newPrompt = fixture.pane()->findChild<QToolButton*>("workspacePaneNewPromptButton");
+    ASSERT_NE(newPrompt, nullptr);
+    QTest::mouseClick(newPrompt, Qt::LeftButton);
+    ConversationEditorService& editor = fixture.app->controller().editor();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return editor.session().context() && !editor.session().context()->isPersisted; }, 5000));
+    const QString draft = editor.session().context()->dialogId;
+    auto* field = fixture.app->findChild<ComposerTextEditor*>(QStringLiteral("composerTextEditor"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "The newest prompt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->rowOfDialog(draft) >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect card = timeline->visualRect(timeline->model()->index(timeline->rowOfDialog(draft), 0));
+            return timeline->viewport()->rect().contains(card);
+        },
+        5000));
+    EXPECT_EQ(timeline->scrollOffset(), timeline->maximumScrollOffset());
+    testing::runToCompletion(editor.waitForBackgroundWork());
 }
 
 } // namespace

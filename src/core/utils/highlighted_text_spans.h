@@ -30,6 +30,9 @@ public:
 
     // The colours do not follow the theme: a match must read the same on every background.
     static quint32 backgroundColor(bool isActive, bool isModified);
+    // The text of a highlighted run: dark on every theme, as the pale fills need (a dark theme's
+    // light text would read at little more than 1:1 on them).
+    static constexpr quint32 textColor() { return 0xFF1B1B1Fu; }
 
     static std::vector<HighlightedTextSpan> build(const QString& text,
                                                   const std::vector<TextMatchHighlight>& highlights);

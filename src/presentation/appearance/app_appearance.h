@@ -4,6 +4,7 @@
 #include "application/services/theme/app_theme_data.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 class QVariantAnimation;
@@ -17,9 +18,11 @@ class StatusColorSettingsController;
 
 // The window's look, owned by the window's root view: the current theme (with the chosen wallpaper
 // applied) and the status colours. Views find it through their parents (`of`), so no view holds a
-// global. A new theme reaches the views as a new palette on the host, which Qt hands down to every
-// child and answers with a repaint; a view that caches theme values refreshes them on
-// QEvent::PaletteChange.
+// global. A new theme reaches the views as a new palette on the host and on its window (what lies
+// over the whole window, menus and pages, takes it too), which Qt hands down to every child and
+// answers with a repaint; a view that caches theme values refreshes them on
+// QEvent::PaletteChange. Windows opened over the host (dialogs, menus, sheets, pop-ups) take the
+// theme's palette when they are first shown and follow it from then on, as children do.
 class AppAppearance final : public QObject {
     Q_OBJECT
 
@@ -27,8 +30,10 @@ public:
     static constexpr int transitionMs = 180;
 
     AppAppearance(QWidget* host, const AppThemeData& theme);
+    ~AppAppearance() override;
 
-    // The nearest appearance among the widget's parents (the widget included), or none.
+    // The nearest appearance among the widget's parents (the widget included), or the one of the
+    // window it lies in, or none.
     static AppAppearance* find(const QWidget* widget);
     // The theme a view paints with: its window's, or Vibing when it has none.
     static const AppThemeData& themeOf(const QWidget* widget);
@@ -54,10 +59,16 @@ public:
 signals:
     void themeChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(const AppThemeData& theme);
+    void applyPalette();
 
     QWidget* host_;
+    QPointer<QWidget> window_;
+    QPalette palette_;
     AppThemeData current_;
     AppThemeData from_;
     AppThemeData target_;

@@ -1,5 +1,6 @@
 #include "presentation/dialogs/app_dialog.h"
 
+#include "application/services/theme/app_contrast.h"
 #include "core/utils/exception_text.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/toast/show_app_toast.h"
@@ -13,6 +14,8 @@
 
 namespace quillory {
 namespace {
+
+constexpr const char* kDestructiveProperty = "appDialogDestructive";
 
 QString filledButtonStyle(const QColor& fill, const QColor& text)
 {
@@ -76,11 +79,35 @@ QPushButton* AppDialog::addFilledButton(const QString& text, const QString& key,
     button->setObjectName(key);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    const AppThemeData& theme = AppAppearance::themeOf(this);
-    button->setStyleSheet(destructive ? filledButtonStyle(theme.scheme.error, theme.scheme.onError)
-                                      : filledButtonStyle(theme.scheme.primary, theme.scheme.onPrimary));
+    button->setProperty(kDestructiveProperty, destructive);
+    filledButtons_.append(button);
+    styleFilledButton(button);
     actions_->addWidget(button);
     return button;
+}
+
+QColor AppDialog::filledButtonFill(const AppColorScheme& scheme, bool destructive)
+{
+    return destructive ? AppContrast::readable(scheme.error, scheme.onError, AppContrast::textMinimum)
+                       : AppContrast::readable(scheme.primary, scheme.onPrimary, AppContrast::textMinimum);
+}
+
+void AppDialog::styleFilledButton(QPushButton* button)
+{
+    const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
+    const bool destructive = button->property(kDestructiveProperty).toBool();
+    button->setStyleSheet(
+        filledButtonStyle(filledButtonFill(scheme, destructive), destructive ? scheme.onError : scheme.onPrimary));
+}
+
+void AppDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (QPushButton* button : std::as_const(filledButtons_)) {
+            styleFilledButton(button);
+        }
+    }
 }
 
 QCoro::Task<> AppDialog::submit(std::function<QCoro::Task<>()> save, QString errorLeadIn)

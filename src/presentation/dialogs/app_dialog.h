@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/theme/app_color_scheme.h"
 #include "presentation/dialogs/closed_result.h"
 
 #include <QDialog>
@@ -39,6 +40,10 @@ public:
     QLabel* titleLabel() const { return title_; }
     bool isSubmitting() const { return submitting_; }
 
+    // The fill of a filled button: the primary or, for a destructive one, the error colour, deepened
+    // where its label needs it for 4.5:1.
+    static QColor filledButtonFill(const AppColorScheme& scheme, bool destructive);
+
     QPushButton* addPlainButton(const QString& text, const QString& key);
     QPushButton* addFilledButton(const QString& text, const QString& key, bool destructive = false);
     void setSubmitKeys(SubmitKeys keys) { submitKeys_ = keys; }
@@ -54,13 +59,17 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A theme chosen while the dialog is open repaints its filled buttons.
+    void changeEvent(QEvent* event) override;
 
 private:
     bool isSubmitKey(const QKeyEvent* event) const;
+    void styleFilledButton(QPushButton* button);
 
     QLabel* title_;
     QVBoxLayout* content_;
     QHBoxLayout* actions_;
+    QList<QPushButton*> filledButtons_;
     SubmitKeys submitKeys_ = SubmitKeys::none;
     bool submitting_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/utils/time_utils.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QClipboard>
@@ -65,8 +66,8 @@ QWidget* versionRow(const DialogVersion& version)
 
     auto* badge = plainLabel(QStringLiteral("v%1").arg(version.versionNumber));
     badge->setObjectName(QStringLiteral("versionHistoryBadge-%1").arg(version.versionNumber));
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 9px; padding: 4px 7px; }")
-                             .arg(theme.scheme.surfaceContainer.name(QColor::HexArgb)));
+    PaletteStyleSheet::apply(
+        badge, QStringLiteral("QLabel { background: palette(alternate-base); border-radius: 9px; padding: 4px 7px; }"));
     header->addWidget(badge);
 
     auto* reason = plainLabel(VersionHistoryDialog::shownReason(version.reason));

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/accessibility/accessible_traits.h"
 
+#include "application/services/theme/app_contrast.h"
 #include "core/conversation_priority.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
@@ -217,7 +218,9 @@ void ConversationContextMenu::buildSubmenu(bool focusFirstRow)
              ConversationContextMenuModel::submenuRows(*openSubmenu_, task_, projects_)) {
             std::optional<QColor> labelColor;
             if (item.priority) {
-                labelColor = QColor::fromRgba(ConversationPriority::accentColorHex(*item.priority));
+                labelColor =
+                    AppContrast::readable(QColor::fromRgba(ConversationPriority::accentColorHex(*item.priority)),
+                                          AppAppearance::themeOf(this).scheme.surface, AppContrast::textMinimum);
             }
             MenuRowView::Trailing trailing{.check = item.checked};
             if (item.status) {

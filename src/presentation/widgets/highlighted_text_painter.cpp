@@ -21,6 +21,7 @@ QList<QTextLayout::FormatRange> highlightFormats(const QString& text, const std:
             range.start = span.start;
             range.length = span.length;
             range.format.setBackground(QColor::fromRgba(*span.background));
+            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
             formats.append(range);
         }
     }

@@ -9,7 +9,6 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
-#include "presentation/appearance/app_appearance.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/dialogs/information_dialog.h"
 #include "presentation/dialogs/new_project_dialog.h"
@@ -293,9 +292,11 @@ QCoro::Task<bool> WorkspaceDialogs::confirmTaskDeletion(QString title)
     if (!isShown()) {
         co_return false;
     }
-    const bool dark = AppAppearance::themeOf(view_).isDark();
     auto* dialog = new DeleteConfirmationDialog(QStringLiteral("Delete task?"),
-                                                DeleteConfirmationDialog::taskMessage(title, dark), view_);
+                                                DeleteConfirmationDialog::Message([title](bool dark) {
+                                                    return DeleteConfirmationDialog::taskMessage(title, dark);
+                                                }),
+                                                view_);
     dialog->open();
     ClosedResult<int> closed = AppDialog::closed(dialog);
     const std::optional<int> result = co_await closed;
@@ -405,8 +406,10 @@ QCoro::Task<> WorkspaceDialogs::deleteProject()
     }
     const Project project = **chosen;
     auto* confirmation = new DeleteConfirmationDialog(
-        QStringLiteral("Delete project"),
-        DeleteConfirmationDialog::projectMessage(project.name, AppAppearance::themeOf(view_).isDark()), view_);
+        QStringLiteral("Delete project"), DeleteConfirmationDialog::Message([name = project.name](bool dark) {
+            return DeleteConfirmationDialog::projectMessage(name, dark);
+        }),
+        view_);
     confirmation->setObjectName(QStringLiteral("deleteProjectConfirmationDialog"));
     confirmation->deleteButton()->setObjectName(QStringLiteral("deleteProjectConfirmationButton"));
     confirmation->open();

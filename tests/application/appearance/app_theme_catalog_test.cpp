@@ -56,9 +56,10 @@ TEST(AppThemeCatalogTest, LightThemesUseTheirPaletteRows)
         qreal panelOpacity;
     };
     for (const Row& row : {
-             Row{AppThemeId::vibing, 0xFFF0F2F5, 0xFFFFFFFF, 0xFF0B5FFF, 0xFF12161C, 0xFF5D6774, 0x70000000, 0x1AFFFFFF,
+             Row{AppThemeId::vibing, 0xFFF0F2F5, 0xFFFFFFFF, 0xFF0B5FFF, 0xFF12161C, 0xFF5A6471, 0x70000000, 0x1AFFFFFF,
                  0x0DF0F3F8, 0.88},
-             Row{AppThemeId::pineaple, 0xFFF2F2F7, 0xFFFFFFFF, 0xFF007AFF, 0xFF000000, 0x993C3C43, 0x52000000,
+             // Pineaple's hint grey is opaque enough for 4.5:1 on its grouped background.
+             Row{AppThemeId::pineaple, 0xFFF2F2F7, 0xFFFFFFFF, 0xFF007AFF, 0xFF000000, 0xBF3C3C43, 0x52000000,
                  0x16FFFFFF, 0x10EDF2FF, 0.9},
              Row{AppThemeId::lumen, 0xFFF6F6F6, 0xFFFFFFFF, 0xFF0F6CBD, 0xFF1B1B1B, 0xFF616161, 0x52000000, 0x14FFFFFF,
                  0x10F2F4F7, 0.9},

@@ -278,7 +278,7 @@ TEST(DeleteConfirmationMessageTest, ShowsTheNameInBoldAmberAsPlainText)
                              "&lt;b&gt;Plan&lt;/b&gt; &amp; do</span>? All prompts and attachments in it will be "
                              "removed."));
     EXPECT_EQ(DeleteConfirmationDialog::projectMessage(QStringLiteral("Work"), false),
-              QStringLiteral("Delete <span style=\"font-weight:700; color:#B26A00;\">Work</span>?<br><br>Its tasks "
+              QStringLiteral("Delete <span style=\"font-weight:700; color:#9D5D00;\">Work</span>?<br><br>Its tasks "
                              "will be deleted."));
 }
 

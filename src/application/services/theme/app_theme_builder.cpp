@@ -36,8 +36,15 @@ struct LightThemeRow {
     BackgroundRow background;
 };
 
+// Vibing's hint grey, a shade deeper than the slate 0xFF5D6774 so that hints on a panel keep 4.5:1
+// over the darkest wallpaper.
+constexpr Argb kVibingHint = 0xFF5A6471;
+
 // Pineaple's colours are the system blue at fixed opacities.
 constexpr Argb kPineapleBlue = 0xFF007AFF;
+// The hint colour: the system's secondary label grey, made opaque enough (75 % rather than 60 %)
+// that hints, placeholders and descriptions keep 4.5:1 on the grouped background.
+constexpr Argb kPineapleHint = 0xBF3C3C43;
 
 Argb blueAt(qreal opacity)
 {
@@ -50,7 +57,7 @@ const std::array<LightThemeRow, 4>& lightThemes()
         {AppThemeId::vibing,
          {false,
           {0xFFF0F2F5, 0xFFFFFFFF, 0xFFE8EBF0, 0xFFF7F8FA, 0xFFD5DAE1, 0xFFE1E5EB, 0xFF0B5FFF, 0xFFEAF2FF, 0xFFF5F9FF,
-           0xFF12161C, 0xFF5D6774, 0xFF1F242C, 0xFFF2F4F7, 0xFF000000, 0x70000000, 0xFF1F242C, 0xFFF2F4F7}},
+           0xFF12161C, kVibingHint, 0xFF1F242C, 0xFFF2F4F7, 0xFF000000, 0x70000000, 0xFF1F242C, 0xFFF2F4F7}},
          AppThemeTokens::vibing().values(),
          &AppPrimaryGlowTokens::vibing,
          {0xFFFFFFFF, 0x00000000, 0x100E1628, 0xFFE7ECF2, 0xFF556274, 0xFF273243, 0xFFFDFDFE, 0xFFE5EAF0, 0xFFB5BFCC,
@@ -59,7 +66,7 @@ const std::array<LightThemeRow, 4>& lightThemes()
         {AppThemeId::pineaple,
          {false,
           {0xFFF2F2F7, 0xFFFFFFFF, 0xFFF2F2F7, 0xFFFFFFFF, 0x493C3C43, 0xFFC6C6C8, kPineapleBlue, blueAt(0.1),
-           blueAt(0.06), 0xFF000000, 0x993C3C43, 0xF21C1C1E, 0xFFFFFFFF, 0xFF000000, 0x52000000, 0xF21C1C1E,
+           blueAt(0.06), 0xFF000000, kPineapleHint, 0xF21C1C1E, 0xFFFFFFFF, 0xFF000000, 0x52000000, 0xF21C1C1E,
            0xFFFFFFFF}},
          {0xFFF2F2F7,    0xFFF2F2F7,    0xFFF2F2F7,    0xFFF2F2F7,    0x52000000,   0xFF08111D,   blueAt(0.1),
           blueAt(0.06),  kPineapleBlue, blueAt(0.1),   blueAt(0.18),  blueAt(0.1),  blueAt(0.14), blueAt(0.18),

@@ -320,6 +320,12 @@ void ComposerPanel::syncSavedBadge()
         text = QStringLiteral("Not saved");
         tooltip = status.lastError();
     }
+    // A prompt never stored has nothing saved to speak of: the updated badge's "Not saved" says so
+    // alone, unless a save failed, which the autosave badge then tells in its place.
+    const std::optional<EditorContext>& context = screen_.editor().session().context();
+    const bool persisted = context && context->isPersisted;
+    savedBadge_->setVisible(persisted || failed);
+    updatedBadge_->setVisible(persisted || !failed);
     savedBadge_->setText(text);
     savedBadge_->setToolTip(tooltip);
     savedBadge_->setProperty("saveState", color == kSavedColor        ? QStringLiteral("saved")
@@ -393,9 +399,16 @@ void ComposerPanel::handleCommand(PaneCommand command)
         UnhandledErrorZone::guard([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
             QCoro::Task<> starting = self->screen_.editor().promptLifecycle().startNewDialogInSelectedConversation();
             co_await std::move(starting);
-            if (self) {
-                self->revealAndFocus();
+            if (!self) {
+                co_return;
             }
+            // The new draft's card joins the end of the timeline once it is stored; the timeline
+            // scrolls to it then.
+            const std::optional<EditorContext>& context = self->screen_.editor().session().context();
+            if (context && !context->dialogId.isEmpty()) {
+                self->screen_.pane().requestTimelineReveal(context->dialogId);
+            }
+            self->revealAndFocus();
         }(this));
         break;
     default:

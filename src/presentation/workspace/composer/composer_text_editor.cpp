@@ -158,14 +158,49 @@ void ComposerTextEditor::showHighlights()
 
 void ComposerTextEditor::paintEvent(QPaintEvent* event)
 {
-    if (!highlights_.empty()) {
+    if (highlights_.empty()) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    {
         QPainter painter(viewport());
-        paintHighlights(painter, event->rect());
+        forEachHighlightedRun(event->rect(), [&painter](const HighlightedRun& run) {
+            painter.fillRect(run.rect, QColor::fromRgba(run.color));
+        });
     }
     QPlainTextEdit::paintEvent(event);
+    // The pale fills keep their colour in every theme, so the matched characters are drawn again in
+    // the dark ink that reads on them; a selected character keeps the selection's colours.
+    const QTextCursor cursor = textCursor();
+    const int selectionStart = cursor.selectionStart();
+    const int selectionEnd = cursor.selectionEnd();
+    QPainter painter(viewport());
+    painter.setPen(QColor::fromRgba(HighlightedTextSpans::textColor()));
+    forEachHighlightedRun(event->rect(), [&](const HighlightedRun& run) {
+        QList<QRectF> shown{run.rect};
+        if (selectionStart < selectionEnd && selectionStart < run.end && run.start < selectionEnd) {
+            const qreal selectedLeft = run.line.cursorToX(std::max(selectionStart, run.start) - run.blockPosition);
+            const qreal selectedRight = run.line.cursorToX(std::min(selectionEnd, run.end) - run.blockPosition);
+            const qreal left = run.origin.x() + std::min(selectedLeft, selectedRight);
+            const qreal right = run.origin.x() + std::max(selectedLeft, selectedRight);
+            const QRectF& whole = run.rect;
+            shown = {QRectF(whole.left(), whole.top(), left - whole.left(), whole.height()),
+                     QRectF(right, whole.top(), whole.right() - right, whole.height())};
+        }
+        for (const QRectF& part : std::as_const(shown)) {
+            if (part.width() <= 0) {
+                continue;
+            }
+            painter.save();
+            painter.setClipRect(part);
+            run.line.draw(&painter, run.origin);
+            painter.restore();
+        }
+    });
 }
 
-void ComposerTextEditor::paintHighlights(QPainter& painter, const QRect& area) const
+void ComposerTextEditor::forEachHighlightedRun(const QRect& area,
+                                               const std::function<void(const HighlightedRun&)>& visit) const
 {
     const QPointF offset = contentOffset();
     const QTextBlock firstShown = firstVisibleBlock();
@@ -186,6 +221,7 @@ void ComposerTextEditor::paintHighlights(QPainter& painter, const QRect& area) c
             if (blockRect.bottom() >= area.top() && layout != nullptr) {
                 const int start = std::max(highlight.start - block.position(), 0);
                 const int end = std::min(highlight.end - block.position(), block.length() - 1);
+                const QPointF origin = blockRect.topLeft() + layout->position();
                 for (int index = 0; index < layout->lineCount(); ++index) {
                     const QTextLine line = layout->lineAt(index);
                     const int lineStart = std::max(start, line.textStart());
@@ -196,8 +232,8 @@ void ComposerTextEditor::paintHighlights(QPainter& painter, const QRect& area) c
                     const qreal left = line.cursorToX(lineStart);
                     const qreal right = line.cursorToX(lineEnd);
                     const QRectF rect(std::min(left, right), line.y(), std::abs(right - left), line.height());
-                    painter.fillRect(rect.translated(blockRect.topLeft() + layout->position()),
-                                     QColor::fromRgba(highlight.color));
+                    visit(HighlightedRun{rect.translated(origin), line, origin, block.position(),
+                                         block.position() + lineStart, block.position() + lineEnd, highlight.color});
                 }
             }
             block = block.next();

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QRgb>
+#include <QTextLine>
 
 #include <functional>
 #include <optional>
@@ -55,7 +56,18 @@ private:
     bool handleComposerKey(QKeyEvent* event);
     void showHighlights();
     // Fills the backgrounds of the search highlights that lie in the area being painted.
-    void paintHighlights(QPainter& painter, const QRect& area) const;
+    // One line's part of a highlight: its rectangle in the viewport, the line and where it is drawn,
+    // and the document positions it covers.
+    struct HighlightedRun {
+        QRectF rect;
+        QTextLine line;
+        QPointF origin;
+        int blockPosition;
+        int start;
+        int end;
+        QRgb color;
+    };
+    void forEachHighlightedRun(const QRect& area, const std::function<void(const HighlightedRun&)>& visit) const;
 
     ComposerTextController& controller_;
     std::function<void()> undo_;

@@ -1,6 +1,7 @@
 #include "presentation/workspace/composer/composer_text_span_builder.h"
 
 #include "application/services/editor/composer_text_controller.h"
+#include "core/utils/highlighted_text_spans.h"
 
 #include <QColor>
 
@@ -108,6 +109,7 @@ ComposerTextSpan ComposerTextSpanBuilder::build(const ComposerTextController& co
                 position < composer.highlightModifiedFlags().size() && composer.highlightModifiedFlags()[position];
             const bool active = composer.activeHighlightIndex() == position;
             piece.format.setBackground(QColor::fromRgba(highlightColor(modified, active)));
+            piece.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
         }
         if (composing.isValid() && composing.contains(start)) {
             piece.format.setFontUnderline(true);

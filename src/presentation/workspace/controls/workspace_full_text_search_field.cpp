@@ -4,6 +4,7 @@
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/widgets/search_tool_button.h"
 
 #include <QEvent>
@@ -48,7 +49,8 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     edit_->setFrame(false);
     edit_->setFont(layout_ == Layout::compact ? AppTypography::font(AppTextStyle::labelSmall, edit_->font(), 600)
                                               : AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Frameless, the field draws no panel of its own; no style sheet, so that it keeps the theme's
+    // palette (Qt gives a widget with a style sheet the application's).
     edit_->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 3, 4, 3);
@@ -140,10 +142,11 @@ void WorkspaceFullTextSearchField::sync()
         const QString tip = active ? QStringLiteral("Search options (active)") : QStringLiteral("Search options");
         options_->setToolTip(tip);
         options_->setAccessibleName(tip);
-        options_->setStyleSheet(active ? QStringLiteral("QToolButton { color: palette(highlight); border: 1px solid "
-                                                        "palette(highlight); border-radius: 8px; background: "
-                                                        "palette(alternate-base); }")
-                                       : QString());
+        PaletteStyleSheet::apply(options_,
+                                 active ? QStringLiteral("QToolButton { color: palette(highlight); border: 1px solid "
+                                                         "palette(highlight); border-radius: 8px; background: "
+                                                         "palette(alternate-base); }")
+                                        : QString());
         const QList<QAction*> items = optionsMenu_->actions();
         items[0]->setChecked(search_.isCaseSensitive());
         items[1]->setChecked(search_.isWholeWord());

@@ -1,48 +1,42 @@
 #include "presentation/workspace/data/import_backup_confirmation_dialog.h"
 
-#include "presentation/appearance/app_appearance.h"
+#include "presentation/dialogs/app_dialog.h"
 
-#include <QMessageBox>
-#include <QPointer>
+#include <QLabel>
 #include <QPushButton>
-
-#include <qcoro/qcorosignal.h>
+#include <QVBoxLayout>
 
 namespace quillory {
 
 QCoro::Task<bool> ImportBackupConfirmationDialog::ask(QWidget* parent)
 {
-    QPointer<QMessageBox> box = new QMessageBox(parent);
-    box->setObjectName(QStringLiteral("importBackupConfirmationDialog"));
-    box->setWindowTitle(QStringLiteral("Import backup?"));
-    box->setText(QStringLiteral("Import backup?"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(
-        QStringLiteral("Importing will replace the current local data.\n\n"
-                       "Existing current data will be lost.\n\n"
-                       "Create a fresh backup before importing if you may need the current data.\n\n"
-                       "This is a full restore, not a merge."));
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("importBackupCancelButton"));
-    QPushButton* confirm = box->addButton(QStringLiteral("Import backup"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("importBackupConfirmButton"));
-    // A destructive choice: filled in the theme's error colour.
-    const AppThemeData& theme = AppAppearance::themeOf(parent);
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; "
-                                          "padding: 6px 14px; font-weight: 600; }")
-                               .arg(theme.scheme.error.name(), theme.scheme.onError.name()));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    const QPointer<QPushButton> accept(confirm);
-    box->open();
-    co_await qCoro(box.data(), &QDialog::finished);
-    const bool confirmed = box && accept && box->clickedButton() == accept.data();
-    if (box) {
-        box->deleteLater();
-    }
-    co_return confirmed;
+    // The program's own dialog, like every other: the theme's colours, "Cancel" and then the
+    // destructive "Import backup" at the bottom right.
+    auto* dialog = new AppDialog(QStringLiteral("Import backup?"), parent);
+    dialog->setObjectName(QStringLiteral("importBackupConfirmationDialog"));
+    dialog->setMinimumWidth(360);
+    auto* text =
+        new QLabel(QStringLiteral("Importing will replace the current local data.\n\n"
+                                  "Existing current data will be lost.\n\n"
+                                  "Create a fresh backup before importing if you may need the current data.\n\n"
+                                  "This is a full restore, not a merge."));
+    text->setObjectName(QStringLiteral("importBackupConfirmationMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setMaximumWidth(440);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->titleLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->contentLayout()->addWidget(text);
+    QPushButton* cancel = dialog->addPlainButton(QStringLiteral("Cancel"), QStringLiteral("importBackupCancelButton"));
+    QPushButton* confirm =
+        dialog->addFilledButton(QStringLiteral("Import backup"), QStringLiteral("importBackupConfirmButton"), true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    cancel->setFocus(Qt::OtherFocusReason);
+    dialog->open();
+    ClosedResult<int> closed = AppDialog::closed(dialog);
+    const std::optional<int> result = co_await closed;
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 
 #include "presentation/appearance/app_typography.h"
+#include "presentation/appearance/palette_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,8 @@ QWidget* keycap(const QString& text, QWidget* parent)
     cap->setFont(AppTypography::font(AppTextStyle::labelMedium, parent->font()));
     cap->setAlignment(Qt::AlignCenter);
     cap->setMinimumWidth(26);
-    cap->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 6px;"
-                                      " padding: 2px 6px; background: palette(base); }"));
+    PaletteStyleSheet::apply(cap, QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 6px;"
+                                                 " padding: 2px 6px; background: palette(base); }"));
     return cap;
 }
 
@@ -78,8 +79,9 @@ WorkspaceConversationEmptyState::WorkspaceConversationEmptyState(Variant variant
     QLabel* badge = plainLabel(badgeLabel(variant), column_);
     badge->setObjectName(QStringLiteral("workspaceEmptyStateBadge"));
     badge->setFont(AppTypography::font(AppTextStyle::labelLarge, font(), 700));
-    badge->setStyleSheet(QStringLiteral("QLabel { color: palette(highlight); border-radius: 12px; padding: 5px 12px;"
-                                        " background: rgba(80, 110, 230, 28); }"));
+    PaletteStyleSheet::apply(
+        badge, QStringLiteral("QLabel { color: palette(highlight); border-radius: 12px; padding: 5px 12px;"
+                              " background: rgba(80, 110, 230, 28); }"));
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     layout->addSpacing(18);
 

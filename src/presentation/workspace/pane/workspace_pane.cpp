@@ -13,6 +13,7 @@
 #include "core/dialog_status.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/menus/prompt_status_menu.h"
 #include "presentation/platform/desktop_external_url_opener.h"
@@ -86,7 +87,7 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     divider->setObjectName(QStringLiteral("workspacePaneHeaderDivider"));
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("QFrame { border: none; background: palette(mid); }"));
+    PaletteStyleSheet::apply(divider, QStringLiteral("QFrame { border: none; background: palette(mid); }"));
     taskLayout->addWidget(divider);
     taskLayout->addWidget(body_, 1);
     composerSlot_->setObjectName(QStringLiteral("workspaceComposerSlot"));
@@ -529,13 +530,15 @@ void WorkspacePane::runReveal()
         scheduleReveal();
         return;
     }
-    // New prompts are at the end of the timeline.
-    timeline_->setScrollOffset(timeline_->maximumScrollOffset());
-    if (std::abs(timeline_->scrollOffset() - timeline_->maximumScrollOffset()) <= 0) {
-        pendingReveal_.reset();
-    } else {
+    // New prompts are at the end of the timeline. The reveal is done only on a frame that finds the
+    // view there already: the card just measured exactly, or a composer that changed its height,
+    // can move the end once more after a jump.
+    if (timeline_->scrollOffset() != timeline_->maximumScrollOffset()) {
+        timeline_->setScrollOffset(timeline_->maximumScrollOffset());
         scheduleReveal();
+        return;
     }
+    pendingReveal_.reset();
 }
 
 void WorkspacePane::revealQuickSearchMatch(const WorkspaceQuickSearchMatch& match)

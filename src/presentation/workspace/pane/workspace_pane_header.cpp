@@ -1,6 +1,7 @@
 #include "presentation/workspace/pane/workspace_pane_header.h"
 
 #include "presentation/appearance/app_typography.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/widgets/highlighted_title_label.h"
 #include "presentation/workspace/timeline/timeline_icon.h"
 
@@ -52,8 +53,8 @@ WorkspacePaneHeader::WorkspacePaneHeader(QWidget* parent)
     newPrompt_->setToolTip(QStringLiteral("New prompt"));
     newPrompt_->setAccessibleName(QStringLiteral("New prompt"));
     newPrompt_->setFixedSize(40, 40);
-    newPrompt_->setStyleSheet(QStringLiteral("QToolButton { background: palette(highlight); border: none;"
-                                             " border-radius: 12px; }"));
+    PaletteStyleSheet::apply(newPrompt_, QStringLiteral("QToolButton { background: palette(highlight); border: none;"
+                                                        " border-radius: 12px; }"));
     layout->addWidget(newPrompt_);
     refreshIcons();
 

@@ -1,6 +1,7 @@
 #include "presentation/workspace/search/quick_search_overlay.h"
 
 #include "application/search/workspace_quick_search_service.h"
+#include "application/services/theme/app_contrast.h"
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
@@ -95,7 +96,8 @@ QuickSearchOverlay::QuickSearchOverlay(WorkspaceQuickSearchService& quickSearch,
     field_->setAccessibleName(QStringLiteral("Quick search"));
     field_->setFrame(false);
     field_->setFont(AppTypography::font(AppTextStyle::bodyMedium, font(), 700));
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Frameless, the field draws no panel of its own; no style sheet, so that it keeps the theme's
+    // palette (Qt gives a widget with a style sheet the application's).
     field_->installEventFilter(this);
     fieldShell_->setObjectName(QStringLiteral("workspaceQuickSearchFieldShell"));
     auto* shellRow = new QHBoxLayout(fieldShell_);
@@ -153,8 +155,7 @@ void QuickSearchOverlay::sync()
     status_->setAccessibleName(statusText);
     const AppThemeData& theme = AppAppearance::themeOf(this);
     QPalette statusPalette = status_->palette();
-    statusPalette.setColor(QPalette::WindowText,
-                           quickSearch_.errorText() ? theme.scheme.error : theme.scheme.onSurface);
+    statusPalette.setColor(QPalette::WindowText, statusTextColor(theme, quickSearch_.errorText().has_value()));
     status_->setPalette(statusPalette);
     showEnabled(previous_, hasMatches);
     showEnabled(next_, hasMatches);
@@ -224,8 +225,8 @@ void QuickSearchOverlay::paintEvent(QPaintEvent*)
     const AppThemeData& theme = AppAppearance::themeOf(this);
     const AppGradientGlowTokens glow = theme.searchAttentionGradientGlow();
     const QColor surface = theme.baseSurfaceColor();
-    const qreal strength = theme.isDark() ? 0.26 : 0.14;
-    const QColor accent = mix(glow.start, glow.end, 0.35);
+    const qreal strength = accentStrength(theme);
+    const QColor accent = accentOf(theme);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -241,14 +242,51 @@ void QuickSearchOverlay::paintEvent(QPaintEvent*)
     const QRectF shell = QRectF(fieldShell_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(
         QPen(field_->hasFocus() ? theme.scheme.primary : theme.scheme.outline, field_->hasFocus() ? 1.5 : 1));
-    painter.setBrush(over(accent, strength / 2, surface));
+    painter.setBrush(fieldFill(theme));
     painter.drawRoundedRect(shell, 12, 12);
 
     const bool isError = quickSearch_.errorText().has_value();
     const QRectF chip = QRectF(status_->geometry()).adjusted(-8, -3, 8, 3);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isError ? over(theme.scheme.error, 0.22, surface) : over(accent, strength * 1.5, surface));
+    painter.setBrush(statusFill(theme, isError));
     painter.drawRoundedRect(chip, 12, 12);
+}
+
+void QuickSearchOverlay::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        sync();
+    }
+}
+
+QColor QuickSearchOverlay::statusTextColor(const AppThemeData& theme, bool isError)
+{
+    return AppContrast::readable(isError ? theme.scheme.error : theme.scheme.onSurface, statusFill(theme, isError),
+                                 AppContrast::textMinimum);
+}
+
+qreal QuickSearchOverlay::accentStrength(const AppThemeData& theme)
+{
+    return theme.isDark() ? 0.26 : 0.14;
+}
+
+QColor QuickSearchOverlay::accentOf(const AppThemeData& theme)
+{
+    const AppGradientGlowTokens glow = theme.searchAttentionGradientGlow();
+    return mix(glow.start, glow.end, 0.35);
+}
+
+QColor QuickSearchOverlay::fieldFill(const AppThemeData& theme)
+{
+    return over(accentOf(theme), accentStrength(theme) / 2, theme.baseSurfaceColor());
+}
+
+QColor QuickSearchOverlay::statusFill(const AppThemeData& theme, bool isError)
+{
+    const QColor surface = theme.baseSurfaceColor();
+    return isError ? over(theme.scheme.error, 0.22, surface)
+                   : over(accentOf(theme), accentStrength(theme) * 1.5, surface);
 }
 
 } // namespace quillory

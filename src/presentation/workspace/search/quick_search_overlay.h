@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QKeyEvent;
@@ -8,6 +9,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace quillory {
+
+struct AppThemeData;
 
 class QuickSearchModeButtons;
 class WorkspaceQuickSearchService;
@@ -27,11 +30,22 @@ public:
     QLineEdit* field() const { return field_; }
     void focusField();
 
+    // What lies behind the typed text and behind the match count, for a theme.
+    static QColor fieldFill(const AppThemeData& theme);
+    static QColor statusFill(const AppThemeData& theme, bool isError);
+    // The count or the error, deepened where the chip's fill needs it for 4.5:1.
+    static QColor statusTextColor(const AppThemeData& theme, bool isError);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The count's colour comes from the theme, so a new theme shows it anew.
+    void changeEvent(QEvent* event) override;
 
 private:
+    static qreal accentStrength(const AppThemeData& theme);
+    static QColor accentOf(const AppThemeData& theme);
+
     void sync();
     void place();
     bool handleFieldKey(const QKeyEvent& key);

@@ -1,6 +1,7 @@
 #include "presentation/workspace/search/tag_search_sheet.h"
 
 #include "application/search/tag_search_sheet_controller.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/workspace/sidebar/search_tile_list_delegate.h"
@@ -206,7 +207,8 @@ void TagSearchSheet::rebuildChips()
         chip->setChecked(controller_->isSelected(tag.id));
         chip->setProperty("tagId", tag.id);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(
+        PaletteStyleSheet::apply(
+            chip,
             QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 12px; padding: 4px 10px; } "
                            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
                            "border-color: palette(highlight); }"));

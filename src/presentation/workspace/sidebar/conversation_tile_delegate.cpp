@@ -256,7 +256,7 @@ void ConversationTileDelegate::paintTile(QPainter& painter, const QStyleOptionVi
         QFont priorityFont = metrics.priorityFont();
         priorityFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
         painter.setFont(priorityFont);
-        painter.setPen(SidebarColors::priorityAccent(record.priority));
+        painter.setPen(SidebarColors::priorityDigit(record.priority, colors_.surfaceAt(level)));
         painter.drawText(layout.priority, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine,
                          QString::number(record.priority));
     }

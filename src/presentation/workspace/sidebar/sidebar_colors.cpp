@@ -1,5 +1,6 @@
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 
+#include "application/services/theme/app_contrast.h"
 #include "core/conversation_priority.h"
 #include "core/dialog_status.h"
 
@@ -40,6 +41,11 @@ QColor SidebarColors::statusAccent(const QString& status)
 QColor SidebarColors::priorityAccent(qint64 priority)
 {
     return QColor::fromRgba(ConversationPriority::accentColorHex(priority));
+}
+
+QColor SidebarColors::priorityDigit(qint64 priority, const QColor& background)
+{
+    return AppContrast::readable(priorityAccent(priority), background, AppContrast::largeTextMinimum);
 }
 
 QColor SidebarColors::blend(const QColor& base, const QColor& tint, qreal amount)

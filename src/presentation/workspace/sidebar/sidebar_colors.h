@@ -29,6 +29,9 @@ struct SidebarColors {
 
     static QColor statusAccent(const QString& status);
     static QColor priorityAccent(qint64 priority);
+    // The priority's accent as the digits on `background` draw it: darkened on light surfaces and
+    // lightened on dark ones as far as 3:1 contrast needs.
+    static QColor priorityDigit(qint64 priority, const QColor& background);
     // `base` moved toward `tint` by `amount` (0 to 1).
     static QColor blend(const QColor& base, const QColor& tint, qreal amount);
 };

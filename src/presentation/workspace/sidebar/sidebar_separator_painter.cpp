@@ -1,5 +1,6 @@
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
 
+#include "application/services/theme/app_contrast.h"
 #include "core/dialog_status.h"
 
 #include <QFontMetricsF>
@@ -114,10 +115,12 @@ void SidebarSeparatorPainter::paintPriority(QPainter& painter, const QRectF& rec
     const qreal height = std::min<qreal>(metrics.height() + 10, box.height());
     const QRectF badge(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(SidebarColors::blend(colors.surface, accent, 0.18));
+    const QColor badgeFill = SidebarColors::blend(colors.surface, accent, 0.18);
+    painter.setBrush(badgeFill);
     painter.drawRoundedRect(badge, height / 2, height / 2);
     painter.setFont(labelFont);
-    painter.setPen(SidebarColors::blend(colors.text, accent, 0.6));
+    painter.setPen(
+        AppContrast::readable(SidebarColors::blend(colors.text, accent, 0.6), badgeFill, AppContrast::textMinimum));
     painter.drawText(badge, Qt::AlignCenter, label);
 }
 

@@ -13,6 +13,7 @@
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/anchored_dropdown_menu.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/shared/quillory_header_icon.h"
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
 #include "presentation/workspace/controls/sidebar_header.h"
@@ -87,7 +88,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    PaletteStyleSheet::apply(divider, QStringLiteral("color: palette(mid);"));
 
     listArea_->addWidget(list_);
     listArea_->addWidget(empty_);
@@ -188,9 +189,10 @@ QWidget* WorkspaceSidebar::buildFooter()
     newTaskButton_->setDefault(false);
     newTaskButton_->setMinimumHeight(36);
     newTaskButton_->setCursor(Qt::PointingHandCursor);
-    newTaskButton_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: "
-                                                 "palette(highlighted-text); border: none; border-radius: 10px; "
-                                                 "font-weight: 600; }"));
+    PaletteStyleSheet::apply(newTaskButton_,
+                             QStringLiteral("QPushButton { background: palette(highlight); color: "
+                                            "palette(highlighted-text); border: none; border-radius: 10px; "
+                                            "font-weight: 600; }"));
     row->addWidget(newTaskButton_);
     return footer;
 }

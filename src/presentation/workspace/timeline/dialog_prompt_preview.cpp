@@ -42,6 +42,7 @@ void DialogPromptPreview::layout(qreal width)
             range.start = span.start;
             range.length = span.length;
             range.format.setBackground(QColor::fromRgba(*span.background));
+            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
             formats.append(range);
         }
     }

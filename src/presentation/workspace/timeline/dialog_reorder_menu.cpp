@@ -4,6 +4,7 @@
 
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/appearance/palette_style_sheet.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,6 +25,9 @@ DialogReorderMenu::DialogReorderMenu(bool canMoveUp, bool canMoveDown, bool focu
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
+    // Without a compositor a translucent window's clear corners show black; the window itself is
+    // cut to the rounded card.
+    setMask(QRegion(AppSurfacePainter::roundedPath(QRectF(rect()), kCornerRadius).toFillPolygon().toPolygon()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, kPaddingV, 0, kPaddingV);
     layout->setSpacing(0);
@@ -52,10 +56,11 @@ QPushButton* DialogReorderMenu::addItem(const QString& label, const QString& obj
     item->setFlat(true);
     item->setFont(AppTypography::font(AppTextStyle::bodyMedium, font()));
     item->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    item->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: none;"
-                                       " background: transparent; color: palette(text); }"
-                                       "QPushButton:disabled { color: palette(placeholder-text); }"
-                                       "QPushButton:hover, QPushButton:focus { background: palette(midlight); }"));
+    PaletteStyleSheet::apply(item,
+                             QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: none;"
+                                            " background: transparent; color: palette(text); }"
+                                            "QPushButton:disabled { color: palette(placeholder-text); }"
+                                            "QPushButton:hover, QPushButton:focus { background: palette(midlight); }"));
     connect(item, &QPushButton::clicked, this, [this, action] {
         emit chosen(action);
         close();
@@ -125,7 +130,8 @@ void DialogReorderMenu::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = palette().color(QPalette::Base);
     const QColor outline = palette().color(QPalette::Mid);
-    AppSurfacePainter::paintSurface(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, fill, outline, 1);
+    AppSurfacePainter::paintSurface(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, fill,
+                                    outline, 1);
 }
 
 void DialogReorderMenu::hideEvent(QHideEvent* event)

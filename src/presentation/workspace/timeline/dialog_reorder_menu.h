@@ -25,6 +25,7 @@ public:
     static constexpr int kHeight = 2 * kItemHeight + 2 * kPaddingV;
     static constexpr int kMargin = 8;
     static constexpr int kAnchorGap = 4;
+    static constexpr int kCornerRadius = 12;
 
     // `focusFirstOption` puts the focus on the first enabled item (a keyboard-opened menu).
     DialogReorderMenu(bool canMoveUp, bool canMoveDown, bool focusFirstOption, QWidget* parent = nullptr);

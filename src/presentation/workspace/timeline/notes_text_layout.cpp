@@ -44,6 +44,7 @@ NotesTextLayout::NotesTextLayout(const QString& notes, const QFont& font, qreal 
             range.start = span.start;
             range.length = span.length;
             range.format.setBackground(QColor::fromRgba(*span.background));
+            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
             formats.append(range);
         }
     }

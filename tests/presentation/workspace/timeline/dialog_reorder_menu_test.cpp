@@ -90,5 +90,26 @@ TEST(DialogReorderMenuTest, AChosenItemClosesTheMenuWithItsMoveAndADisabledOneDo
     EXPECT_EQ(closed.count(), 1);
 }
 
+// Where no compositor blends a translucent window, its clear corners would show black: the
+// window is cut to its rounded card instead.
+TEST(DialogReorderMenuTest, IsCutToItsRoundedCorners)
+{
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    auto* menu = new DialogReorderMenu(true, true, false, &host);
+    const QRegion shape = menu->mask();
+    const int right = DialogReorderMenu::kWidth - 1;
+    const int bottom = DialogReorderMenu::kHeight - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    }
+    for (const QPoint inside : {QPoint(DialogReorderMenu::kWidth / 2, 0), QPoint(0, DialogReorderMenu::kHeight / 2),
+                                QPoint(12, 12), QPoint(right - 12, bottom - 12)}) {
+        EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    }
+    delete menu;
+}
+
 } // namespace
 } // namespace quillory
