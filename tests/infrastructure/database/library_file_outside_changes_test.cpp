@@ -1,6 +1,7 @@
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "support/child_process.h"
 #include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -28,52 +30,33 @@ struct NextStart {
 // drives line by line while it changes the library's files from outside.
 class LibraryFileOutsideChangesTest : public ::testing::Test {
 protected:
-    ~LibraryFileOutsideChangesTest() override
-    {
-        if (child_.state() != QProcess::NotRunning) {
-            child_.kill();
-            child_.waitForFinished();
-        }
-    }
-
     QString path() const { return root_.filePath(QStringLiteral("data.sqlite")); }
 
     bool startChild()
     {
-        child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child_.start(QStringLiteral(QUILLORY_LIBRARY_FILE_CHILD), {path()});
-        return child_.waitForStarted() && nextLine() == "ready";
+        child_ = std::make_unique<testing::ChildProcess>(
+            QStringLiteral(QUILLORY_LIBRARY_FILE_CHILD), QStringList{path()},
+            testing::ChildProcess::sandboxEnvironment(root_.filePath(QStringLiteral("sandbox"))));
+        return child_->waitForStarted() && nextLine() == "ready";
     }
 
     // The child's next line, or empty when it ended (or crashed) first.
-    QByteArray nextLine()
-    {
-        while (!child_.canReadLine()) {
-            if (!child_.waitForReadyRead(30000)) {
-                return {};
-            }
-        }
-        return child_.readLine().trimmed();
-    }
+    QByteArray nextLine() { return child_->nextLine().value_or(QByteArray()); }
 
     QByteArray ask(const QByteArray& command)
     {
-        child_.write(command + '\n');
+        child_->writeLine(command);
         return nextLine();
     }
 
     bool childEndsNormally()
     {
-        child_.write("quit\n");
-        child_.closeWriteChannel();
-        return child_.waitForFinished(30000) && child_.exitStatus() == QProcess::NormalExit && child_.exitCode() == 0;
+        child_->writeLine("quit");
+        child_->closeInput();
+        return child_->waitForExit() && child_->exitStatus() == QProcess::NormalExit && child_->exitCode() == 0;
     }
 
-    void killChild()
-    {
-        child_.kill();
-        child_.waitForFinished();
-    }
+    void killChild() { child_->killHard(); }
 
     // A second library, written and closed by this process, with one project of its own.
     QString otherLibrary(const QString& project)
@@ -113,7 +96,7 @@ protected:
     }
 
     testing::TemporaryStorageRoot root_;
-    QProcess child_;
+    std::unique_ptr<testing::ChildProcess> child_;
 };
 
 // The library's file replaced (another file renamed over it) or deleted while the program holds it
@@ -196,7 +179,7 @@ TEST_F(LibraryFileOutsideChangesTest, TheLogIndexIsNotASharedFileTheProcessCanLo
     (void)ask("truncate-index");
     EXPECT_EQ(ask("write after-truncation"), "saved");
     EXPECT_EQ(ask("checkpoint"), "checkpointed");
-    EXPECT_TRUE(childEndsNormally()) << "exit status " << child_.exitStatus() << ", code " << child_.exitCode();
+    EXPECT_TRUE(childEndsNormally()) << child_->standardError().toStdString();
 }
 
 } // namespace
