@@ -205,22 +205,31 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
          [](const QString& folder) {
              QDir().mkpath(folder + "/attachments");
              QDir().mkpath(folder + "/thumbnails");
-             {
-                 AppDatabase database(folder + "/data.sqlite", SystemClock::shared());
-                 QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
-                 testing::runToCompletion(std::move(opening));
-                 QCoro::Task<> closing = database.close();
-                 testing::runToCompletion(std::move(closing));
-             }
-             const QString other = folder + "-other.sqlite";
-             {
-                 SqliteConnection writer(other);
-                 writer.keepWriteAheadLogOnClose();
-                 writer.query(QStringLiteral("PRAGMA journal_mode = WAL;"));
-                 writer.executeScript(QStringLiteral("CREATE TABLE filler (bytes BLOB);"));
-                 for (int row = 0; row < 100; ++row) {
-                     writer.executeScript(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000));"));
+             const auto library = [](const QString& path, const QString& prefix, int tasks, int titleLength) {
+                 {
+                     AppDatabase database(path, SystemClock::shared());
+                     QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
+                     testing::runToCompletion(std::move(opening));
+                     QCoro::Task<> closing = database.close();
+                     testing::runToCompletion(std::move(closing));
                  }
+                 auto writer = std::make_unique<SqliteConnection>(path);
+                 for (int task = 0; task < tasks; ++task) {
+                     writer->execute(QStringLiteral("INSERT INTO conversations (id, project_id, title, created_at, "
+                                                    "updated_at, last_activity_at) VALUES (?, 'project_no_project', "
+                                                    "?, 1, 1, 1)"),
+                                     {prefix + QString::number(task), QString(titleLength, QLatin1Char('t'))});
+                 }
+                 return writer;
+             };
+             library(folder + "/data.sqlite", QStringLiteral("kept-"), 40, 700).reset();
+             // Another library whose last edit waits in its log, as a killed program leaves it.
+             const QString other = folder + "-other/data.sqlite";
+             {
+                 auto writer = library(other, QStringLiteral("task-"), 60, 400);
+                 writer->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+                 writer->keepWriteAheadLogOnClose();
+                 writer->execute(QStringLiteral("UPDATE conversations SET title = 'edited' WHERE id = 'task-30'"));
              }
              QFile::copy(other + "-wal", folder + "/data.sqlite-wal");
              return folder;

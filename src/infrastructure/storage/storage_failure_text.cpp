@@ -48,6 +48,12 @@ QString forSqliteError(const SqliteError& error, const QString& file)
                               "Quillory again.")
             .arg(QDir::toNativeSeparators(folder));
     }
+    // SQLite reports a file it may only read in several ways (a read-only error, or an I/O error
+    // when it cannot take the file for writing); the file's own permissions say which it is.
+    const QFileInfo info(file);
+    if (error.resultCode() == SQLITE_IOERR && info.isFile() && !info.isWritable()) {
+        return forSqliteError(SqliteError(error.message(), SQLITE_READONLY, SQLITE_READONLY), file);
+    }
     switch (error.resultCode()) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
