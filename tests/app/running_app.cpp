@@ -76,6 +76,10 @@ std::optional<QString> RunningApp::storedText(const QString& dialogId) const
     };
     // While the program runs its connection holds the file exclusively, so the read goes through it.
     StorageScopedApp* storage = window ? app->shell().home().storageScopedApp() : nullptr;
+    if (storage != nullptr) {
+        // A storage scope just rebuilt (local data reloaded) is still opening its library.
+        (void)QTest::qWaitFor([storage] { return storage->isSettled(); }, kStartTimeoutMs);
+    }
     if (storage != nullptr && storage->isSettled() && !storage->scope().database().connection().isClosed()) {
         const std::optional<Dialog> row =
             runToCompletion(storage->scope().database().read<std::optional<Dialog>>(read));
