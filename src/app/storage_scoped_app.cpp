@@ -12,10 +12,13 @@
 #include "infrastructure/storage/storage_failure_text.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
+#include "presentation/app_shell/library_file_moved_dialog.h"
+#include "presentation/toast/show_app_toast.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -102,6 +105,8 @@ void StorageScopedApp::openLibrary()
                                               QStringLiteral("storage"), details, exceptionText(failure));
             self->show(new AppBootstrapErrorScreen(StorageFailureText::forUser(failure, databasePath)));
         } else {
+            connect(&self->scope_->database().connection(), &DatabaseConnection::fileMoved, self.data(),
+                    &StorageScopedApp::offerWriteBack);
             self->gate_ = new LibraryAccessGate(self->application_, *self->scope_, self->localDataGeneration_,
                                                 self->onReloadLocalData_);
             self->show(self->gate_);
@@ -109,6 +114,46 @@ void StorageScopedApp::openLibrary()
         self->settled_ = true;
         emit self->settled();
     }(this));
+}
+
+void StorageScopedApp::offerWriteBack(const QString& message)
+{
+    const QString databasePath = scope_->layout().databaseFilePath();
+    LogDetails details = LogDetails::object();
+    details["path"] = databasePath.toStdString();
+    application_.logger().error(QStringLiteral("library file moved while open"), QStringLiteral("storage"), details,
+                                message);
+    UnhandledErrorZone::guard([](QPointer<StorageScopedApp> self, QString message,
+                                 LogDetails details) -> QCoro::Task<> {
+        QCoro::Task<bool> asking = LibraryFileMovedDialog::ask(self.data(), message);
+        const bool confirmed = co_await std::move(asking);
+        if (!self || !confirmed) {
+            co_return;
+        }
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> writing = self->scope_->database().writeBack();
+            co_await std::move(writing);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) {
+            co_return;
+        }
+        if (failure) {
+            self->application_.logger().error(QStringLiteral("library could not be written back"),
+                                              QStringLiteral("storage"), details, exceptionText(failure));
+            showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + exceptionText(failure),
+                         AppToastTone::error);
+            co_return;
+        }
+        self->application_.logger().info(QStringLiteral("library written back"), QStringLiteral("storage"), details);
+        // The old connection is closed, so everything over the library is built anew, once this
+        // call has returned.
+        if (self->onReloadLocalData_) {
+            QTimer::singleShot(0, QCoreApplication::instance(), self->onReloadLocalData_);
+        }
+    }(this, message, details));
 }
 
 } // namespace quillory

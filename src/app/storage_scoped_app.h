@@ -20,7 +20,8 @@ class WorkspaceScope;
 // storage scope; the screen under it waits for the library database to open, then shows the
 // library access gate, which opens the workspace when the library may be opened; or, when the
 // database fails, the storage error screen with a sentence that names the file and the cause (the
-// failure itself is logged). Before the workspace scope goes, and at application quit, its
+// failure itself is logged). Should the library file be replaced or deleted while it is open, the
+// user is told and may write the open library back. Before the workspace scope goes, and at application quit, its
 // shutdown runs to completion, so that nothing typed is lost.
 class StorageScopedApp final : public QWidget {
     Q_OBJECT
@@ -44,6 +45,9 @@ signals:
 
 private:
     void openLibrary();
+    // The library file was replaced or deleted under the open database: logged, then the user is
+    // offered to write the open library back, after which everything over it is built anew.
+    void offerWriteBack(const QString& message);
     void show(QWidget* screen);
     void shutDownWorkspace();
 

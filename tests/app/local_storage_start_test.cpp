@@ -22,8 +22,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -176,6 +178,63 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
          },
          {"/data.sqlite is read-only"},
          true},
+        // SQLite cannot make its journal files beside a valid library in a folder the user may
+        // not write; the screen must say so rather than call the library foreign.
+        {"the library's folder is read-only",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "/attachments");
+             QDir().mkpath(folder + "/thumbnails");
+             {
+                 AppDatabase database(folder + "/data.sqlite", SystemClock::shared());
+                 QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
+                 testing::runToCompletion(std::move(opening));
+                 QCoro::Task<> closing = database.close();
+                 testing::runToCompletion(std::move(closing));
+             }
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther);
+             return folder;
+         },
+         {"The folder ", "/the library's folder is read-only that holds the library is read-only",
+          "allow writing to the folder"},
+         true},
+        // The last session never closed the library and its log is not the library's own (the
+        // file was replaced under it): replayed, it leaves a file that fails SQLite's quick check,
+        // which must show the error screen rather than open what is left as a library.
+        {"a log of another file lies beside it",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "/attachments");
+             QDir().mkpath(folder + "/thumbnails");
+             const auto library = [](const QString& path, const QString& prefix, int tasks, int titleLength) {
+                 {
+                     AppDatabase database(path, SystemClock::shared());
+                     QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
+                     testing::runToCompletion(std::move(opening));
+                     QCoro::Task<> closing = database.close();
+                     testing::runToCompletion(std::move(closing));
+                 }
+                 auto writer = std::make_unique<SqliteConnection>(path);
+                 for (int task = 0; task < tasks; ++task) {
+                     writer->execute(QStringLiteral("INSERT INTO conversations (id, project_id, title, created_at, "
+                                                    "updated_at, last_activity_at) VALUES (?, 'project_no_project', "
+                                                    "?, 1, 1, 1)"),
+                                     {prefix + QString::number(task), QString(titleLength, QLatin1Char('t'))});
+                 }
+                 return writer;
+             };
+             library(folder + "/data.sqlite", QStringLiteral("kept-"), 40, 700).reset();
+             // Another library whose last edit waits in its log, as a killed program leaves it.
+             const QString other = folder + "-other/data.sqlite";
+             {
+                 auto writer = library(other, QStringLiteral("task-"), 60, 400);
+                 writer->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+                 writer->keepWriteAheadLogOnClose();
+                 writer->execute(QStringLiteral("UPDATE conversations SET title = 'edited' WHERE id = 'task-30'"));
+             }
+             QFile::copy(other + "-wal", folder + "/data.sqlite-wal");
+             return folder;
+         },
+         {"/data.sqlite is damaged and cannot be opened"}},
         {"attachments is a file",
          [](const QString& folder) {
              QDir().mkpath(folder);
@@ -246,7 +305,35 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
             it = scratch ? after.erase(it) : std::next(it);
         }
         EXPECT_EQ(after, before);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
+}
+
+// File permissions do not stop the superuser, so when the suite runs as root the fault cases that
+// need them run again as an ordinary user, in a child process of this same suite.
+TEST_F(LocalStorageStartTest, ThePermissionFaultsRunAsAnOrdinaryUserWhenTheSuiteRunsAsTheSuperuser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the permission faults ran as this user";
+    }
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        GTEST_SKIP() << "setpriv is needed to run as another user";
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(setpriv,
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=LocalStorageStartTest."
+                                "EachPlantedFaultShowsItsOwnSentenceAndLogsOneErrorWithoutChangingTheLibrary")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("left out when run as the superuser")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

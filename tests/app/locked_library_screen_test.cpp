@@ -1,6 +1,10 @@
 #include "app/running_app.h"
 
+#include "app/app_home.h"
 #include "app/quillory_app.h"
+#include "app/quillory_app_shell.h"
+#include "app/storage_scope.h"
+#include "app/storage_scoped_app.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/library_access/library_access_controller.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
@@ -86,9 +90,16 @@ protected:
 
     qint64 scalar(const QString& sql) const
     {
+        const auto read = [sql](SqliteConnection& connection) {
+            return std::get<qint64>(*connection.queryScalar(sql));
+        };
+        // While the program runs its connection holds the file exclusively, so the read goes through it.
+        StorageScopedApp* storage = app_.app->shell().home().storageScopedApp();
+        if (storage != nullptr && storage->isSettled() && !storage->scope().database().connection().isClosed()) {
+            return testing::runToCompletion(storage->scope().database().read<qint64>(read));
+        }
         AppDatabase database(QDir(app_.libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
-        const qint64 value = testing::runToCompletion(database.read<qint64>(
-            [sql](SqliteConnection& connection) { return std::get<qint64>(*connection.queryScalar(sql)); }));
+        const qint64 value = testing::runToCompletion(database.read<qint64>(read));
         testing::runToCompletion(database.close());
         return value;
     }

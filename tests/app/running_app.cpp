@@ -1,7 +1,10 @@
 #include "app/running_app.h"
 
+#include "app/app_home.h"
 #include "app/quillory_app.h"
+#include "app/quillory_app_shell.h"
 #include "app/storage_scope.h"
+#include "app/storage_scoped_app.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
@@ -68,9 +71,22 @@ WorkspaceScopedApp* RunningApp::shownWorkspace() const
 
 std::optional<QString> RunningApp::storedText(const QString& dialogId) const
 {
+    const std::function<std::optional<Dialog>(SqliteConnection&)> read = [dialogId](SqliteConnection& connection) {
+        return DialogRepository::getById(connection, dialogId);
+    };
+    // While the program runs its connection holds the file exclusively, so the read goes through it.
+    StorageScopedApp* storage = window ? app->shell().home().storageScopedApp() : nullptr;
+    if (storage != nullptr) {
+        // A storage scope just rebuilt (local data reloaded) is still opening its library.
+        (void)QTest::qWaitFor([storage] { return storage->isSettled(); }, kStartTimeoutMs);
+    }
+    if (storage != nullptr && storage->isSettled() && !storage->scope().database().connection().isClosed()) {
+        const std::optional<Dialog> row =
+            runToCompletion(storage->scope().database().read<std::optional<Dialog>>(read));
+        return row ? std::optional<QString>(row->draftText) : std::nullopt;
+    }
     AppDatabase database(QDir(libraryPath()).filePath(QStringLiteral("data.sqlite")), SystemClock::shared());
-    const std::optional<Dialog> row = runToCompletion(database.read<std::optional<Dialog>>(
-        [dialogId](SqliteConnection& connection) { return DialogRepository::getById(connection, dialogId); }));
+    const std::optional<Dialog> row = runToCompletion(database.read<std::optional<Dialog>>(read));
     runToCompletion(database.close());
     return row ? std::optional<QString>(row->draftText) : std::nullopt;
 }

@@ -33,7 +33,8 @@ struct RunningApp {
     // test ends, with no event loop left to resume it.
     WorkspaceScopedApp* shownWorkspace() const;
 
-    // The prompt's stored text, read from the library file on a connection of its own.
+    // The prompt's stored text as the library file holds it: read through the program's own
+    // connection while it has the file open, on a connection of its own otherwise.
     std::optional<QString> storedText(const QString& dialogId) const;
 
     TemporaryStorageRoot root;

@@ -84,6 +84,17 @@ std::optional<QByteArray> ChildProcess::waitForLineStartingWith(const QByteArray
     }
 }
 
+void ChildProcess::writeLine(const QByteArray& line)
+{
+    process_.write(line + '\n');
+    process_.waitForBytesWritten(kWaitMilliseconds);
+}
+
+void ChildProcess::closeInput()
+{
+    process_.closeWriteChannel();
+}
+
 void ChildProcess::sendSignal(int signalNumber)
 {
     if (isRunning()) {

@@ -40,6 +40,11 @@ public:
     // Reads lines until one starts with `prefix` and answers it; none as for nextLine.
     std::optional<QByteArray> waitForLineStartingWith(const QByteArray& prefix, int timeoutMs = kWaitMilliseconds);
 
+    // Writes `line` and a line break to the child's standard input, for a helper that takes commands.
+    void writeLine(const QByteArray& line);
+    // Ends the child's standard input: a helper reading commands sees its end.
+    void closeInput();
+
     // Sends a signal (SIGTERM, SIGINT...) and returns at once.
     void sendSignal(int signalNumber);
     // SIGKILL, then waits until the process is gone: no destructor, no handler runs in the child.

@@ -1,6 +1,9 @@
 #include "infrastructure/database/app_database.h"
 
 #include "infrastructure/database/open_app_database_connection.h"
+#include "infrastructure/repositories/search_repository.h"
+
+#include <QFileInfo>
 
 namespace quillory {
 
@@ -13,7 +16,21 @@ AppDatabase::AppDatabase(const QString& path, const Clock& clock, Options option
 {
     DatabaseConnectionSetup setup;
     setup.onOpen = [clock = &clock, upgrade = std::move(options.upgrade)](SqliteConnection& connection) {
-        AppSchema::openingSequence(connection, clock->nowMs(), upgrade);
+        // Before the first read, so that SQLite keeps the write-ahead log's index in this process's
+        // memory instead of a shared "-shm" file mapped into it: a file system gone read-only (or a
+        // truncated "-shm") under a mapped index kills the process with SIGBUS, whereas a failed
+        // write is an error the program can report. Only this connection ever opens the library
+        // (one process per storage root, one worker per database), so holding the file
+        // exclusively until it closes takes nothing from anyone.
+        connection.executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
+        // A log left beside the file means that the last session never closed it (a crash, a kill,
+        // or the file replaced under the program): replaying it is where a file can meet a log
+        // that is not its own. A clean close folds the log in and removes it, and the check reads
+        // the whole file (seconds for a large library), so a clean start goes without it.
+        if (QFileInfo(connection.path() + QStringLiteral("-wal")).size() > 0) {
+            AppSchema::checkStructure(connection);
+        }
+        AppSchema::openingSequence(connection, clock->nowMs(), upgrade, SearchRepository::completeIndexAtOpening);
     };
     setup.deletePropagation = AppSchema::deletePropagationRules();
     setup.defensive = options.defensive;
@@ -30,6 +47,11 @@ QCoro::Task<> AppDatabase::checkpoint()
 QCoro::Task<> AppDatabase::close()
 {
     return connection_->close();
+}
+
+QCoro::Task<> AppDatabase::writeBack()
+{
+    return connection_->writeBack();
 }
 
 } // namespace quillory

@@ -70,6 +70,9 @@ public:
     QCoro::Task<> checkpoint();
     // Statements issued afterwards fail.
     QCoro::Task<> close();
+    // After the connection's fileMoved(): the open library back at its path, then closed (see
+    // DatabaseConnection::writeBack).
+    QCoro::Task<> writeBack();
 
 private:
     std::unique_ptr<DatabaseConnection> connection_;

@@ -21,6 +21,7 @@
 #include "domain/records/sync_local_counters_table.h"
 #include "domain/records/sync_state_table.h"
 #include "domain/records/tags_table.h"
+#include "infrastructure/database/damaged_library_file_error.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/storage/app_storage_exception.h"
@@ -28,20 +29,33 @@
 namespace quillory {
 namespace {
 
-// Created only together with a new database.
-const QStringList kContentIndexes = {
-    QStringLiteral("CREATE INDEX IF NOT EXISTS conversations_project_id_last_activity_idx ON conversations "
-                   "(project_id, last_activity_at DESC);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS dialogs_conversation_id_sort_order_idx ON dialogs "
-                   "(conversation_id, sort_order);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS dialogs_conversation_id_status_idx ON dialogs "
-                   "(conversation_id, status);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS dialog_versions_dialog_id_version_number_idx ON dialog_versions "
-                   "(dialog_id, version_number DESC);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS attachments_dialog_id_idx ON attachments (dialog_id);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS dialog_tags_tag_id_dialog_id_idx ON dialog_tags (tag_id, dialog_id);"),
-    QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS projects_single_default_idx ON projects "
-                   "(is_default_no_project) WHERE is_default_no_project = 1;"),
+// Created with a new database, and at every opening of an older or current one where missing (an
+// old file may lack a content table altogether; its indexes wait for it).
+struct ContentIndex {
+    QString table;
+    QString statement;
+};
+
+const std::vector<ContentIndex> kContentIndexes = {
+    {QStringLiteral("conversations"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS conversations_project_id_last_activity_idx ON conversations "
+                    "(project_id, last_activity_at DESC);")},
+    {QStringLiteral("dialogs"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS dialogs_conversation_id_sort_order_idx ON dialogs "
+                    "(conversation_id, sort_order);")},
+    {QStringLiteral("dialogs"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS dialogs_conversation_id_status_idx ON dialogs "
+                    "(conversation_id, status);")},
+    {QStringLiteral("dialog_versions"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS dialog_versions_dialog_id_version_number_idx ON dialog_versions "
+                    "(dialog_id, version_number DESC);")},
+    {QStringLiteral("attachments"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS attachments_dialog_id_idx ON attachments (dialog_id);")},
+    {QStringLiteral("dialog_tags"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS dialog_tags_tag_id_dialog_id_idx ON dialog_tags (tag_id, dialog_id);")},
+    {QStringLiteral("projects"),
+     QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS projects_single_default_idx ON projects "
+                    "(is_default_no_project) WHERE is_default_no_project = 1;")},
 };
 
 // Issued only when `table` exists and, where given, has `column`: an upgrade step may run this on a
@@ -144,7 +158,8 @@ const QStringList& AppSchema::legacyTriggerNames()
     return names;
 }
 
-void AppSchema::openingSequence(SqliteConnection& connection, qint64 nowMs, const SchemaUpgrade& upgrade)
+void AppSchema::openingSequence(SqliteConnection& connection, qint64 nowMs, const SchemaUpgrade& upgrade,
+                                const FullTextIndexCompletion& completeIndex)
 {
     const int storedVersion = connection.userVersion();
     if (storedVersion > schemaVersion) {
@@ -152,20 +167,39 @@ void AppSchema::openingSequence(SqliteConnection& connection, qint64 nowMs, cons
         throw AppStorageException(
             QStringLiteral("This library was written by a newer version of Quillory. Update Quillory to open it."));
     }
-    if (storedVersion == 0) {
+    const bool isNew = storedVersion == 0;
+    const bool upgrading = !isNew && storedVersion != schemaVersion;
+    if (isNew) {
         connection.inTransaction([&connection] { createSchema(connection); });
-    } else if (storedVersion != schemaVersion) {
+    } else if (upgrading) {
         upgrade(connection, storedVersion, schemaVersion);
-    } else {
-        // A current file whose full-text tables were lost would make every search fail.
-        createFtsTables(connection);
     }
     applyConnectionPragmas(connection);
-    connection.inTransaction([&connection, nowMs] {
+    connection.inTransaction([&] {
+        if (!isNew) {
+            // The upgrade steps create neither: without the full-text tables every index write of
+            // an upgraded library failed, and without the indexes its lists read every row. A
+            // current file that lost them gets them back the same way.
+            createIndexes(connection);
+            createFtsTables(connection);
+            if (completeIndex) {
+                completeIndex(connection, upgrading);
+            }
+        }
         dropLegacyConversationStatusTriggers(connection);
         seedDefaultProject(connection, nowMs);
     });
     connection.setUserVersion(schemaVersion);
+}
+
+void AppSchema::checkStructure(SqliteConnection& connection)
+{
+    const std::optional<SqlValue> verdict = connection.queryScalar(QStringLiteral("PRAGMA quick_check;"));
+    const auto* text = verdict ? std::get_if<QString>(&*verdict) : nullptr;
+    if (text == nullptr || *text != QStringLiteral("ok")) {
+        throw DamagedLibraryFileError(QStringLiteral("The library file failed SQLite's quick check: ") +
+                                      (text != nullptr ? *text : QStringLiteral("no verdict")));
+    }
 }
 
 void AppSchema::createSchema(SqliteConnection& connection)
@@ -185,8 +219,10 @@ void AppSchema::createTables(SqliteConnection& connection)
 
 void AppSchema::createIndexes(SqliteConnection& connection)
 {
-    for (const QString& statement : kContentIndexes) {
-        connection.executeScript(statement);
+    for (const ContentIndex& index : kContentIndexes) {
+        if (tableExists(connection, index.table)) {
+            connection.executeScript(index.statement);
+        }
     }
 }
 

@@ -6,12 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace quillory {
 
 class SqliteConnection;
 class TableSpec;
+
+// Fills the full-text tables from the live tables at an opening of a file that already had a
+// schema: after an upgrade always, otherwise only where they hold nothing while there is something
+// to find. The rows belong to search (SearchRepository), so the opening only says when.
+using FullTextIndexCompletion = std::function<void(SqliteConnection& connection, bool afterUpgrade)>;
 
 // The library's schema and what happens to it at every opening: which tables exist and in which
 // order they are created, the indexes and full-text tables, the schema version, the connection
@@ -32,10 +38,18 @@ public:
 
     // Runs on the database worker right after the file is opened, before any other statement:
     // reads the stored version, creates a new file's schema or upgrades an older one, applies the
-    // pragmas, drops the old triggers, seeds the default project and records the current version.
-    // A file written by a newer version is refused untouched with an AppStorageException.
+    // pragmas, makes sure an existing file has the content indexes and full-text tables (and,
+    // through `completeIndex`, their rows), drops the old triggers, seeds the default project and
+    // records the current version. A file written by a newer version is refused untouched with an
+    // AppStorageException.
     static void openingSequence(SqliteConnection& connection, qint64 nowMs,
-                                const SchemaUpgrade& upgrade = unavailableSchemaUpgrade);
+                                const SchemaUpgrade& upgrade = unavailableSchemaUpgrade,
+                                const FullTextIndexCompletion& completeIndex = {});
+
+    // "PRAGMA quick_check;", for an opening before it writes anything: a file that fails it is
+    // refused with a DamagedLibraryFileError instead of being opened as a library that lost part
+    // of itself.
+    static void checkStructure(SqliteConnection& connection);
 
     // The steps, also used by the upgrade steps. Each may run again on a file where it took effect.
     static void createSchema(SqliteConnection& connection);

@@ -34,7 +34,17 @@ DatabaseConnection::DatabaseConnection(const QString& path, DatabaseConnectionSe
         throw StateError(QStringLiteral("The database needs a running application object."));
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    worker_ = std::make_unique<DatabaseWorker>(path, std::move(setup));
+    // From the worker; the signal is delivered on the main thread, never after this object.
+    auto onFileMoved = [this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                movedFileMessage_ = message;
+                emit fileMoved(message);
+            },
+            Qt::QueuedConnection);
+    };
+    worker_ = std::make_unique<DatabaseWorker>(path, std::move(setup), std::move(onFileMoved));
     jobWorker_ = worker_.get();
 }
 
@@ -77,6 +87,9 @@ void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
     // The worker runs its jobs before this object finishes destruction, so `this` is alive there.
     enqueue(
         [this, work = std::move(work)](SqliteConnection& connection) {
+            if (const std::exception_ptr moved = jobWorker_->movedFileFailure()) {
+                std::rethrow_exception(moved);
+            }
             WriteContext context(connection);
             connection.inTransaction([&] { work(context); });
             const QSet<QString> changed = widener_.widen(context.changes());
@@ -119,6 +132,31 @@ QCoro::Task<> DatabaseConnection::close()
     co_await closed;
     // A second close() issued meanwhile may have stopped the worker already.
     if (self && self->worker_) {
+        self->worker_.reset();
+    }
+}
+
+QCoro::Task<> DatabaseConnection::writeBack()
+{
+    if (closed_ || !worker_) {
+        throw StateError(QStringLiteral("The database is closed."));
+    }
+    QPointer<DatabaseConnection> self(this);
+    DatabaseWorker* worker = worker_.get();
+    DatabaseJobAwaiter written([worker](JobCompletion done) {
+        worker->post([worker, done = std::move(done)]() mutable {
+            std::exception_ptr failure;
+            try {
+                worker->writeBackAndClose();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            complete(std::move(done), failure);
+        });
+    });
+    co_await written;
+    if (self) {
+        self->closed_ = true;
         self->worker_.reset();
     }
 }

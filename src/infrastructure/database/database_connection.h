@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillory {
 
@@ -69,6 +70,13 @@ public:
     // Jobs issued afterwards fail with a StateError. Closing again does nothing more.
     QCoro::Task<> close();
 
+    // The sentence of fileMoved() once the path no longer names the open file; none before.
+    const std::optional<QString>& movedFileMessage() const { return movedFileMessage_; }
+    // After fileMoved(): writes the open library to its path again, in place of whatever is there
+    // now, and closes the connection (jobs issued afterwards fail). Everything committed before
+    // the move was noticed is in it. On failure the connection stays open and the path unchanged.
+    QCoro::Task<> writeBack();
+
     // The callback forms under read() and write(), for callers that are not coroutines (watches).
     void enqueue(WorkerJob work, JobCompletion done);
     void enqueueWrite(WriteJob work, JobCompletion done);
@@ -82,6 +90,10 @@ public:
 signals:
     // The tables a committed write changed, widened along the delete-propagation rules.
     void tablesChanged(const QSet<QString>& tables);
+    // Once: the path no longer names the file the connection writes (another file was renamed over
+    // it, or it was deleted). Every write fails from then on with a LibraryFileMovedError carrying
+    // `message`; reads go on from the open file.
+    void fileMoved(const QString& message);
 
 private:
     // Worker thread: hands the announcement to the main thread.
@@ -93,6 +105,7 @@ private:
     WorkerChangeListeners workerListeners_;
     // Set on the main thread, read by listeners on the worker too.
     std::atomic<bool> closed_ = false;
+    std::optional<QString> movedFileMessage_;
     std::unique_ptr<DatabaseWorker> worker_;
     // The worker as its own jobs reach it: it outlives every job it runs, whereas worker_ is
     // released on the main thread while the last jobs may still be running.

@@ -1,15 +1,69 @@
 #include "infrastructure/database/database_worker.h"
 
 #include "core/quillory_error.h"
+#include "infrastructure/database/library_file_moved_error.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/storage/app_storage_exception.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace quillory {
 
-DatabaseWorker::DatabaseWorker(const QString& path, DatabaseConnectionSetup setup)
+namespace {
+
+const QString kLogSuffix = QStringLiteral("-wal");
+const QString kIndexSuffix = QStringLiteral("-shm");
+
+std::optional<DatabaseWorker::FileIdentity> identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return DatabaseWorker::FileIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
+// Unlinks `path` only while it is still the file that was found there.
+void removeIfStill(const QString& path, const std::optional<DatabaseWorker::FileIdentity>& identity)
+{
+    if (identity && identityOf(path) == identity) {
+        QFile::remove(path);
+    }
+}
+
+// The copy must be on the disk before it replaces anything.
+void flushToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        throw AppStorageException(
+            QStringLiteral("Could not write the library to %1: %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::close(descriptor);
+}
+
+} // namespace
+
+DatabaseWorker::DatabaseWorker(const QString& path, DatabaseConnectionSetup setup, FileMovedCallback onFileMoved)
     : path_(path)
     , setup_(std::move(setup))
+    , onFileMoved_(std::move(onFileMoved))
     , jobReceiver_(std::make_unique<QObject>())
 {
     thread_.setObjectName(QStringLiteral("quillory-database"));
@@ -46,7 +100,60 @@ SqliteConnection& DatabaseWorker::connection()
     if (!connection_) {
         open();
     }
+    noticeMove();
     return *connection_;
+}
+
+void DatabaseWorker::noticeMove()
+{
+    if (movedFailure_ || !connection_->fileHasMoved()) {
+        return;
+    }
+    const LibraryFileMovedError failure = LibraryFileMovedError::forPath(path_, QFileInfo::exists(path_));
+    movedFailure_ = std::make_exception_ptr(failure);
+    // The handle keeps its own descriptors, so the open library stays readable and can still be
+    // written back; what must go is the log's name beside the path, or the next opening (after a
+    // kill as much as after a quit) would replay it onto whatever file the path names now.
+    removeOwnLogFiles();
+    if (onFileMoved_) {
+        onFileMoved_(failure.message());
+    }
+}
+
+void DatabaseWorker::removeOwnLogFiles()
+{
+    removeIfStill(path_ + kLogSuffix, ownLog_);
+    removeIfStill(path_ + kIndexSuffix, ownIndex_);
+}
+
+void DatabaseWorker::writeBackAndClose()
+{
+    SqliteConnection& connection = this->connection();
+    if (!movedFailure_) {
+        throw StateError(QStringLiteral("The library file is still in its place."));
+    }
+    const QFileInfo file(path_);
+    const QString copy = file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".writeback");
+    QFile::remove(copy);
+    try {
+        connection.execute(QStringLiteral("VACUUM INTO ?"), {copy});
+        flushToDisk(copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    connection.keepWriteAheadLogOnClose();
+    closeConnection();
+    // Whatever log is beside the path now belongs to the file being replaced (or to the old
+    // handle's file); replayed onto the copy it would damage it.
+    for (const QString& suffix : {kLogSuffix, kIndexSuffix, QStringLiteral("-journal")}) {
+        QFile::remove(path_ + suffix);
+    }
+    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path_).constData()) != 0) {
+        throw AppStorageException(
+            QStringLiteral("Could not put the library back at %1: %2")
+                .arg(QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(errno))));
+    }
 }
 
 void DatabaseWorker::open()
@@ -62,7 +169,13 @@ void DatabaseWorker::open()
         if (setup_.onOpen) {
             setup_.onOpen(*connection_);
         }
+        ownLog_ = identityOf(path_ + kLogSuffix);
+        ownIndex_ = identityOf(path_ + kIndexSuffix);
     } catch (...) {
+        // A file that failed its opening is left as it was, write-ahead log included.
+        if (connection_) {
+            connection_->keepWriteAheadLogOnClose();
+        }
         connection_.reset();
         openFailure_ = std::current_exception();
         throw;
@@ -71,6 +184,11 @@ void DatabaseWorker::open()
 
 void DatabaseWorker::closeConnection()
 {
+    // A move that no job saw yet: SQLite closes a moved file without folding its log in, and the
+    // log left beside the path would be replayed onto whatever file is there at the next start.
+    if (connection_) {
+        noticeMove();
+    }
     connection_.reset();
     closed_ = true;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillory {
 
@@ -18,9 +19,16 @@ class SqliteConnection;
 // The file is prepared and opened by the first job that asks for the connection. When that fails,
 // the failure is kept and handed to every job that asks afterwards, so nothing waits for an opening
 // that will never succeed.
+//
+// Before every job it also asks SQLite whether the path still names the opened file. Once it does
+// not (another file renamed over it, or the file deleted), writes are refused with a
+// LibraryFileMovedError, the connection's own write-ahead log is taken from beside the path so
+// that no later opening replays it onto another file, and `onFileMoved` hears of it once.
 class DatabaseWorker {
 public:
-    DatabaseWorker(const QString& path, DatabaseConnectionSetup setup);
+    using FileMovedCallback = std::function<void(const QString& message)>;
+
+    DatabaseWorker(const QString& path, DatabaseConnectionSetup setup, FileMovedCallback onFileMoved = {});
     // Lets the jobs already posted run, closes the handle on the worker and stops the thread.
     ~DatabaseWorker();
     DatabaseWorker(const DatabaseWorker&) = delete;
@@ -34,15 +42,37 @@ public:
     // Worker thread only. Closes the handle; later calls to connection() fail.
     void closeConnection();
 
+    // Worker thread only. The failure every write meets once the path no longer names the opened
+    // file; null while it does.
+    std::exception_ptr movedFileFailure() const { return movedFailure_; }
+    // Worker thread only. Once the file has moved: writes the open library to a new file beside the
+    // path, closes the handle, and puts the new file in the path's place (with no log beside it).
+    // Throws, the handle still open, when the copy cannot be made.
+    void writeBackAndClose();
+
     const QString& path() const { return path_; }
+
+    // Where a file lives on its device; none when nothing is at the path.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
 
 private:
     void open();
+    void noticeMove();
+    void removeOwnLogFiles();
 
     const QString path_;
     const DatabaseConnectionSetup setup_;
+    const FileMovedCallback onFileMoved_;
     std::unique_ptr<SqliteConnection> connection_;
     std::exception_ptr openFailure_;
+    std::exception_ptr movedFailure_;
+    // The connection's own log and index files beside the path, as found after the opening.
+    std::optional<FileIdentity> ownLog_;
+    std::optional<FileIdentity> ownIndex_;
     bool closed_ = false;
     QThread thread_;
     // Receiver of the posted jobs; it lives on thread_ so that they run there.

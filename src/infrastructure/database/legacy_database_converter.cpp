@@ -2,9 +2,12 @@
 
 #include "core/quillory_error.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
 #include "infrastructure/database/unreadable_library_file_error.h"
 
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace quillory {
 namespace {
@@ -51,11 +54,22 @@ void LegacyDatabaseConverter::preparePlaintextDatabaseFile(const QString& path) 
 bool LegacyDatabaseConverter::canOpenPlaintext(const QString& path)
 {
     const auto connection = openDirect(path);
+    // The probe only looks: closing its handle must not fold a log left beside the file into it
+    // before the opening has checked that the two belong together, and the log's index stays in
+    // its memory rather than in a "-shm" file left behind.
+    connection->keepWriteAheadLogOnClose();
+    connection->executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
     try {
         connection->query(probeSql);
         return true;
-    } catch (const QuilloryError&) {
-        return false;
+    } catch (const SqliteError& error) {
+        // Only a file whose bytes are not a database can be a library encrypted by an earlier
+        // version. Anything else (a folder that may not be written, a busy or failing disk) is
+        // the cause to report, not a reason to call the file foreign.
+        if (error.resultCode() == SQLITE_NOTADB) {
+            return false;
+        }
+        throw;
     }
 }
 

@@ -21,7 +21,8 @@ public:
     // treats it as a new database.
     void preparePlaintextDatabaseFile(const QString& path) const;
 
-    // Whether SQLite can read the file without a key. A failure to open the file at all is thrown.
+    // Whether SQLite can read the file without a key: false only when its bytes are not a
+    // database. Any other failure (the file or its folder cannot be opened or written) is thrown.
     static bool canOpenPlaintext(const QString& path);
     // Whether SQLite can read the file with `hexKey`. Never throws for an unreadable file.
     static bool canOpenWithHexKey(const QString& path, const QString& hexKey);

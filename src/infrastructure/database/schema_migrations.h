@@ -11,7 +11,8 @@ class TableSpec;
 // every N above the stored version, in order. The stored version is advanced by the opening only
 // after every step and the opening's own work succeeded, so a step may meet a file where it
 // already took effect: each looks before it changes anything, and the back-fills simply compute
-// their columns again. No step creates a content table, a content index or a full-text table.
+// their columns again. No step creates a content table, a content index or a full-text table;
+// the opening that runs the upgrade adds the indexes and full-text tables and fills the latter.
 //
 // Runs on the database worker (the SchemaUpgrade of AppDatabase).
 class SchemaMigrations {

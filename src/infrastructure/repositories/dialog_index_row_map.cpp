@@ -69,6 +69,11 @@ void DialogIndexRowMap::ensureBuilt(SqliteConnection& connection)
     });
 }
 
+void DialogIndexRowMap::discard(SqliteConnection& connection)
+{
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS temp.dialog_fts_rows"));
+}
+
 DialogIndexRowMap::FreedRows DialogIndexRowMap::deleteRows(SqliteConnection& connection, const QString& dialogIdsSql,
                                                            const QString& parameter)
 {

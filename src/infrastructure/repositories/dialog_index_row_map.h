@@ -45,6 +45,9 @@ public:
     // Deletes every row of the task's prompts, existing or not; answers how many went.
     static int deleteConversationRows(SqliteConnection& connection, const QString& conversationId);
 
+    // Drops the map, for a rebuild of the whole table; the next upkeep builds it again.
+    static void discard(SqliteConnection& connection);
+
 private:
     static void ensureBuilt(SqliteConnection& connection);
 };

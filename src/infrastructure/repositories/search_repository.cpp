@@ -4,6 +4,7 @@
 #include "core/utils/search_regex.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/workspace_search_matcher.h"
+#include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
@@ -16,6 +17,8 @@
 #include "infrastructure/repositories/snippet_text_search.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
+
+#include <algorithm>
 
 namespace quillory {
 namespace {
@@ -56,8 +59,51 @@ const QString kInsertDialogRowWithId = QStringLiteral(
 const QString kDeleteSnippetRow = QStringLiteral("DELETE FROM snippet_fts WHERE snippet_id = ?");
 const QString kSnippetSource =
     QStringLiteral("SELECT id, title, content FROM snippets WHERE id = ? AND archived_at IS NULL");
+const QString kAllSnippetsSource = QStringLiteral("SELECT id, title, content FROM snippets WHERE archived_at IS NULL");
 const QString kInsertSnippetRow =
     QStringLiteral("INSERT INTO snippet_fts(snippet_id, title, content) VALUES (?, ?, ?)");
+
+// Every table the prompts' index rows are read from.
+const QStringList kDialogSourceTables = {
+    QStringLiteral("dialogs"),     QStringLiteral("conversations"), QStringLiteral("projects"),
+    QStringLiteral("dialog_tags"), QStringLiteral("tags"),          QStringLiteral("entity_sync_meta"),
+};
+
+bool tablesExist(SqliteConnection& connection, const QStringList& tables)
+{
+    return std::all_of(tables.begin(), tables.end(),
+                       [&connection](const QString& table) { return AppSchema::tableExists(connection, table); });
+}
+
+const QString& allDialogsSourceSql()
+{
+    static const QString sql = dialogIndexSourceSql(QStringLiteral("WHERE 1 = 1"));
+    return sql;
+}
+
+// A table that holds nothing while something it should hold exists: a lost or never-filled index.
+bool indexIsMissingRows(SqliteConnection& connection)
+{
+    const auto holds = [&connection](const QString& sql) {
+        const std::optional<SqlValue> value = connection.queryScalar(sql);
+        const auto* number = value ? std::get_if<qint64>(&*value) : nullptr;
+        return number != nullptr && *number != 0;
+    };
+    if (tablesExist(connection, kDialogSourceTables) &&
+        !holds(QStringLiteral("SELECT EXISTS (SELECT 1 FROM dialog_fts)")) &&
+        holds(QStringLiteral("SELECT EXISTS (") + allDialogsSourceSql() + QStringLiteral(")"))) {
+        return true;
+    }
+    return AppSchema::tableExists(connection, QStringLiteral("snippets")) &&
+           !holds(QStringLiteral("SELECT EXISTS (SELECT 1 FROM snippet_fts)")) &&
+           holds(QStringLiteral("SELECT EXISTS (") + kAllSnippetsSource + QStringLiteral(")"));
+}
+
+void insertSnippetRow(SqliteConnection& connection, const SqlRow& row)
+{
+    connection.execute(kInsertSnippetRow, {row.text(QStringLiteral("id")), row.text(QStringLiteral("title")),
+                                           TextNormalizer::normalizeSearchText(row.text(QStringLiteral("content")))});
+}
 
 // One index row as dialogIndexSourceSql selects it, its body not yet normalised.
 struct DialogIndexSource {
@@ -158,11 +204,36 @@ void SearchRepository::syncSnippetIndex(WriteContext& context, const QString& sn
         if (rows.empty()) {
             return;
         }
-        const SqlRow& row = rows.front();
-        connection.execute(kInsertSnippetRow,
-                           {row.text(QStringLiteral("id")), row.text(QStringLiteral("title")),
-                            TextNormalizer::normalizeSearchText(row.text(QStringLiteral("content")))});
+        insertSnippetRow(connection, rows.front());
     });
+}
+
+void SearchRepository::rebuildIndex(SqliteConnection& connection)
+{
+    connection.inTransaction([&connection] {
+        DialogIndexRowMap::discard(connection);
+        connection.executeScript(QStringLiteral("DELETE FROM dialog_fts; DELETE FROM snippet_fts;"));
+        if (tablesExist(connection, kDialogSourceTables)) {
+            for (const DialogIndexSource& row :
+                 readRecords<DialogIndexSourceColumns>(connection, allDialogsSourceSql(), {})) {
+                connection.execute(kInsertDialogRow,
+                                   {row.dialogId, row.conversationId, TextNormalizer::normalizeSearchText(row.body),
+                                    row.tags, row.conversationTitle, row.projectName});
+            }
+        }
+        if (AppSchema::tableExists(connection, QStringLiteral("snippets"))) {
+            for (const SqlRow& row : connection.query(kAllSnippetsSource)) {
+                insertSnippetRow(connection, row);
+            }
+        }
+    });
+}
+
+void SearchRepository::completeIndexAtOpening(SqliteConnection& connection, bool afterUpgrade)
+{
+    if (afterUpgrade || indexIsMissingRows(connection)) {
+        rebuildIndex(connection);
+    }
 }
 
 void SearchRepository::syncConversationDialogsIndex(WriteContext& context, const QString& conversationId)

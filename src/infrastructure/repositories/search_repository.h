@@ -61,6 +61,13 @@ public:
     static void syncConversationDialogsIndex(WriteContext& context, const QString& conversationId);
     static void syncProjectDialogsIndex(WriteContext& context, const QString& projectId);
 
+    // Every row of both tables written afresh from the live tables: each searchable prompt and
+    // each snippet that is not archived. One savepoint; tables the file lacks are skipped.
+    static void rebuildIndex(SqliteConnection& connection);
+    // The FullTextIndexCompletion of the library's opening: rebuilds after an upgrade, and
+    // otherwise when a table is empty while something it should hold exists.
+    static void completeIndexAtOpening(SqliteConnection& connection, bool afterUpgrade);
+
     QCoro::Task<void> syncDialogIndex(const QString& dialogId);
     QCoro::Task<int> removeConversationDialogsFromIndex(const QString& conversationId);
     QCoro::Task<void> syncSnippetIndex(const QString& snippetId);

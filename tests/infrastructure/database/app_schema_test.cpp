@@ -216,8 +216,14 @@ TEST_F(AppSchemaTest, OlderFileGoesThroughTheUpgradeAndIsRefusedWithoutOne)
     });
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{9, 16}}));
     EXPECT_EQ(upgraded.userVersion(), 16);
-    // Only a new file gets the content indexes and the full-text tables.
-    EXPECT_FALSE(AppSchema::tableExists(upgraded, QStringLiteral("dialog_fts")));
+    // The upgraded file gets the content indexes and the full-text tables, which the steps never
+    // create: without them every index write of its first session failed.
+    EXPECT_TRUE(AppSchema::tableExists(upgraded, QStringLiteral("dialog_fts")));
+    EXPECT_TRUE(AppSchema::tableExists(upgraded, QStringLiteral("snippet_fts")));
+    EXPECT_EQ(
+        upgraded.queryScalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                             {QStringLiteral("dialogs_conversation_id_sort_order_idx")}),
+        SqlValue(qint64{1}));
 }
 
 TEST_F(AppSchemaTest, AFailedOpeningKeepsTheStoredVersion)

@@ -3,9 +3,12 @@
 #include "core/quillory_error.h"
 #include "infrastructure/database/open_app_database_connection.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
+#include "infrastructure/database/unreadable_library_file_error.h"
 #include "support/run_to_completion.h"
 #include "support/temporary_storage_root.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -95,6 +98,43 @@ TEST_F(LegacyDatabaseConverterTest, AnUnreadableFileFailsAndIsLeftByteForByte)
         EXPECT_FALSE(root_.exists(QStringLiteral("data.sqlite-wal")));
         EXPECT_FALSE(root_.exists(QStringLiteral("data.sqlite-journal")));
     }
+}
+
+// A library in write-ahead mode needs its "-wal" file beside it to be read; when that cannot be
+// made (a read-only folder, here a folder in its place) the probe reports SQLite's cause rather
+// than calling a valid library foreign.
+TEST_F(LegacyDatabaseConverterTest, AProbeThatCannotOpenTheFileReportsWhyInsteadOfCallingItForeign)
+{
+    {
+        SqliteConnection connection(path_);
+        connection.query(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        connection.executeScript(QStringLiteral("CREATE TABLE notes (body TEXT);"));
+    }
+    ASSERT_TRUE(QDir().mkdir(path_ + QStringLiteral("-wal")));
+
+    try {
+        LegacyDatabaseConverter(LegacyDatabaseKey(someKey)).preparePlaintextDatabaseFile(path_);
+        ADD_FAILURE() << "the probe cannot have read the file";
+    } catch (const UnreadableLibraryFileError& error) {
+        ADD_FAILURE() << "called foreign: " << error.message().toStdString();
+    } catch (const SqliteError& error) {
+        EXPECT_NE(error.resultCode(), SQLITE_NOTADB);
+    }
+}
+
+// The probe runs before the opening checks the file, so it must not fold a log left beside the
+// file into it.
+TEST_F(LegacyDatabaseConverterTest, TheProbeLeavesALogBesideTheFileAsItIs)
+{
+    createPlainDatabase(true);
+    const QByteArray file = root_.readFile(QStringLiteral("data.sqlite"));
+    const QByteArray log = root_.readFile(QStringLiteral("data.sqlite-wal"));
+    ASSERT_FALSE(log.isEmpty());
+
+    EXPECT_TRUE(LegacyDatabaseConverter::canOpenPlaintext(path_));
+
+    EXPECT_EQ(root_.readFile(QStringLiteral("data.sqlite")), file);
+    EXPECT_EQ(root_.readFile(QStringLiteral("data.sqlite-wal")), log);
 }
 
 TEST_F(LegacyDatabaseConverterTest, APlainFileIsProbedAndLeftAlone)

@@ -43,6 +43,12 @@ public:
     void setUserVersion(int version);
     // Hardening for files that came from outside the program.
     void enableDefensiveMode();
+    // Whether the path this handle was opened on no longer names its file (another file renamed
+    // over it, or the file deleted): SQLite's SQLITE_FCNTL_HAS_MOVED, one stat of the path.
+    bool fileHasMoved() const;
+    // Closing then leaves the write-ahead log as it is instead of folding it into the file: for a
+    // handle that only looks, or one whose file failed its checks and must stay as it was.
+    void keepWriteAheadLogOnClose();
 
     sqlite3* handle() const { return handle_; }
     const QString& path() const { return path_; }

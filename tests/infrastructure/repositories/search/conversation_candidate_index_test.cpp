@@ -119,13 +119,15 @@ TEST_F(ConversationCandidateIndexTest, ASearchSeesEveryChangeMadeSinceTheLastOne
     }
 }
 
-TEST_F(ConversationCandidateIndexTest, ACommitOfAnotherConnectionIsSeen)
+// The library's own connection holds its file exclusively, so no other connection can commit to it;
+// a change that reaches the file outside a write job is still seen.
+TEST_F(ConversationCandidateIndexTest, AChangeMadeOutsideAWriteJobIsSeen)
 {
     EXPECT_EQ(found(QStringLiteral("hedge")), Lines{});
-    {
-        SqliteConnection other(library.database.database().path());
-        other.execute(QStringLiteral("UPDATE conversations SET title = 'Trim the hedge' WHERE id = 'idle'"));
-    }
+    library.database.read<int>([](SqliteConnection& connection) {
+        return connection.execute(
+            QStringLiteral("UPDATE conversations SET title = 'Trim the hedge' WHERE id = 'idle'"));
+    });
     EXPECT_EQ(found(QStringLiteral("hedge")), Lines{"conversation:idle | Task: Trim the hedge"});
 }
 
