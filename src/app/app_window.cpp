@@ -35,6 +35,11 @@ QWindow* AppWindow::nativeWindow()
     return windowHandle();
 }
 
+AppWindow::~AppWindow()
+{
+    delete rootView_;
+}
+
 void AppWindow::setRootView(QWidget* rootView)
 {
     delete rootView_;

@@ -16,6 +16,9 @@ public:
     static constexpr QSize defaultSize{1200, 800};
 
     explicit AppWindow(QWidget* parent = nullptr);
+    // The root view goes first, while the dialogs and sheets over it still stand, so that it can
+    // close them and wait for the work that waits on them.
+    ~AppWindow() override;
 
     // The native window, created on first use; the window host works on it.
     QWindow* nativeWindow();

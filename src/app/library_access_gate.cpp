@@ -40,8 +40,9 @@ LibraryAccessGate::LibraryAccessGate(ApplicationScope& application, StorageScope
 
 LibraryAccessGate::~LibraryAccessGate()
 {
-    // The views go before the services they use, and the editor writes what it holds before the
-    // workspace goes.
+    // The views go before the services they use, once the work they started has ended, and the
+    // editor writes what it holds before the workspace goes.
+    finishWorkspaceWork();
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     lockedController_.reset();
     shutDownWorkspace();
@@ -123,9 +124,37 @@ void LibraryAccessGate::closeWorkspace()
     if (!workspace_) {
         return;
     }
+    finishWorkspaceWork();
     show(nullptr, Showing::nothing);
     shutDownWorkspace();
     workspace_.reset();
+}
+
+void LibraryAccessGate::finishWorkspaceWork()
+{
+    if (!workspace_ || showing_ != Showing::workspace || workspace_->work().runningCount() == 0) {
+        return;
+    }
+    QWidget* screen = stack_->currentWidget();
+    if (screen == nullptr) {
+        return;
+    }
+    screen->hide();
+    // Every flow checks that its view is shown before it opens the next dialog, so closing the
+    // open ones ends the waits for good: the dialogs and menus of the screen, and the sheets
+    // opened over the whole window. Only the window's own children are looked at there: when the
+    // window goes, the views between it and this gate are part way through deleting theirs.
+    QList<QWidget*> popups = screen->findChildren<QWidget*>();
+    if (window() != this) {
+        popups += window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+    for (QWidget* popup : popups) {
+        if (popup->isWindow() && popup->isVisible()) {
+            popup->close();
+        }
+    }
+    QCoro::Task<> idle = workspace_->work().waitUntilIdle();
+    QCoro::waitFor(std::move(idle));
 }
 
 void LibraryAccessGate::shutDownWorkspace()

@@ -44,6 +44,9 @@ private:
     void follow();
     void openWorkspace();
     void closeWorkspace();
+    // Lets the workspace's running work end while its views still stand: the views are hidden, so
+    // no flow takes a next step, and the dialogs and menus the flows wait on are closed.
+    void finishWorkspaceWork();
     void show(QWidget* screen, Showing showing);
 
     ApplicationScope& application_;

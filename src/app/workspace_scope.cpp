@@ -82,12 +82,19 @@ WorkspaceScope::~WorkspaceScope() = default;
 
 void WorkspaceScope::start(std::function<QCoro::Task<>()> work)
 {
-    startedWork_.start(std::move(work), [](std::exception_ptr error) { UnhandledErrorZone::report(error); });
+    QCoro::Task<> started;
+    try {
+        started = work();
+    } catch (...) {
+        UnhandledErrorZone::report(std::current_exception());
+        return;
+    }
+    work_.start(std::move(started));
 }
 
 QCoro::Task<> WorkspaceScope::shutdown()
 {
-    QCoro::Task<> started = startedWork_.waitUntilIdle();
+    QCoro::Task<> started = work_.waitUntilIdle();
     co_await std::move(started);
     QCoro::Task<> search = search_->waitUntilIdle();
     co_await std::move(search);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/services/editor/background_work_tracker.h"
+#include "application/workspace/workspace_work.h"
 
 #include <QString>
 
@@ -64,8 +64,13 @@ public:
     // Opening, preview, download, thumbnails and import of attachments, and the link opener.
     WorkspaceAttachmentServices& attachments() { return *attachments_; }
 
-    // Starts work on the scope's services that nobody awaits (a view's first load). A failure is
-    // reported to the guarded zone; shutdown() waits for the work before the editor stops.
+    // The work of the workspace's views and controllers that nobody awaits (a click's write, a
+    // dialog's flow). Whoever closes the workspace waits for it while the views still stand, so no
+    // such work resumes into a view or a service that is gone.
+    WorkspaceWork& work() { return work_; }
+    // Starts work on the scope's services that nobody awaits (a view's first load), counted with
+    // work(). A failure is reported to the guarded zone; shutdown() waits for the work before the
+    // editor stops.
     void start(std::function<QCoro::Task<>()> work);
     // Waits for the started work and a running search, then has the editor write what it holds and finish its own
     // running work. Never fails; later calls complete at once.
@@ -87,7 +92,7 @@ private:
     PlainTextClipboard& plainTextClipboard_;
     std::unique_ptr<PromptClipboardService> promptClipboard_;
     std::unique_ptr<WorkspaceAttachmentServices> attachments_;
-    BackgroundWorkTracker startedWork_;
+    WorkspaceWork work_;
     bool isShutDown_ = false;
 };
 

@@ -31,15 +31,23 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .timers = workspace.storage().timers(),
               .lifecycle = workspace.lifecycle(),
               .versions = workspace.repositories().versions,
-              .search = &workspace.search(),
-              .database = &workspace.storage().database(),
-              .attachments = &workspace.repositories().attachments,
-              .promptClipboard = &workspace.promptClipboard(),
+              .work = workspace.work(),
+              .search =
+                  {
+                      .search = &workspace.search(),
+                      .tags = &workspace.repositories().tags,
+                      .searchQueries = &workspace.repositories().search,
+                  },
+              .clipboards =
+                  WorkspaceClipboards{
+                      .prompts = workspace.promptClipboard(),
+                      .plainText = workspace.plainTextClipboard(),
+                      .database = workspace.storage().database(),
+                      .attachments = workspace.repositories().attachments,
+                  },
               .snippets = &workspace.repositories().snippets,
+              .attachments = &workspace.repositories().attachments,
               .dialogs = &workspace.repositories().dialogs,
-              .tags = &workspace.repositories().tags,
-              .searchQueries = &workspace.repositories().search,
-              .plainTextClipboard = &workspace.plainTextClipboard(),
           },
           this))
     , restoreResetTrigger_(new PostImportRestoreResetTrigger(

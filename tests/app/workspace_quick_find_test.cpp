@@ -200,6 +200,45 @@ TEST(WorkspaceQuickFindTest, AnExpandedComposerLeavesTheCoveredPromptsOutOfTheMa
     EXPECT_TRUE(shown.waitForStatus("1 of 2")) << shown.status().toStdString();
 }
 
+// The pane lists its prompts to quick find only while the bar is open, and while it is open a
+// prompt that changes, comes or goes is followed: the count always reads the prompts as they are.
+TEST(WorkspaceQuickFindTest, ThePanesPromptsReachQuickFindOnlyWhileItIsOpenAndFollowTheirChanges)
+{
+    QuickFindWindow shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.insertTask("task", "Alpha", {{"p1", "DONE", "needle one"}, {"p2", "DONE", "plain"}}, now());
+    ASSERT_TRUE(shown.open("task", 2));
+    QTest::qWait(50);
+    EXPECT_FALSE(shown.service().workspaceScope().conversationId.has_value());
+    EXPECT_TRUE(shown.service().workspaceScope().dialogs.empty());
+
+    ASSERT_TRUE(shown.openQuickFind());
+    shown.type("needle");
+    ASSERT_TRUE(shown.waitForStatus("1 of 1"));
+
+    testing::runToCompletion(shown.app->workspace().storage().database().write<void>([](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("UPDATE dialogs SET draft_text = 'needle and needle' WHERE id = 'p2'"));
+        context.noteChange(QStringLiteral("dialogs"), TableChangeKind::update);
+    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const WorkspaceQuickSearchDialogScope& dialog : shown.service().workspaceScope().dialogs) {
+                if (dialog.dialogId == "p2") {
+                    return dialog.text == "needle and needle";
+                }
+            }
+            return false;
+        },
+        5000));
+
+    shown.press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.service().workspaceScope().dialogs.empty(); }, 3000));
+    // Reopened on the same task, the bar counts the prompts as they stand now.
+    ASSERT_TRUE(shown.openQuickFind());
+    EXPECT_TRUE(shown.waitForStatus("1 of 3"));
+}
+
 TEST(WorkspaceQuickFindTest, TheTasksTitleInThePaneMarksItsMatchAndTheActiveOne)
 {
     QuickFindWindow shown;

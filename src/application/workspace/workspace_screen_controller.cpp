@@ -19,9 +19,9 @@
 #include "application/workspace/view_state/workspace_view_state_controller.h"
 #include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_pane_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
-#include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/preferences/preference_store.h"
 #include "infrastructure/repositories/conversation_repository.h"
@@ -43,6 +43,7 @@ const QString& firstStartProjectFilter()
 WorkspaceScreenController::WorkspaceScreenController(Services services, QObject* parent)
     : QObject(parent)
     , editor_(services.editor)
+    , work_(services.work)
     , conversations_(services.conversations)
     , projects_(services.projects)
     , preferences_(services.preferences)
@@ -51,10 +52,15 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , viewState_(std::make_unique<WorkspaceViewStateController>(*viewStateStore_, services.timers))
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
-    , quickSearchService_(std::make_unique<WorkspaceQuickSearchService>())
-    , searchHighlights_(std::make_unique<WorkspaceSearchHighlightService>(services.search, quickSearchService_.get()))
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
                                                             sidebar_->quickActions()))
+    , searchParts_(std::make_unique<WorkspaceSearchParts>(services.search,
+                                                          WorkspaceSearchParts::ListInputs{
+                                                              .conversations = services.conversations,
+                                                              .editor = services.editor,
+                                                              .taskList = *taskList_,
+                                                              .quickActions = sidebar_->quickActions(),
+                                                          }))
     , sidebarControls_(std::make_unique<SidebarControlsController>(SidebarControlsController::Services{
           .sidebar = *sidebar_,
           .taskList = *taskList_,
@@ -63,8 +69,8 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
           .conversations = services.conversations,
           .projects = services.projects,
           .preferences = services.preferences,
-          .search = services.search,
-          .clipboard = services.plainTextClipboard,
+          .search = services.search.search,
+          .clipboard = services.clipboards ? &services.clipboards->plainText : nullptr,
       }))
     , taskActions_(std::make_unique<WorkspaceTaskActions>(WorkspaceTaskActions::Services{
           .editor = services.editor,
@@ -80,7 +86,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     connect(&sidebarControls_->projectPicker(), &SidebarProjectPickerModel::selectedProjectMissing, this,
             [this](const QString& projectId) {
                 if (editor_.session().projectFilter() == projectId) {
-                    UnhandledErrorZone::guard(selectProject(std::nullopt));
+                    work_.start(selectProject(std::nullopt));
                 }
             });
     connect(sidebarControls_.get(), &SidebarControlsController::conversationOpened, this,
@@ -96,20 +102,13 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     connect(&services.lifecycle, &AppLifecycleObserver::stateChanged, this,
             &WorkspaceScreenController::didChangeAppLifecycleState);
     snippets_ = services.snippets;
-    tags_ = services.tags;
-    searchQueries_ = services.searchQueries;
-    if (services.search) {
-        searchResults_ = std::make_unique<SidebarSearchResultsController>(
-            *services.search, services.conversations, services.editor, *taskList_, sidebar_->quickActions(),
-            *quickSearchService_);
-    }
     attachments_ = services.attachments;
-    if (services.database && services.attachments && services.promptClipboard) {
+    if (services.clipboards) {
         paneActions_ = std::make_unique<WorkspacePaneActions>(WorkspacePaneActions::Services{
             .editor = editor_,
-            .database = *services.database,
-            .attachments = *services.attachments,
-            .clipboard = *services.promptClipboard,
+            .database = services.clipboards->database,
+            .attachments = services.clipboards->attachments,
+            .clipboard = services.clipboards->prompts,
             .promptTarget = [this] { return drawer_.lastPromptTarget; },
             .recordPromptTarget = [this](PromptTarget target) { setPromptTarget(target); },
             .setExecutingOnCopyWhenOpen = [this] { return drawer_.setExecutingOnCopyWhenOpen; },
@@ -131,7 +130,7 @@ void WorkspaceScreenController::dispose()
     viewState_->dispose();
     // The list's watches must not outlive the repositories of the scope.
     sidebarControls_.reset();
-    searchResults_.reset();
+    searchParts_->dispose();
     taskList_.reset();
     paneContent_.reset();
     disconnect(&editor_, nullptr, this, nullptr);
@@ -264,7 +263,7 @@ void WorkspaceScreenController::syncTaskList()
 
 void WorkspaceScreenController::openConversation(const QString& conversationId)
 {
-    UnhandledErrorZone::guard([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
+    work_.start([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
         QCoro::Task<> select = self->editor_.selectConversation(ConversationId(id));
         co_await std::move(select);
         if (!self.isNull() && !self->isDisposed_) {
@@ -275,7 +274,7 @@ void WorkspaceScreenController::openConversation(const QString& conversationId)
 
 void WorkspaceScreenController::togglePinned(const QString& conversationId)
 {
-    UnhandledErrorZone::guard([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
+    work_.start([](QPointer<WorkspaceScreenController> self, QString id) -> QCoro::Task<> {
         QCoro::Task<> toggle = self->editor_.tasks().togglePinned(ConversationId(id));
         co_await std::move(toggle);
     }(this, conversationId));
@@ -389,7 +388,7 @@ WorkspaceProjectViewState WorkspaceScreenController::captureCurrentProjectViewSt
         .mobileShowsWorkspaceBeforeKanban = mobileShowsWorkspaceBeforeKanban_,
         .showKanbanBoard = showKanbanBoard_,
         .search = search_,
-        .quickSearch = quickSearchService_->captureState(),
+        .quickSearch = searchParts_->quickFind().captureState(),
         .sidebar = sidebar_->captureViewState(),
         .pane = pane_->captureViewState(editor_.session().selectedConversationId(),
                                         context ? std::optional<QString>(context->dialogId) : std::nullopt),
@@ -461,7 +460,7 @@ QCoro::Task<> WorkspaceScreenController::restoreProjectViewStateSnapshot(std::op
         }
     }
     pane_->restoreViewState(state.pane);
-    quickSearchService_->restoreState(state.quickSearch);
+    searchParts_->quickFind().restoreState(state.quickSearch);
     emit changed();
 }
 
@@ -543,7 +542,7 @@ QCoro::Task<> WorkspaceScreenController::selectPreviousProject()
 
 void WorkspaceScreenController::startSelectPreviousProject()
 {
-    UnhandledErrorZone::guard(selectPreviousProject());
+    work_.start(selectPreviousProject());
 }
 
 void WorkspaceScreenController::handleEditorSelectionChanged()
@@ -606,7 +605,7 @@ void WorkspaceScreenController::navigateTo(const std::optional<QString>& convers
     // The history's index moves when the selection comes back as its neighbour entry.
     ConversationEditorService& editor = editor_;
     const ConversationId id(*conversationId);
-    UnhandledErrorZone::guard([](ConversationEditorService& editor, ConversationId id) -> QCoro::Task<> {
+    work_.start([](ConversationEditorService& editor, ConversationId id) -> QCoro::Task<> {
         QCoro::Task<> select = editor.selectConversation(id);
         co_await std::move(select);
     }(editor, id));

@@ -3,7 +3,9 @@
 #include "application/services/editor/conversation_navigation_history.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "application/workspace/view_state/workspace_project_view_state.h"
+#include "application/workspace/workspace_clipboards.h"
 #include "application/workspace/workspace_drawer_preferences.h"
+#include "application/workspace/workspace_search_parts.h"
 
 #include <QObject>
 #include <QString>
@@ -15,11 +17,8 @@
 
 namespace quillory {
 
-class AppDatabase;
 class AppLifecycleObserver;
 class AttachmentRepository;
-class PromptClipboardService;
-class PlainTextClipboard;
 class SnippetRepository;
 class WorkspacePaneActions;
 class ConversationEditorService;
@@ -32,17 +31,15 @@ class SidebarControlsController;
 class SidebarController;
 class SidebarTaskListController;
 class SidebarSearchResultsController;
-class SearchQueries;
-class TagRepository;
 class TaskPaneContentController;
 class TimerFactory;
 class WorkspacePaneController;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
-class WorkspaceSearchService;
 class WorkspaceTaskActions;
 class WorkspaceViewPreferencesStore;
 class WorkspaceViewStateController;
+class WorkspaceWork;
 
 // What the workspace screen shows, apart from the library itself: the drawer's settings, the
 // layout flags, the handles on the task list and the task pane, and the saved view of every
@@ -62,22 +59,19 @@ public:
         TimerFactory& timers;
         AppLifecycleObserver& lifecycle;
         DialogVersionRepository& versions;
-        // The search box's service: the list's search mode and the full-text highlights follow it;
-        // without one the list never enters search mode and nothing is highlighted.
-        WorkspaceSearchService* search = nullptr;
-        // The pane's copy actions and the snippet library need these; without them the pane
-        // offers neither.
-        AppDatabase* database = nullptr;
-        AttachmentRepository* attachments = nullptr;
-        PromptClipboardService* promptClipboard = nullptr;
+        // Counts the work of the screen that nobody awaits, so the scope can wait for it.
+        WorkspaceWork& work;
+        // The search box's service and the tag search's sources, from which the controller
+        // composes its search parts (quick find, highlights, the sidebar's results).
+        WorkspaceSearchParts::Sources search;
+        // Where copies go; without them the pane offers no copy and the quick actions do not copy
+        // the initial snippets.
+        std::optional<WorkspaceClipboards> clipboards;
+        // The snippet library needs it; without it the pane does not offer the library.
         SnippetRepository* snippets = nullptr;
+        AttachmentRepository* attachments = nullptr;
         // The prompts the task pane shows; without it the pane shows no task.
         DialogRepository* dialogs = nullptr;
-        // What the tag search reads; without them the tag search is not offered.
-        TagRepository* tags = nullptr;
-        SearchQueries* searchQueries = nullptr;
-        // The quick action that copies the initial snippets needs it.
-        PlainTextClipboard* plainTextClipboard = nullptr;
     };
 
     explicit WorkspaceScreenController(Services services, QObject* parent = nullptr);
@@ -90,6 +84,9 @@ public:
     void dispose();
 
     ConversationEditorService& editor() { return editor_; }
+    // Where the screen's views start the work that nobody awaits (a click's write, a dialog's
+    // flow): it is counted until it ends, and the workspace waits for it before its views go.
+    WorkspaceWork& work() { return work_; }
     bool isReady() const;
     std::optional<QString> selectedConversationId() const;
     std::optional<QString> projectFilter() const;
@@ -108,13 +105,13 @@ public:
     AttachmentRepository* attachments() { return attachments_; }
     // The selected task as the pane shows it: its row and its timeline. None without prompts to read.
     TaskPaneContentController* paneContent() { return paneContent_.get(); }
-    WorkspaceQuickSearchService& quickSearch() { return *quickSearchService_; }
+    WorkspaceQuickSearchService& quickSearch() { return searchParts_->quickFind(); }
     // What the sidebar shows while a query is entered; none without a search service.
-    SidebarSearchResultsController* searchResults() { return searchResults_.get(); }
+    SidebarSearchResultsController* searchResults() { return searchParts_->results(); }
     // The tag search's sources; none where it is not offered.
-    TagRepository* tags() { return tags_; }
-    SearchQueries* searchQueries() { return searchQueries_; }
-    WorkspaceSearchHighlightService& searchHighlights() { return *searchHighlights_; }
+    TagRepository* tags() { return searchParts_->tags(); }
+    SearchQueries* searchQueries() { return searchParts_->searchQueries(); }
+    WorkspaceSearchHighlightService& searchHighlights() { return searchParts_->highlights(); }
     // What the task, project and prompt menus and dialogs change, through the editor.
     WorkspaceTaskActions& taskActions() { return *taskActions_; }
 
@@ -203,6 +200,7 @@ private:
     void syncTaskList();
 
     ConversationEditorService& editor_;
+    WorkspaceWork& work_;
     ConversationRepository& conversations_;
     ProjectRepository& projects_;
     PreferenceStore& preferences_;
@@ -210,18 +208,14 @@ private:
     std::unique_ptr<WorkspaceViewStateController> viewState_;
     std::unique_ptr<SidebarController> sidebar_;
     std::unique_ptr<WorkspacePaneController> pane_;
-    std::unique_ptr<WorkspaceQuickSearchService> quickSearchService_;
-    std::unique_ptr<WorkspaceSearchHighlightService> searchHighlights_;
     std::unique_ptr<SidebarTaskListController> taskList_;
+    std::unique_ptr<WorkspaceSearchParts> searchParts_;
     std::unique_ptr<SidebarControlsController> sidebarControls_;
     std::unique_ptr<WorkspaceTaskActions> taskActions_;
     std::unique_ptr<WorkspacePaneActions> paneActions_;
     SnippetRepository* snippets_ = nullptr;
     AttachmentRepository* attachments_ = nullptr;
     std::unique_ptr<TaskPaneContentController> paneContent_;
-    std::unique_ptr<SidebarSearchResultsController> searchResults_;
-    TagRepository* tags_ = nullptr;
-    SearchQueries* searchQueries_ = nullptr;
 
     WorkspaceDrawerPreferences drawer_;
     bool mobileShowsWorkspace_ = false;

@@ -6,8 +6,8 @@
 #include "application/workspace/task_actions/prompt_version_history.h"
 #include "application/workspace/task_actions/workspace_task_actions.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/utils/exception_text.h"
-#include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
 #include "presentation/dialogs/information_dialog.h"
@@ -30,6 +30,16 @@ namespace quillory {
 namespace {
 
 const QString kTaskUpdateFailed = QStringLiteral("Could not update task: ");
+
+// A coroutine of its own rather than a capturing lambda: the dialog that holds the lambda may go
+// while the project is still being created.
+QCoro::Task<> createAndSelectProject(WorkspaceTaskActions& actions, WorkspaceScreenController& controller, QString name)
+{
+    QCoro::Task<QString> create = actions.createProject(name);
+    const QString projectId = co_await std::move(create);
+    QCoro::Task<> select = controller.selectProject(projectId);
+    co_await std::move(select);
+}
 
 ClosedResult<std::optional<QVariant>> surfaceClosed(AnchoredDropdownSurface* surface)
 {
@@ -57,49 +67,49 @@ WorkspaceDialogs::WorkspaceDialogs(WorkspaceScreenController& controller, QWidge
 void WorkspaceDialogs::startTaskContextMenu(const QString& taskId, const QPoint& windowPosition,
                                             std::optional<ConversationSubmenu> initialSubmenu, bool focusFirstOption)
 {
-    UnhandledErrorZone::guard(openTaskContextMenu(taskId, windowPosition, initialSubmenu, focusFirstOption));
+    controller_.work().start(openTaskContextMenu(taskId, windowPosition, initialSubmenu, focusFirstOption));
 }
 
 void WorkspaceDialogs::startNewTaskDialog()
 {
     // The sidebar's controls run the whole flow and ask this object for the dialog.
-    UnhandledErrorZone::guard(controller_.sidebarControls().createNewTask());
+    controller_.work().start(controller_.sidebarControls().createNewTask());
 }
 
 void WorkspaceDialogs::startNewProjectDialog()
 {
-    UnhandledErrorZone::guard(openNewProjectDialog());
+    controller_.work().start(openNewProjectDialog());
 }
 
 void WorkspaceDialogs::startRenameTaskDialog(const std::optional<QString>& taskId, const QString& currentTitle,
                                              std::function<void()> onCompleted)
 {
-    UnhandledErrorZone::guard(openRenameTaskDialog(taskId, currentTitle, std::move(onCompleted)));
+    controller_.work().start(openRenameTaskDialog(taskId, currentTitle, std::move(onCompleted)));
 }
 
 void WorkspaceDialogs::startTaskNotesDialog(const QString& taskId, const QString& notes)
 {
-    UnhandledErrorZone::guard(openTaskNotesDialog(taskId, notes));
+    controller_.work().start(openTaskNotesDialog(taskId, notes));
 }
 
 void WorkspaceDialogs::startTagEditor()
 {
-    UnhandledErrorZone::guard(openTagEditor());
+    controller_.work().start(openTagEditor());
 }
 
 void WorkspaceDialogs::startVersionHistory(const QString& promptId)
 {
-    UnhandledErrorZone::guard(openVersionHistory(promptId));
+    controller_.work().start(openVersionHistory(promptId));
 }
 
 void WorkspaceDialogs::startProjectRename()
 {
-    UnhandledErrorZone::guard(renameProject());
+    controller_.work().start(renameProject());
 }
 
 void WorkspaceDialogs::startProjectDeletion()
 {
-    UnhandledErrorZone::guard(deleteProject());
+    controller_.work().start(deleteProject());
 }
 
 // --- Flows ---
@@ -243,12 +253,10 @@ QCoro::Task<> WorkspaceDialogs::openNewProjectDialog()
     QPointer<WorkspaceDialogs> self(this);
     WorkspaceTaskActions& actions = actions_;
     WorkspaceScreenController& controller = controller_;
+    // Each dialog's save is counted as the workspace's work: it may outlast its dialog.
     auto* dialog = new NewProjectDialog(
-        [&actions, &controller](QString name) -> QCoro::Task<> {
-            QCoro::Task<QString> create = actions.createProject(name);
-            const QString projectId = co_await std::move(create);
-            QCoro::Task<> select = controller.selectProject(projectId);
-            co_await std::move(select);
+        [&actions, &controller](QString name) {
+            return controller.work().counted(createAndSelectProject(actions, controller, std::move(name)));
         },
         view_);
     dialog->open();
@@ -263,10 +271,12 @@ QCoro::Task<> WorkspaceDialogs::openRenameTaskDialog(std::optional<QString> task
         co_return;
     }
     WorkspaceTaskActions& actions = actions_;
+    WorkspaceWork& work = controller_.work();
     auto* dialog = new RenameTaskDialog(
         currentTitle,
-        [&actions, taskId](QString title) {
-            return taskId ? actions.rename(*taskId, std::move(title)) : actions.renameSelected(std::move(title));
+        [&actions, &work, taskId](QString title) {
+            return work.counted(taskId ? actions.rename(*taskId, std::move(title))
+                                       : actions.renameSelected(std::move(title)));
         },
         std::move(onCompleted), view_);
     dialog->open();
@@ -280,8 +290,11 @@ QCoro::Task<> WorkspaceDialogs::openTaskNotesDialog(QString taskId, QString note
         co_return;
     }
     WorkspaceTaskActions& actions = actions_;
+    WorkspaceWork& work = controller_.work();
     auto* dialog = new TaskNotesDialog(
-        notes, [&actions, taskId](QString text) { return actions.setTaskNotes(taskId, std::move(text)); }, view_);
+        notes,
+        [&actions, &work, taskId](QString text) { return work.counted(actions.setTaskNotes(taskId, std::move(text))); },
+        view_);
     dialog->open();
     ClosedResult<int> closed = AppDialog::closed(dialog);
     co_await closed;
@@ -309,8 +322,10 @@ QCoro::Task<> WorkspaceDialogs::openTagEditor()
         co_return;
     }
     WorkspaceTaskActions& actions = actions_;
+    WorkspaceWork& work = controller_.work();
     auto* dialog = new TagEditorDialog(
-        actions.currentTagNames(), [&actions](QStringList tags) { return actions.replaceCurrentTags(std::move(tags)); },
+        actions.currentTagNames(),
+        [&actions, &work](QStringList tags) { return work.counted(actions.replaceCurrentTags(std::move(tags))); },
         view_);
     dialog->open();
     ClosedResult<int> closed = AppDialog::closed(dialog);

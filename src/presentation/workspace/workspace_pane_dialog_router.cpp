@@ -4,7 +4,7 @@
 #include "application/workspace/task_actions/workspace_task_actions.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/workspace/workspace_dialogs.h"
 
 #include <QWidget>
@@ -41,7 +41,7 @@ void WorkspacePaneDialogRouter::handleCommand(PaneCommand command)
     const Conversation& task = *content->conversation();
     switch (command) {
     case PaneCommand::toggleSelectedConversationPin:
-        UnhandledErrorZone::guard(controller_.taskActions().togglePinned(task.id));
+        controller_.work().start(controller_.taskActions().togglePinned(task.id));
         return;
     case PaneCommand::openConversationContextMenu:
         dialogs_->startTaskContextMenu(task.id, keyboardMenuPosition());

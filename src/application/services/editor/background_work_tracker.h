@@ -21,6 +21,8 @@ public:
 
     // Starts `work` at once; a throw from `work` itself counts as the work's failure.
     void start(std::function<QCoro::Task<>()> work, FailureHandler onFailure);
+    // Counts `started`, a coroutine already under way, until it ends.
+    void track(QCoro::Task<> started, FailureHandler onFailure);
 
     int runningCount() const { return state_->running; }
     // Completes once no started work is running (at once when none is).
@@ -33,8 +35,11 @@ private:
         std::shared_ptr<AsyncGate> idle = AsyncGate::createOpen();
     };
 
+    // Counts one more running work item.
+    void countStart();
     static QCoro::Task<> run(std::shared_ptr<State> state, std::function<QCoro::Task<>()> work,
                              FailureHandler onFailure);
+    static QCoro::Task<> runStarted(std::shared_ptr<State> state, QCoro::Task<> started, FailureHandler onFailure);
 
     std::shared_ptr<State> state_;
 };

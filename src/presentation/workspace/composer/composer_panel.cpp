@@ -8,7 +8,7 @@
 #include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/composer/composer_count_badge.h"
 #include "presentation/workspace/composer/composer_labels.h"
@@ -348,8 +348,8 @@ void ComposerPanel::refreshRowLabels()
     if (actions == nullptr || !context) {
         return;
     }
-    UnhandledErrorZone::guard([](QPointer<ComposerPanel> self, WorkspacePaneActions& actions, QString dialogId,
-                                 bool persisted, std::optional<qint64> original) -> QCoro::Task<> {
+    screen_.work().start([](QPointer<ComposerPanel> self, WorkspacePaneActions& actions, QString dialogId,
+                            bool persisted, std::optional<qint64> original) -> QCoro::Task<> {
         QCoro::Task<std::optional<Dialog>> reading = actions.activeRow();
         const std::optional<Dialog> row = co_await std::move(reading);
         if (!self) {
@@ -396,7 +396,7 @@ void ComposerPanel::handleCommand(PaneCommand command)
         toggleMinimized();
         break;
     case PaneCommand::startNewPrompt:
-        UnhandledErrorZone::guard([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
+        screen_.work().start([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
             QCoro::Task<> starting = self->screen_.editor().promptLifecycle().startNewDialogInSelectedConversation();
             co_await std::move(starting);
             if (!self) {
@@ -436,7 +436,7 @@ void ComposerPanel::copyComposer()
 
 void ComposerPanel::runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying)
 {
-    UnhandledErrorZone::guard(
+    screen_.work().start(
         [](QPointer<ComposerPanel> self, QCoro::Task<std::optional<PromptCopyMessage>> copying) -> QCoro::Task<> {
             const std::optional<PromptCopyMessage> message = co_await std::move(copying);
             if (self) {
@@ -509,7 +509,7 @@ void ComposerPanel::openDialogCopyTargetMenu(const QString& dialogId, const QRec
 
 void ComposerPanel::saveVersion()
 {
-    UnhandledErrorZone::guard([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
+    screen_.work().start([](QPointer<ComposerPanel> self) -> QCoro::Task<> {
         QCoro::Task<> saving = self->screen_.editor().promptLifecycle().saveVersion();
         co_await std::move(saving);
         if (self) {
@@ -524,7 +524,7 @@ void ComposerPanel::openSnippetLibrary()
     if (screen_.snippets() == nullptr) {
         return;
     }
-    SnippetLibrarySheet::open(this, *screen_.snippets(), screen_.editor());
+    SnippetLibrarySheet::open(this, *screen_.snippets(), screen_.editor(), screen_.work());
 }
 
 void ComposerPanel::toggleExpanded()

@@ -1,8 +1,8 @@
 #include "presentation/workspace/composer/snippet_editor_dialog.h"
 
 #include "application/workspace/snippet_library_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/utils/exception_text.h"
-#include "core/utils/unhandled_error_zone.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QCheckBox>
@@ -39,9 +39,10 @@ void showProblem(QLabel* label, const std::optional<QString>& problem)
 } // namespace
 
 SnippetEditorDialog::SnippetEditorDialog(SnippetLibraryController& library, const std::optional<Snippet>& snippet,
-                                         QWidget* parent)
+                                         WorkspaceWork& work, QWidget* parent)
     : QDialog(parent)
     , library_(library)
+    , work_(work)
     , snippetId_(snippet ? std::optional<QString>(snippet->id) : std::nullopt)
     , title_(new QLineEdit(snippet ? snippet->title : QString()))
     , content_(new QPlainTextEdit(snippet ? snippet->content : QString()))
@@ -134,7 +135,7 @@ void SnippetEditorDialog::save()
         return;
     }
     isSaving_ = true;
-    UnhandledErrorZone::guard(
+    work_.start(
         [](QPointer<SnippetEditorDialog> self, SnippetLibraryController& library, SnippetDraft draft) -> QCoro::Task<> {
             std::exception_ptr failure;
             try {

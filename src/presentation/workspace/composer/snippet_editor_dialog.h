@@ -17,6 +17,7 @@ class QPushButton;
 namespace quillory {
 
 class SnippetLibraryController;
+class WorkspaceWork;
 
 // Creates or edits one snippet. Problems show under the fields only after a save attempt found
 // some; from then on every change judges the fields again. A failed save clears the running
@@ -27,7 +28,8 @@ class SnippetEditorDialog final : public QDialog {
 public:
     static inline const QString kSaveFailedLeadIn = QStringLiteral("Could not save the snippet: ");
 
-    SnippetEditorDialog(SnippetLibraryController& library, const std::optional<Snippet>& snippet,
+    // The save runs as `work`, which the workspace waits for before it goes.
+    SnippetEditorDialog(SnippetLibraryController& library, const std::optional<Snippet>& snippet, WorkspaceWork& work,
                         QWidget* parent = nullptr);
 
     // Saves, like the Save button and Ctrl+Enter.
@@ -44,6 +46,7 @@ private:
     void showProblems();
 
     SnippetLibraryController& library_;
+    WorkspaceWork& work_;
     std::optional<QString> snippetId_;
     QLineEdit* title_;
     QPlainTextEdit* content_;

@@ -2,7 +2,7 @@
 
 #include "application/workspace/snippet_library_controller.h"
 #include "application/workspace/snippet_library_list_model.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/workspace/composer/snippet_editor_dialog.h"
 #include "presentation/workspace/composer/snippet_library_card_delegate.h"
 
@@ -28,8 +28,9 @@ QLabel* plainLabel(const QString& text, const QString& objectName)
 } // namespace
 
 SnippetLibrarySheet::SnippetLibrarySheet(SnippetRepository& snippets, ConversationEditorService& editor,
-                                         QWidget* parent)
+                                         WorkspaceWork& work, QWidget* parent)
     : QDialog(parent)
+    , work_(work)
     , controller_(new SnippetLibraryController(snippets, editor, this))
     , model_(new SnippetLibraryListModel(*controller_, this))
     , delegate_(new SnippetLibraryCardDelegate(this))
@@ -92,9 +93,9 @@ SnippetLibrarySheet::SnippetLibrarySheet(SnippetRepository& snippets, Conversati
 SnippetLibrarySheet::~SnippetLibrarySheet() = default;
 
 SnippetLibrarySheet* SnippetLibrarySheet::open(QWidget* context, SnippetRepository& snippets,
-                                               ConversationEditorService& editor)
+                                               ConversationEditorService& editor, WorkspaceWork& work)
 {
-    auto* sheet = new SnippetLibrarySheet(snippets, editor, context->window());
+    auto* sheet = new SnippetLibrarySheet(snippets, editor, work, context->window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setModal(true);
     sheet->show();
@@ -131,14 +132,14 @@ void SnippetLibrarySheet::handlePart(const QString& snippetId, SnippetLibraryCar
         return;
     case SnippetLibraryCardLayout::Part::remove:
         // One click, no confirmation; the list follows through its watch.
-        UnhandledErrorZone::guard(controller_->remove(snippetId));
+        work_.start(controller_->remove(snippetId));
         return;
     }
 }
 
 void SnippetLibrarySheet::insert(const QString& snippetId, bool close)
 {
-    UnhandledErrorZone::guard([](QPointer<SnippetLibrarySheet> self, QString id, bool close) -> QCoro::Task<> {
+    work_.start([](QPointer<SnippetLibrarySheet> self, QString id, bool close) -> QCoro::Task<> {
         QCoro::Task<> inserting = self->controller_->insert(id);
         co_await std::move(inserting);
         if (close && self) {
@@ -157,7 +158,7 @@ void SnippetLibrarySheet::openEditor(const std::optional<QString>& snippetId)
             }
         }
     }
-    auto* dialog = new SnippetEditorDialog(*controller_, snippet, this);
+    auto* dialog = new SnippetEditorDialog(*controller_, snippet, work_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     dialog->show();

@@ -18,6 +18,7 @@ class SnippetLibraryCardDelegate;
 class SnippetLibraryController;
 class SnippetLibraryListModel;
 class SnippetRepository;
+class WorkspaceWork;
 
 // The snippet library: a filter, the snippets as cards (title, preview, uses, insert, insert and
 // close, edit, delete) in a list view, and "New snippet". Inserting leaves the sheet open so that
@@ -26,11 +27,14 @@ class SnippetLibrarySheet final : public QDialog {
     Q_OBJECT
 
 public:
-    SnippetLibrarySheet(SnippetRepository& snippets, ConversationEditorService& editor, QWidget* parent = nullptr);
+    // Inserting, removing and saving run as `work`, which the workspace waits for before it goes.
+    SnippetLibrarySheet(SnippetRepository& snippets, ConversationEditorService& editor, WorkspaceWork& work,
+                        QWidget* parent = nullptr);
     ~SnippetLibrarySheet() override;
 
     // Opens a sheet over the context's window; it deletes itself when closed.
-    static SnippetLibrarySheet* open(QWidget* context, SnippetRepository& snippets, ConversationEditorService& editor);
+    static SnippetLibrarySheet* open(QWidget* context, SnippetRepository& snippets, ConversationEditorService& editor,
+                                     WorkspaceWork& work);
 
     SnippetLibraryController& controller() const { return *controller_; }
     QListView* list() const { return list_; }
@@ -45,6 +49,7 @@ private:
     void handlePart(const QString& snippetId, SnippetLibraryCardLayout::Part part);
     void insert(const QString& snippetId, bool close);
 
+    WorkspaceWork& work_;
     SnippetLibraryController* controller_;
     SnippetLibraryListModel* model_;
     SnippetLibraryCardDelegate* delegate_;

@@ -2,7 +2,7 @@
 
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/workspace/controls/sidebar_project_picker.h"
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
@@ -15,7 +15,7 @@ namespace quillory {
 SidebarHeader::SidebarHeader(WorkspaceScreenController& screen, QWidget* titleRow, QWidget* parent)
     : QWidget(parent)
     , projectPicker_(new SidebarProjectPicker(screen.sidebarControls().projectPicker()))
-    , quickActionRow_(new SidebarQuickActionRow(screen.sidebarControls()))
+    , quickActionRow_(new SidebarQuickActionRow(screen.sidebarControls(), screen.work()))
 {
     setObjectName(QStringLiteral("workspaceSidebarHeader"));
     auto* column = new QVBoxLayout(this);
@@ -49,10 +49,9 @@ SidebarHeader::SidebarHeader(WorkspaceScreenController& screen, QWidget* titleRo
     column->addSpacing(8);
     column->addWidget(quickActionRow_);
 
-    connect(projectPicker_, &SidebarProjectPicker::projectSelected, this,
-            [&screen](const std::optional<QString>& projectId) {
-                UnhandledErrorZone::guard(screen.selectProject(projectId));
-            });
+    connect(
+        projectPicker_, &SidebarProjectPicker::projectSelected, this,
+        [&screen](const std::optional<QString>& projectId) { screen.work().start(screen.selectProject(projectId)); });
     connect(projectPicker_, &SidebarProjectPicker::createProjectRequested, this,
             &SidebarHeader::createProjectRequested);
 }

@@ -2,7 +2,7 @@
 
 #include "application/workspace/controls/initial_snippets_copy.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
 #include "presentation/workspace/controls/quick_action_symbols.h"
@@ -29,9 +29,10 @@ QString stateText(const char* action, bool on)
 
 } // namespace
 
-SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls, QWidget* parent)
+SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls, WorkspaceWork& work, QWidget* parent)
     : QWidget(parent)
     , controls_(controls)
+    , work_(work)
     , statusFilter_(new ConversationStatusFilterPicker)
     , statusGrouping_(toggleButton("workspaceQuickActionStatusGrouping", QuickActionSymbols::category))
     , priorityGrouping_(toggleButton("workspaceQuickActionPriorityGrouping", QuickActionSymbols::segment))
@@ -76,7 +77,7 @@ void SidebarQuickActionRow::copyInitialSnippets()
     if (initialSnippets == nullptr) {
         return;
     }
-    UnhandledErrorZone::guard([](QPointer<SidebarQuickActionRow> self, InitialSnippetsCopy& copy) -> QCoro::Task<> {
+    work_.start([](QPointer<SidebarQuickActionRow> self, InitialSnippetsCopy& copy) -> QCoro::Task<> {
         QCoro::Task<std::optional<PromptCopyMessage>> copying = copy.copy();
         const std::optional<PromptCopyMessage> message = co_await std::move(copying);
         // A row that went meanwhile has nobody to tell.

@@ -7,6 +7,7 @@ namespace quillory {
 class ConversationStatusFilterPicker;
 class SidebarControlsController;
 class SidebarQuickActionButton;
+class WorkspaceWork;
 
 // The row of quick actions under the project picker, in equally wide slots: the status filter,
 // grouping by status, grouping by priority and priority numbers, and "Copy initial snippets"
@@ -17,7 +18,8 @@ class SidebarQuickActionRow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SidebarQuickActionRow(SidebarControlsController& controls, QWidget* parent = nullptr);
+    // Copying the initial snippets runs as `work`, which the workspace waits for before it goes.
+    SidebarQuickActionRow(SidebarControlsController& controls, WorkspaceWork& work, QWidget* parent = nullptr);
 
     ConversationStatusFilterPicker* statusFilterPicker() const { return statusFilter_; }
     // Copies the snippets marked for new tasks and says so in a toast (the button and its
@@ -29,6 +31,7 @@ private:
     void syncInitialSnippets();
 
     SidebarControlsController& controls_;
+    WorkspaceWork& work_;
     ConversationStatusFilterPicker* statusFilter_;
     SidebarQuickActionButton* statusGrouping_;
     SidebarQuickActionButton* priorityGrouping_;

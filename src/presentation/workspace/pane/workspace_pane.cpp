@@ -7,11 +7,12 @@
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/pane/dialog_body_text.h"
+#include "application/workspace/pane/dialog_timeline_quick_find_texts.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/dialog_status.h"
-#include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/palette_style_sheet.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
@@ -106,6 +107,8 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     if (content_ != nullptr) {
         timeline_ = new DialogTimelineView(content_->timeline());
         body_->addWidget(timeline_);
+        quickFindTexts_ = new DialogTimelineQuickFindTexts(content_->timeline(), this);
+        connect(quickFindTexts_, &DialogTimelineQuickFindTexts::changed, this, &WorkspacePane::scheduleScopeReport);
     }
     body_->addWidget(emptyConversation_);
 
@@ -137,6 +140,9 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
         const WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
         if (quickSearch.isVisible() != reportedQuickSearchVisible_) {
             reportedQuickSearchVisible_ = quickSearch.isVisible();
+            if (quickFindTexts_ != nullptr) {
+                quickFindTexts_->setFollowing(reportedQuickSearchVisible_);
+            }
             scheduleScopeReport();
         }
     });
@@ -158,7 +164,7 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
             .showCreationDate = true,
         });
         connect(timeline_, &DialogTimelineView::statusBadgeClicked, this,
-                [this](const QString& id) { UnhandledErrorZone::guard(content_->cycleDialogStatus(id)); });
+                [this](const QString& id) { screen_.work().start(content_->cycleDialogStatus(id)); });
         connect(timeline_, &DialogTimelineView::statusMenuRequested, this, &WorkspacePane::showStatusMenu);
         connect(timeline_, &DialogTimelineView::expandClicked, this, &WorkspacePane::togglePromptExpanded);
         connect(timeline_, &DialogTimelineView::versionHistoryClicked, &handle,
@@ -342,7 +348,7 @@ void WorkspacePane::handleCardClick(const QString& dialogId, std::optional<int> 
         screen_.pane().requestComposerReveal(sourceOffset);
         return;
     }
-    UnhandledErrorZone::guard(content_->openDialogForEditing(dialogId));
+    screen_.work().start(content_->openDialogForEditing(dialogId));
 }
 
 void WorkspacePane::openActiveDialogReorderMenu()
@@ -384,9 +390,9 @@ void WorkspacePane::showReorderMenu(const QString& dialogId, const QRect& global
         if (!self || self->content_ == nullptr) {
             return;
         }
-        UnhandledErrorZone::guard(action == DialogReorderMenu::Action::moveUp
-                                      ? self->content_->moveDialogUp(dialogId)
-                                      : self->content_->moveDialogDown(dialogId));
+        self->screen_.work().start(action == DialogReorderMenu::Action::moveUp
+                                       ? self->content_->moveDialogUp(dialogId)
+                                       : self->content_->moveDialogDown(dialogId));
     });
     const QWidget* top = window();
     menu->popup(globalAnchor, QRect(top->mapToGlobal(QPoint(0, 0)), top->size()));
@@ -398,7 +404,7 @@ void WorkspacePane::confirmDelete(const QString& dialogId)
     QPointer<WorkspacePane> self(this);
     connect(dialog, &QDialog::accepted, this, [self, dialogId] {
         if (self && self->content_ != nullptr) {
-            UnhandledErrorZone::guard(self->content_->deleteDialog(dialogId));
+            self->screen_.work().start(self->content_->deleteDialog(dialogId));
         }
     });
     dialog->open();
@@ -425,7 +431,7 @@ void WorkspacePane::showStatusMenu(const QString& dialogId, const QPoint& global
     QPointer<WorkspacePane> self(this);
     connect(menu, &AnchoredDropdownSurface::finished, this, [self, dialogId](const std::optional<QVariant>& picked) {
         if (picked && self && self->content_ != nullptr) {
-            UnhandledErrorZone::guard(self->content_->setDialogStatus(dialogId, picked->toString()));
+            self->screen_.work().start(self->content_->setDialogStatus(dialogId, picked->toString()));
         }
     });
 }
@@ -574,29 +580,29 @@ void WorkspacePane::reportScopes()
         highlightScope.conversationId = content_->conversationId();
         highlightScope.title = content_->displayedTitle();
         highlightScope.taskNotes = content_->trimmedNotes();
+        for (const DialogListItem& item : content_->prompts()) {
+            highlightScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
+        }
+    }
+    // Quick find is told of the task only while it is open, from the texts that follow the
+    // timeline's rows. Closed, it holds no task: quick search keeps the matches of the task it was
+    // given while it stays on that task, so a task it kept while closed would reopen with stale
+    // texts. Open, it is first told once the prompts are listed.
+    const bool quickFindOpen = quickFindTexts_ != nullptr && quickFindTexts_->isFollowing();
+    if (quickFindOpen && content_->conversation()) {
         quickScope.conversationId = content_->conversationId();
         quickScope.title = highlightScope.title;
         // An expanded composer covers the timeline: find-in-view searches only what is shown.
-        const bool timelineShown = !screen_.pane().viewState().isComposerExpanded;
-        for (const DialogListItem& item : content_->prompts()) {
-            const QString text = dialogBodyText(item);
-            highlightScope.dialogs.push_back({item.dialog.id, text});
-            if (timelineShown) {
-                quickScope.dialogs.push_back({item.dialog.id, text});
-            }
+        if (!screen_.pane().viewState().isComposerExpanded) {
+            quickScope.dialogs = quickFindTexts_->dialogs();
         }
-        // Quick search keeps the task it was given while it stays on that task, so it is first told
-        // of the task once the prompts are listed, and whether it is visible or not: a scope that
-        // dropped the prompts while it was closed would come back without them when it reopens.
+        quickScope.composerText = screen_.editor().session().composer().text();
+        quickScope.includesComposer = !screen_.pane().viewState().isInputMinimized;
         quickScopeReady = content_->hasPromptList();
     }
     // The composer reports its own text into the same scopes; it is kept as it stands.
     highlightScope.composerText = screen_.searchHighlights().workspaceScope().composerText;
     highlightScope.includesComposer = screen_.searchHighlights().workspaceScope().includesComposer;
-    if (content_->conversation()) {
-        quickScope.composerText = screen_.editor().session().composer().text();
-        quickScope.includesComposer = !screen_.pane().viewState().isInputMinimized;
-    }
     if (!(screen_.searchHighlights().workspaceScope() == highlightScope)) {
         screen_.searchHighlights().updateWorkspaceScope(highlightScope);
     }

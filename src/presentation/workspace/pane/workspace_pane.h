@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace quillory {
 
 class ComposerPanel;
+class DialogTimelineQuickFindTexts;
 class DialogTimelineView;
 class ExternalUrlOpener;
 class TaskPaneContentController;
@@ -93,6 +94,8 @@ private:
     WorkspacePaneHeader* header_;
     QStackedWidget* body_;
     DialogTimelineView* timeline_ = nullptr;
+    // The prompts' texts for quick find, followed only while it is open.
+    DialogTimelineQuickFindTexts* quickFindTexts_ = nullptr;
     WorkspaceConversationEmptyState* emptyConversation_;
     QWidget* composerSlot_;
     QVBoxLayout* composerSlotLayout_;

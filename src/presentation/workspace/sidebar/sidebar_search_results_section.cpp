@@ -7,7 +7,7 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_list.h"
@@ -123,7 +123,7 @@ void SidebarSearchResultsSection::activate(int row)
 {
     SidebarSearchResultsModel& model = results_.model();
     if (const SnippetSearchResult* snippet = model.snippetAt(row)) {
-        UnhandledErrorZone::guard(results_.insertSnippetResult(snippet->snippetId));
+        screen_.work().start(results_.insertSnippetResult(snippet->snippetId));
         return;
     }
     const WorkspaceSearchResultsEntry* entry = model.entryAt(row);
@@ -132,7 +132,7 @@ void SidebarSearchResultsSection::activate(int row)
     }
     switch (entry->kind) {
     case WorkspaceSearchResultsEntry::Kind::dialog:
-        UnhandledErrorZone::guard(results_.openDialogResult(entry->tile->result));
+        screen_.work().start(results_.openDialogResult(entry->tile->result));
         return;
     case WorkspaceSearchResultsEntry::Kind::statusSeparator:
         results_.toggleStatusGroup(entry->status);

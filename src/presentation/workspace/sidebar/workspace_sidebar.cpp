@@ -10,7 +10,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
-#include "core/utils/unhandled_error_zone.h"
+#include "application/workspace/workspace_work.h"
 #include "presentation/appearance/anchored_dropdown_menu.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/palette_style_sheet.h"
@@ -145,7 +145,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
 
 void WorkspaceSidebar::tapBackground()
 {
-    UnhandledErrorZone::guard(screen_.tapSidebarBackground());
+    screen_.work().start(screen_.tapSidebarBackground());
 }
 
 void WorkspaceSidebar::mousePressEvent(QMouseEvent* event)
@@ -200,8 +200,8 @@ QWidget* WorkspaceSidebar::buildFooter()
 void WorkspaceSidebar::connectControls()
 {
     SidebarControlsController& controls = screen_.sidebarControls();
-    connect(newTaskButton_, &QPushButton::clicked, this,
-            [&controls] { UnhandledErrorZone::guard(controls.createNewTask()); });
+    WorkspaceWork& work = screen_.work();
+    connect(newTaskButton_, &QPushButton::clicked, this, [&controls, &work] { work.start(controls.createNewTask()); });
     connect(&screen_.sidebar(), &SidebarController::commandRequested, this, &WorkspaceSidebar::handleCommand);
     connect(list_, &SidebarTaskListView::secondaryPressed, this, &WorkspaceSidebar::handleSecondaryPress);
     // After a new task the keyboard goes back to the list, where the workspace's shortcuts answer.
@@ -246,7 +246,7 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
     SidebarControlsController& controls = screen_.sidebarControls();
     switch (command) {
     case SidebarCommand::openNewTaskDialog:
-        UnhandledErrorZone::guard(controls.createNewTask());
+        screen_.work().start(controls.createNewTask());
         return;
     case SidebarCommand::toggleProjectMenu:
         header_->projectPicker()->toggleMenu();
@@ -257,10 +257,10 @@ void WorkspaceSidebar::handleCommand(SidebarCommand command)
         }
         return;
     case SidebarCommand::selectConversationBelow:
-        UnhandledErrorZone::guard(controls.selectAdjacentConversation(1));
+        screen_.work().start(controls.selectAdjacentConversation(1));
         return;
     case SidebarCommand::selectConversationAbove:
-        UnhandledErrorZone::guard(controls.selectAdjacentConversation(-1));
+        screen_.work().start(controls.selectAdjacentConversation(-1));
         return;
     case SidebarCommand::toggleStatusFilterMenu:
         header_->quickActionRow()->statusFilterPicker()->toggleMenu();
@@ -302,7 +302,7 @@ void WorkspaceSidebar::openTagSearch()
             return;
         }
         screen_.sidebar().revealExpandingConversation(result.conversationId);
-        UnhandledErrorZone::guard(resultsHandle->openDialogResult(result));
+        screen_.work().start(resultsHandle->openDialogResult(result));
     });
     sheet->show();
 }
