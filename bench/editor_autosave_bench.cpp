@@ -24,6 +24,7 @@
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/sync/foreground_auto_sync_dispatcher.h"
+#include "application/services/update/update_build_settings.h"
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/database/app_database.h"
@@ -68,7 +69,8 @@ constexpr int kTasksPerProject = 40;
 // in its editor.
 struct Bench {
     Bench()
-        : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers, preferences, AppLogger::instance())
+        : storage(ids, AppStorageLayout(directory.path()), 0, clock, timers, preferences, AppLogger::instance(),
+                  UpdateBuildSettings{})
         , database(storage.database())
         , library(generateTimed(database))
         , dialogId(library.dialogIds.at(library.dialogIds.size() / 2))
