@@ -1,0 +1,177 @@
+#include "application/notepad/notepad_document_metrics_tracker.h"
+
+#include "application/services/editor/composer_text_controller.h"
+#include "application/workspace/workspace_work.h"
+#include "core/utils/timer_factory.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
+#include <optional>
+
+namespace quillory {
+
+NotepadDocumentMetricsTracker::NotepadDocumentMetricsTracker(TimerFactory& timers, WorkspaceWork& work, QObject* parent,
+                                                             Measure measure)
+    : QObject(parent)
+    , timers_(timers)
+    , work_(work)
+    , measure_(measure)
+{
+    timer_ = timers_.createSingleShot([this] {
+        // The request the timer was armed for; the text is a copy the worker may keep.
+        work_.start(measureInBackground(timerText_, timerGeneration_));
+    });
+}
+
+NotepadDocumentMetricsTracker::~NotepadDocumentMetricsTracker() = default;
+
+void NotepadDocumentMetricsTracker::setComposer(ComposerTextController* composer)
+{
+    if (composer == composer_) {
+        return;
+    }
+    disconnect(composerConnection_);
+    composer_ = composer;
+    timer_->stop();
+    observedText_ = composer_ ? composer_->text() : QString();
+    if (composer_) {
+        composerConnection_ = connect(composer_, &ComposerTextController::changed, this,
+                                      &NotepadDocumentMetricsTracker::handleComposerChanged);
+    }
+    if (observedText_.size() >= kBackgroundThreshold) {
+        // The lines of the empty text stand until the worker has measured this one.
+        applyMetrics(QString(), NotepadDocumentMetrics());
+        scheduleUpdate(observedText_);
+    } else {
+        ++generation_;
+        applyMetrics(observedText_, NotepadDocumentMetrics::fromText(observedText_));
+    }
+    updateCaretPosition(false);
+    reportCaretPositionAfterTurn();
+}
+
+ComposerTextController* NotepadDocumentMetricsTracker::composer() const
+{
+    return composer_;
+}
+
+void NotepadDocumentMetricsTracker::handleComposerChanged()
+{
+    if (composer_->text() == observedText_) {
+        // Only the selection moved.
+        updateCaretPosition(true);
+        return;
+    }
+    observedText_ = composer_->text();
+    // The caret follows once the new text is measured.
+    scheduleUpdate(observedText_);
+}
+
+void NotepadDocumentMetricsTracker::scheduleUpdate(const QString& text)
+{
+    ++generation_;
+    if (text.size() < kBackgroundThreshold) {
+        timer_->stop();
+        if (!measurementQueued_) {
+            measurementQueued_ = true;
+            QMetaObject::invokeMethod(this, &NotepadDocumentMetricsTracker::measureAfterTurn, Qt::QueuedConnection);
+        }
+        return;
+    }
+    timerText_ = text;
+    timerGeneration_ = generation_;
+    timer_->start(kPauseMs);
+}
+
+void NotepadDocumentMetricsTracker::measureAfterTurn()
+{
+    measurementQueued_ = false;
+    // The newest text, not the one of the request; a long one belongs to the timer.
+    const QString text = observedText_;
+    if (text.size() >= kBackgroundThreshold) {
+        return;
+    }
+    if (text != metricsText_) {
+        applyMetrics(text, NotepadDocumentMetrics::fromText(text));
+    }
+    updateCaretPosition(true);
+}
+
+QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(QString text, quint64 generation)
+{
+    QPointer<NotepadDocumentMetricsTracker> self(this);
+    const Measure measure = measure_;
+    QFuture<std::optional<NotepadDocumentMetrics>> future =
+        QtConcurrent::run([measure, text]() -> std::optional<NotepadDocumentMetrics> {
+            try {
+                return measure(text);
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
+    std::optional<NotepadDocumentMetrics> measured = co_await future;
+    const auto isCurrent = [&] { return self && generation == self->generation_ && text == self->observedText_; };
+    if (!isCurrent()) {
+        co_return;
+    }
+    if (!measured) {
+        // The worker failed; the text is still wanted, so it is measured here.
+        measured = NotepadDocumentMetrics::fromText(text);
+    }
+    applyMetrics(text, *measured);
+    updateCaretPosition(true);
+}
+
+void NotepadDocumentMetricsTracker::applyMetrics(const QString& text, const NotepadDocumentMetrics& metrics)
+{
+    metricsText_ = text;
+    if (metrics == metrics_) {
+        return;
+    }
+    metrics_ = metrics;
+    emit metricsChanged();
+}
+
+NotepadCaretPosition NotepadDocumentMetricsTracker::caretForComposer() const
+{
+    int offset = 0;
+    if (composer_) {
+        const TextSelection& selection = composer_->selection();
+        if (selection.baseOffset >= 0 && selection.extentOffset >= 0) {
+            offset = selection.extentOffset;
+        }
+    }
+    return metrics_.caretPositionForOffset(offset);
+}
+
+void NotepadDocumentMetricsTracker::updateCaretPosition(bool report)
+{
+    const NotepadCaretPosition caret = caretForComposer();
+    if (caret == caretPosition_) {
+        return;
+    }
+    caretPosition_ = caret;
+    emit caretPositionChanged();
+    if (report) {
+        emit caretPositionReported(caretPosition_);
+    }
+}
+
+void NotepadDocumentMetricsTracker::reportCaretPositionAfterTurn()
+{
+    if (caretReportQueued_) {
+        return;
+    }
+    caretReportQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            caretReportQueued_ = false;
+            emit caretPositionReported(caretPosition_);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace quillory
