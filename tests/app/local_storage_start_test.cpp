@@ -150,6 +150,33 @@ TEST_F(LocalStorageStartTest, TheFirstStartLaysOutTheLibraryAndKeepsOneDeviceIde
     stop();
 }
 
+// An empty library file at `path`, as the program's first start writes it.
+void createLibraryFile(const QString& path)
+{
+    AppDatabase database(path, SystemClock::shared());
+    QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
+    testing::runToCompletion(std::move(opening));
+    QCoro::Task<> closing = database.close();
+    testing::runToCompletion(std::move(closing));
+}
+
+constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kReadOnlyFolder =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+// Plants a valid library and leaves `entry` below its folder (the folder itself when empty) with
+// `permissions`.
+std::function<QString(const QString& folder)> readOnlyLibrary(QString entry, QFile::Permissions permissions)
+{
+    return [entry = std::move(entry), permissions](const QString& folder) {
+        QDir().mkpath(folder + "/attachments");
+        QDir().mkpath(folder + "/thumbnails");
+        createLibraryFile(folder + "/data.sqlite");
+        QFile::setPermissions(folder + entry, permissions);
+        return folder;
+    };
+}
+
 TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneErrorWithoutChangingTheLibrary)
 {
     struct Case {
@@ -163,38 +190,13 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
     };
     const Case cases[] = {
         {"the database is read-only",
-         [](const QString& folder) {
-             QDir().mkpath(folder + "/attachments");
-             QDir().mkpath(folder + "/thumbnails");
-             {
-                 AppDatabase database(folder + "/data.sqlite", SystemClock::shared());
-                 QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
-                 testing::runToCompletion(std::move(opening));
-                 QCoro::Task<> closing = database.close();
-                 testing::runToCompletion(std::move(closing));
-             }
-             QFile::setPermissions(folder + "/data.sqlite", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-             return folder;
-         },
+         readOnlyLibrary("/data.sqlite", kReadOnlyFile),
          {"/data.sqlite is read-only"},
          true},
         // SQLite cannot make its journal files beside a valid library in a folder the user may
         // not write; the screen must say so rather than call the library foreign.
         {"the library's folder is read-only",
-         [](const QString& folder) {
-             QDir().mkpath(folder + "/attachments");
-             QDir().mkpath(folder + "/thumbnails");
-             {
-                 AppDatabase database(folder + "/data.sqlite", SystemClock::shared());
-                 QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
-                 testing::runToCompletion(std::move(opening));
-                 QCoro::Task<> closing = database.close();
-                 testing::runToCompletion(std::move(closing));
-             }
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                               QFile::ReadOther | QFile::ExeOther);
-             return folder;
-         },
+         readOnlyLibrary("", kReadOnlyFolder),
          {"The folder ", "/the library's folder is read-only that holds the library is read-only",
           "allow writing to the folder"},
          true},
@@ -206,13 +208,7 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
              QDir().mkpath(folder + "/attachments");
              QDir().mkpath(folder + "/thumbnails");
              const auto library = [](const QString& path, const QString& prefix, int tasks, int titleLength) {
-                 {
-                     AppDatabase database(path, SystemClock::shared());
-                     QCoro::Task<int> opening = database.read<int>([](SqliteConnection&) { return 0; });
-                     testing::runToCompletion(std::move(opening));
-                     QCoro::Task<> closing = database.close();
-                     testing::runToCompletion(std::move(closing));
-                 }
+                 createLibraryFile(path);
                  auto writer = std::make_unique<SqliteConnection>(path);
                  for (int task = 0; task < tasks; ++task) {
                      writer->execute(QStringLiteral("INSERT INTO conversations (id, project_id, title, created_at, "

@@ -1,12 +1,11 @@
 #include "core/utils/local_day_key_cache.h"
 #include "core/utils/time_utils.h"
+#include "support/pinned_time_zone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace quillory {
 namespace {
@@ -15,31 +14,13 @@ namespace {
 // 2025-03-30 and back on 2025-10-26), restoring the process zone afterwards.
 class TimeUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = qgetenv("TZ");
-        hadPrevious_ = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (hadPrevious_) {
-            qputenv("TZ", previous_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
     static qint64 local(int year, int month, int day, int hour, int minute)
     {
-        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime).toMSecsSinceEpoch();
+        return testing::PinnedTimeZone::local(QDate(year, month, day), hour, minute);
     }
 
 private:
-    QByteArray previous_;
-    bool hadPrevious_ = false;
+    testing::PinnedTimeZone zone_{"Europe/Berlin"};
 };
 
 TEST_F(TimeUtilsTest, TimestampAndDayKeyUseLocalTime)

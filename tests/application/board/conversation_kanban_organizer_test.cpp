@@ -1,11 +1,10 @@
 #include "application/board/conversation_kanban_organizer.h"
+#include "support/pinned_time_zone.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace quillory {
 namespace {
@@ -182,26 +181,9 @@ TEST(ConversationKanbanOrganizerLabelsTest, LabelsColumnsAndSections)
 // Day groups follow the local calendar, so the zone is pinned for these cases.
 class ConversationKanbanOrganizerDoneDaysTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = qgetenv("TZ");
-        hadPrevious_ = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "America/New_York");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (hadPrevious_) {
-            qputenv("TZ", previous_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
     static qint64 local(int month, int day, int hour)
     {
-        return QDateTime(QDate(2026, month, day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        return testing::PinnedTimeZone::local(QDate(2026, month, day), hour);
     }
     static ConversationSummary done(const char* id, std::optional<qint64> completedAt, qint64 activity = 1000)
     {
@@ -216,8 +198,7 @@ protected:
     }
 
 private:
-    QByteArray previous_;
-    bool hadPrevious_ = false;
+    testing::PinnedTimeZone zone_{"America/New_York"};
 };
 
 TEST_F(ConversationKanbanOrganizerDoneDaysTest, GroupsRunsOfOneDayInDoneOrder)
