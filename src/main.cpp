@@ -19,9 +19,16 @@ int main(int argc, char** argv)
     // One process per library, decided before anything (a pending reset, a legacy import, the
     // log) touches the storage root: a later start brings the running window to the front and
     // goes without opening a window of its own.
-    quillory::SingleInstanceGuard instanceGuard(quillory::AppStorageRootLoader::platform().configuredRootPath());
+    const QString storageRoot = quillory::AppStorageRootLoader::platform().configuredRootPath();
+    quillory::SingleInstanceGuard instanceGuard(storageRoot);
     if (instanceGuard.claim() == quillory::SingleInstanceGuard::Claim::heldElsewhere) {
-        qInfo("Quillory is already running on this library; its window was brought to the front.");
+        // The log file is the running program's: this start never initialises the logger, so the
+        // entry is printed on the console and the file is neither appended to nor rotated.
+        quillory::LogDetails details = quillory::LogDetails::object();
+        details["storageRoot"] = storageRoot.toStdString();
+        details["runningWindowRaised"] = instanceGuard.activationDelivered();
+        quillory::AppLogger::instance().info(QStringLiteral("library already open in another process"),
+                                             QStringLiteral("app"), details);
         return 0;
     }
 

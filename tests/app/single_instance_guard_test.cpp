@@ -1,5 +1,6 @@
 #include "app/startup/single_instance_guard.h"
 
+#include "support/child_process.h"
 #include "support/temporary_storage_root.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace quillory {
@@ -197,6 +199,83 @@ TEST(SingleInstanceGuardProcessTest, TheProgramStartedTwiceOnOneLibraryExitsTheS
 
     first.kill();
     first.waitForFinished(kWaitMilliseconds);
+}
+
+// The running program's log: the file and, were it ever rotated, its archives.
+struct ProgramLog {
+    QByteArray live;
+    int archives = 0;
+};
+
+ProgramLog programLog(const testing::TemporaryStorageRoot& sandbox)
+{
+    const QDir logs(sandbox.filePath(QStringLiteral("data/Quillory/Quillory/logs")));
+    return {sandbox.readFile(QStringLiteral("data/Quillory/Quillory/logs/quillory.log")),
+            static_cast<int>(logs.entryList({QStringLiteral("quillory.*.log")}, QDir::Files).size())};
+}
+
+// Two starts at once on one library, fresh or left locked by a killed session (then both race to
+// take the lock over): one runs it, the other hands over and goes. The one that goes says so on
+// its console, never in the running program's log, which it neither appends to, rotates nor cuts.
+TEST(SingleInstanceGuardProcessTest, OfTwoStartsAtOnceTheOneThatGoesLeavesTheRunningProgramsLogAlone)
+{
+    const QByteArray earlierSession = "2026-01-01T00:00:00.000Z [INFO] [app] an earlier session\n";
+    for (const bool lockLeftByAKill : {false, true}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(::testing::Message() << "left by a kill " << lockLeftByAKill << ", round " << round);
+            testing::TemporaryStorageRoot sandbox;
+            const QProcessEnvironment environment = testing::ChildProcess::sandboxEnvironment(sandbox.path());
+            sandbox.writeFile(QStringLiteral("data/Quillory/Quillory/logs/quillory.log"), earlierSession);
+            if (lockLeftByAKill) {
+                testing::ChildProcess killed(QStringLiteral(QUILLORY_APP_BINARY), {}, environment);
+                QDeadlineTimer deadline(kWaitMilliseconds);
+                while (!programLog(sandbox).live.contains("app logger initialized") && !deadline.hasExpired()) {
+                    QThread::msleep(20);
+                }
+                killed.killHard();
+                ASSERT_TRUE(
+                    sandbox.exists(QStringLiteral("data/Quillory/Quillory/") + SingleInstanceGuard::kLockFileName));
+            }
+            const ProgramLog before = programLog(sandbox);
+
+            testing::ChildProcess first(QStringLiteral(QUILLORY_APP_BINARY), {}, environment);
+            testing::ChildProcess second(QStringLiteral(QUILLORY_APP_BINARY), {}, environment);
+
+            // The start that lost goes by itself; the other runs on.
+            testing::ChildProcess* loser = nullptr;
+            QDeadlineTimer deadline(kWaitMilliseconds);
+            while (loser == nullptr && !deadline.hasExpired()) {
+                for (testing::ChildProcess* start : {&first, &second}) {
+                    if (loser == nullptr && start->waitForExit(20)) {
+                        loser = start;
+                    }
+                }
+            }
+            ASSERT_NE(loser, nullptr) << "both starts kept running";
+            testing::ChildProcess& winner = loser == &first ? second : first;
+            EXPECT_EQ(loser->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(loser->exitCode(), 0);
+            EXPECT_TRUE(loser->standardError().contains("[INFO] [app] library already open in another process"))
+                << loser->standardError().toStdString();
+            QDeadlineTimer initialized(kWaitMilliseconds);
+            while (programLog(sandbox).live.count("app logger initialized") ==
+                       before.live.count("app logger initialized") &&
+                   !initialized.hasExpired()) {
+                QThread::msleep(20);
+            }
+            ASSERT_TRUE(winner.isRunning()) << winner.standardError().toStdString();
+            winner.sendSignal(SIGTERM);
+            ASSERT_TRUE(winner.waitForExit());
+
+            const ProgramLog after = programLog(sandbox);
+            EXPECT_TRUE(after.live.startsWith(before.live)) << "nothing written before was cut";
+            EXPECT_EQ(after.archives, before.archives) << "the log was not rotated";
+            EXPECT_EQ(after.live.count("app logger initialized"), before.live.count("app logger initialized") + 1)
+                << "only the running program started a logger on this file:\n"
+                << after.live.toStdString();
+            EXPECT_FALSE(after.live.contains("library already open in another process"));
+        }
+    }
 }
 
 } // namespace

@@ -51,7 +51,7 @@ SingleInstanceGuard::Claim SingleInstanceGuard::claim()
     if (lock_.error() != QLockFile::LockFailedError) {
         return Claim::unavailable;
     }
-    requestActivation();
+    activationDelivered_ = requestActivation();
     return Claim::heldElsewhere;
 }
 
@@ -86,7 +86,7 @@ void SingleInstanceGuard::acceptRequests()
     }
 }
 
-void SingleInstanceGuard::requestActivation() const
+bool SingleInstanceGuard::requestActivation() const
 {
     const QString name = serverName(storageRootPath_);
     const QDeadlineTimer deadline(kHandOverMilliseconds);
@@ -98,16 +98,17 @@ void SingleInstanceGuard::requestActivation() const
         }
         socket.abort();
         if (deadline.hasExpired()) {
-            return;
+            return false;
         }
         QThread::msleep(kRetryMilliseconds);
     }
     socket.write(kActivateRequest);
-    socket.waitForBytesWritten(kHandOverMilliseconds);
+    const bool written = socket.waitForBytesWritten(kHandOverMilliseconds) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(kRetryMilliseconds);
     }
+    return written;
 }
 
 } // namespace quillory

@@ -39,6 +39,10 @@ public:
     // Blocking; meant to run before the event loop starts. Creates the root when it is missing.
     Claim claim();
 
+    // After a claim that found the library held: whether the running process took the request to
+    // come to the front.
+    bool activationDelivered() const { return activationDelivered_; }
+
     // The local socket name of a root: the same for every spelling of the path that resolves to
     // the same directory.
     static QString serverName(const QString& storageRootPath);
@@ -50,11 +54,12 @@ signals:
 private:
     void listen();
     void acceptRequests();
-    void requestActivation() const;
+    bool requestActivation() const;
 
     QString storageRootPath_;
     QLockFile lock_;
     QLocalServer server_;
+    bool activationDelivered_ = false;
 };
 
 } // namespace quillory
