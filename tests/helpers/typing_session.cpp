@@ -5,8 +5,10 @@
 //
 //   typing_session type       opens a new task, then types a character every 50 ms ("typing" once
 //                             the first is in) until it is told to quit
-//   typing_session disk-full  opens a new task, types a line that is saved, then lets the library
-//                             file grow no more and types on; each toast shown is printed as
+//   typing_session disk-full  opens a new task, types a line and prints "saved" once it is in the
+//                             library, then waits for "full" on its standard input (the test fills
+//                             the disk meanwhile) and pastes on, long lines that need new room
+//                             in the library's files; each toast shown is printed as
 //                             "toast: <text>", then "typed"
 //   typing_session look       prints "toast: <text>" for each toast shown in the first seconds,
 //                             then "composer: <text>", then "ready"
@@ -26,11 +28,10 @@
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/app_logger.h"
-#include "infrastructure/database/app_database.h"
-#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTextStream>
@@ -38,6 +39,9 @@
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace quillory {
 namespace {
@@ -117,6 +121,22 @@ void printToasts()
     QObject::connect(&AppToastController::instance(), &AppToastController::changed, print);
 }
 
+// The test's next command on standard input, once a whole line has come.
+QCoro::Task<QByteArray> nextCommand()
+{
+    static QFile input;
+    if (!input.isOpen()) {
+        input.open(stdin, QIODevice::ReadOnly);
+    }
+    while (true) {
+        pollfd waiting{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) > 0) {
+            co_return input.readLine().trimmed();
+        }
+        co_await pause(50);
+    }
+}
+
 QCoro::Task<> typeOntoAFullDisk(WorkspaceScopedApp& workspace, QPointer<ComposerTextEditor> editor)
 {
     ConversationEditorService& service = workspace.controller().editor();
@@ -124,18 +144,16 @@ QCoro::Task<> typeOntoAFullDisk(WorkspaceScopedApp& workspace, QPointer<Composer
     for (int waited = 0; waited < 10000 && service.session().hasUnwrittenText(); waited += 50) {
         co_await pause(50);
     }
-    // SQLite reports the disk full once the file would grow past this many pages.
-    QCoro::Task<> fill = workspace.workspace().storage().database().write<void>([](WriteContext& context) {
-        const auto pages = context.connection().queryScalar(QStringLiteral("PRAGMA page_count"));
-        context.connection().queryScalar(
-            QStringLiteral("PRAGMA max_page_count = %1").arg(pages ? std::get<qint64>(*pages) : 1));
-    });
-    co_await std::move(fill);
+    say(QStringLiteral("saved"));
+    for (QByteArray command; command != "full";) {
+        QCoro::Task<QByteArray> reading = nextCommand();
+        command = co_await std::move(reading);
+    }
     printToasts();
     for (int line = 0; line < 40 && editor != nullptr && !quitting; ++line) {
-        QTest::keyClicks(editor.data(), QStringLiteral(" A sentence typed while the disk is full, long enough to "
-                                                       "need new pages in the library file: %1")
-                                            .arg(QString(600, QLatin1Char('x'))));
+        // Pasted rather than typed key by key: laying out the one growing paragraph after each key
+        // would take minutes. Together the lines need new pages in the library's files.
+        editor->insertPlainText(QStringLiteral(" Typed while the disk is full: ") + QString(600, QLatin1Char('x')));
         co_await pause(20);
     }
     co_await pause(1500);
