@@ -4,6 +4,7 @@
 #include "app/workspace_attachment_hookup.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "application/notepad/notepad_mode_parts.h"
 #include "application/services/sync/foreground_pull_lifecycle_bridge.h"
 #include "application/services/sync/post_import_restore_reset_trigger.h"
 #include "application/services/update/update_notification_controller.h"
@@ -56,7 +57,16 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
     , pullBridge_(new ForegroundPullLifecycleBridge(workspace.lifecycle(), workspace.storage().syncOrchestrator(),
                                                     &workspace.storage().syncResolution(),
                                                     restoreResetTrigger_->isPullEnabled(), this))
-    , screen_(new WorkspaceScreen(*controller_, workspace.storage().clock()))
+    , notepad_(new NotepadModeParts(
+          NotepadModeParts::Services{
+              .preferences = preferences,
+              .timers = workspace.storage().timers(),
+              .lifecycle = workspace.lifecycle(),
+              .screen = *controller_,
+              .conversations = workspace.repositories().conversations,
+          },
+          this))
+    , screen_(new WorkspaceScreen(*controller_, workspace.storage().clock(), notepad_))
     , updateHost_(new UpdateNotificationHost(screen_, workspace.storage().updates(), workspace.lifecycle(),
                                              DesktopExternalUrlOpener::instance()))
 {
@@ -85,6 +95,8 @@ WorkspaceScopedApp::~WorkspaceScopedApp()
     // The screen goes first; the controller's pending view-state save is dropped with it, since
     // leaving the foreground has saved it already.
     delete screen_;
+    // Its pending tab write is made as it goes, before the controller and the editor stop.
+    delete notepad_;
     controller_->dispose();
 }
 

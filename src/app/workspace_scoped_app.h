@@ -7,6 +7,7 @@
 namespace quillory {
 
 class ForegroundPullLifecycleBridge;
+class NotepadModeParts;
 class PostImportRestoreResetTrigger;
 class PreferenceStore;
 class UpdateNotificationHost;
@@ -30,6 +31,7 @@ public:
     WorkspaceScope& workspace() const { return workspace_; }
     WorkspaceScreenController& controller() const { return *controller_; }
     WorkspaceScreen& screen() const { return *screen_; }
+    NotepadModeParts& notepad() const { return *notepad_; }
     // The update banner's host, which wraps the screen.
     UpdateNotificationHost& updateHost() const { return *updateHost_; }
     const ForegroundPullLifecycleBridge& pullBridge() const { return *pullBridge_; }
@@ -42,6 +44,7 @@ private:
     WorkspaceScreenController* controller_;
     PostImportRestoreResetTrigger* restoreResetTrigger_;
     ForegroundPullLifecycleBridge* pullBridge_;
+    NotepadModeParts* notepad_;
     WorkspaceScreen* screen_;
     UpdateNotificationHost* updateHost_;
     bool wasShown_ = false;

@@ -55,6 +55,11 @@ QString NotepadProjectTabGroupOrganizer::labelFor(const QString& projectId, cons
                                                     : QStringLiteral("Unknown project");
 }
 
+const QString& NotepadProjectTabGroupOrganizer::noProjectId()
+{
+    return AppSchema::defaultProjectId;
+}
+
 std::optional<int> NotepadProjectTabGroupOrganizer::paletteIndexFor(const QString& projectId)
 {
     if (projectId == AppSchema::defaultProjectId) {

@@ -27,6 +27,8 @@ public:
     // The group colour of a project: the same in every run, from an eight-colour palette by a
     // hash of the id. None for the reserved project, which takes the theme's muted colour.
     static std::optional<quint32> paletteColorFor(const QString& projectId);
+    // The reserved project of tasks outside any project.
+    static const QString& noProjectId();
     static std::optional<int> paletteIndexFor(const QString& projectId);
 };
 

@@ -1,5 +1,8 @@
 #include "presentation/workspace/workspace_screen.h"
 
+#include "application/notepad/notepad_mode_bridge.h"
+#include "application/notepad/notepad_mode_controller.h"
+#include "application/notepad/notepad_mode_parts.h"
 #include "application/search/quick_search_match_revealer.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/conversation_editor_service.h"
@@ -8,7 +11,10 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/utils/clock.h"
+#include "presentation/notepad/notepad_mode_entry_button.h"
+#include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/widgets/circular_progress_indicator.h"
@@ -47,7 +53,8 @@ QWidget* buildSpinner()
 
 } // namespace
 
-WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, QWidget* parent)
+WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, NotepadModeParts* notepad,
+                                 QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
     , clock_(clock)
@@ -65,6 +72,8 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Cl
         }
     });
     connect(&controller_, &WorkspaceScreenController::changed, this, &WorkspaceScreen::sync);
+    notepad_ = notepad;
+    buildNotepadEntry();
     sync();
     quickSearchOverlay_ = new QuickSearchOverlay(controller_.quickSearch(), *this);
     new QuickSearchMatchRevealer(controller_.quickSearch(), controller_.sidebar(), controller_.pane(), this);
@@ -218,14 +227,16 @@ void WorkspaceScreen::buildShortcuts()
         .attachPhoto = pane(PaneCommand::attachPhoto),
         .openDialogReorderMenu = pane(PaneCommand::openDialogReorderMenu),
     };
-    // Notepad mode is not on this screen yet, so its two global shortcuts stay off.
+    NotepadModeParts* notepad = notepad_;
+    const auto inNotepad = [notepad] { return notepad != nullptr && notepad->bridge().isNotepadMode(); };
     GlobalViewShortcutCallbacks global{
         .isNotepadModeToggleGuideVisible = [] { return true; },
-        .canToggleNotepadMode = [] { return false; },
-        .toggleNotepadMode = nothing,
-        .isNotepadTaskBarPlacementGuideVisible = [] { return false; },
-        .canToggleNotepadTaskBarPlacement = [] { return false; },
-        .toggleNotepadTaskBarPlacement = nothing,
+        .canToggleNotepadMode = [notepad] { return notepad != nullptr && notepad->bridge().canToggle(); },
+        .toggleNotepadMode = [notepad, &controller] { controller.work().start(notepad->bridge().toggle()); },
+        .isNotepadTaskBarPlacementGuideVisible = inNotepad,
+        .canToggleNotepadTaskBarPlacement = [notepad,
+                                             inNotepad] { return inNotepad() && notepad->bridge().canToggle(); },
+        .toggleNotepadTaskBarPlacement = [notepad] { notepad->controller().toggleTaskBarPlacement(); },
     };
     std::vector<WorkspaceShortcutBinding> globalBindings = buildGlobalViewShortcutBindings(global);
     mainBindings_ = globalBindings;
@@ -237,6 +248,7 @@ void WorkspaceScreen::buildShortcuts()
             composerBindings_.push_back(binding);
         }
     }
+    notepadBindings_ = notepadBindings();
     shortcutRouter_ = new WorkspaceShortcutRouter(
         *this, std::move(globalBindings),
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
@@ -256,12 +268,103 @@ const std::vector<WorkspaceShortcutBinding>& WorkspaceScreen::activeShortcutBind
     if (overlays_ != nullptr && overlays_->isBlocking()) {
         return none;
     }
+    if (notepad_ != nullptr && (notepad_->bridge().isNotepadMode() || notepad_->bridge().isTransitioning())) {
+        return notepadScreen_ != nullptr && !notepad_->bridge().isTransitioning() ? notepadBindings_ : none;
+    }
     return controller_.activeComposerHasFocus() ? composerBindings_ : mainBindings_;
+}
+
+void WorkspaceScreen::buildNotepadEntry()
+{
+    if (notepad_ == nullptr) {
+        return;
+    }
+    auto* button = new NotepadModeEntryButton(this);
+    notepadEntryButton_ = button;
+    connect(button, &NotepadModeEntryButton::clicked, this,
+            [this] { controller_.work().start(notepad_->bridge().enter()); });
+    connect(&notepad_->bridge(), &NotepadModeBridge::changed, this, &WorkspaceScreen::syncNotepadMode);
+}
+
+void WorkspaceScreen::syncNotepadMode()
+{
+    if (notepad_ == nullptr) {
+        return;
+    }
+    const NotepadModeBridge& bridge = notepad_->bridge();
+    const bool shown = bridge.isNotepadMode() && controller_.isReady();
+    if (shown && notepadScreen_ == nullptr) {
+        // Each entry builds a new screen; the tabs and sessions live on in the notepad controller.
+        WorkspaceDialogs* dialogs = dialogs_;
+        notepadScreen_ = new NotepadModeScreen(controller_, *notepad_,
+                                               [dialogs](const QString& conversationId, QPoint windowPosition) {
+                                                   if (dialogs != nullptr) {
+                                                       dialogs->startTaskContextMenu(conversationId, windowPosition);
+                                                   }
+                                               });
+        stack_->addWidget(notepadScreen_);
+    } else if (!shown && notepadScreen_ != nullptr) {
+        stack_->removeWidget(notepadScreen_);
+        notepadScreen_->hide();
+        notepadScreen_->deleteLater();
+        notepadScreen_ = nullptr;
+    }
+    if (notepadScreen_ != nullptr) {
+        stack_->setCurrentWidget(notepadScreen_);
+    } else {
+        stack_->setCurrentIndex(controller_.isReady() ? 1 : 0);
+    }
+    auto* button = static_cast<NotepadModeEntryButton*>(notepadEntryButton_);
+    button->setVisible(controller_.isReady() && !bridge.isNotepadMode() && !controller_.showKanbanBoard());
+    button->setEnabled(!bridge.isTransitioning());
+    button->place();
+    button->raise();
+}
+
+std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
+{
+    // Commands of the task list and the pane, which notepad mode does not show, stay out; the ones
+    // the notepad screen answers are sent to it.
+    std::vector<WorkspaceShortcutBinding> kept;
+    const auto onScreen = [this](auto action) {
+        return [this, action] {
+            if (notepadScreen_ != nullptr) {
+                action(*notepadScreen_);
+            }
+        };
+    };
+    for (const WorkspaceShortcutBinding& binding : mainBindings_) {
+        WorkspaceShortcutBinding copy = binding;
+        if (binding.id.startsWith(QLatin1String("global."))) {
+            kept.push_back(std::move(copy));
+            continue;
+        }
+        if (binding.id == QLatin1String("main.newTask")) {
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.createTask(); });
+        } else if (binding.id == QLatin1String("main.selectConversationBelow")) {
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.selectAdjacentConversation(1); });
+        } else if (binding.id == QLatin1String("main.selectConversationAbove")) {
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.selectAdjacentConversation(-1); });
+        } else if (binding.id == QLatin1String("main.startNewPrompt")) {
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.startNewPrompt(); });
+        } else if (binding.id != QLatin1String("main.navigatePreviousConversation") &&
+                   binding.id != QLatin1String("main.navigateNextConversation")) {
+            continue;
+        }
+        copy.isEnabled = {};
+        kept.push_back(std::move(copy));
+    }
+    return kept;
 }
 
 void WorkspaceScreen::sync()
 {
-    stack_->setCurrentIndex(controller_.isReady() ? 1 : 0);
+    if (notepad_ != nullptr && notepad_->bridge().isNotepadMode()) {
+        syncNotepadMode();
+    } else {
+        stack_->setCurrentIndex(controller_.isReady() ? 1 : 0);
+        syncNotepadMode();
+    }
     const WorkspaceDrawerPreferences& drawer = controller_.drawerPreferences();
     mainLayout_->setLeftPaneWidth(desktopLeftPaneWidthPixels(drawer.desktopLeftPaneWidth));
     mainLayout_->setLeftPaneCollapsed(controller_.isDesktopLeftPaneCollapsed());

@@ -11,6 +11,8 @@ class QStackedLayout;
 namespace quillory {
 
 class Clock;
+class NotepadModeParts;
+class NotepadModeScreen;
 class WorkspaceDialogs;
 class WorkspaceMainLayout;
 class QuickSearchOverlay;
@@ -25,7 +27,9 @@ class WorkspaceScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, QWidget* parent = nullptr);
+    // Without `notepad` the screen offers no notepad mode.
+    WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, NotepadModeParts* notepad = nullptr,
+                    QWidget* parent = nullptr);
 
     WorkspaceScreenController& controller() const { return controller_; }
     WorkspaceMainLayout* mainLayout() const { return mainLayout_; }
@@ -46,12 +50,17 @@ public:
     const std::vector<WorkspaceShortcutBinding>& activeShortcutBindings() const;
     // The guide, the drawer and the data actions' progress over the screen.
     WorkspaceOverlayHost& overlays() const { return *overlays_; }
+    // The notepad screen while notepad mode is shown.
+    NotepadModeScreen* notepadScreen() const { return notepadScreen_; }
 
 private:
     void sync();
     void buildShortcuts();
     void connectDialogs();
     void connectSaveNotices();
+    void buildNotepadEntry();
+    void syncNotepadMode();
+    std::vector<WorkspaceShortcutBinding> notepadBindings() const;
 
     WorkspaceScreenController& controller_;
     // Tells a tap of the guide's modifier from a hold.
@@ -67,6 +76,11 @@ private:
     WorkspaceOverlayHost* overlays_ = nullptr;
     WorkspaceDialogs* dialogs_ = nullptr;
     QuickSearchOverlay* quickSearchOverlay_ = nullptr;
+    NotepadModeParts* notepad_ = nullptr;
+    NotepadModeScreen* notepadScreen_ = nullptr;
+    QWidget* notepadEntryButton_ = nullptr;
+    // The main list's bindings that notepad mode keeps, some of them acting on the notepad screen.
+    std::vector<WorkspaceShortcutBinding> notepadBindings_;
 };
 
 } // namespace quillory

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "application/notepad/notepad_task_bar_placement.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace quillory {
+
+// The notepad screen's bottom bar: the task-bar toggle, the search toggle, the caret read-out
+// (while a task is selected), "New prompt" and the way back to the mode notepad was entered from.
+class NotepadBottomBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct State {
+        NotepadTaskBarPlacement placement = NotepadTaskBarPlacement::top;
+        bool searchShown = false;
+        bool hasSelectedTask = false;
+        bool transitioning = false;
+        QString exitLabel;
+        int caretLine = 1;
+        int caretColumn = 1;
+    };
+
+    explicit NotepadBottomBar(QWidget* parent = nullptr);
+
+    void show(const State& state);
+
+    // "Ctrl+Alt+Shift+A", or the macOS symbols there.
+    static QString taskBarShortcutText();
+
+signals:
+    void toggleTaskBarRequested();
+    void toggleSearchRequested();
+    void newPromptRequested();
+    void exitRequested();
+
+private:
+    QToolButton* toggleTaskBar_;
+    QToolButton* search_;
+    QLabel* caret_;
+    QPushButton* newPrompt_;
+    QPushButton* exit_;
+};
+
+} // namespace quillory

@@ -1,0 +1,677 @@
+#include "presentation/notepad/notepad_mode_screen.h"
+
+#include "application/lists/conversation_list_controller.h"
+#include "application/notepad/notepad_mode_bridge.h"
+#include "application/notepad/notepad_mode_controller.h"
+#include "application/notepad/notepad_mode_parts.h"
+#include "application/notepad/notepad_project_tab_group_organizer.h"
+#include "application/notepad/notepad_tab_succession.h"
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_conversation_operations.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
+#include "application/services/editor/prompt_session.h"
+#include "application/workspace/controls/sidebar_controls_controller.h"
+#include "application/workspace/controls/sidebar_project_picker_model.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "application/workspace/workspace_work.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "presentation/notepad/notepad_bottom_bar.h"
+#include "presentation/notepad/notepad_placeholder_editor.h"
+#include "presentation/notepad/notepad_project_group.h"
+#include "presentation/notepad/notepad_task_tab.h"
+#include "presentation/toast/show_app_toast.h"
+#include "presentation/widgets/circular_progress_indicator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillory {
+namespace {
+
+QToolButton* compactButton(const QString& objectName, const QString& glyph, const QString& tooltip)
+{
+    auto* button = new QToolButton;
+    if (!objectName.isEmpty()) {
+        button->setObjectName(objectName);
+    }
+    button->setText(glyph);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setFixedSize(26, 26);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QColor groupColor(const QString& projectId, const QPalette& palette)
+{
+    const std::optional<quint32> color = NotepadProjectTabGroupOrganizer::paletteColorFor(projectId);
+    return color ? QColor::fromRgba(*color) : palette.color(QPalette::PlaceholderText);
+}
+
+void logWarning(const QString& message, std::exception_ptr error)
+{
+    AppLogger::instance().warning(message, QStringLiteral("workspace"), LogDetails::object(), exceptionText(error));
+}
+
+} // namespace
+
+NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, NotepadModeParts& parts,
+                                     std::function<void(const QString&, QPoint)> showTaskContextMenu, QWidget* parent)
+    : QWidget(parent)
+    , workspace_(workspace)
+    , parts_(parts)
+    , showTaskContextMenu_(std::move(showTaskContextMenu))
+    , topBar_(new QWidget)
+    , tabScroll_(new QScrollArea)
+    , tabStrip_(new QWidget)
+    , tabStripLayout_(new QHBoxLayout(tabStrip_))
+    , newTaskButton_(
+          compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("+"), QStringLiteral("New task")))
+    , editorArea_(new QStackedWidget)
+    , emptyEditor_(new QWidget)
+    , emptyNewTaskButton_(new QPushButton(QStringLiteral("+  New task")))
+    , loadingEditor_(new QWidget)
+    , editor_(new NotepadPlaceholderEditor(workspace.editor()))
+    , bottomBar_(new NotepadBottomBar)
+{
+    setObjectName(QStringLiteral("notepadModeScreen"));
+
+    topBar_->setObjectName(QStringLiteral("notepadTopTaskBar"));
+    topBar_->setFixedHeight(30);
+    topBar_->setAutoFillBackground(true);
+    topBar_->setBackgroundRole(QPalette::AlternateBase);
+    auto* topLayout = new QHBoxLayout(topBar_);
+    topLayout->setContentsMargins(2, 2, 2, 0);
+    topLayout->setSpacing(2);
+    QToolButton* scrollLeft = compactButton({}, QStringLiteral("‹"), QStringLiteral("Scroll tabs left"));
+    QToolButton* scrollRight = compactButton({}, QStringLiteral("›"), QStringLiteral("Scroll tabs right"));
+    const auto scrollTabs = [this](int direction) {
+        QScrollBar* bar = tabScroll_->horizontalScrollBar();
+        bar->setValue(std::clamp(bar->value() + 220 * direction, bar->minimum(), bar->maximum()));
+    };
+    connect(scrollLeft, &QToolButton::clicked, this, [scrollTabs] { scrollTabs(-1); });
+    connect(scrollRight, &QToolButton::clicked, this, [scrollTabs] { scrollTabs(1); });
+    tabStrip_->setObjectName(QStringLiteral("notepadHorizontalTabs"));
+    tabStripLayout_->setContentsMargins(0, 0, 0, 0);
+    tabStripLayout_->setSpacing(6);
+    tabStripLayout_->addStretch(1);
+    tabScroll_->setWidget(tabStrip_);
+    tabScroll_->setWidgetResizable(true);
+    tabScroll_->setFrameShape(QFrame::NoFrame);
+    tabScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topLayout->addWidget(scrollLeft);
+    topLayout->addWidget(scrollRight);
+    topLayout->addWidget(tabScroll_, 1);
+    topLayout->addWidget(newTaskButton_);
+    connect(newTaskButton_, &QToolButton::clicked, this, &NotepadModeScreen::createTask);
+
+    emptyEditor_->setObjectName(QStringLiteral("notepadEmptyEditor"));
+    auto* emptyLayout = new QVBoxLayout(emptyEditor_);
+    emptyLayout->addStretch(1);
+    auto* emptyText = new QLabel(QStringLiteral("Open a task and start writing"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyText);
+    emptyNewTaskButton_->setObjectName(QStringLiteral("notepadEmptyNewTaskButton"));
+    emptyLayout->addWidget(emptyNewTaskButton_, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    connect(emptyNewTaskButton_, &QPushButton::clicked, this, &NotepadModeScreen::createTask);
+
+    loadingEditor_->setObjectName(QStringLiteral("notepadEditorLoading"));
+    auto* loadingLayout = new QVBoxLayout(loadingEditor_);
+    auto* spinner = new CircularProgressIndicator(24, 2.0);
+    spinner->setAccessibleName(QStringLiteral("Loading"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    editorArea_->addWidget(emptyEditor_);
+    editorArea_->addWidget(loadingEditor_);
+    editorArea_->addWidget(editor_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar_);
+    layout->addWidget(editorArea_, 1);
+    layout->addWidget(bottomBar_);
+
+    connect(bottomBar_, &NotepadBottomBar::toggleTaskBarRequested, this, [this] {
+        if (!parts_.bridge().isTransitioning()) {
+            parts_.controller().toggleTaskBarPlacement();
+        }
+    });
+    connect(bottomBar_, &NotepadBottomBar::newPromptRequested, this, &NotepadModeScreen::startNewPrompt);
+    connect(bottomBar_, &NotepadBottomBar::exitRequested, this, &NotepadModeScreen::exit);
+    connect(editor_, &NotepadEditorHost::caretPositionChanged, this, [this](int line, int column) {
+        caretLine_ = line;
+        caretColumn_ = column;
+        refreshBottomBar();
+    });
+
+    ConversationEditorService& editor = workspace_.editor();
+    connect(&editor, &ConversationEditorService::changed, this, &NotepadModeScreen::handleEditorChanged);
+    connect(&parts_.controller(), &NotepadModeController::changed, this, &NotepadModeScreen::refresh);
+    connect(&parts_.bridge(), &NotepadModeBridge::changed, this, [this] {
+        const bool wasTransitioning = lastTransitioning_;
+        lastTransitioning_ = parts_.bridge().isTransitioning();
+        if (wasTransitioning && !lastTransitioning_) {
+            scheduleComposerFocus();
+        }
+        refresh();
+    });
+    connect(&parts_.tasks(), &ConversationListController::recordsChanged, this, [this] {
+        if (!didReconcilePersistedTabs_ && !parts_.tasks().model().records().empty()) {
+            didReconcilePersistedTabs_ = true;
+            QTimer::singleShot(0, this, &NotepadModeScreen::reconcilePersistedTabs);
+        }
+        refresh();
+    });
+    connect(&workspace_.sidebarControls().projectPicker(), &SidebarProjectPickerModel::changed, this,
+            &NotepadModeScreen::refresh);
+    lastTransitioning_ = parts_.bridge().isTransitioning();
+
+    lastEditorConversationId_ = editor.session().selectedConversationId();
+    parts_.controller().prepareForEntry(lastEditorConversationId_);
+    selectedConversationId_ = parts_.controller().preferredConversationIdForEntry();
+    if (!selectedConversationId_) {
+        selectedConversationId_ = lastEditorConversationId_;
+    }
+    parts_.tasks().showAllProjects();
+    handleEditorChanged();
+    refresh();
+}
+
+NotepadModeScreen::~NotepadModeScreen()
+{
+    disconnect(&workspace_.editor(), nullptr, this, nullptr);
+    parts_.tasks().showProject(std::nullopt);
+}
+
+void NotepadModeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleComposerFocus();
+}
+
+std::optional<QString> NotepadModeScreen::selectedConversationId() const
+{
+    return selectedConversationId_ ? selectedConversationId_ : workspace_.editor().session().selectedConversationId();
+}
+
+bool NotepadModeScreen::isInteractionBlocked() const
+{
+    return isNavigating_ || parts_.bridge().isTransitioning();
+}
+
+// --- Following the editor ---
+
+void NotepadModeScreen::handleEditorChanged()
+{
+    ConversationEditorService& editor = workspace_.editor();
+    if (const std::optional<EditorContext>& context = editor.session().context()) {
+        parts_.controller().ensureEditorSession(context->conversationId, context->dialogId,
+                                                editor.session().composer().value());
+    }
+    const std::optional<QString> selected = editor.session().selectedConversationId();
+    if (selected != lastEditorConversationId_) {
+        lastEditorConversationId_ = selected;
+        selectedConversationId_ = selected;
+        if (selected) {
+            // A selection made elsewhere (history, a menu, a deletion) opens its tab.
+            parts_.controller().openConversation(*selected);
+        }
+        refresh();
+        return;
+    }
+    syncEditorArea();
+}
+
+void NotepadModeScreen::reconcilePersistedTabs()
+{
+    QSet<QString> existing;
+    for (const ConversationListOrderRecord& record : parts_.tasks().model().records()) {
+        existing.insert(record.id);
+    }
+    parts_.controller().retainOpenConversations(existing);
+}
+
+// --- Building ---
+
+const ConversationListOrderRecord* NotepadModeScreen::recordFor(const QString& conversationId) const
+{
+    return recordsById_.value(conversationId, nullptr);
+}
+
+std::vector<NotepadProjectTabGroup> NotepadModeScreen::openTabGroups(bool everyProject) const
+{
+    std::vector<ConversationListOrderRecord> open;
+    for (const QString& id : parts_.controller().state().openConversationIds) {
+        if (const ConversationListOrderRecord* record = recordFor(id)) {
+            open.push_back(*record);
+        }
+    }
+    const std::vector<Project>& projects = workspace_.sidebarControls().projectPicker().projects();
+    return NotepadProjectTabGroupOrganizer::group(open, everyProject, QList<Project>(projects.begin(), projects.end()));
+}
+
+QStringList NotepadModeScreen::flattened(const std::vector<NotepadProjectTabGroup>& groups) const
+{
+    QStringList ids;
+    for (const NotepadProjectTabGroup& group : groups) {
+        for (const ConversationListOrderRecord& record : group.records) {
+            ids.append(record.id);
+        }
+    }
+    return ids;
+}
+
+void NotepadModeScreen::refresh()
+{
+    recordsById_.clear();
+    for (const ConversationListOrderRecord& record : parts_.tasks().model().records()) {
+        recordsById_.insert(record.id, &record);
+    }
+    rebuildTopBar();
+    syncEditorArea();
+}
+
+void NotepadModeScreen::rebuildTopBar()
+{
+    const NotepadModeState& state = parts_.controller().state();
+    const bool blocked = isInteractionBlocked();
+    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(false);
+    const std::optional<QString> selected = selectedConversationId();
+
+    QStringList visible;
+    QString signature = QString::number(blocked) + (selected ? *selected : QString()) + QChar(1);
+    for (const NotepadProjectTabGroup& group : groups) {
+        const bool collapsed = parts_.controller().isProjectGroupCollapsed(group.projectId);
+        signature += group.projectId + QChar(2) + group.label + QChar(2) + QString::number(collapsed);
+        for (const ConversationListOrderRecord& record : group.records) {
+            if (!collapsed) {
+                visible.append(record.id);
+            }
+            signature += QChar(3) + record.id + QChar(4) + record.derivedTitle + QChar(4) + record.status +
+                         QString::number(record.pinned) + QString::number(record.openDialogCount) +
+                         QString::number(movingConversationIds_.contains(record.id));
+        }
+    }
+    visibleIds_ = visible;
+    topBar_->setVisible(state.taskBarPlacement == NotepadTaskBarPlacement::top ||
+                        state.taskBarPlacement == NotepadTaskBarPlacement::left);
+    newTaskButton_->setEnabled(!blocked);
+    if (signature == topBarSignature_) {
+        return;
+    }
+    topBarSignature_ = signature;
+
+    while (tabStripLayout_->count() > 1) {
+        QLayoutItem* item = tabStripLayout_->takeAt(0);
+        if (item->widget() != nullptr) {
+            item->widget()->deleteLater();
+            item->widget()->hide();
+        }
+        delete item;
+    }
+    int position = 0;
+    for (const NotepadProjectTabGroup& group : groups) {
+        const bool collapsed = parts_.controller().isProjectGroupCollapsed(group.projectId);
+        const QString projectId = group.projectId;
+        const QString label = group.label;
+        auto* groupView = new NotepadProjectGroup(
+            projectId, label, int(group.records.size()), groupColor(projectId, palette()), collapsed,
+            NotepadProjectGroup::Actions{
+                .toggleCollapsed = [this, projectId] { parts_.controller().toggleProjectGroup(projectId); },
+                .canDrop = [this, projectId](const QString& id) { return canMoveTaskToProject(id, projectId); },
+                .drop = [this, projectId, label](const QString& id) { moveTaskToProject(id, projectId, label); },
+            });
+        if (!collapsed) {
+            for (const ConversationListOrderRecord& record : group.records) {
+                const QString id = record.id;
+                NotepadTaskTab::Actions actions;
+                actions.draggable = !blocked && !movingConversationIds_.contains(id);
+                if (!blocked) {
+                    actions.select = [this, id] { selectConversation(id); };
+                    actions.close = [this, id] { closeConversationTab(id); };
+                    actions.unpin = [this, id] { workspace_.togglePinned(id); };
+                    actions.contextMenu = [this, id](QPoint global) {
+                        if (showTaskContextMenu_) {
+                            showTaskContextMenu_(id, window()->mapFromGlobal(global));
+                        }
+                    };
+                }
+                groupView->addTab(new NotepadTaskTab(record, selected == id, std::move(actions)));
+            }
+        }
+        tabStripLayout_->insertWidget(position++, groupView);
+    }
+}
+
+void NotepadModeScreen::syncEditorArea()
+{
+    ConversationEditorService& editor = workspace_.editor();
+    const std::optional<QString> selected = selectedConversationId();
+    const bool blocked = isInteractionBlocked();
+    emptyNewTaskButton_->setEnabled(!blocked);
+    if (!selected) {
+        editorArea_->setCurrentWidget(emptyEditor_);
+    } else {
+        const std::optional<EditorContext>& context = editor.session().context();
+        const bool live = !blocked && editor.session().selectedConversationId() == selected && context &&
+                          context->conversationId == *selected;
+        if (!live && parts_.controller().editorSessionFor(*selected) == nullptr) {
+            editorArea_->setCurrentWidget(loadingEditor_);
+        } else {
+            editor_->showConversation(selected, !live);
+            editorArea_->setCurrentWidget(editor_);
+        }
+    }
+    refreshBottomBar();
+}
+
+void NotepadModeScreen::refreshBottomBar()
+{
+    bottomBar_->show(NotepadBottomBar::State{
+        .placement = parts_.controller().state().taskBarPlacement,
+        .searchShown = false,
+        .hasSelectedTask = selectedConversationId().has_value(),
+        .transitioning = parts_.bridge().isTransitioning(),
+        .exitLabel = parts_.bridge().exitLabel(),
+        .caretLine = caretLine_,
+        .caretColumn = caretColumn_,
+    });
+}
+
+void NotepadModeScreen::scheduleComposerFocus()
+{
+    if (focusScheduled_) {
+        return;
+    }
+    focusScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        focusScheduled_ = false;
+        if (isVisible() && editorArea_->currentWidget() == editor_) {
+            editor_->focusComposer();
+        }
+    });
+}
+
+// --- Navigation ---
+
+bool NotepadModeScreen::beginNavigation()
+{
+    if (isInteractionBlocked()) {
+        return false;
+    }
+    isNavigating_ = true;
+    refresh();
+    return true;
+}
+
+void NotepadModeScreen::endNavigation()
+{
+    isNavigating_ = false;
+    refresh();
+}
+
+void NotepadModeScreen::selectConversation(const QString& conversationId)
+{
+    if (const ConversationListOrderRecord* record = recordFor(conversationId)) {
+        parts_.controller().expandProjectGroup(record->projectId);
+    }
+    if (!beginNavigation()) {
+        return;
+    }
+    if (parts_.controller().editorSessionFor(conversationId) != nullptr) {
+        selectedConversationId_ = conversationId;
+    }
+    workspace_.work().start(runSelect(conversationId));
+}
+
+QCoro::Task<> NotepadModeScreen::runSelect(QString conversationId)
+{
+    QPointer<NotepadModeScreen> self(this);
+    const std::optional<QString> before = selectedConversationId_;
+    ConversationEditorService& editor = workspace_.editor();
+    try {
+        if (editor.session().selectedConversationId() != conversationId) {
+            QCoro::Task<> select = editor.selectConversation(ConversationId(conversationId));
+            co_await std::move(select);
+        }
+        if (self.isNull()) {
+            co_return;
+        }
+        selectedConversationId_ = conversationId;
+        parts_.controller().openConversation(conversationId);
+        scheduleComposerFocus();
+    } catch (...) {
+        if (self.isNull()) {
+            co_return;
+        }
+        const std::optional<EditorContext>& context = editor.session().context();
+        selectedConversationId_ = context ? std::optional<QString>(context->conversationId) : before;
+        logWarning(QStringLiteral("notepad could not select the task"), std::current_exception());
+    }
+    endNavigation();
+}
+
+void NotepadModeScreen::closeConversationTab(const QString& conversationId)
+{
+    if (isInteractionBlocked()) {
+        return;
+    }
+    const QStringList order = flattened(openTabGroups(false));
+    if (!order.contains(conversationId)) {
+        return;
+    }
+    const bool wasSelected = workspace_.editor().session().selectedConversationId() == conversationId;
+    const std::optional<QString> successor =
+        wasSelected ? NotepadTabSuccession::afterClosingTab(order, conversationId) : std::nullopt;
+    if (!beginNavigation()) {
+        return;
+    }
+    workspace_.work().start(runClose({conversationId}, successor, wasSelected && !successor));
+}
+
+void NotepadModeScreen::closeProjectGroup(const QString& projectId)
+{
+    if (isInteractionBlocked()) {
+        return;
+    }
+    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(false);
+    QSet<QString> members;
+    for (const NotepadProjectTabGroup& group : groups) {
+        if (group.projectId == projectId) {
+            for (const ConversationListOrderRecord& record : group.records) {
+                members.insert(record.id);
+            }
+        }
+    }
+    if (members.isEmpty()) {
+        return;
+    }
+    const std::optional<QString> editorSelected = workspace_.editor().session().selectedConversationId();
+    const bool holdsSelected = editorSelected && members.contains(*editorSelected);
+    const std::optional<QString> successor =
+        holdsSelected ? NotepadTabSuccession::afterClosingGroup(flattened(groups), members) : std::nullopt;
+    if (!beginNavigation()) {
+        return;
+    }
+    workspace_.work().start(
+        runClose(QStringList(members.begin(), members.end()), successor, holdsSelected && !successor));
+}
+
+QCoro::Task<> NotepadModeScreen::runClose(QStringList closing, std::optional<QString> successor, bool resetSelection)
+{
+    QPointer<NotepadModeScreen> self(this);
+    ConversationEditorService& editor = workspace_.editor();
+    try {
+        if (successor) {
+            QCoro::Task<> select = editor.selectConversation(ConversationId(*successor));
+            co_await std::move(select);
+            if (self.isNull()) {
+                co_return;
+            }
+            selectedConversationId_ = successor;
+            parts_.controller().openConversation(*successor);
+        } else if (resetSelection) {
+            QCoro::Task<> reset = editor.resetSelectedConversationView();
+            co_await std::move(reset);
+            if (self.isNull()) {
+                co_return;
+            }
+            selectedConversationId_.reset();
+        }
+        parts_.controller().closeConversations(closing);
+    } catch (...) {
+        if (self.isNull()) {
+            co_return;
+        }
+        logWarning(QStringLiteral("notepad could not close the tab"), std::current_exception());
+    }
+    endNavigation();
+}
+
+void NotepadModeScreen::createTask()
+{
+    if (!beginNavigation()) {
+        return;
+    }
+    workspace_.work().start(runCreate());
+}
+
+QCoro::Task<> NotepadModeScreen::runCreate()
+{
+    QPointer<NotepadModeScreen> self(this);
+    ConversationEditorService& editor = workspace_.editor();
+    const QString projectId = editor.session().projectFilter().value_or(NotepadProjectTabGroupOrganizer::noProjectId());
+    try {
+        QCoro::Task<> create = editor.tasks().createConversation();
+        co_await std::move(create);
+        if (self.isNull()) {
+            co_return;
+        }
+        if (const std::optional<QString> created = editor.session().selectedConversationId()) {
+            parts_.controller().expandProjectGroup(projectId);
+            selectedConversationId_ = created;
+            lastEditorConversationId_ = created;
+            parts_.controller().markConversationCreated(*created);
+            scheduleComposerFocus();
+        }
+    } catch (...) {
+        if (self.isNull()) {
+            co_return;
+        }
+        logWarning(QStringLiteral("notepad could not create a task"), std::current_exception());
+    }
+    endNavigation();
+}
+
+void NotepadModeScreen::startNewPrompt()
+{
+    if (!workspace_.editor().session().selectedConversationId() || !beginNavigation()) {
+        return;
+    }
+    workspace_.work().start(runNewPrompt());
+}
+
+QCoro::Task<> NotepadModeScreen::runNewPrompt()
+{
+    QPointer<NotepadModeScreen> self(this);
+    try {
+        QCoro::Task<> start = workspace_.editor().promptLifecycle().startNewDialogInSelectedConversation();
+        co_await std::move(start);
+        if (self.isNull()) {
+            co_return;
+        }
+        scheduleComposerFocus();
+    } catch (...) {
+        if (self.isNull()) {
+            co_return;
+        }
+        logWarning(QStringLiteral("notepad could not start a new prompt"), std::current_exception());
+    }
+    endNavigation();
+}
+
+void NotepadModeScreen::selectAdjacentConversation(int delta)
+{
+    if (isInteractionBlocked() || delta == 0) {
+        return;
+    }
+    const std::optional<QString> selected = workspace_.editor().session().selectedConversationId();
+    if (!selected) {
+        return;
+    }
+    const qsizetype index = visibleIds_.indexOf(*selected);
+    if (index < 0 || index + delta < 0 || index + delta >= visibleIds_.size()) {
+        return;
+    }
+    selectConversation(visibleIds_[index + delta]);
+}
+
+bool NotepadModeScreen::canMoveTaskToProject(const QString& conversationId, const QString& projectId) const
+{
+    const ConversationListOrderRecord* record = recordFor(conversationId);
+    return record != nullptr && !isInteractionBlocked() && record->projectId != projectId &&
+           !movingConversationIds_.contains(conversationId);
+}
+
+void NotepadModeScreen::moveTaskToProject(const QString& conversationId, const QString& projectId,
+                                          const QString& projectLabel)
+{
+    if (!canMoveTaskToProject(conversationId, projectId)) {
+        return;
+    }
+    movingConversationIds_.insert(conversationId);
+    parts_.controller().expandProjectGroup(projectId);
+    refresh();
+    workspace_.work().start(runMove(conversationId, projectId, projectLabel));
+}
+
+QCoro::Task<> NotepadModeScreen::runMove(QString conversationId, QString projectId, QString projectLabel)
+{
+    QPointer<NotepadModeScreen> self(this);
+    ConversationEditorService& editor = workspace_.editor();
+    const bool wasActive = editor.session().selectedConversationId() == conversationId;
+    try {
+        QCoro::Task<> move =
+            editor.tasks().moveConversationToProject(ConversationId(conversationId), ProjectId(projectId), wasActive);
+        co_await std::move(move);
+        if (!self.isNull() && wasActive) {
+            if (editor.session().projectFilter()) {
+                editor.session().setProjectFilter(projectId);
+            }
+            scheduleComposerFocus();
+        }
+    } catch (...) {
+        if (!self.isNull()) {
+            const QString message = QStringLiteral("Could not move the task to ") + projectLabel + QLatin1Char('.');
+            logWarning(message, std::current_exception());
+            showAppToast(this, message, AppToastTone::error);
+        }
+    }
+    if (!self.isNull()) {
+        movingConversationIds_.remove(conversationId);
+        refresh();
+    }
+}
+
+void NotepadModeScreen::exit()
+{
+    if (isInteractionBlocked()) {
+        return;
+    }
+    workspace_.work().start(parts_.bridge().leave());
+}
+
+} // namespace quillory

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "domain/models/conversation_list_order_record.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
+namespace quillory {
+
+class NotepadBottomBar;
+class NotepadEditorHost;
+class NotepadModeParts;
+class WorkspaceScreenController;
+struct NotepadProjectTabGroup;
+
+// Notepad mode: one tab per open task, grouped by project in a bar above the editor, the selected
+// task's editor, and a bottom bar. Selecting, creating, closing and moving tasks run one at a time
+// (a request while one runs is dropped); every control is inert while the workspace switches modes.
+// The screen shows what the notepad controller and the editor service hold and never touches the
+// database.
+class NotepadModeScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `showTaskContextMenu` opens the workspace's task menu at a window position.
+    NotepadModeScreen(WorkspaceScreenController& workspace, NotepadModeParts& parts,
+                      std::function<void(const QString& conversationId, QPoint windowPosition)> showTaskContextMenu,
+                      QWidget* parent = nullptr);
+    ~NotepadModeScreen() override;
+
+    // The task shown as selected: the one being selected, else the editor's.
+    std::optional<QString> selectedConversationId() const;
+    bool isInteractionBlocked() const;
+    // The task ids in the order the task bar shows them.
+    const QStringList& visibleTaskBarConversationIds() const { return visibleIds_; }
+
+    void selectConversation(const QString& conversationId);
+    void closeConversationTab(const QString& conversationId);
+    void closeProjectGroup(const QString& projectId);
+    void createTask();
+    void startNewPrompt();
+    void selectAdjacentConversation(int delta);
+    bool canMoveTaskToProject(const QString& conversationId, const QString& projectId) const;
+    void moveTaskToProject(const QString& conversationId, const QString& projectId, const QString& projectLabel);
+    void exit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<> runSelect(QString conversationId);
+    QCoro::Task<> runClose(QStringList closing, std::optional<QString> successor, bool resetSelection);
+    QCoro::Task<> runCreate();
+    QCoro::Task<> runNewPrompt();
+    QCoro::Task<> runMove(QString conversationId, QString projectId, QString projectLabel);
+    bool beginNavigation();
+    void endNavigation();
+
+    void handleEditorChanged();
+    void reconcilePersistedTabs();
+    void refresh();
+    void rebuildTopBar();
+    void syncEditorArea();
+    void refreshBottomBar();
+    void scheduleComposerFocus();
+    std::vector<NotepadProjectTabGroup> openTabGroups(bool everyProject) const;
+    QStringList flattened(const std::vector<NotepadProjectTabGroup>& groups) const;
+    const ConversationListOrderRecord* recordFor(const QString& conversationId) const;
+
+    WorkspaceScreenController& workspace_;
+    NotepadModeParts& parts_;
+    std::function<void(const QString&, QPoint)> showTaskContextMenu_;
+
+    QWidget* topBar_;
+    QScrollArea* tabScroll_;
+    QWidget* tabStrip_;
+    QHBoxLayout* tabStripLayout_;
+    QToolButton* newTaskButton_;
+    QStackedWidget* editorArea_;
+    QWidget* emptyEditor_;
+    QPushButton* emptyNewTaskButton_;
+    QWidget* loadingEditor_;
+    NotepadEditorHost* editor_;
+    NotepadBottomBar* bottomBar_;
+
+    QHash<QString, const ConversationListOrderRecord*> recordsById_;
+    QStringList visibleIds_;
+    QSet<QString> movingConversationIds_;
+    std::optional<QString> selectedConversationId_;
+    std::optional<QString> lastEditorConversationId_;
+    QString topBarSignature_;
+    int caretLine_ = 1;
+    int caretColumn_ = 1;
+    bool isNavigating_ = false;
+    bool lastTransitioning_ = false;
+    bool didReconcilePersistedTabs_ = false;
+    bool focusScheduled_ = false;
+};
+
+} // namespace quillory

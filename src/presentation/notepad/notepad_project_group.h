@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class QHBoxLayout;
+
+namespace quillory {
+
+// One project's group in the top task bar: a header (colour dot, label, chevron) whose click
+// collapses or expands the group, followed by the group's tabs. The whole group accepts a dragged
+// notepad task that may move to its project, and is tinted while one is over it.
+class NotepadProjectGroup final : public QFrame {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> toggleCollapsed;
+        std::function<bool(const QString& conversationId)> canDrop;
+        std::function<void(const QString& conversationId)> drop;
+    };
+
+    NotepadProjectGroup(const QString& projectId, const QString& label, int taskCount, QColor color, bool collapsed,
+                        Actions actions, QWidget* parent = nullptr);
+
+    void addTab(QWidget* tab);
+    bool isDropTargetActive() const { return dropTargetActive_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setDropTargetActive(bool active);
+
+    QColor color_;
+    Actions actions_;
+    QHBoxLayout* layout_;
+    bool dropTargetActive_ = false;
+};
+
+} // namespace quillory
