@@ -44,6 +44,8 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     : QObject(parent)
     , editor_(services.editor)
     , work_(services.work)
+    , timers_(services.timers)
+    , dialogs_(services.dialogs)
     , conversations_(services.conversations)
     , projects_(services.projects)
     , preferences_(services.preferences)

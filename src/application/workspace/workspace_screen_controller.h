@@ -87,6 +87,10 @@ public:
     // Where the screen's views start the work that nobody awaits (a click's write, a dialog's
     // flow): it is counted until it ends, and the workspace waits for it before its views go.
     WorkspaceWork& work() { return work_; }
+    // The debounce timers of the workspace's views.
+    TimerFactory& timers() { return timers_; }
+    // The prompts' rows; none in scopes built without them.
+    DialogRepository* dialogs() { return dialogs_; }
     bool isReady() const;
     std::optional<QString> selectedConversationId() const;
     std::optional<QString> projectFilter() const;
@@ -201,6 +205,8 @@ private:
 
     ConversationEditorService& editor_;
     WorkspaceWork& work_;
+    TimerFactory& timers_;
+    DialogRepository* dialogs_;
     ConversationRepository& conversations_;
     ProjectRepository& projects_;
     PreferenceStore& preferences_;

@@ -1,0 +1,177 @@
+#include "app/app_window.h"
+#include "app/running_app.h"
+#include "app/task_rows_writer.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/editor/composer_text_controller.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/prompt_session.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/notepad/notepad_active_prompt_block.h"
+#include "presentation/notepad/notepad_conversation_editor.h"
+#include "presentation/notepad/notepad_dialog_timeline_view.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
+#include "support/run_to_completion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::RunningApp;
+
+// The running program with one task of three prompts, the second open in the editor service, and
+// notepad's editor of that task in a window of its own.
+class NotepadConversationEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        running.window->resize(1100, 700);
+        app = running.shownWorkspace();
+        ASSERT_NE(app, nullptr);
+        testing::TaskRowsWriter rows(*app);
+        rows.insert({.id = "task", .status = "OPEN", .activity = 1000, .title = "Notepad"});
+        const QString insert = QStringLiteral(
+            "INSERT INTO dialogs (id, conversation_id, status, current_version_number, draft_text, "
+            "plain_text_search_body, sort_order, created_at, updated_at) VALUES (?, 'task', 'OPEN', 0, ?, ?, ?, 1000, "
+            "1000)");
+        const QString first = QString(200, QLatin1Char('a'));
+        rows.sql(insert, {SqlValue(QStringLiteral("p1")), SqlValue(first), SqlValue(first), SqlValue(qint64(1))});
+        rows.sql(insert, {SqlValue(QStringLiteral("p2")), SqlValue(QStringLiteral("second")),
+                          SqlValue(QStringLiteral("second")), SqlValue(qint64(2))});
+        rows.sql(insert,
+                 {SqlValue(QStringLiteral("p3")), SqlValue(QString()), SqlValue(QString()), SqlValue(qint64(3))});
+        testing::runToCompletion(
+            service().selectConversation(ConversationId(QStringLiteral("task")), DialogId(QStringLiteral("p2"))));
+        ASSERT_EQ(service().session().composer().text(), QStringLiteral("second"));
+
+        editor = std::make_unique<NotepadConversationEditor>(app->controller());
+        editor->resize(800, 500);
+        editor->showConversation({QStringLiteral("task"), &service().session().composer(), {}, std::nullopt, false});
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return timeline().entries().size() == 3; }, 10000));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        if (app != nullptr) {
+            testing::runToCompletion(app->controller().work().waitUntilIdle());
+        }
+    }
+
+    ConversationEditorService& service() { return app->controller().editor(); }
+    NotepadDialogTimelineView& timeline() { return editor->timeline(); }
+    ComposerTextEditor& textEditor() { return editor->activeBlock()->editor(); }
+
+    // The stored status and draft of a prompt, read together.
+    std::pair<QString, QString> stored(const QString& dialogId)
+    {
+        return testing::runToCompletion(app->workspace().storage().database().read<std::pair<QString, QString>>(
+            [dialogId](SqliteConnection& connection) {
+                const SqlRows rows = connection.query(
+                    QStringLiteral("SELECT status, draft_text FROM dialogs WHERE id = ?"), {SqlValue(dialogId)});
+                if (rows.empty()) {
+                    return std::pair<QString, QString>();
+                }
+                return std::pair(rows[0].read<QString>(0).value_or(QString()),
+                                 rows[0].read<QString>(1).value_or(QString()));
+            }));
+    }
+
+    RunningApp running;
+    WorkspaceScopedApp* app = nullptr;
+    std::unique_ptr<NotepadConversationEditor> editor;
+};
+
+TEST_F(NotepadConversationEditorTest, ShowsTheActivePromptAsABlockBetweenCollapsedRows)
+{
+    auto* title = editor->findChild<QLabel*>(QStringLiteral("notepadActiveDialog-p2"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Prompt 2"));
+    EXPECT_EQ(timeline().collapsedRowKeys(),
+              (QStringList{QStringLiteral("notepadCollapsedDialog-p1"), QStringLiteral("notepadCollapsedDialog-p3")}));
+    // The block fills the view; the first row is scrolled out above it and the third lies below.
+    EXPECT_EQ(timeline().entryRect(1).top(), 0);
+    EXPECT_EQ(timeline().entryRect(1).height(), timeline().viewport()->height());
+    EXPECT_LT(timeline().entryRect(0).bottom(), 0);
+    EXPECT_GE(timeline().entryRect(2).top(), timeline().viewport()->height());
+
+    // Previews: a long single line is cut to 177 characters and "...", an empty prompt says so,
+    // and exactly 180 characters are shown whole.
+    EXPECT_EQ(timeline().previewOf(0), QString(177, QLatin1Char('a')) + QStringLiteral("..."));
+    EXPECT_EQ(timeline().previewOf(2), QStringLiteral("Empty prompt"));
+    testing::TaskRowsWriter rows(*app);
+    const QString exact = QString(180, QLatin1Char('b'));
+    testing::runToCompletion(app->workspace().storage().database().write<void>([&](WriteContext& context) {
+        context.connection().execute(QStringLiteral("UPDATE dialogs SET draft_text = ? WHERE id = 'p3'"),
+                                     {SqlValue(exact)});
+        context.noteChange(QStringLiteral("dialogs"), TableChangeKind::update);
+    }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeline().previewOf(2) == exact; }, 5000));
+}
+
+TEST_F(NotepadConversationEditorTest, TheHeadersStatusMenuWritesTheTypedTextBeforeTheStatus)
+{
+    textEditor().setFocus();
+    textEditor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&textEditor(), "!!");
+    ASSERT_EQ(stored(QStringLiteral("p2")).second, QStringLiteral("second")) << "not written before the menu";
+
+    QWidget* header = editor->findChild<QWidget*>(QStringLiteral("notepadActiveDialogHeader-p2"));
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::RightButton, {}, QPoint(80, 8));
+    AnchoredDropdownSurface* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = editor->window()->findChild<AnchoredDropdownSurface*>()) != nullptr; }, 3000));
+    auto* done = menu->findChild<QWidget*>(QStringLiteral("dialog-status-context-item-DONE"));
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+
+    // Every read that finds the new status finds the typed text already written.
+    bool sawDone = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto [status, text] = stored(QStringLiteral("p2"));
+            if (status == QStringLiteral("DONE")) {
+                sawDone = true;
+                EXPECT_EQ(text, QStringLiteral("second!!"));
+            }
+            return sawDone;
+        },
+        5000));
+}
+
+TEST_F(NotepadConversationEditorTest, ClickingARowOpensItsPromptWithoutLosingTheKeystrokesTypedJustBefore)
+{
+    textEditor().setFocus();
+    textEditor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&textEditor(), " typed");
+    // Well within the 400 ms of the autosave.
+    timeline().verticalScrollBar()->setValue(timeline().verticalScrollBar()->maximum());
+    const QRect row = timeline().entryRect(2);
+    ASSERT_TRUE(timeline().viewport()->rect().contains(row.center()));
+    QTest::mouseClick(timeline().viewport(), Qt::LeftButton, {}, row.center());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p3"); }, 5000));
+    EXPECT_EQ(stored(QStringLiteral("p2")).second, QStringLiteral("second typed"));
+    auto* title = editor->findChild<QLabel*>(QStringLiteral("notepadActiveDialog-p3"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Prompt 3"));
+    EXPECT_EQ(timeline().collapsedRowKeys(),
+              (QStringList{QStringLiteral("notepadCollapsedDialog-p1"), QStringLiteral("notepadCollapsedDialog-p2")}));
+    EXPECT_EQ(service().session().composer().text(), QString());
+
+    // Typing into the newly opened prompt is written by the autosave.
+    QTest::keyClicks(&textEditor(), "third");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored(QStringLiteral("p3")).second == QStringLiteral("third"); }, 5000));
+}
+
+} // namespace
+} // namespace quillory
