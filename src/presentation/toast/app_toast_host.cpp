@@ -43,7 +43,13 @@ AppToastHost::AppToastHost(QWidget* child, AppToastController& controller, QWidg
 AppToastHost::~AppToastHost()
 {
     // The next host starts empty.
+    disconnect(&controller_, nullptr, this, nullptr);
     controller_.clear(false);
+    // The cards and their running animations outlive this body (they go with the widget's
+    // children), while the slots their callbacks update go with the members: cut them apart first.
+    for (auto* animation : layer_->findChildren<QVariantAnimation*>()) {
+        disconnect(animation, nullptr, this, nullptr);
+    }
 }
 
 int AppToastHost::cardHeightLimit(int windowHeight)
