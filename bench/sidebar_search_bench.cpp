@@ -8,7 +8,8 @@
 //                            task stages on the database worker, the hits organised like the task
 //                            list, the rows measured and the window painted.
 //   BM_SidebarSearchBareFts  The full-text statement that returns the same hits with their
-//                            snippets, stepped bare on a connection of its own.
+//                            snippets, stepped bare on a connection of its own (over a copy of
+//                            the library: the program holds its file exclusively).
 //
 // Run through scripts/bench.sh.
 #include "app/running_app.h"
@@ -27,6 +28,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -90,6 +92,11 @@ struct SearchWindow {
         timer.start();
         library = testing::LibraryGenerator(database).generate(libraryShape());
         testing::runToCompletion(database.close());
+        // The program holds its library file exclusively, so the bare statement reads a copy.
+        bareCopyPath = QFileInfo(preferencesPath).dir().filePath(QStringLiteral("bare-copy.sqlite"));
+        if (!QFile::copy(file, bareCopyPath)) {
+            fail("the library could not be copied for the bare statement");
+        }
         std::fprintf(stderr, "generated %lld prompts in %.1f s\n", static_cast<long long>(library.dialogIds.size()),
                      timer.elapsed() / 1000.0);
     }
@@ -125,6 +132,7 @@ struct SearchWindow {
     }
 
     testing::GeneratedLibrary library;
+    QString bareCopyPath;
     QString projectId;
     qint64 hits = 0;
     testing::RunningApp running;
@@ -149,7 +157,7 @@ void BM_SidebarSearchTyped(benchmark::State& state)
 void BM_SidebarSearchBareFts(benchmark::State& state)
 {
     SearchWindow& shown = window();
-    SqliteConnection connection(QDir(shown.running.libraryPath()).filePath(QStringLiteral("data.sqlite")));
+    SqliteConnection connection(shown.bareCopyPath);
     const QString expression = FullTextQuery::expression(kQuery, false);
     qint64 rows = 0;
     for (auto _ : state) {

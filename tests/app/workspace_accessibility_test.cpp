@@ -5,9 +5,11 @@
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/search/workspace_search_service.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/toast/app_toast_controller.h"
 
+#include <QAbstractItemView>
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -129,6 +131,11 @@ TEST_F(WorkspaceAccessibilityTest, AScreenReaderReadsTheTasksOpensOneAndReadsIts
     EXPECT_NE(waitForItem(timeline, "OPEN, prompt 1, Summarise the changelog"), nullptr);
     EXPECT_NE(waitForItem(timeline, "DONE, prompt 2, List the breaking changes"), nullptr);
     EXPECT_TRUE(release->state().selected);
+    // The chosen task is the list's current row, where a screen reader coming back to the list lands.
+    auto* list = qobject_cast<QAbstractItemView*>(tasks->object());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return list->currentIndex().data(SidebarEntryListModel::SelectedRole).toBool(); }, 5000));
 
     const QStringList unnamed = unnamedControls(tree());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
@@ -143,13 +150,26 @@ TEST_F(WorkspaceAccessibilityTest, TextSetThroughTheInterfaceSearchesAsTypingWou
     });
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(QAccessible::Name), "Search tasks and snippets");
-    field->setText(QAccessible::Value, "breaking");
+    field->setText(QAccessible::Value, "release");
     // The results replace the task list as they do under typing.
     QAccessibleInterface* results = waitFor([](QAccessibleInterface* iface) {
         return iface->object() != nullptr && iface->object()->objectName() == "workspaceSidebarSearchResults";
     });
     EXPECT_NE(results, nullptr) << "the search did not run";
-    EXPECT_EQ(workspace.app->workspace().search().queryText(), "breaking");
+    EXPECT_EQ(workspace.app->workspace().search().queryText(), "release");
+
+    // A hit reads as its task and the text that matched; pressing it opens the task.
+    QAccessibleInterface* hits = waitForList("Search results");
+    ASSERT_NE(hits, nullptr);
+    QAccessibleInterface* hit = waitForItem(hits, "Write the release notes, ");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->role(), QAccessible::ListItem);
+    AccessibleTree::press(hit);
+    QAccessibleInterface* timeline = waitForList("Prompt timeline");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_NE(waitForItem(timeline, "DONE, prompt 2, List the breaking changes"), nullptr);
+    const QStringList unnamed = unnamedControls(tree());
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
 }
 
 TEST_F(WorkspaceAccessibilityTest, TheDrawerHidesTheWindowBehindItAndItsSwitchesStoreTheirSetting)

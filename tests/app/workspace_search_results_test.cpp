@@ -181,7 +181,7 @@ struct Shown {
     }
     void clickRow(int row)
     {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->contentRect(row).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->entryRect(row).center());
     }
     int rowOf(const QString& revealId) { return results().model().rowOfRevealId(revealId); }
 
@@ -301,7 +301,7 @@ TEST(WorkspaceSearchResultsTest, PreviewMatchesArePaintedBehindTheTextInTheSearc
     const QImage image = shown.list()->viewport()->grab().toImage();
     image.save(QStringLiteral("/tmp/quillory_search_results.png"));
     // The mark's colour, 0xC9FFF0A8, laid over the tile's own surface.
-    const QRect tile = shown.list()->contentRect(row);
+    const QRect tile = shown.list()->entryRect(row);
     const QColor surface = image.pixelColor(tile.right() - 20, tile.bottom() - 6);
     const qreal alpha = 0xC9 / 255.0;
     const auto over = [&](int mark, int base) { return int(std::lround(mark * alpha + base * (1 - alpha))); };
@@ -333,7 +333,7 @@ TEST(WorkspaceSearchResultsTest, FindInViewSearchesTheShownTilesAndScrollsItsMat
     ASSERT_TRUE(shown.settled());
     const int lastRow = shown.rowOf("workspace-search-dialog:dialog:pm29");
     ASSERT_GE(lastRow, 0);
-    EXPECT_FALSE(shown.list()->viewport()->rect().contains(shown.list()->contentRect(lastRow)));
+    EXPECT_FALSE(shown.list()->viewport()->rect().contains(shown.list()->entryRect(lastRow)));
 
     WorkspaceQuickSearchService& quickSearch = shown.screen().quickSearch();
     quickSearch.open();
@@ -341,7 +341,7 @@ TEST(WorkspaceSearchResultsTest, FindInViewSearchesTheShownTilesAndScrollsItsMat
     ASSERT_TRUE(QTest::qWaitFor([&] { return quickSearch.currentMatch().has_value(); }, 5000));
     EXPECT_EQ(quickSearch.currentMatch()->sidebarResultRevealId, "workspace-search-dialog:dialog:pm29");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return shown.list()->viewport()->rect().contains(shown.list()->contentRect(lastRow)); }, 5000));
+        [&] { return shown.list()->viewport()->rect().contains(shown.list()->entryRect(lastRow)); }, 5000));
     quickSearch.close();
 }
 

@@ -145,6 +145,27 @@ void ExactExtentItemView::scrollTo(const QModelIndex& index, ScrollHint hint)
     verticalScrollBar()->setValue(target);
 }
 
+void ExactExtentItemView::paintRowsIn(QPainter& painter, const QRect& area)
+{
+    const int count = model() == nullptr ? 0 : extents_.rowCount();
+    if (count == 0) {
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.widget = this;
+    const int first = std::max(0, rowAtViewportY(std::max(geometry_.padding, area.top())));
+    for (int row = first; row < count; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        option.rect = visualRect(index);
+        if (option.rect.top() > area.bottom()) {
+            break;
+        }
+        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
 void ExactExtentItemView::updateScrollRange()
 {
     if (model() == nullptr) {
@@ -181,6 +202,25 @@ void ExactExtentItemView::clampHoveredRow()
 {
     if (hoveredRow_ >= extents_.rowCount()) {
         hoveredRow_ = -1;
+    }
+}
+
+void ExactExtentItemView::followChosenRow(int row)
+{
+    if (model() == nullptr || selectionModel() == nullptr) {
+        return;
+    }
+    const QModelIndex chosen = row >= 0 && row < model()->rowCount() ? model()->index(row, 0) : QModelIndex();
+    if (chosen == currentIndex()) {
+        return;
+    }
+    // Qt scrolls to a new current row; the view's reveal rules decide the scrolling instead.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScrolls);
+    if (chosen.isValid()) {
+        accessibleRows_->notifySelection(row);
     }
 }
 

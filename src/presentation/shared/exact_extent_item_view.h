@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 
+class QPainter;
+
 #include <vector>
 
 namespace quillory {
@@ -14,7 +16,8 @@ class RowExtents;
 // A view whose rows have the exact heights its extents give, inside a fixed padding: the scroll
 // range is the sum of the rows plus the padding, and the offset, rectangle and hit test of any
 // row, the last of ten thousand included, are arithmetic. Rows are painted by the subclass's
-// delegate; nothing is built per row. The sidebar's task list and the timeline derive from it.
+// delegate; nothing is built per row. The sidebar's task list, its search results and the
+// timeline derive from it.
 //
 // The rows are also what a screen reader reads: the view's accessible interface exposes them as
 // list items named by accessibleRowName(), each pressable and with the painted buttons of its row
@@ -70,10 +73,17 @@ protected:
     const Geometry& geometry() const { return geometry_; }
     // The row at a height of the viewport, or -1.
     int rowAtViewportY(int y) const;
+    // Paints, through the item delegate, the rows that meet `area` (viewport coordinates), each in
+    // its visual rectangle and hovered when it is the hovered row.
+    void paintRowsIn(QPainter& painter, const QRect& area);
     // The scroll range from the rows as they are measured now.
     void updateScrollRange();
     // The scroll range and steps; subclasses set their rows' width first.
     void updateGeometries() override;
+
+    // Makes the chosen row (the open task) the view's current row, so that a screen reader
+    // follows it; -1 for none. Nothing is scrolled or selected.
+    void followChosenRow(int row);
 
     int hoveredRow() const { return hoveredRow_; }
     // Repaints the row left and the row entered; -1 for none.

@@ -58,10 +58,20 @@ void ExactExtentAccessibleRows::clear()
 
 void ExactExtentAccessibleRows::notifyFocus(int row)
 {
+    notify(row, QAccessible::Focus);
+}
+
+void ExactExtentAccessibleRows::notifySelection(int row)
+{
+    notify(row, QAccessible::Selection);
+}
+
+void ExactExtentAccessibleRows::notify(int row, QAccessible::Event type)
+{
     if (!QAccessible::isActive()) {
         return;
     }
-    QAccessibleEvent event(&view_, QAccessible::Focus);
+    QAccessibleEvent event(&view_, type);
     event.setChild(row);
     QAccessible::updateAccessibility(&event);
 }

@@ -24,8 +24,12 @@ public:
     void clear();
     // Tells a screen reader that keyboard focus is on a row.
     void notifyFocus(int row);
+    // The row became the chosen one.
+    void notifySelection(int row);
 
 private:
+    void notify(int row, QAccessible::Event type);
+
     ExactExtentItemView& view_;
     QHash<int, QAccessible::Id> rows_;
     QHash<std::pair<int, int>, QAccessible::Id> parts_;

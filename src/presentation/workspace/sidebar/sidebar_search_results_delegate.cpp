@@ -3,7 +3,6 @@
 #include "application/search/sidebar_search_results_model.h"
 #include "application/search/workspace_entry_highlights.h"
 #include "application/search/workspace_search_highlight_service.h"
-#include "presentation/workspace/sidebar/sidebar_list_extents.h"
 #include "presentation/workspace/sidebar/sidebar_search_result_tiles.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_extents.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
@@ -32,24 +31,6 @@ SidebarSearchResultsDelegate::SidebarSearchResultsDelegate(const SidebarSearchRe
     , quickSearch_(quickSearch)
     , highlights_(highlights)
 {
-}
-
-QSize SidebarSearchResultsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    const int row = index.row();
-    const int last = index.model()->rowCount() - 1;
-    // The list's padding belongs to its first and last rows.
-    const int padding = (row == 0 ? SidebarSearchResultsExtents::kListPadding : 0) +
-                        (row == last ? SidebarSearchResultsExtents::kListPadding : 0);
-    return QSize(extents_.rowWidth() + 2 * SidebarSearchResultsExtents::kListPadding,
-                 extents_.rowHeight(row) + padding);
-}
-
-QRect SidebarSearchResultsDelegate::contentRect(const QRect& rowRect, int row) const
-{
-    const int top = rowRect.top() + (row == 0 ? SidebarSearchResultsExtents::kListPadding : 0);
-    return QRect(rowRect.left() + SidebarSearchResultsExtents::kListPadding, top, extents_.rowWidth(),
-                 extents_.entryExtent(row));
 }
 
 SearchTile SidebarSearchResultsDelegate::tileAt(const QModelIndex& index) const
@@ -84,7 +65,7 @@ void SidebarSearchResultsDelegate::paint(QPainter* painter, const QStyleOptionVi
 {
     const SidebarSearchResultsModel& model = modelOf(index);
     const SidebarSearchResultsRow& row = model.at(index.row());
-    const QRect rect = contentRect(option.rect, index.row());
+    const QRect& rect = option.rect;
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const SearchTilePainter& tiles = extents_.tilePainter();
     painter->save();

@@ -24,12 +24,8 @@ public:
 
     void setColors(const SidebarColors& colors) { colors_ = colors; }
 
+    // `option.rect` is the row's content box: the list's padding and the gap after it left out.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // The row's content box within its row rectangle: the list's side padding and the gap after
-    // it left out.
-    QRect contentRect(const QRect& rowRect, int row) const;
     // A tile's texts with their matches, as painted.
     SearchTile tileAt(const QModelIndex& index) const;
 

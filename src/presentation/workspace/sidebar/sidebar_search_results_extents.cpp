@@ -53,9 +53,26 @@ int SidebarSearchResultsExtents::entryExtent(int row) const
     return entryExtents_.at(std::size_t(row));
 }
 
-int SidebarSearchResultsExtents::rowHeight(int row) const
+int SidebarSearchResultsExtents::rowCount() const
 {
-    return entryExtent(row) + model_.at(row).gapAfter;
+    return model_.rowCount();
+}
+
+int SidebarSearchResultsExtents::gapAfter(int row) const
+{
+    return model_.at(row).gapAfter;
+}
+
+int SidebarSearchResultsExtents::rowOffset(int row) const
+{
+    ensureComputed();
+    return index_.offset(row);
+}
+
+int SidebarSearchResultsExtents::rowAt(int y) const
+{
+    ensureComputed();
+    return index_.rowAt(y);
 }
 
 void SidebarSearchResultsExtents::ensureComputed() const
@@ -63,9 +80,12 @@ void SidebarSearchResultsExtents::ensureComputed() const
     if (!dirty_ && int(entryExtents_.size()) == model_.rowCount()) {
         return;
     }
-    entryExtents_.resize(std::size_t(model_.rowCount()));
-    for (int row = 0; row < model_.rowCount(); ++row) {
+    const int count = model_.rowCount();
+    entryExtents_.resize(std::size_t(count));
+    index_.reset(count);
+    for (int row = 0; row < count; ++row) {
         entryExtents_[std::size_t(row)] = computeEntryExtent(row);
+        index_.setExtent(row, entryExtents_[std::size_t(row)] + model_.at(row).gapAfter);
     }
     dirty_ = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/exact_extent_index.h"
+#include "presentation/shared/row_extents.h"
 #include "presentation/workspace/sidebar/search_tile_painter.h"
 
 #include <QFont>
@@ -14,7 +16,7 @@ class SidebarSearchResultsModel;
 // The exact height of every row of the sidebar's result list, from the row's texts and the
 // fixed layouts of the headers, tiles and separators: a row is its content followed by its gap,
 // and the list is padded 8 px all round. Kept until the rows, the fonts or the width change.
-class SidebarSearchResultsExtents {
+class SidebarSearchResultsExtents final : public RowExtents {
 public:
     static constexpr int kListPadding = 8;
 
@@ -30,11 +32,14 @@ public:
     // The rows changed.
     void invalidate() { dirty_ = true; }
     void setRowWidth(int width);
-    int rowWidth() const { return rowWidth_; }
+    int rowWidth() const override { return rowWidth_; }
 
-    // The row's content and the gap after it.
-    int entryExtent(int row) const;
-    int rowHeight(int row) const;
+    int rowCount() const override;
+    // The row's content, and the gap after it.
+    int entryExtent(int row) const override;
+    int gapAfter(int row) const override;
+    int rowOffset(int row) const override;
+    int rowAt(int y) const override;
     int headerExtent() const;
 
 private:
@@ -49,6 +54,8 @@ private:
     bool showPriorityBadges_ = true;
     mutable bool dirty_ = true;
     mutable std::vector<int> entryExtents_;
+    // The rows with their gaps.
+    mutable ExactExtentIndex index_;
 };
 
 } // namespace quillory

@@ -5,37 +5,33 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace quillory {
+
+using RowKind = SidebarSearchResultsRow::Kind;
+using EntryKind = WorkspaceSearchResultsEntry::Kind;
 
 SidebarSearchResultsList::SidebarSearchResultsList(SidebarSearchResultsModel& model,
                                                    const WorkspaceQuickSearchService& quickSearch,
                                                    const WorkspaceSearchHighlightService& highlights, QWidget* parent)
-    : QListView(parent)
+    : ExactExtentItemView(extents_, {.padding = SidebarSearchResultsExtents::kListPadding}, parent)
     , model_(model)
     , extents_(model)
     , delegate_(new SidebarSearchResultsDelegate(extents_, quickSearch, highlights, this))
 {
     setObjectName(QStringLiteral("workspaceSidebarSearchResultsList"));
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(NoSelection);
+    setAccessibleName(QStringLiteral("Search results"));
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setUniformItemSizes(false);
-    setAttribute(Qt::WA_Hover);
-    viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
     extents_.setFont(font());
     setItemDelegate(delegate_);
     setModel(&model_);
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        extents_.invalidate();
-        doItemsLayout();
-    });
+    followModel(model_);
 }
+
+SidebarSearchResultsList::~SidebarSearchResultsList() = default;
 
 void SidebarSearchResultsList::setTileOptions(bool showProjectName, bool showPriorityBadges)
 {
@@ -43,12 +39,7 @@ void SidebarSearchResultsList::setTileOptions(bool showProjectName, bool showPri
         return;
     }
     extents_.setTileOptions(showProjectName, showPriorityBadges);
-    remeasure();
-}
-
-QRect SidebarSearchResultsList::contentRect(int row) const
-{
-    return delegate_->contentRect(visualRect(model_.index(row)), row);
+    rowsChanged();
 }
 
 bool SidebarSearchResultsList::revealTile(const QString& revealId)
@@ -61,59 +52,118 @@ bool SidebarSearchResultsList::revealTile(const QString& revealId)
     return true;
 }
 
-void SidebarSearchResultsList::remeasure()
+void SidebarSearchResultsList::rowsChanged()
 {
     extents_.invalidate();
-    scheduleDelayedItemsLayout();
+    clampHoveredRow();
+    updateGeometries();
     viewport()->update();
+}
+
+void SidebarSearchResultsList::updateGeometries()
+{
+    extents_.setRowWidth(viewport()->width() - 2 * SidebarSearchResultsExtents::kListPadding);
+    ExactExtentItemView::updateGeometries();
 }
 
 void SidebarSearchResultsList::resizeEvent(QResizeEvent* event)
 {
-    extents_.setRowWidth(viewport()->width() - 2 * SidebarSearchResultsExtents::kListPadding);
-    QListView::resizeEvent(event);
-    remeasure();
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
 }
 
 void SidebarSearchResultsList::changeEvent(QEvent* event)
 {
-    QListView::changeEvent(event);
+    ExactExtentItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         extents_.setFont(font());
-        remeasure();
+        rowsChanged();
     }
 }
 
 void SidebarSearchResultsList::paintEvent(QPaintEvent* event)
 {
-    // The theme may have changed the palette since the last frame.
+    if (model_.rowCount() == 0) {
+        return;
+    }
+    // Read at every paint: the theme may have changed the palette since the last frame.
     delegate_->setColors(SidebarColors::fromPalette(palette()));
-    QListView::paintEvent(event);
+    QPainter painter(viewport());
+    paintRowsIn(painter, event->rect());
+}
+
+bool SidebarSearchResultsList::isTile(int row) const
+{
+    if (row < 0 || row >= model_.rowCount()) {
+        return false;
+    }
+    const WorkspaceSearchResultsEntry* entry = model_.entryAt(row);
+    return model_.snippetAt(row) != nullptr || (entry != nullptr && entry->kind == EntryKind::dialog);
+}
+
+bool SidebarSearchResultsList::isClickable(int row) const
+{
+    if (isTile(row)) {
+        return true;
+    }
+    const WorkspaceSearchResultsEntry* entry = row >= 0 && row < model_.rowCount() ? model_.entryAt(row) : nullptr;
+    return entry != nullptr &&
+           (entry->kind == EntryKind::statusSeparator || entry->kind == EntryKind::doneDaySeparator);
+}
+
+void SidebarSearchResultsList::mouseMoveEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    setHoveredRow(isTile(row) ? row : -1);
+    viewport()->setCursor(isClickable(row) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SidebarSearchResultsList::leaveEvent(QEvent* event)
+{
+    setHoveredRow(-1);
+    ExactExtentItemView::leaveEvent(event);
 }
 
 void SidebarSearchResultsList::mousePressEvent(QMouseEvent* event)
 {
-    QListView::mousePressEvent(event);
-    if (event->button() != Qt::RightButton) {
-        return;
-    }
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
-    if (index.isValid() && contentRect(index.row()).contains(point)) {
+    pressedRow_ = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
+    event->accept();
+    if (event->button() == Qt::RightButton && index.isValid()) {
         emit rowContextMenuRequested(index.row(), point);
     }
 }
 
 void SidebarSearchResultsList::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && contentRect(index.row()).contains(event->position().toPoint())) {
+    const int pressed = std::exchange(pressedRow_, -1);
+    event->accept();
+    if (event->button() == Qt::LeftButton && index.isValid() && index.row() == pressed) {
         emit rowActivated(index.row());
     }
+}
+
+QString SidebarSearchResultsList::accessibleRowName(int row) const
+{
+    return model_.index(row).data(Qt::AccessibleTextRole).toString();
+}
+
+bool SidebarSearchResultsList::isAccessibleRowSelected(int) const
+{
+    // A hit opens its task; the list itself keeps no chosen row.
+    return false;
+}
+
+bool SidebarSearchResultsList::activateRow(int row)
+{
+    if (!isClickable(row)) {
+        return false;
+    }
+    emit rowActivated(row);
+    return true;
 }
 
 } // namespace quillory

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "presentation/shared/exact_extent_item_view.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_extents.h"
-
-#include <QListView>
 
 namespace quillory {
 
@@ -12,23 +11,28 @@ class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
 
 // The list of the sidebar's search results: every row at the exact height its extents give,
-// scrolled by pixel, painted by the results delegate with nothing built per row. A click on a
-// tile chooses its hit, a click on a separator toggles its group.
-class SidebarSearchResultsList final : public QListView {
+// inside 8 px of padding, painted by the results delegate with nothing built per row, so
+// thousands of hits cost only the rows on screen. A click on a tile chooses its hit, a click on
+// a separator toggles its group; a screen reader reads a hit as its task (or snippet) and the
+// text that matched, and pressing it does what the click does.
+class SidebarSearchResultsList final : public ExactExtentItemView {
     Q_OBJECT
 
 public:
     SidebarSearchResultsList(SidebarSearchResultsModel& model, const WorkspaceQuickSearchService& quickSearch,
                              const WorkspaceSearchHighlightService& highlights, QWidget* parent = nullptr);
+    ~SidebarSearchResultsList() override;
 
-    SidebarSearchResultsExtents& extents() { return extents_; }
+    const SidebarSearchResultsExtents& extents() const { return extents_; }
     SidebarSearchResultsDelegate& resultsDelegate() const { return *delegate_; }
     // Whether task hits show their project and priority; the rows are measured again.
     void setTileOptions(bool showProjectName, bool showPriorityBadges);
-    // The row's content box in viewport coordinates.
-    QRect contentRect(int row) const;
     // Scrolls the tile with this reveal id into view; whether it is listed.
     bool revealTile(const QString& revealId);
+
+    QString accessibleRowName(int row) const override;
+    bool isAccessibleRowSelected(int row) const override;
+    bool activateRow(int row) override;
 
 signals:
     void rowActivated(int row);
@@ -36,18 +40,26 @@ signals:
     void rowContextMenuRequested(int row, const QPoint& position);
 
 protected:
+    void updateGeometries() override;
+
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    void remeasure();
+    void rowsChanged() override;
+    // Whether a click on the row does something: a hit's tile or a separator that folds.
+    bool isClickable(int row) const;
+    bool isTile(int row) const;
 
     SidebarSearchResultsModel& model_;
     SidebarSearchResultsExtents extents_;
     SidebarSearchResultsDelegate* delegate_;
+    int pressedRow_ = -1;
 };
 
 } // namespace quillory

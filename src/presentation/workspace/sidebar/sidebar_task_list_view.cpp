@@ -48,6 +48,18 @@ void SidebarTaskListView::rowsChanged()
     clampHoveredRow();
     updateGeometries();
     viewport()->update();
+    // Once per turn of the event loop: a rebuild changes many rows one signal at a time.
+    if (!chosenRowFollowPending_) {
+        chosenRowFollowPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                chosenRowFollowPending_ = false;
+                const std::optional<QString>& chosen = model_.selectedConversationId();
+                followChosenRow(chosen ? model_.rowOfConversation(*chosen) : -1);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void SidebarTaskListView::setScrollOffset(int offset)
@@ -112,27 +124,13 @@ void SidebarTaskListView::resizeEvent(QResizeEvent* event)
 
 void SidebarTaskListView::paintEvent(QPaintEvent* event)
 {
-    const int count = model_.rowCount();
-    if (count == 0) {
+    if (model_.rowCount() == 0) {
         return;
     }
     // Read at every paint: the theme sets the palette after the view is built and when it changes.
     delegate_->setColors(SidebarColors::fromPalette(palette()));
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    const int first = std::max(0, rowAtViewportY(std::max(geometry().padding, area.top())));
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.widget = this;
-    for (int row = first; row < count; ++row) {
-        const QRect rect = rowRect(row);
-        if (rect.top() > area.bottom()) {
-            break;
-        }
-        option.rect = rect;
-        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow());
-        delegate_->paint(&painter, option, model_.index(row));
-    }
+    paintRowsIn(painter, event->rect());
 }
 
 void SidebarTaskListView::mouseMoveEvent(QMouseEvent* event)

@@ -79,6 +79,7 @@ private:
     SidebarListExtents extents_;
     ConversationTileDelegate* delegate_;
     int pressedRow_ = -1;
+    bool chosenRowFollowPending_ = false;
 };
 
 } // namespace quillory
