@@ -1,7 +1,6 @@
 #include "presentation/shared/accessibility/button_accessible.h"
 
 #include "presentation/shared/accessibility/accessible_traits.h"
-#include "presentation/shared/accessibility/widget_accessible.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -12,7 +11,7 @@
 namespace quillory {
 
 ButtonAccessible::ButtonAccessible(QAbstractButton* button)
-    : QAccessibleWidget(button, QAccessible::Button)
+    : PressableWidgetAccessible(button, QAccessible::Button)
 {
 }
 
@@ -55,37 +54,18 @@ QString ButtonAccessible::text(QAccessible::Text type) const
 
 QAccessible::State ButtonAccessible::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = PressableWidgetAccessible::state();
     state.pressed = button()->isDown();
     if (button()->isCheckable()) {
         state.checkable = true;
         state.checked = button()->isChecked();
-    } else if (const std::optional<bool> checked = AccessibleTraits::checked(*button())) {
-        state.checkable = true;
-        state.checked = *checked;
     }
-    WidgetAccessible::markCovered(*button(), state);
     return state;
 }
 
-QStringList ButtonAccessible::actionNames() const
+void ButtonAccessible::press()
 {
-    QStringList names{pressAction()};
-    if (state().checkable) {
-        names << toggleAction();
-    }
-    return names + QAccessibleWidget::actionNames();
-}
-
-void ButtonAccessible::doAction(const QString& actionName)
-{
-    if (actionName == pressAction() || actionName == toggleAction()) {
-        if (button()->isEnabled()) {
-            button()->click();
-        }
-        return;
-    }
-    QAccessibleWidget::doAction(actionName);
+    button()->click();
 }
 
 } // namespace quillory

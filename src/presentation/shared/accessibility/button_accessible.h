@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "presentation/shared/accessibility/pressable_widget_accessible.h"
 
 class QAbstractButton;
 
@@ -11,15 +11,17 @@ namespace quillory {
 // and Qt's own toggle only flips the state, so a switch or chip showed a toggle that changed
 // nothing. Reads as the role it was given, else as a check box or radio button when it is one,
 // else as a button whose state says it toggles.
-class ButtonAccessible final : public QAccessibleWidget {
+class ButtonAccessible final : public PressableWidgetAccessible {
 public:
     explicit ButtonAccessible(QAbstractButton* button);
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
+
+protected:
+    bool isPressable() const override { return true; }
+    void press() override;
 
 private:
     QAbstractButton* button() const;

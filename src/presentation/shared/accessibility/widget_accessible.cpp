@@ -8,7 +8,7 @@
 namespace quillory {
 
 WidgetAccessible::WidgetAccessible(QWidget* widget)
-    : QAccessibleWidget(widget, AccessibleTraits::role(*widget).value_or(QAccessible::Client))
+    : PressableWidgetAccessible(widget, AccessibleTraits::role(*widget).value_or(QAccessible::Client))
 {
 }
 
@@ -36,17 +36,6 @@ QString WidgetAccessible::text(QAccessible::Text type) const
         }
     }
     return shown.join(QStringLiteral(", "));
-}
-
-QAccessible::State WidgetAccessible::state() const
-{
-    QAccessible::State state = QAccessibleWidget::state();
-    if (const std::optional<bool> checked = AccessibleTraits::checked(*widget())) {
-        state.checkable = true;
-        state.checked = *checked;
-    }
-    markCovered(*widget(), state);
-    return state;
 }
 
 void WidgetAccessible::markCovered(const QWidget& widget, QAccessible::State& state)
@@ -98,27 +87,14 @@ bool WidgetAccessible::isPressable(const QWidget& widget)
     return widget.metaObject()->indexOfSignal("activated()") >= 0;
 }
 
-QStringList WidgetAccessible::actionNames() const
+bool WidgetAccessible::isPressable() const
 {
-    QStringList names = QAccessibleWidget::actionNames();
-    if (hasOwnRole() && isPressable(*widget())) {
-        names.prepend(pressAction());
-        if (AccessibleTraits::checked(*widget()).has_value()) {
-            names.insert(1, toggleAction());
-        }
-    }
-    return names;
+    return hasOwnRole() && isPressable(*widget());
 }
 
-void WidgetAccessible::doAction(const QString& actionName)
+void WidgetAccessible::press()
 {
-    if ((actionName == pressAction() || actionName == toggleAction()) && hasOwnRole() && isPressable(*widget())) {
-        if (widget()->isEnabled()) {
-            QMetaObject::invokeMethod(widget(), "activated");
-        }
-        return;
-    }
-    QAccessibleWidget::doAction(actionName);
+    QMetaObject::invokeMethod(widget(), "activated");
 }
 
 } // namespace quillory

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleWidget>
+#include "presentation/shared/accessibility/pressable_widget_accessible.h"
 
 namespace quillory {
 
@@ -10,19 +9,15 @@ namespace quillory {
 // shows, checked when it shows a check, and pressed to do what a click does. Any widget leaves out
 // of its children those lying under a shown cover, and says it is not showing when it lies under
 // one itself, so an overlay is all a screen reader finds while it is up.
-class WidgetAccessible final : public QAccessibleWidget {
+class WidgetAccessible final : public PressableWidgetAccessible {
 public:
     explicit WidgetAccessible(QWidget* widget);
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text type) const override;
-    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
-
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
 
     // Whether `widget` can be pressed: it has an activated() signal.
     static bool isPressable(const QWidget& widget);
@@ -30,6 +25,10 @@ public:
     static QList<QWidget*> readableChildren(const QWidget& widget);
     // A widget under a shown cover is off screen and invisible to a screen reader.
     static void markCovered(const QWidget& widget, QAccessible::State& state);
+
+protected:
+    bool isPressable() const override;
+    void press() override;
 
 private:
     bool hasOwnRole() const;
