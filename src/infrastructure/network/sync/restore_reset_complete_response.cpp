@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/restore_reset_complete_response.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -11,10 +12,10 @@ RestoreResetCompleteResponse RestoreResetCompleteResponse::fromJson(const nlohma
     if (!json.is_object()) {
         reject("restore reset complete response must be a JSON object.");
     }
-    requireNonBlankString(json, "status", "restore reset field \"status\" must be a string.");
+    const SyncWireFields fields(json, "restore reset");
+    fields.nonBlankString("status");
     RestoreResetCompleteResponse response;
-    response.syncGenerationId =
-        requireNonBlankString(json, "syncGenerationId", "restore reset field \"syncGenerationId\" must be a string.");
+    response.syncGenerationId = fields.nonBlankString("syncGenerationId");
     return response;
 }
 

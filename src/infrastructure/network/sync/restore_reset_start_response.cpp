@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/restore_reset_start_response.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -11,14 +12,12 @@ RestoreResetStartResponse RestoreResetStartResponse::fromJson(const nlohmann::or
     if (!json.is_object()) {
         reject("restore reset start response must be a JSON object.");
     }
+    const SyncWireFields fields(json, "restore reset");
     RestoreResetStartResponse response;
-    response.restoreId =
-        requireNonBlankString(json, "restoreId", "restore reset field \"restoreId\" must be a string.");
-    response.syncGenerationId =
-        requireNonBlankString(json, "syncGenerationId", "restore reset field \"syncGenerationId\" must be a string.");
-    response.status = requireNonBlankString(json, "status", "restore reset field \"status\" must be a string.");
-    response.baselineUploadRequired = requireBoolean(
-        json, "baselineUploadRequired", "restore reset field \"baselineUploadRequired\" must be a boolean.");
+    response.restoreId = fields.nonBlankString("restoreId");
+    response.syncGenerationId = fields.nonBlankString("syncGenerationId");
+    response.status = fields.nonBlankString("status");
+    response.baselineUploadRequired = fields.boolean("baselineUploadRequired");
     return response;
 }
 

@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/sync_pull_response.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -11,6 +12,7 @@ SyncPullResponse SyncPullResponse::fromJson(nlohmann::ordered_json json)
     if (!json.is_object()) {
         reject("sync pull response must be a JSON object.");
     }
+    const SyncWireFields fields(json, "sync pull");
     Json* changes = member(json, "changes");
     if (!changes || !changes->is_array()) {
         reject("sync pull response must contain a \"changes\" list.");
@@ -20,9 +22,8 @@ SyncPullResponse SyncPullResponse::fromJson(nlohmann::ordered_json json)
     for (Json& element : *changes) {
         response.changes.push_back(SyncPullChange::fromJson(std::move(element)));
     }
-    response.nextCommitId =
-        requireInteger(json, "nextCommitId", "sync pull field \"nextCommitId\" must be an integer.");
-    response.hasMore = requireBoolean(json, "hasMore", "sync pull field \"hasMore\" must be a boolean.");
+    response.nextCommitId = fields.integer("nextCommitId");
+    response.hasMore = fields.boolean("hasMore");
     return response;
 }
 

@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/sync_push_mutation_result.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -8,10 +9,11 @@ using namespace sync_wire;
 
 SyncPushMutationResult SyncPushMutationResult::fromJson(nlohmann::ordered_json json)
 {
+    const SyncWireFields fields(json, "sync push");
     SyncPushMutationResult result;
     const Json* status = member(json, "status");
     if (!status || !status->is_string()) {
-        reject("sync push field \"status\" must be a string.");
+        fields.reject("status", "a string");
     }
     const std::string& statusName = status->get_ref<const std::string&>();
     if (statusName == "success") {
@@ -23,15 +25,11 @@ SyncPushMutationResult SyncPushMutationResult::fromJson(nlohmann::ordered_json j
     } else {
         reject(QStringLiteral("Unsupported sync push result status: ") + toQString(*status));
     }
-    result.clientMutationId =
-        requireString(json, "clientMutationId", "sync push field \"clientMutationId\" must be a string.");
-    result.resolvedRowVersion = optionalInteger(json, "resolvedRowVersion",
-                                                "sync push field \"resolvedRowVersion\" must be an integer or null.");
-    result.retryAfterAt =
-        optionalInteger(json, "retryAfterAt", "sync push field \"retryAfterAt\" must be an integer or null.");
-    result.errorCode = optionalString(json, "errorCode", "sync push field \"errorCode\" must be a string or null.");
-    result.errorMessage =
-        optionalString(json, "errorMessage", "sync push field \"errorMessage\" must be a string or null.");
+    result.clientMutationId = fields.string("clientMutationId");
+    result.resolvedRowVersion = fields.optionalInteger("resolvedRowVersion");
+    result.retryAfterAt = fields.optionalInteger("retryAfterAt");
+    result.errorCode = fields.optionalString("errorCode");
+    result.errorMessage = fields.optionalString("errorMessage");
     if (Json* snapshot = member(json, "remoteSnapshot"); snapshot && snapshot->is_object()) {
         result.remoteSnapshot = std::move(*snapshot);
     }

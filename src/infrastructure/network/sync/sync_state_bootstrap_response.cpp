@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/sync_state_bootstrap_response.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -11,21 +12,18 @@ SyncStateBootstrapResponse SyncStateBootstrapResponse::fromJson(const nlohmann::
     if (!json.is_object()) {
         reject("sync state response must be a JSON object.");
     }
-    requireInteger(json, "syncProtocolVersion", "sync state field \"syncProtocolVersion\" must be an integer.");
+    const SyncWireFields fields(json, "sync state");
+    fields.integer("syncProtocolVersion");
     SyncStateBootstrapResponse response;
-    response.activeGenerationId =
-        requireString(json, "activeGenerationId", "sync state field \"activeGenerationId\" must be a string.");
-    response.latestCommitId =
-        optionalInteger(json, "latestCommitId", "sync state field \"latestCommitId\" must be an integer or null.");
-    response.isPristine = requireBoolean(json, "isPristine", "sync state field \"isPristine\" must be a boolean.");
-    response.hasCloudHistory =
-        requireBoolean(json, "hasCloudHistory", "sync state field \"hasCloudHistory\" must be a boolean.");
+    response.activeGenerationId = fields.string("activeGenerationId");
+    response.latestCommitId = fields.optionalInteger("latestCommitId");
+    response.isPristine = fields.boolean("isPristine");
+    response.hasCloudHistory = fields.boolean("hasCloudHistory");
     const Json* counts = member(json, "visibleCounts");
     response.visibleCounts = SyncVisibleEntityCounts::fromJson(counts ? *counts : Json());
     const Json* restore = member(json, "restore");
     response.restore = SyncStateRestoreInfo::fromJson(restore ? *restore : Json());
-    response.requiredAction =
-        requireString(json, "requiredAction", "sync state field \"requiredAction\" must be a string.");
+    response.requiredAction = fields.string("requiredAction");
     return response;
 }
 

@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/sync_state_restore_info.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -17,10 +18,11 @@ SyncStateRestoreInfo SyncStateRestoreInfo::fromJson(const nlohmann::ordered_json
     if (!json.is_object()) {
         reject("sync restore state must be a JSON object.");
     }
+    const SyncWireFields fields(json, "sync state");
     SyncStateRestoreInfo info;
-    info.status = requireString(json, "status", "sync state field \"status\" must be a string.");
-    info.restoreId = optionalString(json, "restoreId", "sync state field \"restoreId\" must be a string or null.");
-    optionalString(json, "initiatingDeviceId", "sync state field \"initiatingDeviceId\" must be a string or null.");
+    info.status = fields.string("status");
+    info.restoreId = fields.optionalString("restoreId");
+    fields.optionalString("initiatingDeviceId");
     return info;
 }
 

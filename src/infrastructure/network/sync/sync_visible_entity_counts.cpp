@@ -1,5 +1,6 @@
 #include "infrastructure/network/sync/sync_visible_entity_counts.h"
 
+#include "infrastructure/network/sync/sync_wire_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 namespace quillory {
@@ -11,12 +12,12 @@ SyncVisibleEntityCounts SyncVisibleEntityCounts::fromJson(const nlohmann::ordere
     if (!json.is_object()) {
         reject("sync visible counts must be a JSON object.");
     }
+    const SyncWireFields fields(json, "sync state");
     SyncVisibleEntityCounts counts;
-    counts.projects = requireInteger(json, "projects", "sync state field \"projects\" must be an integer.");
-    counts.conversations =
-        requireInteger(json, "conversations", "sync state field \"conversations\" must be an integer.");
-    counts.dialogs = requireInteger(json, "dialogs", "sync state field \"dialogs\" must be an integer.");
-    counts.snippets = requireInteger(json, "snippets", "sync state field \"snippets\" must be an integer.");
+    counts.projects = fields.integer("projects");
+    counts.conversations = fields.integer("conversations");
+    counts.dialogs = fields.integer("dialogs");
+    counts.snippets = fields.integer("snippets");
     return counts;
 }
 

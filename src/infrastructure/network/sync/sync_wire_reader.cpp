@@ -45,72 +45,10 @@ std::optional<qint64> integerValue(const Json& value)
     return std::nullopt;
 }
 
-qint64 requireInteger(const Json& object, std::string_view key, const char* message)
-{
-    const Json* value = member(object, key);
-    const std::optional<qint64> integer = value ? integerValue(*value) : std::nullopt;
-    if (!integer) {
-        reject(message);
-    }
-    return *integer;
-}
-
-std::optional<qint64> optionalInteger(const Json& object, std::string_view key, const char* message)
-{
-    const Json* value = member(object, key);
-    if (!value || value->is_null()) {
-        return std::nullopt;
-    }
-    const std::optional<qint64> integer = integerValue(*value);
-    if (!integer) {
-        reject(message);
-    }
-    return integer;
-}
-
 QString toQString(const Json& stringValue)
 {
     const std::string& text = stringValue.get_ref<const std::string&>();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString requireString(const Json& object, std::string_view key, const char* message)
-{
-    const Json* value = member(object, key);
-    if (!value || !value->is_string()) {
-        reject(message);
-    }
-    return toQString(*value);
-}
-
-QString requireNonBlankString(const Json& object, std::string_view key, const char* message)
-{
-    QString text = requireString(object, key, message);
-    if (text.trimmed().isEmpty()) {
-        reject(message);
-    }
-    return text;
-}
-
-std::optional<QString> optionalString(const Json& object, std::string_view key, const char* message)
-{
-    const Json* value = member(object, key);
-    if (!value || value->is_null()) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        reject(message);
-    }
-    return toQString(*value);
-}
-
-bool requireBoolean(const Json& object, std::string_view key, const char* message)
-{
-    const Json* value = member(object, key);
-    if (!value || !value->is_boolean()) {
-        reject(message);
-    }
-    return value->get<bool>();
 }
 
 void reject(const char* message)

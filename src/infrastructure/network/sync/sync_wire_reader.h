@@ -9,10 +9,10 @@
 
 namespace quillory::sync_wire {
 
-// The reading rules every sync message shares. Each takes the object and a key and either gives
-// the value or throws FormatError with the caller's message; nothing is defaulted or repaired.
-// Integers never pass through a double: JSON integers are taken as they were parsed, and only a
-// number written with a zero fraction (12.0) is converted.
+// The reading rules every sync message shares (SyncWireFields reads a message's fields by them):
+// nothing is defaulted or repaired, and a violation is a FormatError. Integers never pass through
+// a double: JSON integers are taken as they were parsed, and only a number written with a zero
+// fraction (12.0) is converted.
 
 using Json = nlohmann::ordered_json;
 
@@ -22,14 +22,6 @@ Json* member(Json& object, std::string_view key);
 
 // A JSON integer, or a number with an integral value within 64 bits; none for anything else.
 std::optional<qint64> integerValue(const Json& value);
-
-qint64 requireInteger(const Json& object, std::string_view key, const char* message);
-std::optional<qint64> optionalInteger(const Json& object, std::string_view key, const char* message);
-QString requireString(const Json& object, std::string_view key, const char* message);
-// A string with at least one character that is not white space, kept as received.
-QString requireNonBlankString(const Json& object, std::string_view key, const char* message);
-std::optional<QString> optionalString(const Json& object, std::string_view key, const char* message);
-bool requireBoolean(const Json& object, std::string_view key, const char* message);
 
 QString toQString(const Json& stringValue);
 
