@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/sync_config/sync_build_settings.h"
 #include "application/services/theme/app_theme_controller.h"
 #include "application/services/update/update_build_settings.h"
 
@@ -15,7 +16,7 @@ class AppPresentationModeController;
 class AppThemePreferencesStore;
 class Clock;
 class IdGenerator;
-class LibraryAccessController;
+class LibraryAccessSource;
 class PreferenceStore;
 class StatusColorPreferencesStore;
 class StatusColorSettingsController;
@@ -49,7 +50,7 @@ public:
 
     // Makes the library access controller of every storage scope in place of the build's own;
     // tests use it to open a library as locked. Empty keeps the build's own.
-    using LibraryAccessFactory = std::function<std::unique_ptr<LibraryAccessController>()>;
+    using LibraryAccessFactory = std::function<std::unique_ptr<LibraryAccessSource>()>;
     void setLibraryAccessFactory(LibraryAccessFactory factory) { libraryAccessFactory_ = std::move(factory); }
     const LibraryAccessFactory& libraryAccessFactory() const { return libraryAccessFactory_; }
 
@@ -57,6 +58,11 @@ public:
     // feed standing in for a build configured with one.
     void setUpdateBuildSettings(UpdateBuildSettings settings) { updateBuildSettings_ = std::move(settings); }
     const UpdateBuildSettings& updateBuildSettings() const { return updateBuildSettings_; }
+
+    // The sync and account addresses every storage scope uses: the build's own, or a test's
+    // loopback service standing in for a build configured with one.
+    void setSyncBuildSettings(SyncBuildSettings settings) { syncBuildSettings_ = std::move(settings); }
+    const SyncBuildSettings& syncBuildSettings() const { return syncBuildSettings_; }
 
 private:
     const Clock& clock_;
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<AppPresentationModeController> presentationMode_;
     LibraryAccessFactory libraryAccessFactory_;
     UpdateBuildSettings updateBuildSettings_ = UpdateBuildSettings::current();
+    SyncBuildSettings syncBuildSettings_ = SyncBuildSettings::current();
 };
 
 } // namespace quillory

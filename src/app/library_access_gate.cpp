@@ -5,15 +5,15 @@
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "application/services/library_access/locked_library_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "presentation/account/sign_in_dialog.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
 #include "presentation/library_access/locked_library_screen.h"
-#include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
 
@@ -33,7 +33,7 @@ LibraryAccessGate::LibraryAccessGate(ApplicationScope& application, StorageScope
     , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("libraryAccessGate"));
-    connect(&storage_.accounts().libraryAccess(), &LibraryAccessController::changed, this, &LibraryAccessGate::follow,
+    connect(&storage_.accounts().libraryAccess(), &LibraryAccessSource::changed, this, &LibraryAccessGate::follow,
             Qt::QueuedConnection);
     follow();
 }
@@ -83,16 +83,24 @@ void LibraryAccessGate::follow()
             },
             application_.logger());
         auto* screen = new LockedLibraryScreen(*lockedController_);
-        connect(screen, &LockedLibraryScreen::signInRequested, screen, [screen] {
-            // Accounts are not part of this build: nobody can sign in yet.
-            showAppToast(screen, QStringLiteral("Signing in is not available in this version of Quillory."));
-        });
+        connect(screen, &LockedLibraryScreen::signInRequested, screen, [this, screen] { openSignIn(screen); });
         show(screen, Showing::locked);
         break;
     }
     default:
         break;
     }
+}
+
+void LibraryAccessGate::openSignIn(QWidget* over)
+{
+    StorageAccountServices& accounts = storage_.accounts();
+    auto* dialog = new SignInDialog(
+        [&accounts](QString email, QString password) { return accounts.signIn(std::move(email), std::move(password)); },
+        application_.logger(), over);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Once signed in, the access follows the session by itself and the gate replaces the screen.
+    dialog->open();
 }
 
 void LibraryAccessGate::openWorkspace()

@@ -43,6 +43,8 @@ private:
 
     void follow();
     void openWorkspace();
+    // Asks for the library account's e-mail and password over `over`.
+    void openSignIn(QWidget* over);
     void closeWorkspace();
     // Lets the workspace's running work end while its views still stand: the views are hidden, so
     // no flow takes a next step, and the dialogs and menus the flows wait on are closed.

@@ -1,7 +1,7 @@
 #include "app/quillory_app.h"
 
 #include "app/application_scope.h"
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store.h"
@@ -13,9 +13,13 @@ namespace {
 
 std::unique_ptr<ApplicationScope> withOverrides(std::unique_ptr<ApplicationScope> scope,
                                                 ApplicationScope::LibraryAccessFactory factory,
-                                                std::optional<UpdateBuildSettings> updateBuildSettings)
+                                                std::optional<UpdateBuildSettings> updateBuildSettings,
+                                                std::optional<SyncBuildSettings> syncBuildSettings)
 {
     scope->setLibraryAccessFactory(std::move(factory));
+    if (syncBuildSettings) {
+        scope->setSyncBuildSettings(std::move(*syncBuildSettings));
+    }
     if (updateBuildSettings) {
         scope->setUpdateBuildSettings(std::move(*updateBuildSettings));
     }
@@ -31,7 +35,8 @@ QuilloryApp::QuilloryApp(Options options, QWidget* parent)
                                std::move(options.brightness),
                                options.logger != nullptr ? *options.logger : AppLogger::instance(), *options.clock,
                                *options.timers),
-                           std::move(options.libraryAccessFactory), std::move(options.updateBuildSettings)))
+                           std::move(options.libraryAccessFactory), std::move(options.updateBuildSettings),
+                           std::move(options.syncBuildSettings)))
     , shell_(new QuilloryAppShell(*scope_, std::move(options.loadStorageLayout), std::move(options.bootstrapError)))
 {
     setObjectName(QStringLiteral("quilloryApp"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/quillory_app_shell.h"
+#include "application/services/sync_config/sync_build_settings.h"
 #include "application/services/theme/app_theme_controller.h"
 #include "application/services/update/update_build_settings.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
@@ -17,7 +18,7 @@ namespace quillory {
 class AppLogger;
 class ApplicationScope;
 class Clock;
-class LibraryAccessController;
+class LibraryAccessSource;
 class TimerFactory;
 
 // The root view: opens the application scope, the outermost of the dependency scopes, and puts the
@@ -37,12 +38,14 @@ public:
         AppThemeController::BrightnessSource brightness;
         AppLogger* logger = nullptr;
         // Makes each storage scope's library access controller; empty keeps the build's own.
-        std::function<std::unique_ptr<LibraryAccessController>()> libraryAccessFactory;
+        std::function<std::unique_ptr<LibraryAccessSource>()> libraryAccessFactory;
         // The time and timers of every service below; both required.
         const Clock* clock = nullptr;
         TimerFactory* timers = nullptr;
         // The update settings in place of the build's own; none keeps the build's.
         std::optional<UpdateBuildSettings> updateBuildSettings;
+        // The sync and account addresses in place of the build's own; none keeps the build's.
+        std::optional<SyncBuildSettings> syncBuildSettings;
     };
 
     explicit QuilloryApp(Options options, QWidget* parent = nullptr);

@@ -1,23 +1,75 @@
 #include "app/storage_account_services.h"
 
+#include "application/services/account/auth_session_manager.h"
+#include "application/services/account/current_account_source.h"
 #include "application/services/account/persistent_auth_session_store.h"
-#include "application/services/library_access/unbound_library_access_controller.h"
+#include "application/services/legal/legal_cloud_access_controller.h"
+#include "application/services/legal/local_legal_acceptance_controller.h"
+#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_guarded_sync_access_token_provider.h"
+#include "application/services/library_access/library_sync_binding_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
+#include "application/services/sync/session_backed_sync_push_context_provider.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/async_gate.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/unhandled_error_zone.h"
+#include "infrastructure/network/account/http_auth_api_client.h"
+#include "infrastructure/preferences/shared_preferences_local_legal_acceptance_store.h"
+#include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 #include "infrastructure/secure_store/platform_secure_value_store.h"
 
+#include <QScopeGuard>
+
+#include <chrono>
+
 namespace quillory {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The signed-in account as the session manager knows it, asked only when somebody needs it.
+class SessionAccountSource final : public CurrentAccountSource {
+public:
+    explicit SessionAccountSource(std::function<AuthSessionManager&()> sessions)
+        : sessions_(std::move(sessions))
+    {
+    }
+    std::optional<QString> currentAccountId() const override { return sessions_().accountId(); }
+
+private:
+    std::function<AuthSessionManager&()> sessions_;
+};
+
+} // namespace
+
+// Built together at the first look-up, in dependency order, and destroyed in reverse.
+struct StorageAccountServices::AccountSession {
+    std::unique_ptr<AuthApiClient> client;
+    std::unique_ptr<AuthSessionManager> sessions;
+    std::unique_ptr<LibrarySyncBindingRepository> bindingRows;
+    std::unique_ptr<LibrarySyncBindingController> binding;
+    std::unique_ptr<SessionBackedSyncPushContextProvider> pushContext;
+    std::unique_ptr<LibraryAccessController> access;
+    std::unique_ptr<LibraryGuardedSyncAccessTokenProvider> tokens;
+    std::unique_ptr<LegalCloudAccessController> legal;
+};
 
 StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Collaborators collaborators)
     : addresses_(std::move(addresses))
+    , collaborators_(collaborators)
     , deviceIds_(std::make_unique<PreferenceSyncDeviceIdProvider>(collaborators.idGenerator, collaborators.preferences))
     , secureValues_(std::make_unique<PlatformSecureValueStore>(collaborators.logger))
     , sessionStore_(std::make_unique<PersistentAuthSessionStore>(*secureValues_, collaborators.preferences,
                                                                  addresses_.authSessionKeyNamespace()))
+    , localLegalAcceptanceStore_(
+          std::make_unique<SharedPreferencesLocalLegalAcceptanceStore>(collaborators.preferences))
+    , localLegalAcceptance_(
+          std::make_unique<LocalLegalAcceptanceController>(*localLegalAcceptanceStore_, collaborators.clock))
     , libraryLocks_(std::make_unique<LocalLibraryOperationLockRepository>(collaborators.database))
     , destructiveGuard_(
           std::make_unique<LocalLibraryDestructiveOperationGuard>(collaborators.restoreResetMarkers, *libraryLocks_))
@@ -27,11 +79,12 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
           .guard = *destructiveGuard_,
           .deletePurge = collaborators.deletePurge,
           .clock = collaborators.clock,
-          // No library can be bound and no account data kept before accounts exist.
-          .recheckBinding = {},
+          .recheckBinding = [this]() -> QCoro::Task<> { co_await binding().recheck(); },
+          // The account's own data (session, device identifier, sync tables) goes with the account
+          // data wipe of the sync engine; a wipe of the whole library keeps the session.
           .wipeAccountData = {},
       }))
-    , libraryAccess_(std::make_unique<UnboundLibraryAccessController>())
+    , currentAccount_(std::make_unique<SessionAccountSource>([this]() -> AuthSessionManager& { return sessions(); }))
 {
     try {
         deviceIds_->getDeviceId();
@@ -42,9 +95,98 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
     }
 }
 
-void StorageAccountServices::replaceLibraryAccess(std::unique_ptr<LibraryAccessController> access)
+std::unique_ptr<AuthApiClient> StorageAccountServices::buildAccountClient()
 {
-    libraryAccess_ = std::move(access);
+    if (replacementClient_) {
+        return std::move(replacementClient_);
+    }
+    std::optional<AuthApiEndpoints> endpoints;
+    try {
+        endpoints = addresses_.authApiEndpoints();
+    } catch (...) {
+        // An invalid address is reported where the library opens; nobody signs in meanwhile.
+    }
+    if (!endpoints) {
+        return nullptr;
+    }
+    return std::make_unique<HttpAuthApiClient>(collaborators_.http, *endpoints, 10s, collaborators_.timers);
+}
+
+StorageAccountServices::AccountSession& StorageAccountServices::accountSession()
+{
+    if (accountSession_) {
+        return *accountSession_;
+    }
+    auto made = std::make_unique<AccountSession>();
+    made->client = buildAccountClient();
+    made->sessions = std::make_unique<AuthSessionManager>(made->client.get(), *deviceIds_, *sessionStore_,
+                                                          collaborators_.logger, collaborators_.clock);
+    made->bindingRows = std::make_unique<LibrarySyncBindingRepository>(collaborators_.database);
+    made->binding =
+        std::make_unique<LibrarySyncBindingController>(*made->bindingRows, *made->sessions, collaborators_.clock);
+    made->pushContext =
+        std::make_unique<SessionBackedSyncPushContextProvider>(*made->sessions, *made->binding, *deviceIds_);
+    made->access = std::make_unique<LibraryAccessController>(*made->binding, *made->sessions);
+    made->tokens = std::make_unique<LibraryGuardedSyncAccessTokenProvider>(*made->sessions, *made->binding);
+    made->legal =
+        std::make_unique<LegalCloudAccessController>(*made->sessions, *localLegalAcceptance_, collaborators_.clock);
+    accountSession_ = std::move(made);
+
+    AccountSession& session = *accountSession_;
+    AppLogger& logger = collaborators_.logger;
+    // Failures of these show in the access state; the log keeps what nobody else reports.
+    const auto report = [&logger](std::exception_ptr error) { UnhandledErrorZone::report(error, logger); };
+    startedWork_.track(session.sessions->restore(), report);
+    startedWork_.track(session.binding->restore(), [](std::exception_ptr) {});
+    startedWork_.track(session.access->refresh(), report);
+    return session;
+}
+
+AuthSessionManager& StorageAccountServices::sessions()
+{
+    return *accountSession().sessions;
+}
+
+LibrarySyncBindingController& StorageAccountServices::binding()
+{
+    return *accountSession().binding;
+}
+
+LibraryAccessSource& StorageAccountServices::libraryAccess()
+{
+    if (replacementAccess_) {
+        return *replacementAccess_;
+    }
+    return *accountSession().access;
+}
+
+LibraryGuardedSyncAccessTokenProvider& StorageAccountServices::syncAccessTokens()
+{
+    return *accountSession().tokens;
+}
+
+SyncPushContextProvider& StorageAccountServices::syncPushContext()
+{
+    return *accountSession().pushContext;
+}
+
+LegalCloudAccessController& StorageAccountServices::legalCloudAccess()
+{
+    return *accountSession().legal;
+}
+
+QCoro::Task<> StorageAccountServices::signIn(QString email, QString password)
+{
+    // A stand-in is counted until the sign-in has ended; its failure stays the caller's.
+    const std::shared_ptr<AsyncGate> ended = AsyncGate::create();
+    startedWork_.track([](std::shared_ptr<AsyncGate> gate) -> QCoro::Task<> { co_await gate->wait(); }(ended), {});
+    const auto openWhenEnded = qScopeGuard([ended] { ended->open(); });
+    co_await sessions().login(std::move(email), std::move(password));
+}
+
+void StorageAccountServices::replaceLibraryAccess(std::unique_ptr<LibraryAccessSource> access)
+{
+    replacementAccess_ = std::move(access);
 }
 
 void StorageAccountServices::replaceAddresses(SyncServerAddresses addresses)
@@ -52,7 +194,24 @@ void StorageAccountServices::replaceAddresses(SyncServerAddresses addresses)
     addresses_ = std::move(addresses);
 }
 
-// Members go in reverse order: the access controller and the wipe before the stores they use.
-StorageAccountServices::~StorageAccountServices() = default;
+void StorageAccountServices::replaceAccountClient(std::unique_ptr<AuthApiClient> client)
+{
+    replacementClient_ = std::move(client);
+}
+
+StorageAccountServices::~StorageAccountServices()
+{
+    if (accountSession_) {
+        // Nothing notifies any more and every running step stops at its next check; the reads
+        // already issued finish before the controllers and the library go.
+        accountSession_->access->dispose();
+        accountSession_->binding->dispose();
+        accountSession_->sessions->dispose();
+        if (startedWork_.runningCount() > 0) {
+            QCoro::waitFor(startedWork_.waitUntilIdle());
+        }
+        QCoro::waitFor(accountSession_->access->waitUntilIdle());
+    }
+}
 
 } // namespace quillory

@@ -1,18 +1,31 @@
 #pragma once
 
+#include "application/services/editor/background_work_tracker.h"
 #include "application/services/sync_config/sync_server_addresses.h"
 
 #include <memory>
+
+class QNetworkAccessManager;
 
 namespace quillory {
 
 class AppDatabase;
 class AppLogger;
+class AuthApiClient;
+class AuthSessionManager;
+class CurrentAccountSource;
 class Clock;
 class IdGenerator;
+class LegalCloudAccessController;
 class LibraryAccessController;
+class LibraryAccessSource;
+class LibraryGuardedSyncAccessTokenProvider;
 class LibraryOperationCoordinator;
+class LibrarySyncBindingController;
+class LibrarySyncBindingRepository;
 class LocalDeletePurgeService;
+class LocalLegalAcceptanceController;
+class LocalLegalAcceptanceStore;
 class LocalLibraryDestructiveOperationGuard;
 class LocalLibraryOperationLockRepository;
 class LocalWholeDatabaseWipeService;
@@ -21,15 +34,21 @@ class PreferenceStore;
 class RestoreResetMarkerStore;
 class SecureValueStore;
 class SyncDeviceIdProvider;
+class SyncPushContextProvider;
+class TimerFactory;
 
 // The part of a storage scope that stands between the library and the cloud account: the build's
 // server addresses, the device identifier, the session's secure and preference stores, the library
-// lock and the guard of destructive operations, the whole-library wipe and the library's access.
-// Until accounts are built the access controller is the one of a build without them (every
-// library open, never bound), and the session store has no session manager reading it.
+// lock and the guard of destructive operations, the whole-library wipe, and the account session
+// with what follows from it: the library's binding to one account, the library's access, the sync
+// token and push context that only a matching account gets, and the legal gate.
 //
 // The device identifier is settled when the scope is built, so that a library keeps one identity
-// from its first start on; a failure to store it is logged and tried again at the next use.
+// from its first start on; a failure to store it is logged and tried again at the next use. The
+// account session and everything on it come into being at the first look-up (the library access
+// gate's), with the addresses of that moment; the session restores, the binding is read and the
+// access worked out at once. When the scope goes, these stop and the reads they started finish
+// before the library closes.
 class StorageAccountServices {
 public:
     struct Collaborators {
@@ -39,8 +58,10 @@ public:
         LocalDeletePurgeService& deletePurge;
         IdGenerator& idGenerator;
         PreferenceStore& preferences;
+        QNetworkAccessManager& http;
         AppLogger& logger;
         const Clock& clock;
+        TimerFactory& timers;
     };
 
     StorageAccountServices(SyncServerAddresses addresses, Collaborators collaborators);
@@ -55,21 +76,51 @@ public:
     LocalLibraryOperationLockRepository& libraryLocks() { return *libraryLocks_; }
     LocalLibraryDestructiveOperationGuard& destructiveOperationGuard() { return *destructiveGuard_; }
     LocalWholeDatabaseWipeService& wholeLibraryWipe() { return *wholeLibraryWipe_; }
-    LibraryAccessController& libraryAccess() { return *libraryAccess_; }
+    LocalLegalAcceptanceController& localLegalAcceptance() { return *localLegalAcceptance_; }
+
+    AuthSessionManager& sessions();
+    // Who is signed in, for the backup import; looking it up brings the session into being.
+    CurrentAccountSource& currentAccount() { return *currentAccount_; }
+    LibrarySyncBindingController& binding();
+    // What the library access gate follows: the session's and binding's own controller, or a test's.
+    LibraryAccessSource& libraryAccess();
+    // The token source of the sync transports: none for a library bound to another account.
+    LibraryGuardedSyncAccessTokenProvider& syncAccessTokens();
+    SyncPushContextProvider& syncPushContext();
+    LegalCloudAccessController& legalCloudAccess();
+    // Signs in through the session; counted like the scope's own work, so the scope waits for it.
+    QCoro::Task<> signIn(QString email, QString password);
+
     // Before anything follows the access: a test's controller in place of the build's own.
-    void replaceLibraryAccess(std::unique_ptr<LibraryAccessController> access);
+    void replaceLibraryAccess(std::unique_ptr<LibraryAccessSource> access);
     // Before anything reads them: the addresses of another build's settings, for tests.
     void replaceAddresses(SyncServerAddresses addresses);
+    // Before the first look-up of the session: a test's account service in place of the build's.
+    void replaceAccountClient(std::unique_ptr<AuthApiClient> client);
 
 private:
+    struct AccountSession;
+    AccountSession& accountSession();
+    // The build's account service, or none when it has no sync address or an invalid one (that
+    // fault of the build stops the library at the gate, which reads the addresses itself).
+    std::unique_ptr<AuthApiClient> buildAccountClient();
+
     SyncServerAddresses addresses_;
+    Collaborators collaborators_;
     std::unique_ptr<SyncDeviceIdProvider> deviceIds_;
     std::unique_ptr<SecureValueStore> secureValues_;
     std::unique_ptr<PersistentAuthSessionStore> sessionStore_;
+    std::unique_ptr<LocalLegalAcceptanceStore> localLegalAcceptanceStore_;
+    std::unique_ptr<LocalLegalAcceptanceController> localLegalAcceptance_;
     std::unique_ptr<LocalLibraryOperationLockRepository> libraryLocks_;
     std::unique_ptr<LocalLibraryDestructiveOperationGuard> destructiveGuard_;
     std::unique_ptr<LocalWholeDatabaseWipeService> wholeLibraryWipe_;
-    std::unique_ptr<LibraryAccessController> libraryAccess_;
+    std::unique_ptr<AuthApiClient> replacementClient_;
+    std::unique_ptr<AccountSession> accountSession_;
+    std::unique_ptr<LibraryAccessSource> replacementAccess_;
+    // The restore, read and refresh started when the session came into being.
+    BackgroundWorkTracker startedWork_;
+    std::unique_ptr<CurrentAccountSource> currentAccount_;
 };
 
 } // namespace quillory

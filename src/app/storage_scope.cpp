@@ -3,7 +3,6 @@
 #include "app/storage_account_services.h"
 #include "app/storage_update_services.h"
 
-#include "application/services/account/current_account_source.h"
 #include "application/services/backup/app_data_backup_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/library_operation_coordinator.h"
@@ -58,16 +57,6 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , deletePurge_(std::make_unique<LocalDeletePurgeService>(database_, *attachmentStorage_, *libraryOperations_,
                                                              clock_, timers_))
     , restoreResetMarkers_(std::make_unique<LocalRestoreResetMarkerStore>(layout_))
-    , currentAccount_(std::make_unique<SignedOutAccountSource>())
-    , backupExporter_(std::make_unique<AppDataBackupExporter>(database_, layout_, clock_))
-    , safetyBackups_(std::make_unique<AppDataSafetyBackupService>(*backupExporter_))
-    , backupImporter_(std::make_unique<AppDataBackupImporter>(database_, layout_, *restoreResetMarkers_,
-                                                              *currentAccount_, idGenerator_, clock_))
-    , backupProgress_(std::make_unique<BackupProgressController>())
-    , backups_(std::make_unique<AppDataBackupService>(*backupExporter_, *backupImporter_, *libraryOperations_,
-                                                      *backupProgress_))
-    , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
-    , syncResolution_(std::make_unique<SyncResolutionStateController>())
     , accounts_(std::make_unique<StorageAccountServices>(SyncServerAddresses(),
                                                          StorageAccountServices::Collaborators{
                                                              .database = database_,
@@ -76,9 +65,20 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
                                                              .deletePurge = *deletePurge_,
                                                              .idGenerator = idGenerator_,
                                                              .preferences = preferences,
+                                                             .http = http_,
                                                              .logger = logger,
                                                              .clock = clock_,
+                                                             .timers = timers_,
                                                          }))
+    , backupExporter_(std::make_unique<AppDataBackupExporter>(database_, layout_, clock_))
+    , safetyBackups_(std::make_unique<AppDataSafetyBackupService>(*backupExporter_))
+    , backupImporter_(std::make_unique<AppDataBackupImporter>(database_, layout_, *restoreResetMarkers_,
+                                                              accounts_->currentAccount(), idGenerator_, clock_))
+    , backupProgress_(std::make_unique<BackupProgressController>())
+    , backups_(std::make_unique<AppDataBackupService>(*backupExporter_, *backupImporter_, *libraryOperations_,
+                                                      *backupProgress_))
+    , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
+    , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
 }

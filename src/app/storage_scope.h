@@ -15,7 +15,6 @@ class AppDataSafetyBackupService;
 class AppDatabase;
 class AppLogger;
 class BackupProgressController;
-class CurrentAccountSource;
 class AttachmentStorageService;
 class Clock;
 class IdGenerator;
@@ -94,8 +93,7 @@ private:
     std::unique_ptr<AttachmentStorageService> attachmentStorage_;
     std::unique_ptr<LocalDeletePurgeService> deletePurge_;
     std::unique_ptr<RestoreResetMarkerStore> restoreResetMarkers_;
-    // Signed out until the account session exists.
-    std::unique_ptr<CurrentAccountSource> currentAccount_;
+    std::unique_ptr<StorageAccountServices> accounts_;
     std::unique_ptr<AppDataBackupExporter> backupExporter_;
     std::unique_ptr<AppDataSafetyBackupService> safetyBackups_;
     std::unique_ptr<AppDataBackupImporter> backupImporter_;
@@ -103,7 +101,6 @@ private:
     std::unique_ptr<AppDataBackupService> backups_;
     std::unique_ptr<SyncOrchestrator> syncOrchestrator_;
     std::unique_ptr<SyncResolutionStateController> syncResolution_;
-    std::unique_ptr<StorageAccountServices> accounts_;
 };
 
 } // namespace quillory

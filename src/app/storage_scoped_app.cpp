@@ -4,7 +4,7 @@
 #include "app/library_access_gate.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
@@ -47,6 +47,7 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
     , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("storageScopedApp"));
+    scope_->accounts().replaceAddresses(SyncServerAddresses(application.syncBuildSettings()));
     if (application.libraryAccessFactory()) {
         scope_->accounts().replaceLibraryAccess(application.libraryAccessFactory()());
     }

@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -85,6 +87,13 @@ TEST_F(LibraryAccessGateTest, TheBuildsSyncAddressReachesTheWorkspaceOrStopsItWi
         storage_.accounts().replaceAddresses(SyncServerAddresses(SyncBuildSettings{.pushUrl = c.push}));
 
         auto gate = std::make_unique<LibraryAccessGate>(application_, storage_, 0);
+        // The library's access is worked out first (the session and the binding are read).
+        (void)QTest::qWaitFor(
+            [&] {
+                return gate->workspace() != nullptr ||
+                       qobject_cast<AppBootstrapErrorScreen*>(gate->currentScreen()) != nullptr;
+            },
+            10000);
 
         if (c.opens) {
             ASSERT_NE(gate->workspace(), nullptr);

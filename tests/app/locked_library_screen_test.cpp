@@ -6,11 +6,12 @@
 #include "app/storage_scope.h"
 #include "app/storage_scoped_app.h"
 #include "app/workspace_scoped_app.h"
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "presentation/account/sign_in_dialog.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
@@ -32,7 +33,7 @@ namespace {
 
 // A library bound to jonathan@example.org with nobody signed in; once the local library has been
 // discarded (its binding rows gone), a recheck finds it unbound.
-class LockedTestAccess final : public LibraryAccessController {
+class LockedTestAccess final : public LibraryAccessSource {
 public:
     const LibraryAccessState& state() const override { return state_; }
     QCoro::Task<> recheck() override
@@ -45,7 +46,7 @@ public:
 
     LibraryAccessState state_{.status = LibraryAccessStatus::lockedSignedOut,
                               .boundAccountId = QStringLiteral("account-1"),
-                              .boundEmail = QStringLiteral("jonathan@example.org")};
+                              .boundUserEmail = QStringLiteral("jonathan@example.org")};
     int rechecks = 0;
 };
 
@@ -133,10 +134,12 @@ TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
 
-    // Nobody can sign in in this build; the button says so rather than doing nothing.
+    // The button asks for the account's e-mail and password.
     QTest::mouseClick(signIn, Qt::LeftButton);
-    ASSERT_TRUE(AppToastController::instance().current().has_value());
-    EXPECT_TRUE(AppToastController::instance().current()->message.contains("Signing in"));
+    auto* dialog = screen->findChild<SignInDialog*>(QStringLiteral("accountSignInDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    dialog->reject();
 }
 
 TEST_F(LockedLibraryScreenTest, CancellingTheDialogChangesNothing)
@@ -201,7 +204,7 @@ TEST_F(LockedLibraryScreenTest, TheGateFollowsEveryChangeOfTheLibrarysAccess)
 
     // Signed out again: the workspace and its scope go, the locked screen comes back.
     const QPointer<WorkspaceScopedApp> gone(workspace);
-    become({.status = LibraryAccessStatus::lockedSignedOut, .boundEmail = std::nullopt});
+    become({.status = LibraryAccessStatus::lockedSignedOut, .boundUserEmail = std::nullopt});
     LockedLibraryScreen* screen = shownLockedScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(gone.isNull());

@@ -1,5 +1,6 @@
 #include "app/startup/platform_new_install_reset.h"
 
+#include "application/services/sync_config/sync_server_addresses.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/secure_store/platform_secure_value_store.h"
@@ -20,7 +21,8 @@ QCoro::Task<bool> applyPlatformNewInstallReset()
     }
     JsonFilePreferenceStore preferences(JsonFilePreferenceStore::defaultFilePath());
     PlatformSecureValueStore secureValues(AppLogger::instance());
-    const LocalNewInstallResetService reset(supportDirectory, preferences, secureValues, QDir::homePath());
+    const LocalNewInstallResetService reset(supportDirectory, preferences, secureValues, QDir::homePath(),
+                                            SyncServerAddresses().authSessionKeyNamespace());
     QCoro::Task<bool> applying = reset.applyPendingResetIfPresent();
     co_return co_await std::move(applying);
 }

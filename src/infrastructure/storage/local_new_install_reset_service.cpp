@@ -60,11 +60,13 @@ void deleteChildrenWithPrefix(const QString& directory, const QString& prefix)
 } // namespace
 
 LocalNewInstallResetService::LocalNewInstallResetService(QString supportDirectoryPath, PreferenceStore& preferences,
-                                                         SecureValueStore& secureValues, QString homeDirectoryPath)
+                                                         SecureValueStore& secureValues, QString homeDirectoryPath,
+                                                         std::optional<QString> sessionKeyNamespace)
     : supportDirectoryPath_(normalized(supportDirectoryPath))
     , preferences_(preferences)
     , secureValues_(secureValues)
     , homeDirectoryPath_(std::move(homeDirectoryPath))
+    , sessionKeyNamespace_(std::move(sessionKeyNamespace))
 {
 }
 
@@ -86,9 +88,16 @@ QCoro::Task<bool> LocalNewInstallResetService::applyPendingResetIfPresent() cons
     const std::optional<QString> selectedRoot = loadSelectedRootPath();
 
     preferences_.clear();
-    QCoro::Task<> refreshToken = deleteSecureValue(QStringLiteral("auth.refresh_token"), true);
+    QCoro::Task<> refreshToken = deleteSessionToken(QString());
     co_await std::move(refreshToken);
-    QCoro::Task<> legalRecord = deleteSecureValue(QStringLiteral("legal_acceptance.local_record"), false);
+    // A build with a key namespace keeps its session under namespaced keys: those go too, so that
+    // no refresh token survives the reset.
+    const QString keyNamespace = sessionKeyNamespace_.value_or(QString()).trimmed();
+    if (!keyNamespace.isEmpty()) {
+        QCoro::Task<> namespacedToken = deleteSessionToken(QLatin1Char('.') + keyNamespace);
+        co_await std::move(namespacedToken);
+    }
+    QCoro::Task<> legalRecord = deleteSecureValue(QStringLiteral("legal_acceptance.local_record"), std::nullopt);
     co_await std::move(legalRecord);
 
     QStringList roots{supportDirectoryPath_};
@@ -119,8 +128,16 @@ QCoro::Task<bool> LocalNewInstallResetService::applyPendingResetIfPresent() cons
     co_return true;
 }
 
-QCoro::Task<> LocalNewInstallResetService::deleteSecureValue(const QString& key,
-                                                             bool markSessionClearedWhenUnavailable) const
+QCoro::Task<> LocalNewInstallResetService::deleteSessionToken(const QString& suffix) const
+{
+    QCoro::Task<> removing =
+        deleteSecureValue(QStringLiteral("auth.refresh_token") + suffix, kSessionClearedKey + suffix);
+    co_await std::move(removing);
+}
+
+QCoro::Task<>
+LocalNewInstallResetService::deleteSecureValue(const QString& key,
+                                               const std::optional<QString>& clearedKeyWhenUnavailable) const
 {
     try {
         QCoro::Task<> removing = secureValues_.remove(key);
@@ -130,8 +147,8 @@ QCoro::Task<> LocalNewInstallResetService::deleteSecureValue(const QString& key,
             throw;
         }
         // A token that cannot be deleted must at least never be used again.
-        if (markSessionClearedWhenUnavailable) {
-            preferences_.setBool(kSessionClearedKey, true);
+        if (clearedKeyWhenUnavailable) {
+            preferences_.setBool(*clearedKeyWhenUnavailable, true);
         }
     }
 }

@@ -29,8 +29,10 @@ public:
     static constexpr QLatin1String kMarkerFileName{".quillory_start_as_new_install"};
     static constexpr QLatin1String kRootSelectionFileName{"app_storage_selection.json"};
 
+    // With a session key namespace (the build's), the session's namespaced keys go as well.
     LocalNewInstallResetService(QString supportDirectoryPath, PreferenceStore& preferences,
-                                SecureValueStore& secureValues, QString homeDirectoryPath);
+                                SecureValueStore& secureValues, QString homeDirectoryPath,
+                                std::optional<QString> sessionKeyNamespace = std::nullopt);
 
     // Whether the marker lies in the support directory; nothing else is touched.
     static bool isArmed(const QString& supportDirectoryPath);
@@ -43,7 +45,10 @@ public:
     std::optional<QString> loadSelectedRootPath() const;
 
 private:
-    QCoro::Task<> deleteSecureValue(const QString& key, bool markSessionClearedWhenUnavailable) const;
+    // Deletes the session's refresh token under `suffix` (empty or "." and the namespace); when
+    // the keyring cannot be reached, the session under that suffix counts as cleared instead.
+    QCoro::Task<> deleteSessionToken(const QString& suffix) const;
+    QCoro::Task<> deleteSecureValue(const QString& key, const std::optional<QString>& clearedKeyWhenUnavailable) const;
     void deleteRootLeftovers(const QString& root) const;
     void deleteParentLeftovers(const QString& parent) const;
     bool isAcceptableSecondRoot(const QString& path) const;
@@ -53,6 +58,7 @@ private:
     PreferenceStore& preferences_;
     SecureValueStore& secureValues_;
     QString homeDirectoryPath_;
+    std::optional<QString> sessionKeyNamespace_;
 };
 
 } // namespace quillory

@@ -116,7 +116,7 @@ LockedLibraryScreen::LockedLibraryScreen(LockedLibraryController& controller, QW
     , card_(new LockedLibraryCard(this))
     , title_(plainLabel(titleText, QStringLiteral("libraryAccessLockedTitle"), card_))
     , body_(plainLabel(bodyText, QStringLiteral("libraryAccessLockedText"), card_))
-    , facts_(new LibraryAccessFacts(controller.accessState().boundEmail, card_))
+    , facts_(new LibraryAccessFacts(controller.accessState().boundUserEmail, card_))
     , signIn_(new QPushButton(signInText, card_))
     , discard_(new QPushButton(discardText, card_))
     , discardProgress_(new CircularProgressIndicator(kIconSize, discard_))

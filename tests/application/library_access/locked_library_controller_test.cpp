@@ -1,6 +1,6 @@
 #include "application/services/library_access/locked_library_controller.h"
 
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "core/quillory_error.h"
 #include "core/utils/async_gate.h"
 #include "support/recording_app_log_sink.h"
@@ -14,7 +14,7 @@ namespace {
 using testing::runToCompletion;
 
 // A library bound to an account nobody is signed in to, until a recheck finds it unbound.
-class LockedAccess final : public LibraryAccessController {
+class LockedAccess final : public LibraryAccessSource {
 public:
     const LibraryAccessState& state() const override { return state_; }
     QCoro::Task<> recheck() override
@@ -30,7 +30,7 @@ public:
 
     LibraryAccessState state_{.status = LibraryAccessStatus::lockedSignedOut,
                               .boundAccountId = QStringLiteral("account-1"),
-                              .boundEmail = QStringLiteral("jonathan@example.org")};
+                              .boundUserEmail = QStringLiteral("jonathan@example.org")};
     std::optional<QString> recheckFailure;
     int rechecks = 0;
 };

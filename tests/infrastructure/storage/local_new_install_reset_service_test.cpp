@@ -52,10 +52,10 @@ protected:
     void arm() const { root_.writeFile("support/.quillory_start_as_new_install", ""); }
     void select(const QByteArray& json) const { root_.writeFile("support/app_storage_selection.json", json); }
 
-    bool apply()
+    bool apply(std::optional<QString> sessionKeyNamespace = std::nullopt)
     {
         const LocalNewInstallResetService reset(root_.filePath("support"), preferences_, secureValues_,
-                                                root_.filePath("home"));
+                                                root_.filePath("home"), std::move(sessionKeyNamespace));
         return runToCompletion(reset.applyPendingResetIfPresent());
     }
 
@@ -203,6 +203,24 @@ TEST_F(LocalNewInstallResetServiceTest, SecureStoreFailuresByKind)
             QFile::remove(root_.filePath("support/.quillory_start_as_new_install"));
         }
     }
+}
+
+// A build with a session key namespace keeps its refresh token under "auth.refresh_token.<ns>":
+// a reset that left it would sign the "new install" in again.
+TEST_F(LocalNewInstallResetServiceTest, TheNamespacedSessionGoesToo)
+{
+    backend_->values.insert("auth.refresh_token.ns", "namespaced token");
+    arm();
+    EXPECT_TRUE(apply(QStringLiteral(" ns ")));
+    EXPECT_EQ(backend_->values.keys(), QStringList{"unrelated"});
+
+    // Without a keyring both sessions count as cleared.
+    backend_->values.insert("auth.refresh_token.ns", "namespaced token");
+    backend_->failure = SecureStorePlatformFailure{"NoBackendAvailable", std::nullopt};
+    arm();
+    EXPECT_TRUE(apply(QStringLiteral("ns")));
+    EXPECT_EQ(preferences_.getBool("auth.session_cleared"), true);
+    EXPECT_EQ(preferences_.getBool("auth.session_cleared.ns"), true);
 }
 
 } // namespace

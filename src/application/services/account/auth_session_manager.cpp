@@ -8,8 +8,10 @@
 #include "core/utils/async_gate.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
-#include "infrastructure/network/account/auth_api_client.h"
+#include "domain/models/legal_document_catalog.h"
 #include "infrastructure/network/account/auth_api_exception.h"
+
+#include <QLocale>
 
 namespace quillory {
 namespace {
@@ -79,6 +81,7 @@ void AuthSessionManager::dispose()
 {
     disposed_ = true;
     disconnect(this, &AuthSessionManager::changed, nullptr, nullptr);
+    disconnect(this, &AuthSessionManager::legalAccessConfirmed, nullptr, nullptr);
 }
 
 void AuthSessionManager::notify()
@@ -357,24 +360,48 @@ QCoro::Task<> AuthSessionManager::clearStoreForRevision(int revision)
     }
 }
 
-QCoro::Task<AuthRuntimeSession> AuthSessionManager::login(QString email, QString password)
+AuthApiClient& AuthSessionManager::requireClient() const
 {
     if (client_ == nullptr) {
         throw StateError(QStringLiteral("Sync auth is not configured."));
     }
-    const int revision = advanceSessionRevision();
+    return *client_;
+}
+
+AuthRequestContext AuthSessionManager::buildRequestContext(const QString& email, const QString& password,
+                                                           std::optional<QString> displayName,
+                                                           std::optional<LegalAcceptancePayload> legalAcceptance)
+{
     const QString deviceId = deviceIds_.getDeviceId();
     if (deviceId.trimmed().isEmpty()) {
         throw StateError(QStringLiteral("A client device id is required for auth."));
     }
-    AuthRequestContext context{
+    return AuthRequestContext{
         .email = email.trimmed(),
         .password = password,
         .clientDeviceId = deviceId,
-        .displayName = std::nullopt,
-        .legalAcceptance = std::nullopt,
+        .displayName = displayName ? std::optional(displayName->trimmed()) : std::nullopt,
+        .legalAcceptance = std::move(legalAcceptance),
     };
-    AuthSessionPayload payload = co_await client_->login(std::move(context));
+}
+
+QCoro::Task<QString> AuthSessionManager::requireAccessToken()
+{
+    const std::optional<QString> token = co_await getAccessToken();
+    if (!token || token->trimmed().isEmpty()) {
+        throw AuthApiException(QStringLiteral("Please sign in before continuing."), std::nullopt,
+                               QStringLiteral("auth_session_required"));
+    }
+    const QString usable = *token;
+    co_return usable;
+}
+
+QCoro::Task<AuthRuntimeSession> AuthSessionManager::login(QString email, QString password)
+{
+    AuthApiClient& client = requireClient();
+    const int revision = advanceSessionRevision();
+    AuthRequestContext context = buildRequestContext(email, password, std::nullopt, std::nullopt);
+    AuthSessionPayload payload = co_await client.login(std::move(context));
     const auto applied = co_await applyPayload(std::move(payload), revision, nullptr);
     if (!applied || revision != sessionRevision_) {
         throw AuthApiException(QStringLiteral("This sign-in attempt is no longer active. Please try again."),
@@ -382,6 +409,87 @@ QCoro::Task<AuthRuntimeSession> AuthSessionManager::login(QString email, QString
     }
     AuthRuntimeSession signedIn = *applied;
     co_return signedIn;
+}
+
+QCoro::Task<AuthRegistrationPayload>
+AuthSessionManager::registerAccount(QString email, QString password, std::optional<QString> displayName,
+                                    std::optional<LegalAcceptancePayload> legalAcceptance)
+{
+    AuthApiClient& client = requireClient();
+    AuthRequestContext context =
+        buildRequestContext(email, password, std::move(displayName), std::move(legalAcceptance));
+    co_return co_await client.registerAccount(std::move(context));
+}
+
+QCoro::Task<EmailVerificationPayload> AuthSessionManager::confirmEmailVerification(QString code, QString email)
+{
+    AuthApiClient& client = requireClient();
+    co_return co_await client.confirmEmailVerification(std::move(code), std::move(email));
+}
+
+QCoro::Task<EmailVerificationPayload> AuthSessionManager::resendEmailVerification(QString email)
+{
+    AuthApiClient& client = requireClient();
+    co_return co_await client.resendEmailVerification(std::move(email));
+}
+
+QCoro::Task<PasswordResetPayload> AuthSessionManager::requestPasswordReset(QString email)
+{
+    AuthApiClient& client = requireClient();
+    co_return co_await client.requestPasswordReset(email.trimmed());
+}
+
+QCoro::Task<PasswordResetPayload> AuthSessionManager::confirmPasswordReset(QString code, QString email,
+                                                                           QString newPassword)
+{
+    AuthApiClient& client = requireClient();
+    co_return co_await client.confirmPasswordReset(code.trimmed(), email.trimmed(), std::move(newPassword));
+}
+
+QCoro::Task<LegalDocumentStatusPayload> AuthSessionManager::legalStatus()
+{
+    AuthApiClient& client = requireClient();
+    const QString token = co_await requireAccessToken();
+    const int revision = sessionRevision_;
+    LegalDocumentStatusPayload status = co_await client.legalStatus(token);
+    // Only for the account that is still signed in.
+    if (!status.requiresAcceptance && revision == sessionRevision_ && !disposed_) {
+        emit legalAccessConfirmed();
+    }
+    co_return status;
+}
+
+QCoro::Task<LegalAcceptanceResponsePayload> AuthSessionManager::acceptCurrentLegalDocuments()
+{
+    AuthApiClient& client = requireClient();
+    const QString token = co_await requireAccessToken();
+    const int revision = sessionRevision_;
+    LegalAcceptanceResponsePayload accepted =
+        co_await client.acceptLegalDocuments(currentLegalAcceptancePayload(), token);
+    if (revision == sessionRevision_ && !disposed_) {
+        emit legalAccessConfirmed();
+    }
+    co_return accepted;
+}
+
+QCoro::Task<AccountDeletionRequestResponsePayload> AuthSessionManager::requestAccountDeletion()
+{
+    AuthApiClient& client = requireClient();
+    const QString token = co_await requireAccessToken();
+    co_return co_await client.requestAccountDeletion(token, currentAccountDeletionRequestPayload());
+}
+
+LegalAcceptancePayload AuthSessionManager::currentLegalAcceptancePayload() const
+{
+    return LegalDocumentCatalog::acceptancePayload(LegalDocumentCatalog::localeTag(QLocale::system()));
+}
+
+AccountDeletionRequestPayload AuthSessionManager::currentAccountDeletionRequestPayload() const
+{
+    return AccountDeletionRequestPayload{
+        .platform = platform,
+        .locale = LegalDocumentCatalog::localeTag(QLocale::system()),
+    };
 }
 
 QCoro::Task<> AuthSessionManager::logout()

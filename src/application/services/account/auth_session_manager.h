@@ -2,6 +2,7 @@
 
 #include "application/services/account/auth_runtime_session.h"
 #include "application/services/account/auth_session_status.h"
+#include "infrastructure/network/account/auth_api_client.h"
 #include "infrastructure/network/sync/sync_access_token_provider.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ namespace quillory {
 
 class AppLogger;
 class AsyncGate;
-class AuthApiClient;
 class Clock;
 class PersistentAuthSessionStore;
 class SyncDeviceIdProvider;
@@ -56,6 +56,23 @@ public:
     QCoro::Task<std::optional<QString>> getAccessToken() override;
     QCoro::Task<std::optional<QString>> refreshAccessToken() override;
     QCoro::Task<AuthRuntimeSession> login(QString email, QString password);
+    // Creates the account; no session follows (the e-mail is verified and then signed in to).
+    QCoro::Task<AuthRegistrationPayload>
+    registerAccount(QString email, QString password, std::optional<QString> displayName = std::nullopt,
+                    std::optional<LegalAcceptancePayload> legalAcceptance = std::nullopt);
+    QCoro::Task<EmailVerificationPayload> confirmEmailVerification(QString code, QString email);
+    QCoro::Task<EmailVerificationPayload> resendEmailVerification(QString email);
+    QCoro::Task<PasswordResetPayload> requestPasswordReset(QString email);
+    QCoro::Task<PasswordResetPayload> confirmPasswordReset(QString code, QString email, QString newPassword);
+    // These three need an access token ("auth_session_required" without one); a refusal of theirs
+    // never ends the session, only a refused refresh does.
+    QCoro::Task<LegalDocumentStatusPayload> legalStatus();
+    QCoro::Task<LegalAcceptanceResponsePayload> acceptCurrentLegalDocuments();
+    QCoro::Task<AccountDeletionRequestResponsePayload> requestAccountDeletion();
+    // The current documents, and a deletion request, in the language of the system's locale.
+    LegalAcceptancePayload currentLegalAcceptancePayload() const;
+    AccountDeletionRequestPayload currentAccountDeletionRequestPayload() const;
+    bool hasAccountClient() const { return client_ != nullptr; }
     // Signs out here at once and tells the server on a best-effort basis.
     QCoro::Task<> logout();
     // Signs out here without telling the server.
@@ -65,6 +82,9 @@ public:
 
 signals:
     void changed();
+    // The server has just said that the signed-in account has accepted the current legal
+    // documents: a legal status that requires nothing, or an acceptance it took.
+    void legalAccessConfirmed();
 
 private:
     // One operation shared by every caller that arrives while it runs.
@@ -74,6 +94,11 @@ private:
         std::exception_ptr error;
     };
 
+    AuthApiClient& requireClient() const;
+    AuthRequestContext buildRequestContext(const QString& email, const QString& password,
+                                           std::optional<QString> displayName,
+                                           std::optional<LegalAcceptancePayload> legalAcceptance);
+    QCoro::Task<QString> requireAccessToken();
     int advanceSessionRevision();
     void notify();
     bool isCurrent(int revision, const std::shared_ptr<const AuthRuntimeSession>* expected) const;

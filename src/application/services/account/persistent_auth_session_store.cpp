@@ -9,8 +9,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace quillory {
 namespace {
 
@@ -47,73 +45,13 @@ template <typename T> QCoro::Task<T> mapSecureStorageUnavailable(QCoro::Task<T> 
     }
 }
 
-Json expiryJson(const std::optional<QDateTime>& expiry)
-{
-    if (!expiry) {
-        return nullptr;
-    }
-    return expiry->toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
-
-std::optional<QDateTime> expiryFrom(const Json& value, const char* name)
-{
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (value.is_number()) {
-        const auto whole =
-            value.is_number_float() ? static_cast<qint64>(std::trunc(value.get<double>())) : value.get<qint64>();
-        // Small numbers are seconds since the epoch, large ones milliseconds.
-        const qint64 millis = std::llabs(whole) < 100000000000LL ? whole * 1000 : whole;
-        return QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
-    }
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-        const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (text.isEmpty() || !parsed.isValid()) {
-            return std::nullopt;
-        }
-        return parsed.toUTC();
-    }
-    throw FormatError(QStringLiteral("The stored session's %1 is not a time.").arg(QLatin1String(name)));
-}
-
-Json objectFrom(const Json& metadata, const char* name)
-{
-    const auto it = metadata.find(name);
-    if (it == metadata.end() || !it->is_object()) {
-        throw FormatError(QStringLiteral("The stored session's %1 is not an object.").arg(QLatin1String(name)));
-    }
-    return *it;
-}
-
 AuthStoredSession sessionFrom(const QString& metadataText, const QString& refreshToken)
 {
-    const std::string text = metadataText.toStdString();
-    const Json metadata = Json::parse(text, nullptr, false);
-    if (!metadata.is_object()) {
+    const Json metadata = Json::parse(metadataText.toStdString(), nullptr, false);
+    if (metadata.is_discarded() || !metadata.is_object()) {
         throw FormatError(QStringLiteral("The stored session is not a JSON object."));
     }
-    const auto member = [&](const char* name) { return metadata.contains(name) ? metadata.at(name) : Json(); };
-    return AuthStoredSession{
-        .refreshToken = refreshToken,
-        .accessTokenExpiresAt = expiryFrom(member("accessTokenExpiresAt"), "accessTokenExpiresAt"),
-        .refreshTokenExpiresAt = expiryFrom(member("refreshTokenExpiresAt"), "refreshTokenExpiresAt"),
-        .user = objectFrom(metadata, "user"),
-        .account = objectFrom(metadata, "account"),
-        .device = objectFrom(metadata, "device"),
-    };
-}
-
-QString metadataText(const AuthStoredSession& session)
-{
-    Json metadata = Json::object();
-    metadata["accessTokenExpiresAt"] = expiryJson(session.accessTokenExpiresAt);
-    metadata["refreshTokenExpiresAt"] = expiryJson(session.refreshTokenExpiresAt);
-    metadata["user"] = session.user;
-    metadata["account"] = session.account;
-    metadata["device"] = session.device;
-    return QString::fromStdString(metadata.dump());
+    return AuthStoredSession::fromMetadataJson(metadata, refreshToken);
 }
 
 } // namespace
@@ -157,7 +95,7 @@ QCoro::Task<> PersistentAuthSessionStore::write(AuthStoredSession session)
         preferences_.remove(metadataKey_);
         throw;
     }
-    preferences_.setString(metadataKey_, metadataText(session));
+    preferences_.setString(metadataKey_, QString::fromStdString(session.toMetadataJson().dump()));
     preferences_.remove(clearedKey_);
 }
 

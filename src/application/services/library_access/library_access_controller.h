@@ -1,27 +1,52 @@
 #pragma once
 
-#include "application/services/library_access/library_access_state.h"
+#include "application/services/library_access/library_access_source.h"
+#include <memory>
 
-#include <QObject>
-
-#include <qcoro/qcorotask.h>
+#include <memory>
 
 namespace quillory {
 
-// Decides, from the library's binding and the account session, whether the library may be opened.
-// The library access gate shows what the current state allows and follows every change.
-class LibraryAccessController : public QObject {
+template <typename T> class SharedFlight;
+class BackgroundWorkTracker;
+
+class AuthSessionManager;
+class LibrarySyncBindingController;
+
+// Derives from the account session and the library's binding what the library access gate shows,
+// and follows both: every change of either works the state out again. Refreshes run as one loop;
+// any number of requests during a pass cause exactly one more pass.
+class LibraryAccessController final : public LibraryAccessSource {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    LibraryAccessController(LibrarySyncBindingController& binding, AuthSessionManager& sessions,
+                            QObject* parent = nullptr);
+    ~LibraryAccessController() override;
 
-    virtual const LibraryAccessState& state() const = 0;
-    // Works the state out again (after a sign-in, a sign-out or a wipe); failures are thrown.
-    virtual QCoro::Task<> recheck() = 0;
+    const LibraryAccessState& state() const override { return state_; }
+    // From a locked or undetermined state, `showLoadingState` publishes `loading` first; a shown
+    // workspace is never torn down for a refresh.
+    QCoro::Task<> refresh(bool showLoadingState = false);
+    QCoro::Task<> recheck() override { return refresh(true); }
+    void dispose();
+    // Completes once the refreshes that changes of the session or the binding started have ended.
+    QCoro::Task<> waitUntilIdle();
 
-signals:
-    void changed();
+private:
+    QCoro::Task<> runRefreshLoop();
+    QCoro::Task<> refreshState();
+    LibraryAccessState currentState() const;
+    void setState(LibraryAccessState state);
+    void refreshOnChange();
+
+    LibrarySyncBindingController& binding_;
+    AuthSessionManager& sessions_;
+    LibraryAccessState state_;
+    std::shared_ptr<SharedFlight<void>> refreshLoop_;
+    bool refreshAgain_ = false;
+    bool disposed_ = false;
+    std::unique_ptr<BackgroundWorkTracker> followedChanges_;
 };
 
 } // namespace quillory

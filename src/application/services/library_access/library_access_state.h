@@ -9,20 +9,23 @@ namespace quillory {
 // Whether this library may be opened, and by whom.
 enum class LibraryAccessStatus {
     loading,
-    // The status could not be determined; `error` says why.
-    unavailable,
-    // Bound to an account nobody is signed in to.
-    lockedSignedOut,
     unboundAvailable,
     boundAvailable,
+    // Bound to an account nobody is signed in to.
+    lockedSignedOut,
     blockedAccountMismatch,
     blockedLegacyConflict,
+    // The status could not be determined; `error` says why.
+    unavailable,
 };
 
+// Every text is trimmed, and absent rather than blank.
 struct LibraryAccessState {
     LibraryAccessStatus status = LibraryAccessStatus::loading;
     std::optional<QString> boundAccountId;
-    std::optional<QString> boundEmail;
+    std::optional<QString> boundUserEmail;
+    std::optional<QString> sessionAccountId;
+    std::optional<QString> sessionUserEmail;
     std::optional<QString> error;
 
     // The statuses under which the workspace opens (the blocked ones show an account banner there).

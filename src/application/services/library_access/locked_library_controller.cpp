@@ -1,6 +1,6 @@
 #include "application/services/library_access/locked_library_controller.h"
 
-#include "application/services/library_access/library_access_controller.h"
+#include "application/services/library_access/library_access_source.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 
@@ -8,7 +8,7 @@
 
 namespace quillory {
 
-LockedLibraryController::LockedLibraryController(LibraryAccessController& access,
+LockedLibraryController::LockedLibraryController(LibraryAccessSource& access,
                                                  std::function<QCoro::Task<>()> wipeLocalLibrary, AppLogger& logger,
                                                  QObject* parent)
     : QObject(parent)
@@ -35,7 +35,7 @@ QCoro::Task<LockedLibraryController::DiscardOutcome> LockedLibraryController::di
     // The wipe and the recheck may outlive this controller (the gate drops it once the library
     // opens), but never the services they run on.
     const QPointer<LockedLibraryController> self(this);
-    LibraryAccessController* access = &access_;
+    LibraryAccessSource* access = &access_;
     AppLogger* logger = &logger_;
     DiscardOutcome outcome;
     try {

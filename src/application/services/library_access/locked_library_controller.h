@@ -12,7 +12,7 @@
 namespace quillory {
 
 class AppLogger;
-class LibraryAccessController;
+class LibraryAccessSource;
 
 // What the locked-library screen offers besides signing in: discarding the local library so that
 // the program starts afresh on this device. The discard wipes the library (keeping any signed-in
@@ -28,7 +28,7 @@ public:
         QString error;
     };
 
-    LockedLibraryController(LibraryAccessController& access, std::function<QCoro::Task<>()> wipeLocalLibrary,
+    LockedLibraryController(LibraryAccessSource& access, std::function<QCoro::Task<>()> wipeLocalLibrary,
                             AppLogger& logger, QObject* parent = nullptr);
 
     const LibraryAccessState& accessState() const;
@@ -43,7 +43,7 @@ signals:
     void changed();
 
 private:
-    LibraryAccessController& access_;
+    LibraryAccessSource& access_;
     std::function<QCoro::Task<>()> wipeLocalLibrary_;
     AppLogger& logger_;
     bool isDiscarding_ = false;
