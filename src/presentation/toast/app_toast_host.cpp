@@ -103,6 +103,10 @@ void AppToastHost::animate(Slot* slot, double from, double to, bool removeWhenDo
     animation->setEndValue(to);
     animation->setEasingCurve(to > from ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     connect(animation, &QVariantAnimation::valueChanged, this, [this, slot](const QVariant& value) {
+        // A card that left already has no slot: its last steps must not place it.
+        if (std::none_of(slots_.begin(), slots_.end(), [slot](const auto& held) { return held.get() == slot; })) {
+            return;
+        }
         slot->progress = value.toDouble();
         placeCard(*slot);
     });
