@@ -1,5 +1,8 @@
 #include "application/workspace/workspace_screen_controller.h"
 
+#include "application/board/conversation_kanban_board_source.h"
+#include "application/board/conversation_kanban_view_state_controller.h"
+#include "application/board/preference_conversation_kanban_view_preferences_store.h"
 #include "application/search/sidebar_search_results_controller.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
@@ -52,6 +55,8 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , viewStateStore_(std::make_unique<PreferenceWorkspaceViewPreferencesStore>(
           services.preferences, PreferenceWorkspaceViewPreferencesStore::storageKeyForNamespace(QString())))
     , viewState_(std::make_unique<WorkspaceViewStateController>(*viewStateStore_, services.timers))
+    , kanbanViewStateStore_(std::make_unique<PreferenceConversationKanbanViewPreferencesStore>(services.preferences))
+    , kanbanViewState_(std::make_unique<ConversationKanbanViewStateController>(*kanbanViewStateStore_, services.timers))
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
@@ -130,6 +135,7 @@ void WorkspaceScreenController::dispose()
     }
     isDisposed_ = true;
     viewState_->dispose();
+    kanbanViewState_->dispose();
     // The list's watches must not outlive the repositories of the scope.
     sidebarControls_.reset();
     searchParts_->dispose();
@@ -180,6 +186,7 @@ QCoro::Task<> WorkspaceScreenController::restoreProjectFilterAndInitialize()
 {
     QPointer<WorkspaceScreenController> self(this);
     viewState_->restore();
+    kanbanViewState_->restore();
     if (editor_.isInitialized()) {
         // Built again over a live editor: keep its selection.
         QCoro::Task<> restore = restoreProjectViewState(editor_.session().projectFilter());
@@ -233,6 +240,7 @@ void WorkspaceScreenController::didChangeAppLifecycleState(AppLifecycleState sta
     case AppLifecycleState::paused:
     case AppLifecycleState::detached:
         persistWorkspaceViewStateBestEffort();
+        kanbanViewState_->flushBestEffort();
         break;
     case AppLifecycleState::resumed:
     case AppLifecycleState::hidden:
@@ -358,6 +366,49 @@ void WorkspaceScreenController::setMobileShowsWorkspace(bool shows)
         mobileShowsWorkspace_ = shows;
         emit changed();
     }
+}
+
+void WorkspaceScreenController::openKanbanBoard()
+{
+    quickSearch().close();
+    if (showKanbanBoard_) {
+        return;
+    }
+    mobileShowsWorkspaceBeforeKanban_ = mobileShowsWorkspace_;
+    showKanbanBoard_ = true;
+    emit changed();
+}
+
+void WorkspaceScreenController::closeKanbanBoard()
+{
+    if (!showKanbanBoard_) {
+        return;
+    }
+    showKanbanBoard_ = false;
+    mobileShowsWorkspace_ = mobileShowsWorkspaceBeforeKanban_;
+    emit changed();
+}
+
+std::unique_ptr<ConversationKanbanBoardSource> WorkspaceScreenController::createKanbanBoardSource()
+{
+    return std::make_unique<ConversationKanbanBoardSource>(conversations_, projects_);
+}
+
+void WorkspaceScreenController::openConversationFromKanban(const QString& conversationId, bool wide)
+{
+    work_.start([](QPointer<WorkspaceScreenController> self, QString id, bool wide) -> QCoro::Task<> {
+        QCoro::Task<> select = self->editor_.selectConversation(ConversationId(id));
+        co_await std::move(select);
+        if (self.isNull() || self->isDisposed_) {
+            co_return;
+        }
+        self->sidebar_->revealExpandingConversation(id);
+        self->showKanbanBoard_ = false;
+        if (!wide) {
+            self->mobileShowsWorkspace_ = true;
+        }
+        emit self->changed();
+    }(this, conversationId, wide));
 }
 
 void WorkspaceScreenController::toggleDesktopLeftPaneCollapsed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/board/conversation_kanban_board_controller.h"
 #include "application/services/editor/conversation_navigation_history.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "application/workspace/view_state/workspace_project_view_state.h"
@@ -22,6 +23,9 @@ class AttachmentRepository;
 class SnippetRepository;
 class WorkspacePaneActions;
 class ConversationEditorService;
+class ConversationKanbanBoardSource;
+class ConversationKanbanViewPreferencesStore;
+class ConversationKanbanViewStateController;
 class ConversationRepository;
 class DialogVersionRepository;
 class DialogRepository;
@@ -141,6 +145,20 @@ public:
     bool mobileShowsWorkspace() const { return mobileShowsWorkspace_; }
     void setMobileShowsWorkspace(bool shows);
     bool showKanbanBoard() const { return showKanbanBoard_; }
+    // The board in place of the main view; quick find closes, and the narrow layout remembers
+    // whether it showed the pane so that leaving the board shows it again.
+    void openKanbanBoard();
+    void closeKanbanBoard();
+    // The board's saved layout, filters and scroll positions (restored at start, written 180 ms
+    // after a change and whenever the application leaves the foreground or quits).
+    ConversationKanbanViewStateController& kanbanViewState() { return *kanbanViewState_; }
+    // The handle through which the board's shortcuts reach the board on screen.
+    ConversationKanbanBoardController& kanbanBoard() { return kanbanBoard_; }
+    // The tasks and projects the board shows, watched while the board lives.
+    std::unique_ptr<ConversationKanbanBoardSource> createKanbanBoardSource();
+    // A card's click: the task opens, the sidebar reveals it and the board gives way (in the
+    // narrow layout to the task's pane).
+    void openConversationFromKanban(const QString& conversationId, bool wide);
     bool isDesktopLeftPaneCollapsed() const { return isDesktopLeftPaneCollapsed_; }
     void toggleDesktopLeftPaneCollapsed();
     // Has the task list keep its position first, since its view goes while it is hidden.
@@ -212,6 +230,8 @@ private:
     PreferenceStore& preferences_;
     std::unique_ptr<WorkspaceViewPreferencesStore> viewStateStore_;
     std::unique_ptr<WorkspaceViewStateController> viewState_;
+    std::unique_ptr<ConversationKanbanViewPreferencesStore> kanbanViewStateStore_;
+    std::unique_ptr<ConversationKanbanViewStateController> kanbanViewState_;
     std::unique_ptr<SidebarController> sidebar_;
     std::unique_ptr<WorkspacePaneController> pane_;
     std::unique_ptr<SidebarTaskListController> taskList_;
@@ -227,6 +247,7 @@ private:
     bool mobileShowsWorkspace_ = false;
     bool mobileShowsWorkspaceBeforeKanban_ = false;
     bool showKanbanBoard_ = false;
+    ConversationKanbanBoardController kanbanBoard_;
     bool isDesktopLeftPaneCollapsed_ = false;
     std::optional<QString> previousSelectedProjectId_;
     ConversationNavigationHistory history_;

@@ -13,11 +13,13 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "core/utils/clock.h"
+#include "presentation/kanban/workspace_board_host.h"
 #include "presentation/notepad/notepad_mode_entry_button.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/widgets/circular_progress_indicator.h"
+#include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/search/quick_search_overlay.h"
@@ -79,7 +81,16 @@ WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Cl
     new QuickSearchMatchRevealer(controller_.quickSearch(), controller_.sidebar(), controller_.pane(), this);
     buildShortcuts();
     connectDialogs();
+    buildBoardHost();
     connectSaveNotices();
+}
+
+void WorkspaceScreen::buildBoardHost()
+{
+    boardHost_ = new WorkspaceBoardHost(controller_, *dialogs_, [this] { return mainLayout_->isWide(); });
+    stack_->addWidget(boardHost_);
+    kanbanBindings_ = boardHost_->buildShortcutBindings(globalBindings_);
+    sync();
 }
 
 void WorkspaceScreen::connectSaveNotices()
@@ -106,6 +117,10 @@ void WorkspaceScreen::connectDialogs()
                     dialogs_->startTaskContextMenu(conversationId, list->viewport()->mapTo(window(), position));
                 });
         connect(sidebar, &WorkspaceSidebar::createProjectRequested, dialogs_, &WorkspaceDialogs::startNewProjectDialog);
+        if (auto* quickActions = sidebar->findChild<SidebarQuickActionRow*>()) {
+            connect(quickActions, &SidebarQuickActionRow::kanbanBoardRequested, &controller_,
+                    &WorkspaceScreenController::openKanbanBoard);
+        }
     }
     if (auto* results = findChild<SidebarSearchResultsSection*>(QStringLiteral("workspaceSidebarSearchResults"))) {
         connect(results, &SidebarSearchResultsSection::taskContextMenuRequested, dialogs_,
@@ -168,7 +183,6 @@ void WorkspaceScreen::buildShortcuts()
             }
         };
     };
-    const auto nothing = [] {};
     WorkspaceScreenController& controller = controller_;
 
     MainViewShortcutCallbacks callbacks{
@@ -204,7 +218,7 @@ void WorkspaceScreen::buildShortcuts()
         .toggleStatusGrouping = sidebar(SidebarCommand::toggleStatusGrouping),
         .togglePriorityGrouping = sidebar(SidebarCommand::togglePriorityGrouping),
         .togglePriorityNumbers = sidebar(SidebarCommand::togglePriorityNumbers),
-        .openKanbanBoard = nothing,
+        .openKanbanBoard = [&controller] { controller.openKanbanBoard(); },
         .copyInitialSnippets = sidebar(SidebarCommand::copyInitialSnippets),
         .openThemeMenu = [this] { overlays_->openThemeMenu(); },
         .openBackgroundImageMenu = [this] { overlays_->openBackgroundImageMenu(); },
@@ -239,6 +253,7 @@ void WorkspaceScreen::buildShortcuts()
         .toggleNotepadTaskBarPlacement = [notepad] { notepad->controller().toggleTaskBarPlacement(); },
     };
     std::vector<WorkspaceShortcutBinding> globalBindings = buildGlobalViewShortcutBindings(global);
+    globalBindings_ = globalBindings;
     mainBindings_ = globalBindings;
     for (WorkspaceShortcutBinding& binding : buildMainViewShortcutBindings(callbacks)) {
         mainBindings_.push_back(std::move(binding));
@@ -254,8 +269,13 @@ void WorkspaceScreen::buildShortcuts()
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
     overlays_ = new WorkspaceOverlayHost(
         *this, *shortcutRouter_, clock_,
-        [this]() -> const std::vector<WorkspaceShortcutBinding>& { return mainBindings_; },
-        [] { return QStringLiteral("Main view shortcuts"); });
+        [this]() -> const std::vector<WorkspaceShortcutBinding>& {
+            return controller_.showKanbanBoard() ? kanbanBindings_ : mainBindings_;
+        },
+        [this] {
+            return controller_.showKanbanBoard() ? QStringLiteral("Kanban shortcuts")
+                                                 : QStringLiteral("Main view shortcuts");
+        });
     if (auto* sidebar = findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
         connect(sidebar, &WorkspaceSidebar::navigationRequested, overlays_,
                 &WorkspaceOverlayHost::openNavigationDrawer);
@@ -270,6 +290,9 @@ const std::vector<WorkspaceShortcutBinding>& WorkspaceScreen::activeShortcutBind
     }
     if (notepad_ != nullptr && (notepad_->bridge().isNotepadMode() || notepad_->bridge().isTransitioning())) {
         return notepadScreen_ != nullptr && !notepad_->bridge().isTransitioning() ? notepadBindings_ : none;
+    }
+    if (boardHost_ != nullptr && boardHost_->board() != nullptr) {
+        return kanbanBindings_;
     }
     return controller_.activeComposerHasFocus() ? composerBindings_ : mainBindings_;
 }
@@ -362,8 +385,11 @@ void WorkspaceScreen::sync()
     if (notepad_ != nullptr && notepad_->bridge().isNotepadMode()) {
         syncNotepadMode();
     } else {
-        stack_->setCurrentIndex(controller_.isReady() ? 1 : 0);
         syncNotepadMode();
+        const bool showsBoard = boardHost_ != nullptr && boardHost_->sync();
+        if (showsBoard) {
+            stack_->setCurrentWidget(boardHost_);
+        }
     }
     const WorkspaceDrawerPreferences& drawer = controller_.drawerPreferences();
     mainLayout_->setLeftPaneWidth(desktopLeftPaneWidthPixels(drawer.desktopLeftPaneWidth));

@@ -13,6 +13,7 @@ namespace quillory {
 class Clock;
 class NotepadModeParts;
 class NotepadModeScreen;
+class WorkspaceBoardHost;
 class WorkspaceDialogs;
 class WorkspaceMainLayout;
 class QuickSearchOverlay;
@@ -48,6 +49,8 @@ public:
     const std::vector<WorkspaceShortcutBinding>& mainViewShortcutBindings() const { return mainBindings_; }
     // The list the keyboard reaches now: none while a data operation blocks the screen.
     const std::vector<WorkspaceShortcutBinding>& activeShortcutBindings() const;
+    // The board shown in place of the main view while the controller's board mode is on.
+    WorkspaceBoardHost& boardHost() const { return *boardHost_; }
     // The guide, the drawer and the data actions' progress over the screen.
     WorkspaceOverlayHost& overlays() const { return *overlays_; }
     // The notepad screen while notepad mode is shown.
@@ -61,6 +64,7 @@ private:
     void buildNotepadEntry();
     void syncNotepadMode();
     std::vector<WorkspaceShortcutBinding> notepadBindings() const;
+    void buildBoardHost();
 
     WorkspaceScreenController& controller_;
     // Tells a tap of the guide's modifier from a hold.
@@ -69,6 +73,9 @@ private:
     QWidget* loading_;
     WorkspaceMainLayout* mainLayout_;
     std::vector<WorkspaceShortcutBinding> mainBindings_;
+    std::vector<WorkspaceShortcutBinding> globalBindings_;
+    std::vector<WorkspaceShortcutBinding> kanbanBindings_;
+    WorkspaceBoardHost* boardHost_ = nullptr;
     // The main list while the composer has focus: without the chords the composer keeps for
     // itself (Ctrl+Y redoes there).
     std::vector<WorkspaceShortcutBinding> composerBindings_;

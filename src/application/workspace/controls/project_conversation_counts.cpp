@@ -1,6 +1,7 @@
 #include "application/workspace/controls/project_conversation_counts.h"
 
 #include "domain/models/conversation_list_order_record.h"
+#include "domain/models/conversation_summary.h"
 
 namespace quillory {
 namespace {
@@ -17,13 +18,27 @@ ProjectConversationCounts::byProjectId(const std::vector<ConversationListOrderRe
 {
     QHash<QString, ProjectConversationCounts> counts;
     for (const ConversationListOrderRecord& record : records) {
-        ProjectConversationCounts& entry = counts[record.projectId];
-        ++entry.total;
-        if (isActiveStatus(record.status)) {
-            ++entry.active;
-        }
+        counts[record.projectId].add(record.status);
     }
     return counts;
+}
+
+QHash<QString, ProjectConversationCounts>
+ProjectConversationCounts::byProjectId(const std::vector<ConversationSummary>& summaries)
+{
+    QHash<QString, ProjectConversationCounts> counts;
+    for (const ConversationSummary& summary : summaries) {
+        counts[summary.projectId].add(summary.status);
+    }
+    return counts;
+}
+
+void ProjectConversationCounts::add(const QString& status)
+{
+    ++total;
+    if (isActiveStatus(status)) {
+        ++active;
+    }
 }
 
 QString ProjectConversationCounts::suffix() const

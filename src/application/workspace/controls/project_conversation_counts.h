@@ -8,6 +8,7 @@
 namespace quillory {
 
 struct ConversationListOrderRecord;
+struct ConversationSummary;
 
 // How many visible tasks a project holds, and how many of them are still being worked on
 // (draft, open or executing). Finished and rejected tasks count in the total only.
@@ -19,6 +20,9 @@ struct ProjectConversationCounts {
     // narrowing the list never changes the numbers the picker shows.
     static QHash<QString, ProjectConversationCounts>
     byProjectId(const std::vector<ConversationListOrderRecord>& records);
+    static QHash<QString, ProjectConversationCounts> byProjectId(const std::vector<ConversationSummary>& summaries);
+    // Counts one more task of this status.
+    void add(const QString& status);
 
     // " (7/3)" for 7 tasks of which 3 are active.
     QString suffix() const;

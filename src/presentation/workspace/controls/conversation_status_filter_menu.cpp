@@ -1,5 +1,7 @@
 #include "presentation/workspace/controls/conversation_status_filter_menu.h"
 
+#include "presentation/appearance/anchored_dropdown_surface.h"
+
 #include "presentation/shared/accessibility/accessible_traits.h"
 
 #include "application/services/theme/app_theme_data.h"
@@ -281,6 +283,20 @@ int ConversationStatusFilterMenu::estimatedChipSectionHeight(const QFont& font)
 int ConversationStatusFilterMenu::estimatedHeight() const
 {
     return estimatedChipSectionHeight(chipFont(this)) + 5 * kRowHeight + 12;
+}
+
+AnchoredDropdownSurface* ConversationStatusFilterMenu::showUnder(QWidget* anchor,
+                                                                 const ConversationStatusFilter& filter,
+                                                                 const QString& surfaceKey,
+                                                                 const QList<QKeySequence>& dismissShortcuts)
+{
+    auto* menu = new ConversationStatusFilterMenu(filter);
+    const QRect anchorRect(anchor->mapTo(anchor->window(), QPoint(0, 0)), anchor->size());
+    AnchoredDropdownSurface* surface =
+        AnchoredDropdownSurface::show(anchor, anchorRect, QStringLiteral("Task status filter menu"), menu, surfaceKey,
+                                      kWidth, menu->estimatedHeight(), true, dismissShortcuts);
+    connect(menu, &ConversationStatusFilterMenu::closeRequested, surface, [surface] { surface->close(std::nullopt); });
+    return surface;
 }
 
 } // namespace quillory

@@ -7,8 +7,11 @@
 #include <vector>
 
 class QAbstractButton;
+class QKeySequence;
 
 namespace quillory {
+
+class AnchoredDropdownSurface;
 
 // The content of the status filter menu: the quick options as chips, then one row per status with
 // a check box. It keeps its own selection, starting from the filter it opened with, and reports
@@ -29,6 +32,10 @@ public:
     // wrap will lay them out, five status rows and the space above and below.
     int estimatedHeight() const;
     static int estimatedChipSectionHeight(const QFont& chipFont);
+    // Opens a menu for `filter` on a surface under `anchor` (its right edge on the anchor's) that
+    // `dismissShortcuts` close; a chip's request to close closes the surface.
+    static AnchoredDropdownSurface* showUnder(QWidget* anchor, const ConversationStatusFilter& filter,
+                                              const QString& surfaceKey, const QList<QKeySequence>& dismissShortcuts);
     void focusFirstOption();
 
 signals:

@@ -65,13 +65,10 @@ void ConversationStatusFilterPicker::showMenu(bool focusFirstOption)
     if (isMenuOpen() || !button_->isVisible()) {
         return;
     }
-    auto* menu = new ConversationStatusFilterMenu(filter_);
-    const QRect anchor(button_->mapTo(window(), QPoint(0, 0)), button_->size());
     const QList<QKeySequence> dismiss{QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::META | Qt::Key_1)};
-    AnchoredDropdownSurface* surface =
-        AnchoredDropdownSurface::show(this, anchor, QStringLiteral("Task status filter menu"), menu,
-                                      QStringLiteral("conversationStatusFilterMenuSurface"),
-                                      ConversationStatusFilterMenu::kWidth, menu->estimatedHeight(), true, dismiss);
+    AnchoredDropdownSurface* surface = ConversationStatusFilterMenu::showUnder(
+        button_, filter_, QStringLiteral("conversationStatusFilterMenuSurface"), dismiss);
+    auto* menu = surface->findChild<ConversationStatusFilterMenu*>();
     menuSurface_ = surface;
     menu_ = menu;
     connect(menu, &ConversationStatusFilterMenu::filterChanged, this, [this](const ConversationStatusFilter& filter) {
@@ -79,7 +76,6 @@ void ConversationStatusFilterPicker::showMenu(bool focusFirstOption)
         emit filterChanged(filter);
         sync();
     });
-    connect(menu, &ConversationStatusFilterMenu::closeRequested, surface, [surface] { surface->close(std::nullopt); });
     connect(surface, &AnchoredDropdownSurface::finished, this, [this] {
         menuSurface_.clear();
         menu_.clear();

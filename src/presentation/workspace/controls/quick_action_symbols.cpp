@@ -87,4 +87,15 @@ void QuickActionSymbols::copy(QPainter& painter, const QRectF& box, const QColor
     painter.drawRoundedRect(QRectF(area.left() + 0.5, area.top() + 4, sheet, sheet + 1.5), 2, 2);
 }
 
+void QuickActionSymbols::board(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    const QRectF area = centred(box, 18);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const qreal heights[] = {14, 9, 11};
+    for (int column = 0; column < 3; ++column) {
+        painter.drawRoundedRect(QRectF(area.left() + 1 + column * 6, area.top() + 2, 4, heights[column]), 1.2, 1.2);
+    }
+}
+
 } // namespace quillory

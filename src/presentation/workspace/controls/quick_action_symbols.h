@@ -24,6 +24,8 @@ public:
     static void add(QPainter& painter, const QRectF& box, const QColor& color);
     // Two overlapping sheets: copy.
     static void copy(QPainter& painter, const QRectF& box, const QColor& color);
+    // Three columns of cards: the kanban board.
+    static void board(QPainter& painter, const QRectF& box, const QColor& color);
 };
 
 } // namespace quillory

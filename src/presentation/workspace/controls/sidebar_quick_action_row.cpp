@@ -37,6 +37,7 @@ SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls
     , statusGrouping_(toggleButton("workspaceQuickActionStatusGrouping", QuickActionSymbols::category))
     , priorityGrouping_(toggleButton("workspaceQuickActionPriorityGrouping", QuickActionSymbols::segment))
     , priorityNumbers_(toggleButton("workspaceQuickActionPriorityNumbers", QuickActionSymbols::barChart))
+    , kanbanBoard_(toggleButton("workspaceQuickActionKanban", QuickActionSymbols::board))
     , copyInitialSnippets_(toggleButton("workspaceQuickActionCopyInitialSnippets", QuickActionSymbols::copy))
 {
     setObjectName(QStringLiteral("workspaceQuickActionRow"));
@@ -47,7 +48,10 @@ SidebarQuickActionRow::SidebarQuickActionRow(SidebarControlsController& controls
                           static_cast<QWidget*>(priorityGrouping_), static_cast<QWidget*>(priorityNumbers_)}) {
         row->addWidget(slot, 1);
     }
+    row->addWidget(kanbanBoard_, 1);
     row->addWidget(copyInitialSnippets_, 1);
+    kanbanBoard_->setDescription(QStringLiteral("Kanban board"));
+    connect(kanbanBoard_, &QAbstractButton::clicked, this, &SidebarQuickActionRow::kanbanBoardRequested);
     copyInitialSnippets_->setDescription(QStringLiteral("Copy initial snippets"));
     connect(statusFilter_, &ConversationStatusFilterPicker::filterChanged, &controls_,
             &SidebarControlsController::setStatusFilter);

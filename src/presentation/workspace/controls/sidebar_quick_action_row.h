@@ -10,7 +10,7 @@ class SidebarQuickActionButton;
 class WorkspaceWork;
 
 // The row of quick actions under the project picker, in equally wide slots: the status filter,
-// grouping by status, grouping by priority and priority numbers, and "Copy initial snippets"
+// grouping by status, grouping by priority, priority numbers, the kanban board, and "Copy initial snippets"
 // while any snippet is marked for new tasks. Each toggle's tooltip names its state, "Group tasks
 // by status (On)". It shows the mode in force (task list or search results) and hands every
 // change to the sidebar's controls.
@@ -26,6 +26,10 @@ public:
     // shortcut); nothing without snippets to copy.
     void copyInitialSnippets();
 
+signals:
+    // The "Kanban board" button: the workspace shows its board.
+    void kanbanBoardRequested();
+
 private:
     void sync();
     void syncInitialSnippets();
@@ -36,6 +40,7 @@ private:
     SidebarQuickActionButton* statusGrouping_;
     SidebarQuickActionButton* priorityGrouping_;
     SidebarQuickActionButton* priorityNumbers_;
+    SidebarQuickActionButton* kanbanBoard_;
     SidebarQuickActionButton* copyInitialSnippets_;
 };
 

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "application/board/conversation_kanban_board_controller.h"
+#include "application/board/conversation_kanban_board_data.h"
+#include "application/board/conversation_kanban_board_texts.h"
+#include "application/board/conversation_kanban_view_state.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace quillory {
+
+class ConversationKanbanBoardSource;
+class KanbanColumn;
+class KanbanColumnsArea;
+class KanbanToolbar;
+class WorkspaceScreenController;
+
+// The kanban board: every task of the library as a card in columns by status or by priority,
+// narrowed by the board's status filter, search text and the workspace's project, under a
+// toolbar that changes all of these. Every build filters and arranges the tasks afresh; every
+// change of layout, filter, search, scroll position or collapsed groups becomes a new view state
+// handed to the workspace's controller, which saves it. The workspace's board shortcuts reach it
+// through the controller's board handle while it is shown.
+class ConversationKanbanBoard final : public QWidget, public ConversationKanbanBoardCommands {
+    Q_OBJECT
+
+public:
+    explicit ConversationKanbanBoard(WorkspaceScreenController& controller, QWidget* parent = nullptr);
+    ~ConversationKanbanBoard() override;
+
+    const ConversationKanbanViewState& viewState() const { return viewState_; }
+    ConversationKanbanBoardBody body() const { return body_; }
+    KanbanToolbar* toolbar() const { return toolbar_; }
+    KanbanColumnsArea* columnsArea() const { return columns_; }
+    KanbanColumn* column(const QString& columnId) const;
+    // Every task of the library, as the board last read them.
+    const std::vector<ConversationSummary>& summaries() const;
+
+    // The board's keyboard commands.
+    void focusSearchField() override;
+    bool isSearchFieldFocused() const override;
+    void toggleGroupingMode() override;
+    void toggleOrderMode() override;
+    void toggleStatusFilterMenu() override;
+    void toggleProjectMenu() override;
+    void expandAllGroups() override;
+    void collapseAllGroups() override;
+
+signals:
+    void backRequested();
+    void conversationOpened(const QString& conversationId);
+    void conversationContextMenuRequested(const QString& conversationId, const QPoint& globalPosition);
+    void projectSelected(const std::optional<QString>& projectId);
+
+private:
+    void rebuild();
+    void adoptHostState();
+    // Takes a new state; `rebuild` when what is shown changes with it.
+    void change(const ConversationKanbanViewState& state, bool rebuildAfter);
+    void setQuery(const QString& query);
+    void openConversation(const QString& conversationId);
+    void rebuildColumns(const ConversationKanbanBoardData& board);
+    void scheduleHorizontalScrollRestore();
+    std::optional<QString> selectedProjectId() const;
+    QWidget* buildMessage(const QString& key, QLabel*& title, QLabel*& text);
+
+    WorkspaceScreenController& controller_;
+    std::unique_ptr<ConversationKanbanBoardSource> source_;
+    ConversationKanbanViewState viewState_;
+    ConversationKanbanBoardBody body_ = ConversationKanbanBoardBody::loading;
+    KanbanToolbar* toolbar_;
+    QStackedLayout* bodies_;
+    QWidget* loading_;
+    QWidget* empty_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+    QWidget* scopeEmpty_ = nullptr;
+    QLabel* scopeEmptyTitle_ = nullptr;
+    QLabel* scopeEmptyText_ = nullptr;
+    QPushButton* scopeAllProjects_;
+    QPushButton* scopeAllStatuses_;
+    QWidget* queryEmpty_ = nullptr;
+    QLabel* queryEmptyTitle_ = nullptr;
+    QLabel* queryEmptyText_ = nullptr;
+    KanbanColumnsArea* columns_;
+    // The layout, total and visible counts the columns were built for: another builds them afresh.
+    QString columnsKey_;
+    std::optional<QString> shownProjectId_;
+    bool restoringHorizontalScroll_ = false;
+};
+
+} // namespace quillory

@@ -1,0 +1,76 @@
+#include "presentation/kanban/kanban_card_layout.h"
+
+#include "application/board/conversation_kanban_column_rows.h"
+
+namespace quillory {
+namespace {
+
+QFont smaller(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+} // namespace
+
+KanbanCardLayout::KanbanCardLayout(const QFont& font)
+    : titleFont_(font)
+    , timeFont_(smaller(font))
+    , titleMetrics_(titleFont_)
+    // The widest saved time: a date of another year.
+    , timeColumnWidth_(QFontMetrics(timeFont_).horizontalAdvance(QStringLiteral("Mar 30, 2026")) + 4)
+{
+}
+
+int KanbanCardLayout::titleWidth(const QRect& entry, bool pinned) const
+{
+    int width = entry.width() - 2 * kPaddingX - kBarWidth - kBarGap - timeColumnWidth() - 8;
+    if (pinned) {
+        width -= kPinSize + 6;
+    }
+    return std::max(width, 24);
+}
+
+int KanbanCardLayout::titleLines(const ConversationKanbanColumnRow& row, int width) const
+{
+    const QString title = row.summary.explicitTitleOrFallback();
+    auto found = titleAdvances_.constFind(title);
+    if (found == titleAdvances_.constEnd()) {
+        found = titleAdvances_.insert(title, titleMetrics_.horizontalAdvance(title));
+    }
+    return *found <= titleWidth(QRect(0, 0, width, 0), row.summary.pinned) ? 1 : 2;
+}
+
+int KanbanCardLayout::entryHeight(const ConversationKanbanColumnRow& row, int width) const
+{
+    if (row.kind != ConversationKanbanColumnRow::Kind::card) {
+        return kHeaderHeight;
+    }
+    return 2 * kPaddingY + titleLines(row, width) * titleLineHeight();
+}
+
+QRect KanbanCardLayout::barRect(const QRect& entry) const
+{
+    return QRect(entry.left() + kPaddingX, entry.top() + kPaddingY, kBarWidth, entry.height() - 2 * kPaddingY);
+}
+
+QRect KanbanCardLayout::titleRect(const QRect& entry, bool pinned) const
+{
+    return QRect(entry.left() + kPaddingX + kBarWidth + kBarGap, entry.top() + kPaddingY, titleWidth(entry, pinned),
+                 entry.height() - 2 * kPaddingY);
+}
+
+QRect KanbanCardLayout::pinRect(const QRect& entry) const
+{
+    const QRect time = timeRect(entry);
+    return QRect(time.left() - 6 - kPinSize, entry.top() + kPaddingY + (titleLineHeight() - kPinSize) / 2, kPinSize,
+                 kPinSize);
+}
+
+QRect KanbanCardLayout::timeRect(const QRect& entry) const
+{
+    return QRect(entry.right() - kPaddingX - timeColumnWidth() + 1, entry.top() + kPaddingY, timeColumnWidth(),
+                 titleLineHeight());
+}
+
+} // namespace quillory

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QRect>
+#include <QString>
+
+namespace quillory {
+
+struct ConversationKanbanColumnRow;
+
+// Where a board card and a group header put their parts, for the extents that measure them and
+// the delegate that paints them. A card is one row: the priority bar, the title (one or two lines,
+// from its width alone), the pin of a pinned task and the saved time in a column of fixed width.
+class KanbanCardLayout {
+public:
+    static constexpr int kPaddingX = 12;
+    static constexpr int kPaddingY = 10;
+    static constexpr int kBarWidth = 4;
+    static constexpr int kBarGap = 10;
+    static constexpr int kPinSize = 14;
+    static constexpr int kHeaderHeight = 30;
+
+    explicit KanbanCardLayout(const QFont& font);
+
+    const QFont& titleFont() const { return titleFont_; }
+    const QFont& timeFont() const { return timeFont_; }
+    int titleLineHeight() const { return titleMetrics_.lineSpacing(); }
+
+    // The height of the row's entry at a width.
+    int entryHeight(const ConversationKanbanColumnRow& row, int width) const;
+    // One or two lines of title at a width; the title widths are kept, so a rebuild of the same
+    // tasks measures nothing again.
+    int titleLines(const ConversationKanbanColumnRow& row, int width) const;
+
+    QRect barRect(const QRect& entry) const;
+    QRect titleRect(const QRect& entry, bool pinned) const;
+    QRect pinRect(const QRect& entry) const;
+    QRect timeRect(const QRect& entry) const;
+
+private:
+    int titleWidth(const QRect& entry, bool pinned) const;
+    int timeColumnWidth() const { return timeColumnWidth_; }
+
+    QFont titleFont_;
+    QFont timeFont_;
+    QFontMetrics titleMetrics_;
+    int timeColumnWidth_;
+    mutable QHash<QString, int> titleAdvances_;
+};
+
+} // namespace quillory

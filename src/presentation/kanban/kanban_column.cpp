@@ -1,0 +1,254 @@
+#include "presentation/kanban/kanban_column.h"
+
+#include "application/board/conversation_kanban_column_rows.h"
+#include "core/conversation_priority.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/kanban/kanban_column_list_view.h"
+#include "presentation/kanban/kanban_column_model.h"
+#include "presentation/menus/date_group_bulk_menu.h"
+#include "presentation/workspace/sidebar/sidebar_colors.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quillory {
+namespace {
+
+using Rows = ConversationKanbanColumnRows;
+
+int priorityOfColumn(const QString& id)
+{
+    bool ok = false;
+    const int value = id.startsWith(QLatin1String("priority-")) ? id.mid(9).toInt(&ok) : 0;
+    return ok ? ConversationPriority::normalize(value) : ConversationPriority::kDefault;
+}
+
+} // namespace
+
+KanbanColumn::KanbanColumn(const Inputs& inputs, QWidget* parent)
+    : QWidget(parent)
+    , inputs_(inputs)
+    , collapsed_(inputs.initialCollapsedGroupIds)
+    , model_(new KanbanColumnModel(this))
+    , list_(new KanbanColumnListView(*model_))
+    , empty_(new QLabel)
+    , body_(new QStackedLayout)
+{
+    setObjectName(QStringLiteral("kanbanColumnSurface-") + inputs.column.id);
+    list_->setObjectName(QStringLiteral("kanbanColumnList-") + inputs.column.id);
+    list_->setAccessibleName(inputs.column.label + QStringLiteral(" tasks"));
+    empty_->setObjectName(QStringLiteral("kanbanColumnEmpty-") + inputs.column.id);
+    empty_->setTextFormat(Qt::PlainText);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kHeaderHeight + 1, 0, 0);
+    layout->addLayout(body_);
+    body_->addWidget(list_);
+    body_->addWidget(empty_);
+
+    connect(list_, &KanbanColumnListView::conversationSelected, this, &KanbanColumn::conversationSelected);
+    connect(list_, &KanbanColumnListView::conversationContextMenuRequested, this,
+            &KanbanColumn::conversationContextMenuRequested);
+    connect(list_, &KanbanColumnListView::groupToggled, this,
+            [this](const QString& id) { report(collapsed_.toggle(id)); });
+    connect(list_, &KanbanColumnListView::backgroundContextMenuRequested, this,
+            [this](const QPoint& global) { showBulkMenu(window()->mapFromGlobal(global)); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!restoringScroll_) {
+            emit scrollOffsetChanged(columnId(), value);
+        }
+    });
+    update(inputs);
+}
+
+KanbanColumn::~KanbanColumn() = default;
+
+void KanbanColumn::update(const Inputs& inputs)
+{
+    inputs_ = inputs;
+    // The first build takes the saved set as it is; later ones drop the groups that went.
+    if (std::exchange(built_, true)) {
+        collapsed_.adopt(inputs.initialCollapsedGroupIds,
+                         Rows::activeCollapsibleGroupIds(inputs.column, inputs.groupingMode, inputs.orderMode));
+    }
+    setAccessibleName(inputs.column.label + QStringLiteral(", ") + QString::number(inputs.column.count));
+    list_->setGroupingMode(inputs.groupingMode);
+    list_->setSelectedConversationId(inputs.selectedConversationId);
+    empty_->setText(QStringLiteral("No ") + inputs.column.label.toLower() + QStringLiteral(" tasks"));
+    rebuildRows();
+    scheduleScrollRestore();
+    QWidget::update();
+}
+
+void KanbanColumn::rebuildRows()
+{
+    model_->setRows(Rows::build(inputs_.column, inputs_.usesSecondaryGrouping, inputs_.orderMode, collapsed_.asSet()));
+    const bool empty = inputs_.column.count == 0 || Rows::activeSectionIds(inputs_.column).isEmpty();
+    body_->setCurrentWidget(empty ? static_cast<QWidget*>(empty_) : list_);
+}
+
+void KanbanColumn::report(const std::optional<QStringList>& ids)
+{
+    if (!ids) {
+        return;
+    }
+    rebuildRows();
+    emit collapsedGroupIdsChanged(columnId(), *ids);
+}
+
+void KanbanColumn::scheduleScrollRestore()
+{
+    // After the next layout, when the list knows how far it can scroll.
+    QTimer::singleShot(0, this, [self = QPointer<KanbanColumn>(this)] {
+        if (self.isNull() || !self->isVisible()) {
+            return;
+        }
+        QScrollBar* bar = self->list_->verticalScrollBar();
+        const double target = std::min(self->inputs_.initialScrollOffset, double(bar->maximum()));
+        if (std::abs(bar->value() - target) >= 0.5) {
+            self->restoringScroll_ = true;
+            bar->setValue(int(std::lround(target)));
+            self->restoringScroll_ = false;
+        }
+    });
+}
+
+std::optional<KanbanColumn::BulkKind> KanbanColumn::bulkKind() const
+{
+    if (Rows::showsDoneDateGrouping(inputs_.column, inputs_.groupingMode, inputs_.orderMode) &&
+        !Rows::activeDateGroupIds(inputs_.column).isEmpty()) {
+        return BulkKind::doneDates;
+    }
+    if (inputs_.orderMode == ConversationKanbanOrderMode::secondaryGrouping &&
+        !Rows::activeSectionIds(inputs_.column).isEmpty()) {
+        return BulkKind::secondarySections;
+    }
+    return std::nullopt;
+}
+
+void KanbanColumn::expandAllGroups()
+{
+    const std::optional<BulkKind> kind = bulkKind();
+    if (kind) {
+        report(collapsed_.expandAll(*kind == BulkKind::doneDates ? Rows::activeDateGroupIds(inputs_.column)
+                                                                 : Rows::activeSectionIds(inputs_.column)));
+    }
+}
+
+void KanbanColumn::collapseAllGroups()
+{
+    const std::optional<BulkKind> kind = bulkKind();
+    if (kind) {
+        report(collapsed_.collapseAll(*kind == BulkKind::doneDates ? Rows::activeDateGroupIds(inputs_.column)
+                                                                   : Rows::activeSectionIds(inputs_.column)));
+    }
+}
+
+void KanbanColumn::showBulkMenu(const QPoint& windowPosition)
+{
+    const std::optional<BulkKind> kind = bulkKind();
+    if (!kind || bulkMenu_) {
+        return;
+    }
+    DateGroupBulkMenu::Texts texts;
+    if (*kind == BulkKind::doneDates) {
+        texts = {.itemKeyPrefix = QStringLiteral("kanban-done-day-bulk-context"),
+                 .menuKey = QStringLiteral("kanban-done-day-bulk-context-menu")};
+    } else if (inputs_.groupingMode == ConversationKanbanGroupingMode::priority) {
+        texts = {.itemKeyPrefix = QStringLiteral("kanban-status-section-bulk-context"),
+                 .menuKey = QStringLiteral("kanban-status-section-bulk-context-menu"),
+                 .expandLabel = QStringLiteral("Expand all statuses"),
+                 .collapseLabel = QStringLiteral("Collapse all statuses")};
+    } else {
+        texts = {.itemKeyPrefix = QStringLiteral("kanban-priority-section-bulk-context"),
+                 .menuKey = QStringLiteral("kanban-priority-section-bulk-context-menu"),
+                 .expandLabel = QStringLiteral("Expand all priorities"),
+                 .collapseLabel = QStringLiteral("Collapse all priorities")};
+    }
+    bulkMenu_ = DateGroupBulkMenu::show(this, windowPosition, texts);
+    if (bulkMenu_.isNull()) {
+        return;
+    }
+    connect(bulkMenu_, &AnchoredDropdownSurface::finished, this, [this](const std::optional<QVariant>& value) {
+        const std::optional<DateGroupBulkMenuSelection> selection = DateGroupBulkMenu::selectionOf(value);
+        if (!selection || !isVisible()) {
+            return;
+        }
+        if (*selection == DateGroupBulkMenuSelection::collapseAll) {
+            collapseAllGroups();
+        } else {
+            expandAllGroups();
+        }
+    });
+}
+
+void KanbanColumn::mousePressEvent(QMouseEvent* event)
+{
+    // The header and the space around the list.
+    if (event->buttons() == Qt::RightButton) {
+        showBulkMenu(mapTo(window(), event->position().toPoint()));
+    }
+    QWidget::mousePressEvent(event);
+}
+
+QColor KanbanColumn::accent() const
+{
+    return inputs_.groupingMode == ConversationKanbanGroupingMode::status
+               ? SidebarColors::statusAccent(inputs_.column.id)
+               : SidebarColors::priorityAccent(priorityOfColumn(inputs_.column.id));
+}
+
+void KanbanColumn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SidebarColors colors = SidebarColors::fromPalette(palette());
+    const QColor tint = accent();
+    const QRectF surface = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors.outline, 1));
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(surface, 16, 16);
+
+    // The header band, tinted with the accent, then a one-pixel divider.
+    QPainterPath band;
+    band.addRoundedRect(surface, 16, 16);
+    QPainterPath top;
+    top.addRect(QRectF(surface.left(), surface.top(), surface.width(), kHeaderHeight));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(SidebarColors::blend(colors.surface, tint, 0.12));
+    painter.drawPath(band.intersected(top));
+    painter.setBrush(colors.outline);
+    painter.drawRect(QRectF(0, kHeaderHeight, width(), 1));
+
+    const int middle = kHeaderHeight / 2;
+    painter.setBrush(tint);
+    painter.drawEllipse(QRectF(16, middle - 5, 10, 10));
+    QFont countFont = font();
+    countFont.setBold(true);
+    const QString count = QString::number(inputs_.column.count);
+    const int pillWidth = QFontMetrics(countFont).horizontalAdvance(count) + 16;
+    const QRect pill(width() - 16 - pillWidth, middle - 11, pillWidth, 22);
+    painter.setBrush(SidebarColors::blend(colors.surface, tint, 0.22));
+    painter.drawRoundedRect(pill, 11, 11);
+    painter.setFont(countFont);
+    painter.setPen(colors.text);
+    painter.drawText(pill, Qt::AlignCenter, count);
+    QFont labelFont = font();
+    labelFont.setWeight(QFont::DemiBold);
+    painter.setFont(labelFont);
+    const QRect label(34, 0, pill.left() - 8 - 34, kHeaderHeight);
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(labelFont).elidedText(inputs_.column.label, Qt::ElideRight, label.width()));
+}
+
+} // namespace quillory

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "application/board/conversation_kanban_board_data.h"
+#include "application/board/conversation_kanban_collapsed_groups.h"
+#include "application/board/conversation_kanban_layout.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace quillory {
+
+class KanbanColumnListView;
+class KanbanColumnModel;
+
+// One column of the board: a header tinted with the column's accent (dot, label, count), then its
+// cards in a list of their own, or "No open tasks" when it has none. It keeps which of its groups
+// are collapsed and how far it is scrolled, starts from what the board saved, and reports every
+// change the user makes. A right-click off the cards offers to expand or collapse all its groups.
+class KanbanColumn final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        ConversationKanbanColumnData column;
+        bool usesSecondaryGrouping = false;
+        ConversationKanbanGroupingMode groupingMode = ConversationKanbanGroupingMode::status;
+        ConversationKanbanOrderMode orderMode = ConversationKanbanOrderMode::recentActivity;
+        std::optional<QString> selectedConversationId;
+        double initialScrollOffset = 0;
+        QStringList initialCollapsedGroupIds;
+    };
+
+    explicit KanbanColumn(const Inputs& inputs, QWidget* parent = nullptr);
+    ~KanbanColumn() override;
+
+    // A rebuild by the board: the saved collapsed set, without groups the column no longer has.
+    void update(const Inputs& inputs);
+    const QString& columnId() const { return inputs_.column.id; }
+    const ConversationKanbanCollapsedGroups& collapsedGroups() const { return collapsed_; }
+    KanbanColumnListView* listView() const { return list_; }
+    AnchoredDropdownSurface* bulkMenu() const { return bulkMenu_.data(); }
+
+    // The board's expand and collapse commands: the day groups of the DONE column, else the
+    // sections under the secondary grouping.
+    void expandAllGroups();
+    void collapseAllGroups();
+    // Opens the column's own expand/collapse menu at a point of the window, when it has one.
+    void showBulkMenu(const QPoint& windowPosition);
+
+    static constexpr int kHeaderHeight = 48;
+
+signals:
+    void scrollOffsetChanged(const QString& columnId, double offset);
+    void collapsedGroupIdsChanged(const QString& columnId, const QStringList& ids);
+    void conversationSelected(const QString& conversationId);
+    void conversationContextMenuRequested(const QString& conversationId, const QPoint& globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    enum class BulkKind { doneDates, secondarySections };
+    std::optional<BulkKind> bulkKind() const;
+    void rebuildRows();
+    void report(const std::optional<QStringList>& ids);
+    void scheduleScrollRestore();
+    QColor accent() const;
+
+    Inputs inputs_;
+    ConversationKanbanCollapsedGroups collapsed_;
+    KanbanColumnModel* model_;
+    KanbanColumnListView* list_;
+    QLabel* empty_;
+    QStackedLayout* body_;
+    QPointer<AnchoredDropdownSurface> bulkMenu_;
+    bool restoringScroll_ = false;
+    bool built_ = false;
+};
+
+} // namespace quillory

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "presentation/kanban/kanban_card_layout.h"
+#include "presentation/shared/exact_extent_index.h"
+#include "presentation/shared/row_extents.h"
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class KanbanColumnModel;
+
+// The exact height of every row of a board column, from the row's data and the card layout:
+// measured again when the rows, the width or the font change, never by laying out a widget.
+class KanbanColumnExtents final : public RowExtents {
+public:
+    explicit KanbanColumnExtents(const KanbanColumnModel& model);
+
+    void setFont(const QFont& font);
+    void setRowWidth(int width);
+    const KanbanCardLayout& layout() const { return *layout_; }
+    // The rows changed.
+    void remeasure();
+
+    int rowCount() const override { return index_.count(); }
+    int rowWidth() const override { return rowWidth_; }
+    int entryExtent(int row) const override { return entries_[std::size_t(row)]; }
+    int gapAfter(int row) const override;
+    int rowOffset(int row) const override { return index_.offset(row); }
+    int rowAt(int y) const override { return index_.rowAt(y); }
+
+private:
+    const KanbanColumnModel& model_;
+    std::optional<KanbanCardLayout> layout_;
+    int rowWidth_ = 0;
+    std::vector<int> entries_;
+    ExactExtentIndex index_;
+};
+
+} // namespace quillory

@@ -1,0 +1,335 @@
+#include "presentation/kanban/kanban_column_list_view.h"
+
+#include "application/services/theme/app_contrast.h"
+#include "core/conversation_priority.h"
+#include "core/dialog_status.h"
+#include "core/utils/text_normalizer.h"
+#include "core/utils/time_utils.h"
+#include "presentation/kanban/kanban_column_model.h"
+#include "presentation/widgets/highlighted_text_painter.h"
+#include "presentation/workspace/sidebar/sidebar_colors.h"
+#include "presentation/workspace/sidebar/sidebar_separator_painter.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace quillory {
+namespace {
+
+using Kind = ConversationKanbanColumnRow::Kind;
+
+int priorityFromBoardKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1String("priority-"))) {
+        return ConversationPriority::kDefault;
+    }
+    bool ok = false;
+    const int value = key.mid(9).toInt(&ok);
+    return ok ? ConversationPriority::normalize(value) : ConversationPriority::kDefault;
+}
+
+} // namespace
+
+KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, QWidget* parent)
+    : ExactExtentItemView(extents_, {.padding = kPadding, .gapsBelongToRows = false, .revealMargin = 8}, parent)
+    , model_(model)
+    , extents_(model)
+{
+    extents_.setFont(font());
+    setModel(&model);
+    followModel(model);
+    hoverHintTimer_.setSingleShot(true);
+    hoverHintTimer_.setInterval(kHoverHintDelayMs);
+    connect(&hoverHintTimer_, &QTimer::timeout, this, &KanbanColumnListView::showHoverHint);
+}
+
+void KanbanColumnListView::setSelectedConversationId(std::optional<QString> id)
+{
+    if (id != selectedConversationId_) {
+        selectedConversationId_ = std::move(id);
+        viewport()->update();
+    }
+}
+
+QString KanbanColumnListView::hoverHintText(const ConversationSummary& summary)
+{
+    QStringList lines;
+    lines << summary.explicitTitleOrFallback();
+    lines << QStringLiteral("Saved ") + time_utils::formatCompactTimestamp(summary.updatedAt);
+    lines << QStringLiteral("Last active ") + time_utils::formatRelativeTime(summary.lastActivityAt < 1
+                                                                                 ? summary.updatedAt
+                                                                                 : summary.lastActivityAt);
+    lines << QStringLiteral("Priority ") + QString::number(ConversationPriority::normalize(summary.priority));
+    if (summary.pinned) {
+        lines << QStringLiteral("Pinned");
+    }
+    if (!TextNormalizer::trim(summary.projectName).isEmpty()) {
+        lines << QStringLiteral("Project ") + summary.projectName;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void KanbanColumnListView::rowsChanged()
+{
+    extents_.remeasure();
+    clampHoveredRow();
+    updateGeometries();
+    viewport()->update();
+}
+
+void KanbanColumnListView::updateGeometries()
+{
+    extents_.setRowWidth(viewport()->width() - 2 * kPadding);
+    ExactExtentItemView::updateGeometries();
+}
+
+void KanbanColumnListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void KanbanColumnListView::changeEvent(QEvent* event)
+{
+    ExactExtentItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        extents_.setFont(font());
+        updateGeometries();
+    }
+}
+
+QColor KanbanColumnListView::headerAccent(const ConversationKanbanColumnRow& row) const
+{
+    // Day separators belong to the DONE column; sections are the axis the columns are not.
+    if (row.kind == Kind::daySeparator) {
+        return SidebarColors::statusAccent(DialogStatus::done);
+    }
+    return groupingMode_ == ConversationKanbanGroupingMode::priority
+               ? SidebarColors::statusAccent(row.groupId)
+               : SidebarColors::priorityAccent(priorityFromBoardKey(row.groupId));
+}
+
+void KanbanColumnListView::paintEvent(QPaintEvent* event)
+{
+    const int count = model_.rowCount();
+    if (count == 0) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAtViewportY(std::max(kPadding, area.top())));
+    for (int row = first; row < count; ++row) {
+        const QRect entry = entryRect(row);
+        if (entry.top() > area.bottom()) {
+            break;
+        }
+        const ConversationKanbanColumnRow& data = model_.row(row);
+        if (data.kind == Kind::card) {
+            paintCard(painter, data, entry, row == hoveredRow());
+        } else {
+            paintHeader(painter, data, entry, row == hoveredRow());
+        }
+    }
+}
+
+void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry,
+                                     bool hovered) const
+{
+    const SidebarColors colors = SidebarColors::fromPalette(palette());
+    const KanbanCardLayout& layout = extents_.layout();
+    const QColor accent = SidebarColors::priorityAccent(row.summary.priority);
+    const bool selected = selectedConversationId_ == row.summary.id;
+    const QColor surface = selected ? SidebarColors::blend(colors.selectedSurface, colors.primary, hovered ? 0.1 : 0)
+                                    : SidebarColors::blend(colors.surface, accent, hovered ? 0.12 : 0.05);
+    painter.setPen(QPen(selected ? colors.selectedOutline : colors.outline, 1));
+    painter.setBrush(surface);
+    painter.drawRoundedRect(QRectF(entry).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawRoundedRect(layout.barRect(entry), 2, 2);
+
+    const QRect title = layout.titleRect(entry, row.summary.pinned);
+    HighlightedTextPainter::draw(painter, title, layout.titleFont(), colors.text, row.summary.explicitTitleOrFallback(),
+                                 {}, 2, layout.titleLineHeight());
+    if (row.summary.pinned) {
+        SidebarSeparatorPainter::paintPin(painter, layout.pinRect(entry), accent);
+    }
+    painter.setFont(layout.timeFont());
+    painter.setPen(colors.hintText);
+    const QRect time = layout.timeRect(entry);
+    painter.drawText(
+        time, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        QFontMetrics(layout.timeFont())
+            .elidedText(time_utils::formatConversationSavedAt(row.summary.updatedAt), Qt::ElideRight, time.width()));
+}
+
+void KanbanColumnListView::paintHeader(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry,
+                                       bool hovered) const
+{
+    const SidebarColors colors = SidebarColors::fromPalette(palette());
+    const QColor accent = headerAccent(row);
+    const QColor muted = SidebarColors::blend(colors.hintText, accent, 0.35);
+    if (hovered && row.isCollapsible) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SidebarColors::blend(colors.surface, accent, 0.12));
+        painter.drawRoundedRect(entry, 8, 8);
+    }
+    int x = entry.left() + 6;
+    const int middle = entry.center().y();
+    if (row.isCollapsible) {
+        SidebarSeparatorPainter::paintChevron(painter, QRectF(x, middle - 7, 14, 14), row.isCollapsed, muted);
+        x += 18;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawEllipse(QRectF(x, middle - 4, 8, 8));
+    x += 14;
+
+    QFont countFont = font();
+    countFont.setBold(true);
+    const QString count = QString::number(row.count);
+    const int pillWidth = QFontMetrics(countFont).horizontalAdvance(count) + 14;
+    const QRect pill(entry.right() - 4 - pillWidth, middle - 10, pillWidth, 20);
+    painter.setBrush(SidebarColors::blend(colors.surface, accent, 0.2));
+    painter.drawRoundedRect(pill, 10, 10);
+    painter.setFont(countFont);
+    painter.setPen(AppContrast::readable(accent, colors.surface, AppContrast::textMinimum));
+    painter.drawText(pill, Qt::AlignCenter, count);
+
+    QFont labelFont = font();
+    labelFont.setWeight(QFont::DemiBold);
+    painter.setFont(labelFont);
+    painter.setPen(muted);
+    const QRect label(x, entry.top(), pill.left() - 8 - x, entry.height());
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(labelFont).elidedText(row.label, Qt::ElideRight, label.width()));
+}
+
+bool KanbanColumnListView::isCardRow(int row) const
+{
+    return row >= 0 && row < model_.rowCount() && model_.row(row).kind == Kind::card;
+}
+
+void KanbanColumnListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    const bool clickable = row >= 0 && (isCardRow(row) || model_.row(row).isCollapsible);
+    if (row != hoveredRow()) {
+        QToolTip::hideText();
+        hoverHintTimer_.stop();
+        if (isCardRow(row)) {
+            hoverHintTimer_.start();
+        }
+    }
+    setHoveredRow(clickable ? row : -1);
+    viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void KanbanColumnListView::leaveEvent(QEvent* event)
+{
+    hoverHintTimer_.stop();
+    QToolTip::hideText();
+    setHoveredRow(-1);
+    QAbstractItemView::leaveEvent(event);
+}
+
+void KanbanColumnListView::showHoverHint()
+{
+    const int row = hoveredRow();
+    if (!isVisible() || !isCardRow(row)) {
+        return;
+    }
+    // Above the card, so that the card beneath the pointer stays uncovered; escaped so that a
+    // title is shown as typed and never read as markup.
+    const QRect entry = entryRect(row);
+    const QString text = hoverHintText(model_.row(row).summary).toHtmlEscaped().replace(QLatin1Char('\n'), "<br>");
+    QToolTip::showText(viewport()->mapToGlobal(entry.topLeft() + QPoint(8, -48)),
+                       QStringLiteral("<qt>%1</qt>").arg(text), viewport(), entry);
+}
+
+bool KanbanColumnListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The hint has its own, shorter delay.
+        event->accept();
+        return true;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void KanbanColumnListView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    pressedRow_ = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
+    event->accept();
+    if (event->button() != Qt::RightButton) {
+        return;
+    }
+    hoverHintTimer_.stop();
+    QToolTip::hideText();
+    const QPoint global = event->globalPosition().toPoint();
+    if (index.isValid() && isCardRow(index.row())) {
+        emit conversationContextMenuRequested(model_.row(index.row()).summary.id, global);
+    } else {
+        emit backgroundContextMenuRequested(global);
+    }
+}
+
+void KanbanColumnListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int pressed = std::exchange(pressedRow_, -1);
+    event->accept();
+    if (event->button() == Qt::LeftButton && index.isValid() && index.row() == pressed) {
+        activateRow(index.row());
+    }
+}
+
+QString KanbanColumnListView::accessibleRowName(int row) const
+{
+    const ConversationKanbanColumnRow& data = model_.row(row);
+    QStringList parts;
+    if (data.kind == Kind::card) {
+        parts << data.summary.explicitTitleOrFallback() << DialogStatus::displayLabel(data.summary.status);
+        if (data.summary.pinned) {
+            parts << QStringLiteral("pinned");
+        }
+    } else {
+        parts << data.label << QString::number(data.count);
+        if (data.isCollapsed) {
+            parts << QStringLiteral("collapsed");
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool KanbanColumnListView::isAccessibleRowSelected(int row) const
+{
+    return isCardRow(row) && selectedConversationId_ == model_.row(row).summary.id;
+}
+
+bool KanbanColumnListView::activateRow(int row)
+{
+    if (row < 0 || row >= model_.rowCount()) {
+        return false;
+    }
+    const ConversationKanbanColumnRow& data = model_.row(row);
+    if (data.kind == Kind::card) {
+        emit conversationSelected(data.summary.id);
+        return true;
+    }
+    if (data.isCollapsible) {
+        emit groupToggled(data.groupId);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quillory

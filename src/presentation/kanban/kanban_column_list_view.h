@@ -1,0 +1,73 @@
+#pragma once
+
+#include "application/board/conversation_kanban_layout.h"
+#include "domain/models/conversation_summary.h"
+#include "presentation/kanban/kanban_column_extents.h"
+#include "presentation/shared/exact_extent_item_view.h"
+
+#include <QTimer>
+
+#include <optional>
+
+namespace quillory {
+
+class KanbanColumnModel;
+
+// The scrolling list of one board column: cards, section headers and day separators painted at
+// the heights their data gives, with nothing built per card. A screen reader reads each card as
+// its title and status. A card's click opens its task, a header's click toggles its group, and a
+// resting pointer shows the task's details after 350 ms.
+class KanbanColumnListView final : public ExactExtentItemView {
+    Q_OBJECT
+
+public:
+    static constexpr int kPadding = 8;
+    static constexpr int kHoverHintDelayMs = 350;
+
+    explicit KanbanColumnListView(KanbanColumnModel& model, QWidget* parent = nullptr);
+
+    void setGroupingMode(ConversationKanbanGroupingMode mode) { groupingMode_ = mode; }
+    void setSelectedConversationId(std::optional<QString> id);
+    const KanbanColumnExtents& extents() const { return extents_; }
+    // The lines of a card's hover hint.
+    static QString hoverHintText(const ConversationSummary& summary);
+
+    QString accessibleRowName(int row) const override;
+    bool isAccessibleRowSelected(int row) const override;
+    bool activateRow(int row) override;
+
+signals:
+    void conversationSelected(const QString& conversationId);
+    void conversationContextMenuRequested(const QString& conversationId, const QPoint& globalPosition);
+    void groupToggled(const QString& groupId);
+    // A secondary press anywhere off the cards.
+    void backgroundContextMenuRequested(const QPoint& globalPosition);
+
+protected:
+    void rowsChanged() override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void paintCard(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry, bool hovered) const;
+    void paintHeader(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry, bool hovered) const;
+    QColor headerAccent(const ConversationKanbanColumnRow& row) const;
+    bool isCardRow(int row) const;
+    void showHoverHint();
+
+    KanbanColumnModel& model_;
+    KanbanColumnExtents extents_;
+    ConversationKanbanGroupingMode groupingMode_ = ConversationKanbanGroupingMode::status;
+    std::optional<QString> selectedConversationId_;
+    int pressedRow_ = -1;
+    QTimer hoverHintTimer_;
+};
+
+} // namespace quillory

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "application/board/conversation_kanban_project_option.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class KanbanToolbarMenuButton;
+
+// The board toolbar's "Project" control: the chosen project (or "All projects") and a menu of
+// every project with its task counts. "All projects" travels through the menu as a value of its
+// own, never as a text that a project id could equal.
+class KanbanProjectPicker final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit KanbanProjectPicker(QWidget* parent = nullptr);
+
+    void setOptions(std::vector<ConversationKanbanProjectOption> options, std::optional<QString> selectedProjectId,
+                    QString selectedLabel);
+    bool isMenuOpen() const { return !menu_.isNull(); }
+    AnchoredDropdownSurface* menu() const { return menu_.data(); }
+    KanbanToolbarMenuButton* button() const { return button_; }
+
+    void showMenu();
+    void toggleMenu();
+
+signals:
+    // None for all projects; also when the chosen entry was already selected.
+    void projectSelected(const std::optional<QString>& projectId);
+
+private:
+    void sync();
+
+    KanbanToolbarMenuButton* button_;
+    std::vector<ConversationKanbanProjectOption> options_;
+    std::optional<QString> selectedProjectId_;
+    QPointer<AnchoredDropdownSurface> menu_;
+};
+
+} // namespace quillory

@@ -1,0 +1,218 @@
+#include "presentation/kanban/kanban_toolbar.h"
+
+#include "presentation/kanban/kanban_project_picker.h"
+#include "presentation/kanban/kanban_status_filter_picker.h"
+#include "presentation/kanban/kanban_toolbar_captioned.h"
+#include "presentation/workspace/sidebar/sidebar_colors.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace quillory {
+namespace {
+
+using Grouping = ConversationKanbanGroupingMode;
+using Order = ConversationKanbanOrderMode;
+
+QToolButton* segment(const QString& text, const QString& key)
+{
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setObjectName(key);
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(36);
+    return button;
+}
+
+// A captioned pair of segments, exactly one of them checked.
+QWidget* segmentedGroup(const QString& caption, QButtonGroup* group, QToolButton* first, QToolButton* second)
+{
+    auto* segments = new QWidget;
+    auto* row = new QHBoxLayout(segments);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(first);
+    row->addWidget(second);
+    group->setExclusive(true);
+    group->addButton(first, 0);
+    group->addButton(second, 1);
+    segments->setAccessibleName(caption);
+    auto* control = new QWidget;
+    kanbanToolbarCaptioned(control, caption, segments);
+    return control;
+}
+
+} // namespace
+
+KanbanToolbar::KanbanToolbar(QWidget* parent)
+    : QWidget(parent)
+    , layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    , summary_(new QLabel)
+    , grouping_(new QButtonGroup(this))
+    , order_(new QButtonGroup(this))
+    , orderSections_(nullptr)
+    , statusFilter_(new KanbanStatusFilterPicker)
+    , searchField_(new QLineEdit)
+    , searchControl_(new QWidget)
+    , projectPicker_(new KanbanProjectPicker)
+    , clearSearch_(new QPushButton(QStringLiteral("Clear search")))
+{
+    setObjectName(QStringLiteral("workspaceKanbanToolbar"));
+    layout_->setContentsMargins(16, 12, 16, 12);
+    layout_->setSpacing(12);
+
+    auto* titleBlock = new QWidget;
+    titleBlock->setMaximumWidth(320);
+    auto* titleRow = new QHBoxLayout(titleBlock);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    auto* back = new QToolButton;
+    back->setObjectName(QStringLiteral("workspaceKanbanBackButton"));
+    back->setText(QStringLiteral("Back"));
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, &KanbanToolbar::backRequested);
+    titleRow->addWidget(back, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Kanban board"));
+    title->setObjectName(QStringLiteral("workspaceKanbanTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    summary_->setObjectName(QStringLiteral("workspaceKanbanSummary"));
+    for (QLabel* label : {title, summary_}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(0);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(label);
+    }
+    titleRow->addLayout(texts, 1);
+    layout_->addWidget(titleBlock, 0, Qt::AlignTop);
+
+    auto* controlsBlock = new QWidget;
+    auto* controlsColumn = new QVBoxLayout(controlsBlock);
+    controlsColumn->setContentsMargins(0, 0, 0, 0);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(12);
+    controls->addStretch(1);
+    QToolButton* byStatus = segment(QStringLiteral("Status"), QStringLiteral("workspaceKanbanGroupingMode-status"));
+    QToolButton* byPriority =
+        segment(QStringLiteral("Priority"), QStringLiteral("workspaceKanbanGroupingMode-priority"));
+    controls->addWidget(segmentedGroup(QStringLiteral("Columns"), grouping_, byStatus, byPriority), 0,
+                        Qt::AlignVCenter);
+    QToolButton* sections = segment(QString(), QStringLiteral("workspaceKanbanOrderMode-secondaryGrouping"));
+    orderSections_ = sections;
+    QToolButton* recent =
+        segment(QStringLiteral("Recent activity"), QStringLiteral("workspaceKanbanOrderMode-recentActivity"));
+    controls->addWidget(segmentedGroup(QStringLiteral("Order"), order_, sections, recent), 0, Qt::AlignVCenter);
+    controls->addWidget(statusFilter_, 0, Qt::AlignVCenter);
+
+    searchField_->setObjectName(QStringLiteral("workspaceKanbanSearchField"));
+    searchField_->setPlaceholderText(QStringLiteral("Filter tasks"));
+    searchField_->setAccessibleName(QStringLiteral("Search"));
+    searchField_->setMinimumHeight(36);
+    searchField_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    QAction* clear =
+        searchField_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    clear->setToolTip(QStringLiteral("Clear task filter"));
+    clear->setText(QStringLiteral("Clear task filter"));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, this, &KanbanToolbar::clearQueryRequested);
+    kanbanToolbarCaptioned(searchControl_, QStringLiteral("Search"), searchField_);
+    controls->addWidget(searchControl_, 0, Qt::AlignVCenter);
+    controls->addWidget(projectPicker_, 0, Qt::AlignVCenter);
+    controlsColumn->addLayout(controls);
+
+    clearSearch_->setObjectName(QStringLiteral("workspaceKanbanClearSearchButton"));
+    clearSearch_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    clearSearch_->setFlat(true);
+    clearSearch_->setVisible(false);
+    controlsColumn->addWidget(clearSearch_, 0, Qt::AlignRight);
+    layout_->addWidget(controlsBlock, 1, Qt::AlignTop);
+
+    connect(grouping_, &QButtonGroup::idClicked, this,
+            [this](int id) { emit groupingModeChanged(id == 0 ? Grouping::status : Grouping::priority); });
+    connect(order_, &QButtonGroup::idClicked, this,
+            [this](int id) { emit orderModeChanged(id == 0 ? Order::secondaryGrouping : Order::recentActivity); });
+    connect(statusFilter_, &KanbanStatusFilterPicker::filterChanged, this, &KanbanToolbar::statusFilterChanged);
+    connect(projectPicker_, &KanbanProjectPicker::projectSelected, this, &KanbanToolbar::projectSelected);
+    connect(searchField_, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+        clearSearch_->setVisible(!text.isEmpty());
+        emit queryChanged(text);
+    });
+    connect(clearSearch_, &QPushButton::clicked, this, &KanbanToolbar::clearQueryRequested);
+    applyWidth(width());
+}
+
+int KanbanToolbar::searchFieldWidth(int toolbarWidth)
+{
+    return toolbarWidth >= kWideMinWidth ? std::clamp(int(0.22 * toolbarWidth), 200, 280)
+                                         : std::clamp(int(0.24 * toolbarWidth), 200, 236);
+}
+
+QString KanbanToolbar::orderModeLabel(ConversationKanbanOrderMode orderMode,
+                                      ConversationKanbanGroupingMode groupingMode)
+{
+    if (orderMode == Order::recentActivity) {
+        return QStringLiteral("Recent activity");
+    }
+    return groupingMode == Grouping::status ? QStringLiteral("Priority") : QStringLiteral("Status");
+}
+
+bool KanbanToolbar::isWideLayout() const
+{
+    return layout_->direction() == QBoxLayout::LeftToRight;
+}
+
+void KanbanToolbar::setValues(const Values& values)
+{
+    summary_->setText(values.summaryText);
+    if (searchField_->text() != values.query) {
+        // The caret goes to the end of a query the board hands over (a restored state).
+        searchField_->setText(values.query);
+        searchField_->setCursorPosition(int(values.query.size()));
+    }
+    grouping_->button(values.groupingMode == Grouping::status ? 0 : 1)->setChecked(true);
+    order_->button(values.orderMode == Order::secondaryGrouping ? 0 : 1)->setChecked(true);
+    orderSections_->setText(orderModeLabel(Order::secondaryGrouping, values.groupingMode));
+    statusFilter_->setFilter(values.statusFilter);
+    projectPicker_->setOptions(values.projectOptions, values.selectedProjectId, values.selectedProjectLabel);
+}
+
+void KanbanToolbar::applyWidth(int width)
+{
+    layout_->setDirection(width >= kWideMinWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    searchField_->setFixedWidth(searchFieldWidth(width));
+}
+
+void KanbanToolbar::resizeEvent(QResizeEvent* event)
+{
+    applyWidth(width());
+    QWidget::resizeEvent(event);
+}
+
+void KanbanToolbar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SidebarColors colors = SidebarColors::fromPalette(palette());
+    painter.setPen(QPen(colors.outline, 1));
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace quillory

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "application/board/conversation_kanban_layout.h"
+#include "application/board/conversation_kanban_project_option.h"
+#include "core/conversation_status_filter.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace quillory {
+
+class KanbanProjectPicker;
+class KanbanStatusFilterPicker;
+
+// The panel at the top of the board: the way back, the title and summary line, and the controls
+// of what the board shows (columns, order, status filter, search, project). It keeps no state of
+// its own: the board hands it every value and receives every change through its signals.
+class KanbanToolbar final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Below this width the title block stands above the controls.
+    static constexpr int kWideMinWidth = 1180;
+
+    explicit KanbanToolbar(QWidget* parent = nullptr);
+
+    struct Values {
+        QString summaryText;
+        QString query;
+        ConversationStatusFilter statusFilter = ConversationStatusFilter::all();
+        ConversationKanbanGroupingMode groupingMode = ConversationKanbanGroupingMode::status;
+        ConversationKanbanOrderMode orderMode = ConversationKanbanOrderMode::recentActivity;
+        std::optional<QString> selectedProjectId;
+        QString selectedProjectLabel;
+        std::vector<ConversationKanbanProjectOption> projectOptions;
+    };
+    void setValues(const Values& values);
+
+    // The search field's width at a toolbar width.
+    static int searchFieldWidth(int toolbarWidth);
+    // "Recent activity", or the axis the sections are: "Priority" under status columns, "Status"
+    // under priority columns.
+    static QString orderModeLabel(ConversationKanbanOrderMode orderMode, ConversationKanbanGroupingMode groupingMode);
+
+    QLineEdit* searchField() const { return searchField_; }
+    KanbanStatusFilterPicker* statusFilterPicker() const { return statusFilter_; }
+    KanbanProjectPicker* projectPicker() const { return projectPicker_; }
+    bool isWideLayout() const;
+
+signals:
+    void backRequested();
+    void projectSelected(const std::optional<QString>& projectId);
+    void statusFilterChanged(const quillory::ConversationStatusFilter& filter);
+    void groupingModeChanged(quillory::ConversationKanbanGroupingMode mode);
+    void orderModeChanged(quillory::ConversationKanbanOrderMode mode);
+    void queryChanged(const QString& text);
+    void clearQueryRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyWidth(int width);
+
+    QBoxLayout* layout_;
+    QLabel* summary_;
+    QButtonGroup* grouping_;
+    QButtonGroup* order_;
+    QAbstractButton* orderSections_;
+    KanbanStatusFilterPicker* statusFilter_;
+    QLineEdit* searchField_;
+    QWidget* searchControl_;
+    KanbanProjectPicker* projectPicker_;
+    QPushButton* clearSearch_;
+};
+
+} // namespace quillory
