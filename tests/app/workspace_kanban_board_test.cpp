@@ -4,17 +4,22 @@
 #include "application/board/conversation_kanban_view_state_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/time_utils.h"
+#include "presentation/appearance/dropdown_row.h"
 #include "presentation/kanban/conversation_kanban_board.h"
 #include "presentation/kanban/kanban_column.h"
 #include "presentation/kanban/kanban_column_list_view.h"
 #include "presentation/kanban/kanban_column_model.h"
 #include "presentation/kanban/kanban_columns_area.h"
+#include "presentation/kanban/kanban_hover_hint.h"
 #include "presentation/kanban/kanban_project_picker.h"
 #include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_toolbar.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
+#include "presentation/menus/conversation_context_menu.h"
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
@@ -24,7 +29,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -51,6 +59,26 @@ void dropClosedMenus()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The pointer resting on a point of a widget, as the window system reports it.
+void movePointer(QWidget* widget, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// The row of a task's card in a column's list, -1 when the column does not show it.
+int cardRow(KanbanColumnListView* list, const QString& conversationId)
+{
+    const auto& model = static_cast<const KanbanColumnModel&>(*list->model());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.row(row).kind == ConversationKanbanColumnRow::Kind::card &&
+            model.row(row).summary.id == conversationId) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 struct ShownBoard {
     RunningApp running;
     WorkspaceScopedApp* app = nullptr;
@@ -67,6 +95,23 @@ struct ShownBoard {
     ConversationKanbanBoard* board() { return find<ConversationKanbanBoard>(QStringLiteral("workspaceKanbanBoard")); }
     QString summary() { return find<QLabel>(QStringLiteral("workspaceKanbanSummary"))->text(); }
     QLineEdit* searchField() { return find<QLineEdit>(QStringLiteral("workspaceKanbanSearchField")); }
+    KanbanColumnListView* list(const QString& columnId)
+    {
+        return find<KanbanColumnListView>(QStringLiteral("kanbanColumnList-") + columnId);
+    }
+
+    // The texts of one column of a query on the library.
+    QStringList texts(const QString& sql)
+    {
+        return testing::runToCompletion(
+            app->workspace().storage().database().read<QStringList>([sql](SqliteConnection& connection) {
+                QStringList texts;
+                for (const auto& row : connection.query(sql)) {
+                    texts << std::get<QString>(row.at(0));
+                }
+                return texts;
+            }));
+    }
 
     void seed()
     {
@@ -85,15 +130,14 @@ struct ShownBoard {
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen().taskList().model().rowCount() > 0; }, 20000));
     }
 
-    void openBoardFromQuickAction()
+    void openBoardFromQuickAction(ConversationKanbanBoardBody body = ConversationKanbanBoardBody::columns)
     {
         auto* kanban = find<SidebarQuickActionButton>(QStringLiteral("workspaceQuickActionKanban"));
         ASSERT_NE(kanban, nullptr);
         EXPECT_EQ(kanban->toolTip(), "Kanban board");
         QTest::mouseClick(kanban, Qt::LeftButton);
         ASSERT_NE(board(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return board()->isVisible() && board()->body() == ConversationKanbanBoardBody::columns; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board()->isVisible() && board()->body() == body; }, 20000));
     }
 
     void clickMenuRow(const QString& key)
@@ -290,6 +334,225 @@ TEST(WorkspaceKanbanBoardTest, TheBoardShortcutsReachTheBoardAndEmptyStatesOffer
     QTest::mouseClick(shown.find<QAbstractButton>(QStringLiteral("workspaceKanbanScopeEmptyShowAllStatuses")),
                       Qt::LeftButton);
     EXPECT_EQ(shown.board()->body(), ConversationKanbanBoardBody::columns);
+}
+
+TEST(WorkspaceKanbanBoardTest, ACardsDetailsAppearAboveItAfterAPauseAndGoWithThePointer)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    shown.openBoardFromQuickAction();
+    KanbanColumnListView* list = shown.list(QStringLiteral("DONE"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardRow(list, QStringLiteral("shipped")) == 1; }, 5000));
+    const QRect card = list->entryRect(1);
+
+    // Leaving before the pause is over shows nothing.
+    movePointer(list->viewport(), card.center());
+    QTest::qWait(150);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list, &leave);
+    QTest::qWait(KanbanColumnListView::kHoverHintDelayMs + 100);
+    EXPECT_EQ(list->hoverHint(), nullptr);
+
+    movePointer(list->viewport(), card.center());
+    EXPECT_EQ(list->hoverHint(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hoverHint() != nullptr; }, 2000));
+    QPointer<KanbanHoverHint> hint = list->hoverHint();
+    EXPECT_EQ(hint, shown.find<KanbanHoverHint>(QStringLiteral("kanbanConversationHoverHint")));
+    const auto& model = static_cast<const KanbanColumnModel&>(*list->model());
+    EXPECT_EQ(hint->message(), KanbanColumnListView::hoverHintText(model.row(1).summary));
+    EXPECT_TRUE(hint->message().startsWith(QStringLiteral("Shipped\nSaved ")));
+    // Above the card and out of the pointer's way.
+    const QPoint cardTopLeft = list->viewport()->mapTo(shown.running.window.get(), card.topLeft());
+    EXPECT_EQ(hint->geometry().left(), cardTopLeft.x() + 8);
+    EXPECT_EQ(hint->geometry().bottom() + 1, cardTopLeft.y() - 8);
+    EXPECT_TRUE(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // Onto the day separator: the hint goes at once.
+    movePointer(list->viewport(), list->entryRect(0).center());
+    EXPECT_TRUE(hint.isNull() || !hint->isVisible());
+    EXPECT_EQ(list->hoverHint(), nullptr);
+
+    // Back on the card, then the board goes: so does the hint.
+    movePointer(list->viewport(), card.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hoverHint() != nullptr; }, 2000));
+    hint = list->hoverHint();
+    shown.screen().closeKanbanBoard();
+    dropClosedMenus();
+    EXPECT_TRUE(hint.isNull());
+}
+
+TEST(WorkspaceKanbanBoardTest, ACardsDetailsNameItsPriorityPinAndProjectOnlyWhereTheyApply)
+{
+    struct Case {
+        const char* name;
+        int priority;
+        bool pinned;
+        QString projectName;
+        qint64 lastActivityAt;
+        QStringList tail;
+    };
+    const qint64 updatedAt = 1'700'000'000'000;
+    const QString lastActive = QStringLiteral("Last active ");
+    for (const Case& c : {
+             Case{"plain",
+                  4,
+                  false,
+                  QStringLiteral("Alpha"),
+                  updatedAt + 60'000,
+                  {lastActive + time_utils::formatRelativeTime(updatedAt + 60'000), "Priority 4", "Project Alpha"}},
+             Case{"pinned, never active, no project name",
+                  9,
+                  true,
+                  QStringLiteral("  "),
+                  0,
+                  {lastActive + time_utils::formatRelativeTime(updatedAt), "Priority 3", "Pinned"}},
+             Case{"project name kept as typed",
+                  0,
+                  false,
+                  QStringLiteral(" <b>Beta</b> "),
+                  updatedAt,
+                  {lastActive + time_utils::formatRelativeTime(updatedAt), "Priority 3", "Project  <b>Beta</b> "}},
+         }) {
+        ConversationSummary summary;
+        summary.id = QStringLiteral("t");
+        summary.rawTitle = QStringLiteral("  ");
+        summary.derivedTitle = QStringLiteral("Derived");
+        summary.priority = c.priority;
+        summary.pinned = c.pinned;
+        summary.projectName = c.projectName;
+        summary.updatedAt = updatedAt;
+        summary.lastActivityAt = c.lastActivityAt;
+        const QStringList lines = KanbanColumnListView::hoverHintText(summary).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2 + c.tail.size()) << c.name;
+        EXPECT_EQ(lines[0], "Untitled task") << c.name;
+        EXPECT_EQ(lines[1], QStringLiteral("Saved ") + time_utils::formatCompactTimestamp(updatedAt)) << c.name;
+        EXPECT_EQ(lines.mid(2), c.tail) << c.name;
+    }
+}
+
+TEST(WorkspaceKanbanBoardTest, ACardsMenuMovesItsTaskToAnotherColumnThroughItsPromptsAndTheSidebarFollows)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    Library library(*shown.app);
+    library.insertPrompt(QStringLiteral("a0"), QStringLiteral("a0-first"), QStringLiteral("DRAFT"),
+                         QStringLiteral("Outline the release"), 1, 2000);
+    library.insertPrompt(QStringLiteral("a0"), QStringLiteral("a0-second"), QStringLiteral("OPEN"),
+                         QStringLiteral("Write the notes"), 2, 2000);
+    testing::runToCompletion(shown.screen().selectProject(std::nullopt));
+    shown.openBoardFromQuickAction();
+    const SidebarEntryListModel& sidebar = shown.screen().taskList().model();
+    QSignalSpy sidebarResets(&sidebar, &QAbstractItemModel::modelReset);
+
+    KanbanColumnListView* drafts = shown.list(QStringLiteral("DRAFT"));
+    ASSERT_NE(drafts, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardRow(drafts, QStringLiteral("a0")) >= 0; }, 5000));
+    QTest::mousePress(drafts->viewport(), Qt::RightButton, {},
+                      drafts->entryRect(cardRow(drafts, QStringLiteral("a0"))).center());
+    ConversationContextMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = shown.find<ConversationContextMenu>(QString())) != nullptr && menu->isVisible(); }, 5000));
+    auto* submenu = menu->findChild<DropdownRow*>(QStringLiteral("conversationContextMenuSubmenu-markAllPrompts"));
+    ASSERT_NE(submenu, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), submenu->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(submenu, &enter);
+    auto* done = menu->findChild<DropdownRow*>(QStringLiteral("conversationContextMenuOption-markAllPrompts-3"));
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(20, 10));
+
+    // The card moves to DONE as soon as the prompts are written.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            KanbanColumnListView* finished = shown.list(QStringLiteral("DONE"));
+            return finished != nullptr && cardRow(finished, QStringLiteral("a0")) >= 0;
+        },
+        10000));
+    EXPECT_EQ(cardRow(shown.list(QStringLiteral("DRAFT")), QStringLiteral("a0")), -1);
+    EXPECT_EQ(shown.texts(QStringLiteral("SELECT status FROM dialogs WHERE conversation_id = 'a0' ORDER BY id")),
+              QStringList({"DONE", "DONE"}));
+    EXPECT_EQ(shown.texts(QStringLiteral("SELECT status FROM conversations WHERE id = 'a0'")), QStringList({"DONE"}));
+    // Each prompt's change waits in the outbox for the next sync.
+    EXPECT_EQ(shown.texts(QStringLiteral("SELECT DISTINCT entity_id FROM pending_mutations"
+                                         " WHERE entity_id LIKE 'a0-%' ORDER BY entity_id")),
+              QStringList({"a0-first", "a0-second"}));
+
+    // The sidebar shows the new status in place.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < sidebar.rowCount(); ++row) {
+                const QModelIndex index = sidebar.index(row);
+                if (index.data(SidebarEntryListModel::ConversationIdRole).toString() == "a0") {
+                    return index.data(SidebarEntryListModel::StatusRole).toString() == "DONE";
+                }
+            }
+            return false;
+        },
+        10000));
+    EXPECT_EQ(sidebarResets.count(), 0);
+}
+
+TEST(WorkspaceKanbanBoardTest, ABoardOnAProjectThatIsDeletedFallsBackToAllProjects)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    Library library(*shown.app);
+    library.sql(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project,"
+                               " created_at, updated_at) VALUES ('beta', 'Beta', 'beta', 0, 2, 2)"));
+    testing::runToCompletion(shown.screen().selectProject(QStringLiteral("beta")));
+    shown.openBoardFromQuickAction(ConversationKanbanBoardBody::scopeEmpty);
+    EXPECT_EQ(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker"))->text(), "Beta");
+
+    // Gone by another way than the drawer (another device, through sync).
+    library.sql(QStringLiteral("DELETE FROM projects WHERE id = 'beta'"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.screen().projectFilter().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.summary() == "13 tasks"; }, 5000)) << shown.summary().toStdString();
+    EXPECT_EQ(shown.board()->body(), ConversationKanbanBoardBody::columns);
+    EXPECT_EQ(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker"))->text(),
+              "All projects");
+}
+
+TEST(WorkspaceKanbanBoardTest, TheToolbarStacksAndWrapsItsControlsAtTheRightAsTheWidthRunsOut)
+{
+    struct Case {
+        int width;
+        bool wide;
+        bool oneRowOfControls;
+    };
+    for (const Case& c : {Case{1400, true, true}, Case{1100, false, true}, Case{640, false, false}}) {
+        KanbanToolbar toolbar;
+        toolbar.resize(c.width, toolbar.heightForWidth(c.width));
+        toolbar.show();
+        QApplication::processEvents();
+        EXPECT_EQ(toolbar.isWideLayout(), c.wide) << c.width;
+        QWidget* title = toolbar.findChild<QWidget*>(QStringLiteral("workspaceKanbanTitle"));
+        auto* columns = toolbar.findChild<QWidget*>(QStringLiteral("workspaceKanbanGroupingMode-status"));
+        QWidget* project = toolbar.findChild<QWidget*>(QStringLiteral("workspaceKanbanProjectPickerControl"));
+        const QRect titleBox(title->mapTo(&toolbar, QPoint(0, 0)), title->size());
+        const QRect columnsBox(columns->mapTo(&toolbar, QPoint(0, 0)), columns->size());
+        const QRect projectBox(project->mapTo(&toolbar, QPoint(0, 0)), project->size());
+        // Side by side when wide, the title above the controls when narrow.
+        EXPECT_EQ(columnsBox.top() >= titleBox.bottom(), !c.wide) << c.width;
+        // Every control inside the toolbar, the last one at its right edge.
+        EXPECT_LE(projectBox.right(), c.width - 16) << c.width;
+        EXPECT_GE(projectBox.right(), c.width - 16 - 2) << c.width;
+        EXPECT_GE(columnsBox.left(), 0) << c.width;
+        EXPECT_EQ(projectBox.top() <= columnsBox.bottom(), c.oneRowOfControls) << c.width;
+        EXPECT_GE(toolbar.height(), projectBox.bottom()) << c.width;
+    }
+
+    // "Clear search" is offered exactly while there is search text.
+    KanbanToolbar toolbar;
+    toolbar.show();
+    QWidget* clear = toolbar.findChild<QWidget*>(QStringLiteral("workspaceKanbanClearSearchButton"));
+    EXPECT_FALSE(clear->isVisible());
+    QTest::keyClicks(toolbar.searchField(), QStringLiteral("a"));
+    EXPECT_TRUE(clear->isVisible());
+    toolbar.searchField()->clear();
+    EXPECT_FALSE(clear->isVisible());
 }
 
 } // namespace

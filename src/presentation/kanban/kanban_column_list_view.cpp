@@ -6,6 +6,7 @@
 #include "core/utils/text_normalizer.h"
 #include "core/utils/time_utils.h"
 #include "presentation/kanban/kanban_column_model.h"
+#include "presentation/kanban/kanban_hover_hint.h"
 #include "presentation/widgets/highlighted_text_painter.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
 
 namespace quillory {
 namespace {
@@ -47,6 +47,11 @@ KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, QWidget* pa
     connect(&hoverHintTimer_, &QTimer::timeout, this, &KanbanColumnListView::showHoverHint);
 }
 
+KanbanColumnListView::~KanbanColumnListView()
+{
+    hideHoverHint();
+}
+
 void KanbanColumnListView::setSelectedConversationId(std::optional<QString> id)
 {
     if (id != selectedConversationId_) {
@@ -75,6 +80,9 @@ QString KanbanColumnListView::hoverHintText(const ConversationSummary& summary)
 
 void KanbanColumnListView::rowsChanged()
 {
+    // The card under the hint may be gone or moved.
+    hoverHintTimer_.stop();
+    hideHoverHint();
     extents_.remeasure();
     clampHoveredRow();
     updateGeometries();
@@ -222,7 +230,7 @@ void KanbanColumnListView::mouseMoveEvent(QMouseEvent* event)
     const int row = index.isValid() ? index.row() : -1;
     const bool clickable = row >= 0 && (isCardRow(row) || model_.row(row).isCollapsible);
     if (row != hoveredRow()) {
-        QToolTip::hideText();
+        hideHoverHint();
         hoverHintTimer_.stop();
         if (isCardRow(row)) {
             hoverHintTimer_.start();
@@ -235,23 +243,35 @@ void KanbanColumnListView::mouseMoveEvent(QMouseEvent* event)
 void KanbanColumnListView::leaveEvent(QEvent* event)
 {
     hoverHintTimer_.stop();
-    QToolTip::hideText();
+    hideHoverHint();
     setHoveredRow(-1);
     QAbstractItemView::leaveEvent(event);
+}
+
+void KanbanColumnListView::hideEvent(QHideEvent* event)
+{
+    hoverHintTimer_.stop();
+    hideHoverHint();
+    ExactExtentItemView::hideEvent(event);
+}
+
+void KanbanColumnListView::hideHoverHint()
+{
+    if (!hoverHint_.isNull()) {
+        hoverHint_->hide();
+        hoverHint_->deleteLater();
+        hoverHint_.clear();
+    }
 }
 
 void KanbanColumnListView::showHoverHint()
 {
     const int row = hoveredRow();
-    if (!isVisible() || !isCardRow(row)) {
+    if (!isVisible() || !isCardRow(row) || !hoverHint_.isNull()) {
         return;
     }
-    // Above the card, so that the card beneath the pointer stays uncovered; escaped so that a
-    // title is shown as typed and never read as markup.
-    const QRect entry = entryRect(row);
-    const QString text = hoverHintText(model_.row(row).summary).toHtmlEscaped().replace(QLatin1Char('\n'), "<br>");
-    QToolTip::showText(viewport()->mapToGlobal(entry.topLeft() + QPoint(8, -48)),
-                       QStringLiteral("<qt>%1</qt>").arg(text), viewport(), entry);
+    // Above the card, so that the card beneath the pointer stays uncovered.
+    hoverHint_ = KanbanHoverHint::show(viewport(), entryRect(row).topLeft(), hoverHintText(model_.row(row).summary));
 }
 
 bool KanbanColumnListView::viewportEvent(QEvent* event)
@@ -273,7 +293,7 @@ void KanbanColumnListView::mousePressEvent(QMouseEvent* event)
         return;
     }
     hoverHintTimer_.stop();
-    QToolTip::hideText();
+    hideHoverHint();
     const QPoint global = event->globalPosition().toPoint();
     if (index.isValid() && isCardRow(index.row())) {
         emit conversationContextMenuRequested(model_.row(index.row()).summary.id, global);

@@ -3,8 +3,10 @@
 #include "application/board/conversation_kanban_layout.h"
 #include "domain/models/conversation_summary.h"
 #include "presentation/kanban/kanban_column_extents.h"
+#include "presentation/kanban/kanban_hover_hint.h"
 #include "presentation/shared/exact_extent_item_view.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <optional>
@@ -25,12 +27,15 @@ public:
     static constexpr int kHoverHintDelayMs = 350;
 
     explicit KanbanColumnListView(KanbanColumnModel& model, QWidget* parent = nullptr);
+    ~KanbanColumnListView() override;
 
     void setGroupingMode(ConversationKanbanGroupingMode mode) { groupingMode_ = mode; }
     void setSelectedConversationId(std::optional<QString> id);
     const KanbanColumnExtents& extents() const { return extents_; }
     // The lines of a card's hover hint.
     static QString hoverHintText(const ConversationSummary& summary);
+    // The hint shown over the hovered card; none while no hint is up.
+    KanbanHoverHint* hoverHint() const { return hoverHint_.data(); }
 
     QString accessibleRowName(int row) const override;
     bool isAccessibleRowSelected(int row) const override;
@@ -51,6 +56,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -61,6 +67,7 @@ private:
     QColor headerAccent(const ConversationKanbanColumnRow& row) const;
     bool isCardRow(int row) const;
     void showHoverHint();
+    void hideHoverHint();
 
     KanbanColumnModel& model_;
     KanbanColumnExtents extents_;
@@ -68,6 +75,7 @@ private:
     std::optional<QString> selectedConversationId_;
     int pressedRow_ = -1;
     QTimer hoverHintTimer_;
+    QPointer<KanbanHoverHint> hoverHint_;
 };
 
 } // namespace quillory

@@ -65,7 +65,7 @@ void KanbanProjectPicker::setOptions(std::vector<ConversationKanbanProjectOption
 
 void KanbanProjectPicker::sync()
 {
-    button_->setHighlighted(selectedProjectId_.has_value());
+    button_->setSelected(selectedProjectId_.has_value());
     button_->setMenuOpen(isMenuOpen());
     button_->setAccessibleName(QStringLiteral("Project: ") + button_->text());
     button_->updateGeometry();

@@ -1,11 +1,10 @@
 #include "presentation/kanban/kanban_status_filter_picker.h"
 
 #include "application/workspace/controls/conversation_status_filter_shortcut.h"
-#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
 #include "presentation/workspace/controls/conversation_status_filter_glyph.h"
-#include "presentation/workspace/controls/conversation_status_filter_menu.h"
+#include "presentation/workspace/controls/conversation_status_filter_menu_opener.h"
 
 #include <QKeySequence>
 #include <QVBoxLayout>
@@ -15,12 +14,32 @@ namespace quillory {
 KanbanStatusFilterPicker::KanbanStatusFilterPicker(QWidget* parent)
     : QWidget(parent)
     , button_(new KanbanToolbarMenuButton({}))
+    , menu_(new ConversationStatusFilterMenuOpener(
+          button_, QStringLiteral("workspaceKanbanStatusFilterMenu"),
+          {QKeySequence(Qt::CTRL | Qt::Key_3), QKeySequence(Qt::META | Qt::Key_3)}))
 {
     setObjectName(QStringLiteral("workspaceKanbanStatusFilterPicker"));
     button_->setObjectName(QStringLiteral("workspaceKanbanStatusFilter"));
     kanbanToolbarCaptioned(this, QStringLiteral("Status"), button_);
     connect(button_, &QAbstractButton::clicked, this, [this] { showMenu(false); });
+    connect(menu_, &ConversationStatusFilterMenuOpener::filterChanged, this,
+            [this](const ConversationStatusFilter& filter) {
+                filter_ = filter;
+                sync();
+                emit filterChanged(filter);
+            });
+    connect(menu_, &ConversationStatusFilterMenuOpener::openChanged, this, &KanbanStatusFilterPicker::sync);
     sync();
+}
+
+bool KanbanStatusFilterPicker::isMenuOpen() const
+{
+    return menu_->isOpen();
+}
+
+ConversationStatusFilterMenu* KanbanStatusFilterPicker::menu() const
+{
+    return menu_->menu();
 }
 
 void KanbanStatusFilterPicker::setFilter(const ConversationStatusFilter& filter)
@@ -36,7 +55,8 @@ void KanbanStatusFilterPicker::sync()
     button_->setText(filter_.buttonLabel());
     button_->setToolTip(ConversationStatusFilterShortcut::tooltipFor(filter_));
     button_->setAccessibleName(QStringLiteral("Status: ") + filter_.buttonLabel());
-    button_->setHighlighted(filter_.isFiltering() || isMenuOpen());
+    button_->setSelected(filter_.isFiltering() || isMenuOpen());
+    button_->setUsesActiveFilterColors(true);
     button_->setMenuOpen(isMenuOpen());
     const ConversationStatusFilter filter = filter_;
     const QWidget* self = this;
@@ -47,38 +67,12 @@ void KanbanStatusFilterPicker::sync()
 
 void KanbanStatusFilterPicker::showMenu(bool focusFirstOption)
 {
-    if (isMenuOpen() || !button_->isVisible()) {
-        return;
-    }
-    const QList<QKeySequence> dismiss{QKeySequence(Qt::CTRL | Qt::Key_3), QKeySequence(Qt::META | Qt::Key_3)};
-    AnchoredDropdownSurface* surface = ConversationStatusFilterMenu::showUnder(
-        button_, filter_, QStringLiteral("workspaceKanbanStatusFilterMenu"), dismiss);
-    auto* menu = surface->findChild<ConversationStatusFilterMenu*>();
-    menuSurface_ = surface;
-    menu_ = menu;
-    connect(menu, &ConversationStatusFilterMenu::filterChanged, this, [this](const ConversationStatusFilter& filter) {
-        filter_ = filter;
-        sync();
-        emit filterChanged(filter);
-    });
-    connect(surface, &AnchoredDropdownSurface::finished, this, [this] {
-        menuSurface_.clear();
-        menu_.clear();
-        sync();
-    });
-    if (focusFirstOption) {
-        menu->focusFirstOption();
-    }
-    sync();
+    menu_->open(filter_, focusFirstOption);
 }
 
 void KanbanStatusFilterPicker::toggleMenu()
 {
-    if (isMenuOpen()) {
-        menuSurface_->close(std::nullopt);
-    } else {
-        showMenu(true);
-    }
+    menu_->toggle(filter_);
 }
 
 } // namespace quillory

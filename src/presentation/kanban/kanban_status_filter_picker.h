@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/conversation_status_filter.h"
-#include "presentation/appearance/anchored_dropdown_surface.h"
-#include "presentation/workspace/controls/conversation_status_filter_menu.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace quillory {
 
+class ConversationStatusFilterMenu;
+class ConversationStatusFilterMenuOpener;
 class KanbanToolbarMenuButton;
 
 // The board toolbar's "Status" control: names the selected statuses and opens the status filter
@@ -21,8 +20,8 @@ public:
     explicit KanbanStatusFilterPicker(QWidget* parent = nullptr);
 
     void setFilter(const ConversationStatusFilter& filter);
-    bool isMenuOpen() const { return !menuSurface_.isNull(); }
-    ConversationStatusFilterMenu* menu() const { return menu_.data(); }
+    bool isMenuOpen() const;
+    ConversationStatusFilterMenu* menu() const;
     KanbanToolbarMenuButton* button() const { return button_; }
 
     // A click opens the menu; the shortcut opens it with the focus on its first option, or closes it.
@@ -37,8 +36,7 @@ private:
 
     KanbanToolbarMenuButton* button_;
     ConversationStatusFilter filter_ = ConversationStatusFilter::all();
-    QPointer<AnchoredDropdownSurface> menuSurface_;
-    QPointer<ConversationStatusFilterMenu> menu_;
+    ConversationStatusFilterMenuOpener* menu_;
 };
 
 } // namespace quillory

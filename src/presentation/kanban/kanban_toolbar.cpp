@@ -3,6 +3,7 @@
 #include "presentation/kanban/kanban_project_picker.h"
 #include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 
 #include <QAction>
@@ -105,20 +106,20 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     auto* controlsBlock = new QWidget;
     auto* controlsColumn = new QVBoxLayout(controlsBlock);
     controlsColumn->setContentsMargins(0, 0, 0, 0);
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(12);
-    controls->addStretch(1);
+    // One row at the right that wraps when the width runs out.
+    auto* controls = new FlowLayout(nullptr, 12, 8);
+    controls->setRowAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controlsColumn->addLayout(controls);
     QToolButton* byStatus = segment(QStringLiteral("Status"), QStringLiteral("workspaceKanbanGroupingMode-status"));
     QToolButton* byPriority =
         segment(QStringLiteral("Priority"), QStringLiteral("workspaceKanbanGroupingMode-priority"));
-    controls->addWidget(segmentedGroup(QStringLiteral("Columns"), grouping_, byStatus, byPriority), 0,
-                        Qt::AlignVCenter);
+    controls->addWidget(segmentedGroup(QStringLiteral("Columns"), grouping_, byStatus, byPriority));
     QToolButton* sections = segment(QString(), QStringLiteral("workspaceKanbanOrderMode-secondaryGrouping"));
     orderSections_ = sections;
     QToolButton* recent =
         segment(QStringLiteral("Recent activity"), QStringLiteral("workspaceKanbanOrderMode-recentActivity"));
-    controls->addWidget(segmentedGroup(QStringLiteral("Order"), order_, sections, recent), 0, Qt::AlignVCenter);
-    controls->addWidget(statusFilter_, 0, Qt::AlignVCenter);
+    controls->addWidget(segmentedGroup(QStringLiteral("Order"), order_, sections, recent));
+    controls->addWidget(statusFilter_);
 
     searchField_->setObjectName(QStringLiteral("workspaceKanbanSearchField"));
     searchField_->setPlaceholderText(QStringLiteral("Filter tasks"));
@@ -132,9 +133,8 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     clear->setVisible(false);
     connect(clear, &QAction::triggered, this, &KanbanToolbar::clearQueryRequested);
     kanbanToolbarCaptioned(searchControl_, QStringLiteral("Search"), searchField_);
-    controls->addWidget(searchControl_, 0, Qt::AlignVCenter);
-    controls->addWidget(projectPicker_, 0, Qt::AlignVCenter);
-    controlsColumn->addLayout(controls);
+    controls->addWidget(searchControl_);
+    controls->addWidget(projectPicker_);
 
     clearSearch_->setObjectName(QStringLiteral("workspaceKanbanClearSearchButton"));
     clearSearch_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

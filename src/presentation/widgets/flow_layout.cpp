@@ -55,26 +55,47 @@ void FlowLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
+void FlowLayout::setRowAlignment(Qt::Alignment alignment)
+{
+    rowAlignment_ = alignment;
+    invalidate();
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
     int y = area.y();
-    int rowHeight = 0;
-    for (QLayoutItem* item : items_) {
-        const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
-            y += rowHeight + verticalSpacing_;
-            rowHeight = 0;
+    std::size_t first = 0;
+    while (first < items_.size()) {
+        // One row: as many items as fit, at least one.
+        int rowWidth = 0;
+        int rowHeight = 0;
+        std::size_t end = first;
+        for (; end < items_.size(); ++end) {
+            const QSize hint = items_[end]->sizeHint();
+            const int needed = end == first ? hint.width() : rowWidth + horizontalSpacing_ + hint.width();
+            if (end > first && needed > area.width()) {
+                break;
+            }
+            rowWidth = needed;
+            rowHeight = std::max(rowHeight, hint.height());
         }
         if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            int x = rowAlignment_.testFlag(Qt::AlignRight) ? area.right() + 1 - rowWidth : area.x();
+            for (std::size_t index = first; index < end; ++index) {
+                const QSize hint = items_[index]->sizeHint();
+                const int top = rowAlignment_.testFlag(Qt::AlignVCenter) ? y + (rowHeight - hint.height()) / 2 : y;
+                items_[index]->setGeometry(QRect(QPoint(x, top), hint));
+                x += hint.width() + horizontalSpacing_;
+            }
         }
-        x += hint.width() + horizontalSpacing_;
-        rowHeight = std::max(rowHeight, hint.height());
+        y += rowHeight;
+        first = end;
+        if (first < items_.size()) {
+            y += verticalSpacing_;
+        }
     }
-    return y + rowHeight - rect.y() + contentsMargins().bottom();
+    return y - rect.y() + contentsMargins().bottom();
 }
 
 } // namespace quillory

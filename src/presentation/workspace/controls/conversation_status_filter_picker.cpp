@@ -1,9 +1,9 @@
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
 
 #include "application/workspace/controls/conversation_status_filter_shortcut.h"
-#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/workspace/controls/conversation_status_filter_glyph.h"
 #include "presentation/workspace/controls/conversation_status_filter_menu.h"
+#include "presentation/workspace/controls/conversation_status_filter_menu_opener.h"
 #include "presentation/workspace/controls/quick_action_symbols.h"
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 
@@ -16,6 +16,9 @@ namespace quillory {
 ConversationStatusFilterPicker::ConversationStatusFilterPicker(QWidget* parent)
     : QWidget(parent)
     , button_(new SidebarQuickActionButton({}))
+    , menu_(new ConversationStatusFilterMenuOpener(
+          button_, QStringLiteral("conversationStatusFilterMenuSurface"),
+          {QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::META | Qt::Key_1)}))
 {
     setObjectName(QStringLiteral("workspaceQuickActionStatusFilterPicker"));
     button_->setObjectName(QStringLiteral("workspaceQuickActionStatusFilter"));
@@ -24,17 +27,24 @@ ConversationStatusFilterPicker::ConversationStatusFilterPicker(QWidget* parent)
     layout->addWidget(button_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button_, &QAbstractButton::clicked, this, [this] { showMenu(false); });
+    connect(menu_, &ConversationStatusFilterMenuOpener::filterChanged, this,
+            [this](const ConversationStatusFilter& filter) {
+                filter_ = filter;
+                emit filterChanged(filter);
+                sync();
+            });
+    connect(menu_, &ConversationStatusFilterMenuOpener::openChanged, this, &ConversationStatusFilterPicker::sync);
     sync();
 }
 
 bool ConversationStatusFilterPicker::isMenuOpen() const
 {
-    return !menuSurface_.isNull();
+    return menu_->isOpen();
 }
 
 ConversationStatusFilterMenu* ConversationStatusFilterPicker::menu() const
 {
-    return menu_.data();
+    return menu_->menu();
 }
 
 void ConversationStatusFilterPicker::setFilter(const ConversationStatusFilter& filter)
@@ -62,45 +72,17 @@ void ConversationStatusFilterPicker::sync()
 
 void ConversationStatusFilterPicker::showMenu(bool focusFirstOption)
 {
-    if (isMenuOpen() || !button_->isVisible()) {
-        return;
-    }
-    const QList<QKeySequence> dismiss{QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::META | Qt::Key_1)};
-    AnchoredDropdownSurface* surface = ConversationStatusFilterMenu::showUnder(
-        button_, filter_, QStringLiteral("conversationStatusFilterMenuSurface"), dismiss);
-    auto* menu = surface->findChild<ConversationStatusFilterMenu*>();
-    menuSurface_ = surface;
-    menu_ = menu;
-    connect(menu, &ConversationStatusFilterMenu::filterChanged, this, [this](const ConversationStatusFilter& filter) {
-        filter_ = filter;
-        emit filterChanged(filter);
-        sync();
-    });
-    connect(surface, &AnchoredDropdownSurface::finished, this, [this] {
-        menuSurface_.clear();
-        menu_.clear();
-        sync();
-    });
-    if (focusFirstOption) {
-        menu->focusFirstOption();
-    }
-    sync();
+    menu_->open(filter_, focusFirstOption);
 }
 
 void ConversationStatusFilterPicker::toggleMenu()
 {
-    if (isMenuOpen()) {
-        dismissMenu();
-    } else {
-        showMenu(true);
-    }
+    menu_->toggle(filter_);
 }
 
 void ConversationStatusFilterPicker::dismissMenu()
 {
-    if (menuSurface_) {
-        menuSurface_->close(std::nullopt);
-    }
+    menu_->close();
 }
 
 } // namespace quillory

@@ -2,13 +2,12 @@
 
 #include "core/conversation_status_filter.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace quillory {
 
-class AnchoredDropdownSurface;
 class ConversationStatusFilterMenu;
+class ConversationStatusFilterMenuOpener;
 class SidebarQuickActionButton;
 
 // The quick-action button that shows the list's status filter and opens its menu. It owns no
@@ -41,8 +40,7 @@ private:
 
     SidebarQuickActionButton* button_;
     ConversationStatusFilter filter_ = ConversationStatusFilter::all();
-    QPointer<AnchoredDropdownSurface> menuSurface_;
-    QPointer<ConversationStatusFilterMenu> menu_;
+    ConversationStatusFilterMenuOpener* menu_;
 };
 
 } // namespace quillory

@@ -1,42 +1,14 @@
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 
-#include "application/services/theme/app_theme_data.h"
-#include "presentation/appearance/app_appearance.h"
-
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory {
 
 SidebarQuickActionButton::SidebarQuickActionButton(SymbolPainter symbol, QWidget* parent)
-    : QAbstractButton(parent)
-    , symbol_(std::move(symbol))
+    : SymbolButton(std::move(symbol), parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SidebarQuickActionButton::setSelected(bool selected)
-{
-    if (selected != selected_) {
-        selected_ = selected;
-        update();
-    }
-}
-
-void SidebarQuickActionButton::setUsesActiveFilterColors(bool uses)
-{
-    if (uses != activeFilter_) {
-        activeFilter_ = uses;
-        update();
-    }
-}
-
-void SidebarQuickActionButton::setSymbol(SymbolPainter symbol)
-{
-    symbol_ = std::move(symbol);
-    update();
 }
 
 void SidebarQuickActionButton::setDescription(const QString& text)
@@ -50,51 +22,11 @@ QSize SidebarQuickActionButton::sizeHint() const
     return {36, 32};
 }
 
-void SidebarQuickActionButton::enterEvent(QEnterEvent* event)
-{
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SidebarQuickActionButton::leaveEvent(QEvent* event)
-{
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void SidebarQuickActionButton::paintEvent(QPaintEvent*)
 {
-    const AppThemeData& theme = AppAppearance::themeOf(this);
-    QColor background = theme.baseSurfaceColor();
-    QColor border = theme.scheme.outlineVariant;
-    QColor foreground = theme.scheme.onSurfaceVariant;
-    if (selected_ && activeFilter_) {
-        background = theme.tokens.activeFilterBackground;
-        border = theme.tokens.activeFilterBorder;
-        foreground = theme.tokens.activeFilterForeground;
-    } else if (selected_) {
-        background = theme.tokens.strongSelectionSurface;
-        border = theme.scheme.primary;
-        foreground = theme.scheme.primary;
-    } else if (hovered_) {
-        background = theme.tokens.subtleSelectionSurface;
-    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(background);
-    painter.drawRoundedRect(box, 10, 10);
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.scheme.primary, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
-    }
-    if (symbol_) {
-        symbol_(painter, QRectF(rect()), foreground);
-    }
+    const QColor foreground = paintSurface(painter);
+    paintSymbol(painter, QRectF(rect()), foreground);
 }
 
 } // namespace quillory
