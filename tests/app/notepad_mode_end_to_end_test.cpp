@@ -80,7 +80,10 @@ struct Notepad {
         return QTest::qWaitFor(
             [&] {
                 const auto& context = editor().session().context();
-                return settled() && context && context->conversationId == id && QApplication::focusWidget() != nullptr;
+                QWidget* editor = find("notepadConversationEditor");
+                QWidget* focus = QApplication::focusWidget();
+                return settled() && context && context->conversationId == id && editor != nullptr && focus != nullptr &&
+                       editor->isAncestorOf(focus) && !focus->property("readOnly").toBool();
             },
             10000);
     }

@@ -15,7 +15,9 @@
 #include "presentation/notepad/notepad_dialog_timeline_view.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 
 namespace quillory {
@@ -61,6 +63,7 @@ NotepadConversationEditor::NotepadConversationEditor(WorkspaceScreenController& 
     connect(timeline_, &NotepadDialogTimelineView::openRequested, this, &NotepadConversationEditor::openDialog);
     connect(timeline_, &NotepadDialogTimelineView::statusMenuRequested, this,
             &NotepadConversationEditor::showRowStatusMenu);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
     if (watch_ != nullptr) {
         connect(watch_, &NotepadDialogListWatch::delivered, this, &NotepadConversationEditor::takeDialogItems);
         connect(watch_, &NotepadDialogListWatch::failed, this, [this](const QString& conversationId) {
@@ -81,6 +84,34 @@ const NotepadCaretPosition& NotepadConversationEditor::caretPosition() const
 const NotepadDocumentMetrics& NotepadConversationEditor::documentMetrics() const
 {
     return tracker_->metrics();
+}
+
+void NotepadConversationEditor::focusEditor()
+{
+    focusWanted_ = true;
+    applyWantedFocus();
+}
+
+void NotepadConversationEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyWantedFocus();
+}
+
+void NotepadConversationEditor::applyWantedFocus()
+{
+    if (focusWanted_ && block_ && block_->isVisible()) {
+        block_->editor().setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void NotepadConversationEditor::followFocus(QWidget* now)
+{
+    // A window losing activation (no focus widget) keeps the wish; so does a focus the editor
+    // moved itself by replacing or hiding its block.
+    if (now != nullptr && !rebuilding_) {
+        focusWanted_ = isAncestorOf(now);
+    }
 }
 
 void NotepadConversationEditor::showConversation(const Target& target)
@@ -148,6 +179,7 @@ void NotepadConversationEditor::takeDialogItems(const QString& conversationId, c
 
 void NotepadConversationEditor::rebuildTimeline()
 {
+    const QScopedValueRollback rebuilding(rebuilding_, true);
     std::vector<NotepadDialogEntry> entries;
     entries.reserve(size_t(dialogItems_.size()) + 1);
     bool activeListed = false;
@@ -166,10 +198,12 @@ void NotepadConversationEditor::rebuildTimeline()
         const NotepadDialogEntry& entry = timeline_->entries()[size_t(active)];
         block_->setPrompt(entry.id, entry.item ? entry.item->dialog.status : DialogStatus::open, active + 1);
     }
+    applyWantedFocus();
 }
 
 void NotepadConversationEditor::rebuildBlock()
 {
+    const QScopedValueRollback rebuilding(rebuilding_, true);
     delete block_;
     if (target_.composer == nullptr) {
         timeline_->setActiveBlock(nullptr);
@@ -187,6 +221,7 @@ void NotepadConversationEditor::rebuildBlock()
     connect(block_, &NotepadActivePromptBlock::statusMenuRequested, this,
             &NotepadConversationEditor::showHeaderStatusMenu);
     timeline_->setActiveBlock(block_);
+    applyWantedFocus();
 }
 
 std::optional<QRect> NotepadConversationEditor::activePromptAnchorRect() const

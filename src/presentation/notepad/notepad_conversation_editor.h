@@ -62,14 +62,23 @@ public:
     NotepadDialogTimelineView& timeline() const { return *timeline_; }
     const NotepadCaretPosition& caretPosition() const;
     const NotepadDocumentMetrics& documentMetrics() const;
+    // Puts the keyboard focus into the open prompt's text: now, or as soon as its block is built
+    // and shown. The wish holds while the focus stays in the editor, so a block rebuilt for the
+    // next task or composer takes the focus over; focus moved elsewhere ends it.
+    void focusEditor();
 
 signals:
     void caretPositionChanged(const NotepadCaretPosition& position);
     // Every list of the task's prompts the database delivered, for the session to remember.
     void dialogItemsChanged(const QString& conversationId, const QList<DialogListItem>& items);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::optional<QString> activeDialogIdForConversation() const;
+    void applyWantedFocus();
+    void followFocus(QWidget* now);
     void handleEditorChanged();
     void takeDialogItems(const QString& conversationId, const QList<DialogListItem>& items);
     void rebuildTimeline();
@@ -89,6 +98,9 @@ private:
     QList<DialogListItem> dialogItems_;
     std::optional<QString> activeDialogId_;
     std::optional<QString> openingDialogId_;
+    bool focusWanted_ = false;
+    // Set while the editor itself replaces or hides its block, which moves the focus on its own.
+    bool rebuilding_ = false;
 };
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "presentation/notepad/notepad_mode_screen.h"
 
 #include "application/lists/conversation_list_controller.h"
+#include "application/notepad/notepad_editor_session.h"
 #include "application/notepad/notepad_mode_bridge.h"
 #include "application/notepad/notepad_mode_controller.h"
 #include "application/notepad/notepad_mode_parts.h"
@@ -17,8 +18,9 @@
 #include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_bottom_bar.h"
-#include "presentation/notepad/notepad_placeholder_editor.h"
+#include "presentation/notepad/notepad_conversation_editor.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_task_tab.h"
 #include "presentation/toast/show_app_toast.h"
@@ -81,7 +83,7 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , emptyEditor_(new QWidget)
     , emptyNewTaskButton_(new QPushButton(QStringLiteral("+  New task")))
     , loadingEditor_(new QWidget)
-    , editor_(new NotepadPlaceholderEditor(workspace.editor()))
+    , editor_(new NotepadConversationEditor(workspace))
     , bottomBar_(new NotepadBottomBar)
 {
     setObjectName(QStringLiteral("notepadModeScreen"));
@@ -151,11 +153,21 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     });
     connect(bottomBar_, &NotepadBottomBar::newPromptRequested, this, &NotepadModeScreen::startNewPrompt);
     connect(bottomBar_, &NotepadBottomBar::exitRequested, this, &NotepadModeScreen::exit);
-    connect(editor_, &NotepadEditorHost::caretPositionChanged, this, [this](int line, int column) {
-        caretLine_ = line;
-        caretColumn_ = column;
-        refreshBottomBar();
-    });
+    connect(editor_, &NotepadConversationEditor::caretPositionChanged, this,
+            [this](const NotepadCaretPosition& position) {
+                if (position.line != caretLine_ || position.column != caretColumn_) {
+                    caretLine_ = position.line;
+                    caretColumn_ = position.column;
+                    refreshBottomBar();
+                }
+            });
+    // The session keeps the prompts of its task for the next switch to it.
+    connect(editor_, &NotepadConversationEditor::dialogItemsChanged, this,
+            [this](const QString& conversationId, const QList<DialogListItem>& items) {
+                if (NotepadEditorSession* session = parts_.controller().editorSessionFor(conversationId)) {
+                    session->updateDialogItems(items);
+                }
+            });
 
     ConversationEditorService& editor = workspace_.editor();
     connect(&editor, &ConversationEditorService::changed, this, &NotepadModeScreen::handleEditorChanged);
@@ -368,10 +380,24 @@ void NotepadModeScreen::syncEditorArea()
         const std::optional<EditorContext>& context = editor.session().context();
         const bool live = !blocked && editor.session().selectedConversationId() == selected && context &&
                           context->conversationId == *selected;
-        if (!live && parts_.controller().editorSessionFor(*selected) == nullptr) {
+        NotepadEditorSession* session = parts_.controller().editorSessionFor(*selected);
+        if (!live && session == nullptr) {
             editorArea_->setCurrentWidget(loadingEditor_);
         } else {
-            editor_->showConversation(selected, !live);
+            // Typing goes to the editor service's composer, which writes it; a task still loading
+            // shows what its session remembers, read-only.
+            NotepadConversationEditor::Target target{
+                .conversationId = *selected,
+                .composer = live ? &editor.session().composer() : &session->composerController(),
+                .initialDialogItems = session != nullptr ? session->dialogItems() : QList<DialogListItem>(),
+                .activeDialogId = !live && session != nullptr ? session->dialogId() : std::nullopt,
+                .readOnly = !live,
+            };
+            const NotepadConversationEditor::Target& shown = editor_->target();
+            if (shown.conversationId != target.conversationId || shown.composer != target.composer ||
+                shown.readOnly != target.readOnly || shown.activeDialogId != target.activeDialogId) {
+                editor_->showConversation(target);
+            }
             editorArea_->setCurrentWidget(editor_);
         }
     }
@@ -399,10 +425,17 @@ void NotepadModeScreen::scheduleComposerFocus()
     focusScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         focusScheduled_ = false;
-        if (isVisible() && editorArea_->currentWidget() == editor_) {
-            editor_->focusComposer();
-        }
+        focusComposer();
     });
+}
+
+void NotepadModeScreen::focusComposer()
+{
+    // The editor may still be loading the task or about to rebuild its prompt's block for the
+    // editor service's composer; it keeps the request and applies it to the block it shows next.
+    if (isVisible() && selectedConversationId()) {
+        editor_->focusEditor();
+    }
 }
 
 // --- Navigation ---

@@ -25,7 +25,7 @@ class QToolButton;
 namespace quillory {
 
 class NotepadBottomBar;
-class NotepadEditorHost;
+class NotepadConversationEditor;
 class NotepadModeParts;
 class WorkspaceScreenController;
 struct NotepadProjectTabGroup;
@@ -80,6 +80,7 @@ private:
     void syncEditorArea();
     void refreshBottomBar();
     void scheduleComposerFocus();
+    void focusComposer();
     std::vector<NotepadProjectTabGroup> openTabGroups(bool everyProject) const;
     QStringList flattened(const std::vector<NotepadProjectTabGroup>& groups) const;
     const ConversationListOrderRecord* recordFor(const QString& conversationId) const;
@@ -97,7 +98,7 @@ private:
     QWidget* emptyEditor_;
     QPushButton* emptyNewTaskButton_;
     QWidget* loadingEditor_;
-    NotepadEditorHost* editor_;
+    NotepadConversationEditor* editor_;
     NotepadBottomBar* bottomBar_;
 
     QHash<QString, const ConversationListOrderRecord*> recordsById_;
