@@ -4,22 +4,29 @@
 #include "application/notepad/notepad_mode_bridge.h"
 #include "application/notepad/notepad_mode_controller.h"
 #include "application/notepad/notepad_mode_parts.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
+#include "infrastructure/repositories/snippet_repository.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_task_drag.h"
+#include "presentation/notepad/notepad_task_list_model.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -85,6 +92,45 @@ protected:
             return std::nullopt;
         }
         return QString::fromStdString(json[key].get<std::string>());
+    }
+
+    // The left task bar's rows as "<kind>:<text>", the way a screen reader reads them.
+    QStringList leftRows() const
+    {
+        QStringList rows;
+        auto* list = shown.find<QListView>("notepadVerticalTaskList");
+        if (list == nullptr || !list->isVisible()) {
+            return rows;
+        }
+        auto* model = static_cast<NotepadTaskListModel*>(list->model());
+        for (const NotepadTaskBarRow& row : model->rows()) {
+            static const char* kinds[] = {"group", "task", "header", "snippet", "state"};
+            rows << QString(kinds[int(row.kind)]) + ":" + model->index(&row - model->rows().data()).data().toString();
+        }
+        return rows;
+    }
+
+    QLineEdit* searchField() const { return shown.find<QLineEdit>("notepadSearchField"); }
+
+    // Replaces the search query by typing it.
+    void search(const QString& query) const
+    {
+        QLineEdit* field = searchField();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, query);
+    }
+
+    // Types into whatever has the keyboard focus, once the editor holds it.
+    void typeIntoEditor(const QString& text) const
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget* editorView = shown.find("notepadConversationEditor");
+                return editorView != nullptr && editorView->isAncestorOf(QApplication::focusWidget());
+            },
+            10000));
+        QTest::keyClicks(QApplication::focusWidget(), text);
     }
 
     ShownWorkspace shown{1200};
@@ -199,6 +245,108 @@ TEST_F(NotepadModeScreenTest, DroppingATabOnAnotherProjectsGroupMovesTheTask)
             return row && row->projectId == website;
         },
         10000));
+}
+
+TEST_F(NotepadModeScreenTest, SearchingInTheLeftBarListsSnippetsStatesAndInsertsASnippet)
+{
+    SnippetRepository& snippets = shown.app->workspace().repositories().snippets;
+    const std::optional<QString> snippet = testing::runToCompletion(snippets.saveSnippet(
+        QStringLiteral("zebrafish checklist"), std::nullopt, false, std::nullopt, QStringLiteral("Zebra notes")));
+    ASSERT_TRUE(snippet.has_value());
+    ASSERT_NE(enter(), nullptr);
+    const QString task = createTask();
+    typeIntoEditor("draft text");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().composer().text() == "draft text"; }, 5000));
+    const QString dialogId = editor().session().context()->dialogId;
+
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadToggleTaskBarButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftRows().contains("task:Untitled task"); }, 10000))
+        << leftRows().join(" | ").toStdString();
+    auto* searchButton = shown.find<QAbstractButton>("notepadSearchButton");
+    EXPECT_EQ(searchButton->toolTip(), "Search tasks and snippets");
+    QTest::mouseClick(searchButton, Qt::LeftButton);
+    ASSERT_NE(searchField(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searchField()->hasFocus(); }, 5000));
+    EXPECT_EQ(searchField()->placeholderText(), "Search tasks and snippets");
+
+    // A query only a snippet matches: its header and row, no task group and no state row.
+    search("zebrafish");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !leftRows().isEmpty() && !leftRows().contains("state:Searching…"); }, 10000));
+    EXPECT_EQ(leftRows(), (QStringList{"header:Snippets, 1 found", "snippet:Insert snippet Zebra notes"}));
+
+    // Inserting it into the prompt's text puts it after an empty line; the draft follows.
+    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    const QString expected = "draft text\n\nzebrafish checklist";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor().session().composer().text() == expected; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.running.storedText(dialogId) == expected; }, 10000));
+
+    // Nothing matches: "Searching…" while the search waits and runs, then the empty state.
+    search("qqqnowhere");
+    EXPECT_EQ(leftRows(), (QStringList{"state:Searching…"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRows() == QStringList{"state:No tasks or snippets found"}; }, 10000))
+        << leftRows().join(" | ").toStdString();
+
+    // A pattern that does not compile: the error under the field and as the bar's row.
+    search("(unclosed");
+    auto* field = shown.find<QWidget>("notepadSearchOutlineShell");
+    ASSERT_NE(field, nullptr);
+    QMenu* options = field->findChild<QMenu*>();
+    ASSERT_NE(options, nullptr);
+    for (QAction* action : options->actions()) {
+        if (action->text() == "Regular expression") {
+            action->trigger();
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftRows() == QStringList{"state:Invalid regular expression"}; }, 10000))
+        << leftRows().join(" | ").toStdString();
+    auto* error = shown.find<QLabel>("notepadSearchError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), "Invalid regular expression");
+
+    // Escape clears the query first, then hides the search and gives the editor the keyboard.
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(searchField()->text().isEmpty());
+    EXPECT_TRUE(searchField()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRows().contains("task:Untitled task"); }, 5000));
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(screen()->isFullTextSearchVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown.find("notepadConversationEditor")->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    EXPECT_EQ(notepad().state().activeConversationId, task);
+}
+
+TEST_F(NotepadModeScreenTest, SearchingAboveTheTabsHidesTabsWithoutAHitUntilTheQueryClears)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString apple = createTask();
+    typeIntoEditor("apple orchard");
+    const QString banana = createTask();
+    typeIntoEditor("banana harbour");
+    ASSERT_TRUE(waitForTab(apple) && waitForTab(banana));
+
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadSearchButton"), Qt::LeftButton);
+    ASSERT_NE(searchField(), nullptr);
+    EXPECT_EQ(searchField()->placeholderText(), "Search open tasks");
+    // The prompts reach the index a moment after their autosave; search until they are found.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            search("banana");
+            return QTest::qWaitFor(
+                [&] {
+                    return shown.find("notepadHorizontalTask-" + apple) == nullptr &&
+                           shown.find("notepadHorizontalTask-" + banana) != nullptr;
+                },
+                1000);
+        },
+        20000));
+    EXPECT_NE(shown.find("notepadHorizontalTask-" + banana), nullptr);
+
+    search("");
+    EXPECT_TRUE(waitForTab(apple));
+    EXPECT_NE(shown.find("notepadHorizontalTask-" + banana), nullptr);
 }
 
 } // namespace

@@ -25,6 +25,11 @@ NotepadModeBridge::NotepadModeBridge(NotepadModeController& notepad, WorkspaceSc
 {
 }
 
+WorkspaceSidebarViewState NotepadModeBridge::sidebarViewState() const
+{
+    return returnState_ ? returnState_->viewState.sidebar : WorkspaceSidebarViewState{};
+}
+
 QString NotepadModeBridge::exitLabel() const
 {
     return returnState_ && returnState_->viewState.showKanbanBoard ? QStringLiteral("Kanban mode")

@@ -36,6 +36,8 @@ public:
     bool canToggle() const { return !isTransitioning_; }
     // "Kanban mode" when notepad mode was entered from the board, else "Default mode".
     QString exitLabel() const;
+    // The sidebar as it was when notepad mode was entered: its grouping orders notepad's task lists.
+    WorkspaceSidebarViewState sidebarViewState() const;
 
     QCoro::Task<> toggle();
     QCoro::Task<> enter();

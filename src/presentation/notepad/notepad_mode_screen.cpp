@@ -7,11 +7,15 @@
 #include "application/notepad/notepad_mode_parts.h"
 #include "application/notepad/notepad_project_tab_group_organizer.h"
 #include "application/notepad/notepad_tab_succession.h"
+#include "application/notepad/notepad_task_bar_rows.h"
+#include "application/notepad/notepad_visible_conversations.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
+#include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
 #include "application/workspace/workspace_screen_controller.h"
@@ -21,7 +25,10 @@
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_bottom_bar.h"
 #include "presentation/notepad/notepad_conversation_editor.h"
+#include "presentation/notepad/notepad_left_task_bar.h"
 #include "presentation/notepad/notepad_project_group.h"
+#include "presentation/notepad/notepad_search_box.h"
+#include "presentation/notepad/notepad_task_list_model.h"
 #include "presentation/notepad/notepad_task_tab.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/widgets/circular_progress_indicator.h"
@@ -73,12 +80,14 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , workspace_(workspace)
     , parts_(parts)
     , showTaskContextMenu_(std::move(showTaskContextMenu))
+    , searchRow_(new QWidget)
     , topBar_(new QWidget)
     , tabScroll_(new QScrollArea)
     , tabStrip_(new QWidget)
     , tabStripLayout_(new QHBoxLayout(tabStrip_))
     , newTaskButton_(
           compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("+"), QStringLiteral("New task")))
+    , leftBar_(new NotepadLeftTaskBar)
     , editorArea_(new QStackedWidget)
     , emptyEditor_(new QWidget)
     , emptyNewTaskButton_(new QPushButton(QStringLiteral("+  New task")))
@@ -139,11 +148,51 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     editorArea_->addWidget(loadingEditor_);
     editorArea_->addWidget(editor_);
 
+    searchRow_->setObjectName(QStringLiteral("notepadHorizontalSearchRow"));
+    searchRow_->setAutoFillBackground(true);
+    searchRow_->setBackgroundRole(QPalette::AlternateBase);
+    auto* searchRowLayout = new QVBoxLayout(searchRow_);
+    searchRowLayout->setContentsMargins(6, 4, 6, 4);
+    searchRow_->hide();
+    if (SearchQueries* queries = workspace_.searchQueries()) {
+        searchBox_ = new NotepadSearchBox(*queries, workspace_.timers());
+        searchBox_->hide();
+        connect(searchBox_, &NotepadSearchBox::closeRequested, this, &NotepadModeScreen::toggleFullTextSearch);
+        connect(searchBox_, &NotepadSearchBox::changed, this, &NotepadModeScreen::refresh);
+    }
+
+    leftBar_->model().setActions(NotepadTaskListModel::Actions{
+        .draggable =
+            [this](const QString& id) { return !isInteractionBlocked() && !movingConversationIds_.contains(id); },
+        .canDrop = [this](const QString& id, const QString& projectId) { return canMoveTaskToProject(id, projectId); },
+        .drop = [this](const QString& id, const QString& projectId,
+                       const QString& label) { moveTaskToProject(id, projectId, label); },
+    });
+    connect(leftBar_, &NotepadLeftTaskBar::newTaskRequested, this, &NotepadModeScreen::createTask);
+    connect(leftBar_, &NotepadLeftTaskBar::taskActivated, this,
+            [this](const QString& id, const QString&) { selectConversation(id); });
+    connect(leftBar_, &NotepadLeftTaskBar::groupToggled, this,
+            [this](const QString& projectId) { parts_.controller().toggleProjectGroup(projectId); });
+    connect(leftBar_, &NotepadLeftTaskBar::snippetActivated, this, &NotepadModeScreen::insertSearchSnippet);
+    connect(leftBar_, &NotepadLeftTaskBar::taskContextMenuRequested, this, [this](const QString& id, QPoint global) {
+        if (showTaskContextMenu_) {
+            showTaskContextMenu_(id, window()->mapFromGlobal(global));
+        }
+    });
+    leftBar_->hide();
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(leftBar_);
+    middle->addWidget(editorArea_, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(searchRow_);
     layout->addWidget(topBar_);
-    layout->addWidget(editorArea_, 1);
+    layout->addLayout(middle, 1);
     layout->addWidget(bottomBar_);
 
     connect(bottomBar_, &NotepadBottomBar::toggleTaskBarRequested, this, [this] {
@@ -151,6 +200,7 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
             parts_.controller().toggleTaskBarPlacement();
         }
     });
+    connect(bottomBar_, &NotepadBottomBar::toggleSearchRequested, this, &NotepadModeScreen::toggleFullTextSearch);
     connect(bottomBar_, &NotepadBottomBar::newPromptRequested, this, &NotepadModeScreen::startNewPrompt);
     connect(bottomBar_, &NotepadBottomBar::exitRequested, this, &NotepadModeScreen::exit);
     connect(editor_, &NotepadConversationEditor::caretPositionChanged, this,
@@ -263,11 +313,19 @@ const ConversationListOrderRecord* NotepadModeScreen::recordFor(const QString& c
     return recordsById_.value(conversationId, nullptr);
 }
 
-std::vector<NotepadProjectTabGroup> NotepadModeScreen::openTabGroups(bool everyProject) const
+std::vector<NotepadProjectTabGroup> NotepadModeScreen::openTabGroups(bool everyProject, bool searched) const
 {
+    std::optional<QSet<QString>> hits;
+    if (searched && isSearchMode() && searchBox_->service().hasSearched()) {
+        hits.emplace();
+        for (const DialogSearchResult& result : searchBox_->service().dialogResults()) {
+            hits->insert(result.conversationId);
+        }
+    }
     std::vector<ConversationListOrderRecord> open;
     for (const QString& id : parts_.controller().state().openConversationIds) {
-        if (const ConversationListOrderRecord* record = recordFor(id)) {
+        const ConversationListOrderRecord* record = recordFor(id);
+        if (record != nullptr && (!hits || hits->contains(id))) {
             open.push_back(*record);
         }
     }
@@ -292,21 +350,33 @@ void NotepadModeScreen::refresh()
     for (const ConversationListOrderRecord& record : parts_.tasks().model().records()) {
         recordsById_.insert(record.id, &record);
     }
-    rebuildTopBar();
+    syncSearch();
+    const bool left = parts_.controller().state().taskBarPlacement == NotepadTaskBarPlacement::left;
+    topBar_->setVisible(!left);
+    leftBar_->setVisible(left);
+    if (left) {
+        rebuildLeftBar();
+    } else {
+        rebuildTopBar();
+    }
     syncEditorArea();
 }
 
 void NotepadModeScreen::rebuildTopBar()
 {
-    const NotepadModeState& state = parts_.controller().state();
     const bool blocked = isInteractionBlocked();
-    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(false);
+    const bool searching = isSearchMode();
+    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(false, true);
     const std::optional<QString> selected = selectedConversationId();
+    // While searching every group shows its tabs.
+    const auto isCollapsed = [this, searching](const QString& projectId) {
+        return !searching && parts_.controller().isProjectGroupCollapsed(projectId);
+    };
 
     QStringList visible;
     QString signature = QString::number(blocked) + (selected ? *selected : QString()) + QChar(1);
     for (const NotepadProjectTabGroup& group : groups) {
-        const bool collapsed = parts_.controller().isProjectGroupCollapsed(group.projectId);
+        const bool collapsed = isCollapsed(group.projectId);
         signature += group.projectId + QChar(2) + group.label + QChar(2) + QString::number(collapsed);
         for (const ConversationListOrderRecord& record : group.records) {
             if (!collapsed) {
@@ -318,8 +388,6 @@ void NotepadModeScreen::rebuildTopBar()
         }
     }
     visibleIds_ = visible;
-    topBar_->setVisible(state.taskBarPlacement == NotepadTaskBarPlacement::top ||
-                        state.taskBarPlacement == NotepadTaskBarPlacement::left);
     newTaskButton_->setEnabled(!blocked);
     if (signature == topBarSignature_) {
         return;
@@ -336,7 +404,7 @@ void NotepadModeScreen::rebuildTopBar()
     }
     int position = 0;
     for (const NotepadProjectTabGroup& group : groups) {
-        const bool collapsed = parts_.controller().isProjectGroupCollapsed(group.projectId);
+        const bool collapsed = isCollapsed(group.projectId);
         const QString projectId = group.projectId;
         const QString label = group.label;
         auto* groupView = new NotepadProjectGroup(
@@ -366,6 +434,164 @@ void NotepadModeScreen::rebuildTopBar()
         }
         tabStripLayout_->insertWidget(position++, groupView);
     }
+}
+
+void NotepadModeScreen::rebuildLeftBar()
+{
+    const bool searching = isSearchMode();
+    const WorkspaceSearchService* search = searchBox_ != nullptr ? &searchBox_->service() : nullptr;
+    const bool searchBusy = searching && (search->isSearchInProgress() || search->errorText().has_value());
+    const std::vector<Project>& projectList = workspace_.sidebarControls().projectPicker().projects();
+    const QList<Project> projects(projectList.begin(), projectList.end());
+
+    std::vector<ConversationListOrderRecord> tasks;
+    if (!searchBusy) {
+        QHash<QString, QString> projectNames;
+        for (const Project& project : projects) {
+            projectNames.insert(project.id, project.name);
+        }
+        const WorkspaceSidebarViewState sidebar = parts_.bridge().sidebarViewState();
+        const WorkspaceDrawerPreferences& drawer = workspace_.drawerPreferences();
+        const NotepadVisibleConversations::Inputs inputs{
+            .records = parts_.tasks().model().records(),
+            .projectNamesById = projectNames,
+            .sidebar = sidebar,
+            .showStatusSeparators = drawer.statusSeparatorVisibility,
+            .showPrioritySeparators = drawer.prioritySeparatorVisibility,
+            .statusFilter = parts_.controller().statusFilter(),
+        };
+        std::optional<std::vector<DialogSearchResult>> results;
+        if (searching) {
+            results = search->dialogResults();
+        }
+        const std::vector<ConversationListOrderRecord> resolved =
+            NotepadVisibleConversations::resolve(inputs, results, std::nullopt);
+        const QList<ConversationListOrderRecord> recentFirst = parts_.controller().putRecentlyCreatedFirst(
+            QList<ConversationListOrderRecord>(resolved.begin(), resolved.end()),
+            [](const ConversationListOrderRecord& record) { return record.id; });
+        tasks.assign(recentFirst.begin(), recentFirst.end());
+    }
+    // Outside a search every project has a group, so a task can be dropped on any of them.
+    const std::vector<NotepadProjectTabGroup> groups =
+        NotepadProjectTabGroupOrganizer::group(tasks, !searching, projects);
+    NotepadTaskBarSearchState searchState{.searchMode = searching};
+    if (searching) {
+        searchState.running = search->isSearchInProgress();
+        searchState.error = search->errorText();
+        searchState.completed = search->hasSearched();
+        searchState.snippets = search->snippetResults();
+    }
+    std::vector<NotepadTaskBarRow> rows = NotepadTaskBarRows::build(
+        groups, [this](const QString& projectId) { return parts_.controller().isProjectGroupCollapsed(projectId); },
+        searchState);
+    visibleIds_ = NotepadTaskBarRows::taskIds(rows);
+    const std::optional<QString> selected = selectedConversationId();
+    const bool blocked = isInteractionBlocked();
+    leftBar_->show(std::move(rows), selected, blocked, !blocked && selected.has_value());
+}
+
+bool NotepadModeScreen::isSearchMode() const
+{
+    return searchVisible_ && searchBox_ != nullptr && searchBox_->isSearchMode();
+}
+
+void NotepadModeScreen::syncSearch()
+{
+    if (searchBox_ == nullptr) {
+        return;
+    }
+    const NotepadModeState& state = parts_.controller().state();
+    const bool left = state.taskBarPlacement == NotepadTaskBarPlacement::left;
+    // Above the tabs the search covers the open tabs and no snippet; on the left, every task and
+    // the snippets. The service repeats an entered query when this changes what it covers.
+    if (left) {
+        searchBox_->service().configureScope(std::nullopt, true);
+    } else {
+        searchBox_->service().configureScope(state.openConversationIds, false);
+    }
+    QLayout* host = left ? &leftBar_->searchSlot() : searchRow_->layout();
+    if (searchBox_->parentWidget() == nullptr || host->indexOf(searchBox_) < 0) {
+        const bool hadFocus = searchBox_->fieldHasFocus();
+        host->addWidget(searchBox_);
+        if (hadFocus) {
+            searchBox_->focusField();
+        }
+    }
+    searchBox_->setPlacement(state.taskBarPlacement);
+    searchBox_->setVisible(searchVisible_);
+    searchRow_->setVisible(searchVisible_ && !left);
+}
+
+bool NotepadModeScreen::isFullTextSearchVisible() const
+{
+    return searchVisible_;
+}
+
+void NotepadModeScreen::toggleFullTextSearch()
+{
+    if (isInteractionBlocked() || searchBox_ == nullptr) {
+        return;
+    }
+    searchVisible_ = !searchVisible_;
+    if (!searchVisible_) {
+        searchBox_->service().clear();
+    }
+    refresh();
+    if (searchVisible_) {
+        searchBox_->focusField();
+    } else {
+        scheduleComposerFocus();
+    }
+}
+
+void NotepadModeScreen::focusTaskSearch()
+{
+    if (isInteractionBlocked() || searchBox_ == nullptr) {
+        return;
+    }
+    if (!searchVisible_) {
+        toggleFullTextSearch();
+        return;
+    }
+    searchBox_->focusField();
+}
+
+void NotepadModeScreen::insertSearchSnippet(const QString& snippetId)
+{
+    if (isInteractionBlocked() || !workspace_.editor().session().selectedConversationId()) {
+        return;
+    }
+    workspace_.work().start(runInsertSnippet(snippetId));
+}
+
+QCoro::Task<> NotepadModeScreen::runInsertSnippet(QString snippetId)
+{
+    QPointer<NotepadModeScreen> self(this);
+    QCoro::Task<> insert = workspace_.editor().prompts().insertSnippet(snippetId);
+    co_await std::move(insert);
+    if (!self.isNull()) {
+        scheduleComposerFocus();
+    }
+}
+
+void NotepadModeScreen::revealSelectedTask()
+{
+    const std::optional<QString> selected = selectedConversationId();
+    if (!selected) {
+        return;
+    }
+    if (!leftBar_->isHidden()) {
+        leftBar_->revealTask(*selected);
+    } else if (QWidget* tab = tabStrip_->findChild<QWidget*>(QStringLiteral("notepadHorizontalTask-") + *selected)) {
+        tabScroll_->ensureWidgetVisible(tab, 40, 0);
+    }
+}
+
+void NotepadModeScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // About a quarter of the window, within bounds that keep titles readable and the editor wide.
+    leftBar_->setFixedWidth(std::clamp(int(width() * 0.24), 172, 252));
 }
 
 void NotepadModeScreen::syncEditorArea()
@@ -408,7 +634,7 @@ void NotepadModeScreen::refreshBottomBar()
 {
     bottomBar_->show(NotepadBottomBar::State{
         .placement = parts_.controller().state().taskBarPlacement,
-        .searchShown = false,
+        .searchShown = searchVisible_,
         .hasSelectedTask = selectedConversationId().has_value(),
         .transitioning = parts_.bridge().isTransitioning(),
         .exitLabel = parts_.bridge().exitLabel(),
@@ -425,6 +651,8 @@ void NotepadModeScreen::scheduleComposerFocus()
     focusScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         focusScheduled_ = false;
+        // Laid out by now: the selected task's tab or row can be brought into view.
+        revealSelectedTask();
         focusComposer();
     });
 }
@@ -638,7 +866,8 @@ QCoro::Task<> NotepadModeScreen::runNewPrompt()
 
 void NotepadModeScreen::selectAdjacentConversation(int delta)
 {
-    if (isInteractionBlocked() || delta == 0) {
+    // While a query is entered the bar lists hits, not the tasks the user walks through.
+    if (isInteractionBlocked() || delta == 0 || isSearchMode()) {
         return;
     }
     const std::optional<QString> selected = workspace_.editor().session().selectedConversationId();

@@ -26,12 +26,16 @@ namespace quillory {
 
 class NotepadBottomBar;
 class NotepadConversationEditor;
+class NotepadLeftTaskBar;
+class NotepadSearchBox;
 class NotepadModeParts;
 class WorkspaceScreenController;
 struct NotepadProjectTabGroup;
 
-// Notepad mode: one tab per open task, grouped by project in a bar above the editor, the selected
-// task's editor, and a bottom bar. Selecting, creating, closing and moving tasks run one at a time
+// Notepad mode: the task bar (one tab per open task, grouped by project, above the editor; or every
+// task under the notepad's filter, grouped by project, on its left), the selected task's editor,
+// a bottom bar and, on request, a full-text search over the open tabs (bar on top) or over every
+// task and the snippets (bar on the left). Selecting, creating, closing and moving tasks run one at a time
 // (a request while one runs is dropped); every control is inert while the workspace switches modes.
 // The screen shows what the notepad controller and the editor service hold and never touches the
 // database.
@@ -60,9 +64,18 @@ public:
     bool canMoveTaskToProject(const QString& conversationId, const QString& projectId) const;
     void moveTaskToProject(const QString& conversationId, const QString& projectId, const QString& projectLabel);
     void exit();
+    bool isFullTextSearchVisible() const;
+    // Shows the search and focuses its field, or hides it (its query and results go with it) and
+    // gives the focus back to the editor.
+    void toggleFullTextSearch();
+    // Shows the search when hidden and focuses its field.
+    void focusTaskSearch();
+    // Appends the snippet to the open prompt of the selected task.
+    void insertSearchSnippet(const QString& snippetId);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> runSelect(QString conversationId);
@@ -70,6 +83,7 @@ private:
     QCoro::Task<> runCreate();
     QCoro::Task<> runNewPrompt();
     QCoro::Task<> runMove(QString conversationId, QString projectId, QString projectLabel);
+    QCoro::Task<> runInsertSnippet(QString snippetId);
     bool beginNavigation();
     void endNavigation();
 
@@ -77,11 +91,17 @@ private:
     void reconcilePersistedTabs();
     void refresh();
     void rebuildTopBar();
+    void rebuildLeftBar();
+    void syncSearch();
+    bool isSearchMode() const;
+    void revealSelectedTask();
     void syncEditorArea();
     void refreshBottomBar();
     void scheduleComposerFocus();
     void focusComposer();
-    std::vector<NotepadProjectTabGroup> openTabGroups(bool everyProject) const;
+    // The open tabs by project; `searched` keeps only the tabs with a hit once a search of the
+    // entered query has completed.
+    std::vector<NotepadProjectTabGroup> openTabGroups(bool everyProject, bool searched = false) const;
     QStringList flattened(const std::vector<NotepadProjectTabGroup>& groups) const;
     const ConversationListOrderRecord* recordFor(const QString& conversationId) const;
 
@@ -89,17 +109,21 @@ private:
     NotepadModeParts& parts_;
     std::function<void(const QString&, QPoint)> showTaskContextMenu_;
 
+    QWidget* searchRow_;
     QWidget* topBar_;
     QScrollArea* tabScroll_;
     QWidget* tabStrip_;
     QHBoxLayout* tabStripLayout_;
     QToolButton* newTaskButton_;
+    NotepadLeftTaskBar* leftBar_;
     QStackedWidget* editorArea_;
     QWidget* emptyEditor_;
     QPushButton* emptyNewTaskButton_;
     QWidget* loadingEditor_;
     NotepadConversationEditor* editor_;
     NotepadBottomBar* bottomBar_;
+    // None where the workspace has no full-text index to ask.
+    NotepadSearchBox* searchBox_ = nullptr;
 
     QHash<QString, const ConversationListOrderRecord*> recordsById_;
     QStringList visibleIds_;
@@ -113,6 +137,7 @@ private:
     bool lastTransitioning_ = false;
     bool didReconcilePersistedTabs_ = false;
     bool focusScheduled_ = false;
+    bool searchVisible_ = false;
 };
 
 } // namespace quillory

@@ -21,15 +21,22 @@ NotepadTaskStatusDot::NotepadTaskStatusDot(QString status, int openDialogCount, 
 void NotepadTaskStatusDot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, QRectF(0, 0, diameter_, diameter_), status_, openDialogCount_);
+}
+
+void NotepadTaskStatusDot::paint(QPainter& painter, const QRectF& bounds, const QString& status, qint64 openDialogCount)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(DialogStatus::colorOf(status_)));
-    painter.drawEllipse(QRectF(0, 0, diameter_, diameter_));
-    if (status_ == DialogStatus::executing && openDialogCount_ > 0) {
-        const double inner = std::min(double(diameter_), 3.5);
+    painter.setBrush(QColor::fromRgba(DialogStatus::colorOf(status)));
+    painter.drawEllipse(bounds);
+    if (status == DialogStatus::executing && openDialogCount > 0) {
+        const double inner = std::min(bounds.width(), 3.5);
         painter.setBrush(QColor::fromRgba(DialogStatus::colorOf(DialogStatus::open)));
-        painter.drawEllipse(QRectF((diameter_ - inner) / 2, (diameter_ - inner) / 2, inner, inner));
+        painter.drawEllipse(QRectF(bounds.center().x() - inner / 2, bounds.center().y() - inner / 2, inner, inner));
     }
+    painter.restore();
 }
 
 } // namespace quillory

@@ -370,6 +370,12 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
             copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.selectAdjacentConversation(-1); });
         } else if (binding.id == QLatin1String("main.startNewPrompt")) {
             copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.startNewPrompt(); });
+        } else if (binding.id == QLatin1String("main.focusSidebarSearch")) {
+            // Notepad has no sidebar: the same keys open its own task search.
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.focusTaskSearch(); });
+            if (copy.guide) {
+                copy.guide->label = QStringLiteral("Task search");
+            }
         } else if (binding.id != QLatin1String("main.navigatePreviousConversation") &&
                    binding.id != QLatin1String("main.navigateNextConversation")) {
             continue;

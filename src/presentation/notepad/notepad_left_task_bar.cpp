@@ -1,0 +1,129 @@
+#include "presentation/notepad/notepad_left_task_bar.h"
+
+#include "presentation/notepad/notepad_task_list_delegate.h"
+#include "presentation/notepad/notepad_task_list_model.h"
+
+#include <QDropEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillory {
+
+NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
+    : QFrame(parent)
+    , searchSlot_(new QVBoxLayout)
+    , newTask_(new QPushButton(QStringLiteral("+  New task")))
+    , list_(new QListView)
+    , model_(new NotepadTaskListModel(this))
+{
+    setObjectName(QStringLiteral("notepadLeftTaskBar"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::AlternateBase);
+    setFrameShape(QFrame::NoFrame);
+
+    newTask_->setObjectName(QStringLiteral("notepadLeftNewTaskButton"));
+    newTask_->setFlat(true);
+    newTask_->setFocusPolicy(Qt::NoFocus);
+    connect(newTask_, &QPushButton::clicked, this, &NotepadLeftTaskBar::newTaskRequested);
+
+    list_->setObjectName(QStringLiteral("notepadVerticalTaskList"));
+    list_->setAccessibleName(QStringLiteral("Tasks"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new NotepadTaskListDelegate(list_));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->setUniformItemSizes(false);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setDragEnabled(true);
+    list_->setAcceptDrops(true);
+    list_->setDropIndicatorShown(false);
+    list_->setDragDropMode(QAbstractItemView::DragDrop);
+    list_->setDefaultDropAction(Qt::MoveAction);
+    // A drag that rests near the top or bottom edge scrolls the list.
+    list_->setAutoScroll(true);
+    list_->setAutoScrollMargin(34);
+    list_->viewport()->installEventFilter(this);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(list_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
+        const NotepadTaskBarRow* row = model_->rowAt(list_->indexAt(position).row());
+        if (!blocked_ && row != nullptr && row->kind == NotepadTaskBarRow::Kind::task) {
+            emit taskContextMenuRequested(row->record->id, list_->viewport()->mapToGlobal(position));
+        }
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 4, 0);
+    layout->setSpacing(4);
+    layout->addLayout(searchSlot_);
+    layout->addWidget(newTask_);
+    layout->addWidget(list_, 1);
+}
+
+void NotepadLeftTaskBar::show(std::vector<NotepadTaskBarRow> rows, const std::optional<QString>& selectedId,
+                              bool blocked, bool canInsertSnippets)
+{
+    blocked_ = blocked;
+    canInsertSnippets_ = canInsertSnippets;
+    newTask_->setEnabled(!blocked);
+    model_->show(std::move(rows), selectedId, canInsertSnippets);
+}
+
+void NotepadLeftTaskBar::revealTask(const QString& conversationId)
+{
+    const int row = model_->rowOfTask(conversationId);
+    if (row >= 0) {
+        list_->scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+bool NotepadLeftTaskBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The row under a dragged task that would take it shows the drop-target look; the list view
+    // itself handles the drag.
+    if (watched == list_->viewport()) {
+        if (event->type() == QEvent::DragMove || event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            const QModelIndex target = list_->indexAt(drag->position().toPoint());
+            const bool takes = model_->canDropMimeData(drag->mimeData(), Qt::MoveAction, -1, -1, target);
+            model_->setDropTargetRow(takes ? target.row() : -1);
+        } else if (event->type() == QEvent::DragLeave || event->type() == QEvent::Drop) {
+            model_->setDropTargetRow(-1);
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void NotepadLeftTaskBar::activate(int index)
+{
+    const NotepadTaskBarRow* row = model_->rowAt(index);
+    if (row == nullptr) {
+        return;
+    }
+    switch (row->kind) {
+    case NotepadTaskBarRow::Kind::group:
+        // Collapsing stays possible while a selection runs.
+        emit groupToggled(row->projectId);
+        break;
+    case NotepadTaskBarRow::Kind::task:
+        if (!blocked_) {
+            emit taskActivated(row->record->id, row->projectId);
+        }
+        break;
+    case NotepadTaskBarRow::Kind::snippet:
+        if (!blocked_ && canInsertSnippets_) {
+            emit snippetActivated(row->snippet->snippetId);
+        }
+        break;
+    case NotepadTaskBarRow::Kind::snippetsHeader:
+    case NotepadTaskBarRow::Kind::state:
+        break;
+    }
+}
+
+} // namespace quillory

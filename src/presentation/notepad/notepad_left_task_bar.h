@@ -1,0 +1,61 @@
+#pragma once
+
+#include "application/notepad/notepad_task_bar_rows.h"
+
+#include <QFrame>
+#include <QPoint>
+
+#include <optional>
+#include <vector>
+
+class QListView;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quillory {
+
+class NotepadTaskListModel;
+
+// Notepad's task bar on the left of the editor: the search field while the search is shown, the
+// "New task" row, then every task under the notepad's filter grouped by project (and, while a
+// query is entered, the snippet hits and the search's state) in one list view. A click on a group
+// collapses or expands it, on a task selects it, on a snippet inserts it; a task row is dragged
+// onto a group or another task to move it to that project.
+class NotepadLeftTaskBar final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit NotepadLeftTaskBar(QWidget* parent = nullptr);
+
+    NotepadTaskListModel& model() const { return *model_; }
+    QListView& list() const { return *list_; }
+    // The slot above the list where the screen puts its search field.
+    QVBoxLayout& searchSlot() const { return *searchSlot_; }
+
+    void show(std::vector<NotepadTaskBarRow> rows, const std::optional<QString>& selectedId, bool blocked,
+              bool canInsertSnippets);
+    // Scrolls a task's row into view, centred.
+    void revealTask(const QString& conversationId);
+
+signals:
+    void newTaskRequested();
+    void taskActivated(const QString& conversationId, const QString& projectId);
+    void groupToggled(const QString& projectId);
+    void snippetActivated(const QString& snippetId);
+    void taskContextMenuRequested(const QString& conversationId, const QPoint& globalPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate(int row);
+
+    QVBoxLayout* searchSlot_;
+    QPushButton* newTask_;
+    QListView* list_;
+    NotepadTaskListModel* model_;
+    bool blocked_ = false;
+    bool canInsertSnippets_ = false;
+};
+
+} // namespace quillory
