@@ -12,20 +12,24 @@
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
+#include "presentation/notepad/notepad_conversation_picker.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_task_drag.h"
 #include "presentation/notepad/notepad_task_list_model.h"
+#include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
@@ -167,6 +171,14 @@ TEST_F(NotepadModeScreenTest, ClosingTabsHandsTheSelectionOnAndTheLastShowsTheEm
         saysOpenATask = saysOpenATask || label->text() == "Open a task and start writing";
     }
     EXPECT_TRUE(saysOpenATask);
+    // The hints name what each shortcut switches to.
+    auto* modeHint = shown.find<WorkspaceShortcutGuideRow>("notepadEmptyShortcutHint-global.toggleNotepadMode");
+    auto* barHint =
+        shown.find<WorkspaceShortcutGuideRow>("notepadEmptyShortcutHint-global.toggleNotepadTaskBarPlacement");
+    ASSERT_NE(modeHint, nullptr);
+    ASSERT_NE(barHint, nullptr);
+    EXPECT_EQ(modeHint->label(), "Default mode");
+    EXPECT_EQ(barHint->label(), "Vertical bar");
     EXPECT_FALSE(shown.find("notepadCaretLocation")->isVisible());
     EXPECT_FALSE(shown.find<QAbstractButton>("notepadNewPromptButton")->isEnabled());
 }
@@ -347,6 +359,53 @@ TEST_F(NotepadModeScreenTest, SearchingAboveTheTabsHidesTabsWithoutAHitUntilTheQ
     search("");
     EXPECT_TRUE(waitForTab(apple));
     EXPECT_NE(shown.find("notepadHorizontalTask-" + banana), nullptr);
+}
+
+TEST_F(NotepadModeScreenTest, ThePickerSelectsAVisibleTaskAndTheGroupMenuClosesAllItsTabs)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    const QString b = createTask();
+    ASSERT_TRUE(waitForTab(a) && waitForTab(b));
+
+    // The picker lists the visible tasks, 42 px a row (and 12 more), and picking one selects it.
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadVisibleTasksButton"), Qt::LeftButton);
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (picker = shown.find("notepadConversationPicker")) != nullptr && picker->isVisible(); }, 5000));
+    EXPECT_EQ(NotepadConversationPicker::surfaceSize(1200, 10), QSize(440, 432));
+    EXPECT_EQ(NotepadConversationPicker::surfaceSize(300, 2), QSize(284, 96));
+    auto* list = picker->findChild<QListWidget*>("notepadConversationPickerList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    QListWidgetItem* first = nullptr;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(Qt::UserRole).toString() == a) {
+            first = list->item(row);
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor().session().selectedConversationId() == a && !screen()->isInteractionBlocked(); }, 10000));
+
+    // "Close all" on the group's menu closes both tabs and leaves the empty editor.
+    const QString project = "project_no_project";
+    auto* header = shown.find("notepadProjectGroupHeader-" + project);
+    ASSERT_NE(header, nullptr);
+    QContextMenuEvent openMenu(QContextMenuEvent::Mouse, QPoint(4, 4), header->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(header, &openMenu);
+    QWidget* closeAll = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            closeAll = shown.find("notepadProjectGroupCloseAll-" + project);
+            return closeAll != nullptr && closeAll->isVisible();
+        },
+        5000));
+    QTest::mouseClick(closeAll, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notepad().state().openConversationIds.isEmpty(); }, 10000));
+    EXPECT_FALSE(editor().session().selectedConversationId().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.find("notepadEmptyEditor")->isVisible(); }, 5000));
 }
 
 } // namespace

@@ -22,12 +22,17 @@
 #include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "presentation/appearance/anchored_dropdown_menu.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_bottom_bar.h"
 #include "presentation/notepad/notepad_conversation_editor.h"
+#include "presentation/notepad/notepad_conversation_picker.h"
+#include "presentation/notepad/notepad_empty_editor.h"
 #include "presentation/notepad/notepad_left_task_bar.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_search_box.h"
+#include "presentation/notepad/notepad_tab_strip_scroller.h"
 #include "presentation/notepad/notepad_task_list_model.h"
 #include "presentation/notepad/notepad_task_tab.h"
 #include "presentation/toast/show_app_toast.h"
@@ -87,10 +92,11 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , tabStripLayout_(new QHBoxLayout(tabStrip_))
     , newTaskButton_(
           compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("+"), QStringLiteral("New task")))
+    , visibleTasksButton_(compactButton(QStringLiteral("notepadVisibleTasksButton"), QStringLiteral("▾"),
+                                        QStringLiteral("All visible tasks")))
     , leftBar_(new NotepadLeftTaskBar)
     , editorArea_(new QStackedWidget)
-    , emptyEditor_(new QWidget)
-    , emptyNewTaskButton_(new QPushButton(QStringLiteral("+  New task")))
+    , emptyEditor_(new NotepadEmptyEditor)
     , loadingEditor_(new QWidget)
     , editor_(new NotepadConversationEditor(workspace))
     , bottomBar_(new NotepadBottomBar)
@@ -106,12 +112,9 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     topLayout->setSpacing(2);
     QToolButton* scrollLeft = compactButton({}, QStringLiteral("‹"), QStringLiteral("Scroll tabs left"));
     QToolButton* scrollRight = compactButton({}, QStringLiteral("›"), QStringLiteral("Scroll tabs right"));
-    const auto scrollTabs = [this](int direction) {
-        QScrollBar* bar = tabScroll_->horizontalScrollBar();
-        bar->setValue(std::clamp(bar->value() + 220 * direction, bar->minimum(), bar->maximum()));
-    };
-    connect(scrollLeft, &QToolButton::clicked, this, [scrollTabs] { scrollTabs(-1); });
-    connect(scrollRight, &QToolButton::clicked, this, [scrollTabs] { scrollTabs(1); });
+    auto* scroller = new NotepadTabStripScroller(*tabScroll_);
+    connect(scrollLeft, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(-1); });
+    connect(scrollRight, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(1); });
     tabStrip_->setObjectName(QStringLiteral("notepadHorizontalTabs"));
     tabStripLayout_->setContentsMargins(0, 0, 0, 0);
     tabStripLayout_->setSpacing(6);
@@ -126,17 +129,10 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     topLayout->addWidget(tabScroll_, 1);
     topLayout->addWidget(newTaskButton_);
     connect(newTaskButton_, &QToolButton::clicked, this, &NotepadModeScreen::createTask);
+    topLayout->addWidget(visibleTasksButton_);
+    connect(visibleTasksButton_, &QToolButton::clicked, this, &NotepadModeScreen::showConversationPicker);
 
-    emptyEditor_->setObjectName(QStringLiteral("notepadEmptyEditor"));
-    auto* emptyLayout = new QVBoxLayout(emptyEditor_);
-    emptyLayout->addStretch(1);
-    auto* emptyText = new QLabel(QStringLiteral("Open a task and start writing"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
-    emptyNewTaskButton_->setObjectName(QStringLiteral("notepadEmptyNewTaskButton"));
-    emptyLayout->addWidget(emptyNewTaskButton_, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    connect(emptyNewTaskButton_, &QPushButton::clicked, this, &NotepadModeScreen::createTask);
+    connect(emptyEditor_, &NotepadEmptyEditor::newTaskRequested, this, &NotepadModeScreen::createTask);
 
     loadingEditor_->setObjectName(QStringLiteral("notepadEditorLoading"));
     auto* loadingLayout = new QVBoxLayout(loadingEditor_);
@@ -389,6 +385,8 @@ void NotepadModeScreen::rebuildTopBar()
     }
     visibleIds_ = visible;
     newTaskButton_->setEnabled(!blocked);
+    visibleTasksButton_->setEnabled(
+        !visibleConversations(std::nullopt, workspace_.editor().session().projectFilter()).empty());
     if (signature == topBarSignature_) {
         return;
     }
@@ -413,6 +411,9 @@ void NotepadModeScreen::rebuildTopBar()
                 .toggleCollapsed = [this, projectId] { parts_.controller().toggleProjectGroup(projectId); },
                 .canDrop = [this, projectId](const QString& id) { return canMoveTaskToProject(id, projectId); },
                 .drop = [this, projectId, label](const QString& id) { moveTaskToProject(id, projectId, label); },
+                .contextMenu = blocked ? std::function<void(QPoint)>()
+                                       : [this, projectId,
+                                          label](QPoint global) { showProjectGroupMenu(projectId, label, global); },
             });
         if (!collapsed) {
             for (const ConversationListOrderRecord& record : group.records) {
@@ -446,30 +447,11 @@ void NotepadModeScreen::rebuildLeftBar()
 
     std::vector<ConversationListOrderRecord> tasks;
     if (!searchBusy) {
-        QHash<QString, QString> projectNames;
-        for (const Project& project : projects) {
-            projectNames.insert(project.id, project.name);
-        }
-        const WorkspaceSidebarViewState sidebar = parts_.bridge().sidebarViewState();
-        const WorkspaceDrawerPreferences& drawer = workspace_.drawerPreferences();
-        const NotepadVisibleConversations::Inputs inputs{
-            .records = parts_.tasks().model().records(),
-            .projectNamesById = projectNames,
-            .sidebar = sidebar,
-            .showStatusSeparators = drawer.statusSeparatorVisibility,
-            .showPrioritySeparators = drawer.prioritySeparatorVisibility,
-            .statusFilter = parts_.controller().statusFilter(),
-        };
         std::optional<std::vector<DialogSearchResult>> results;
         if (searching) {
             results = search->dialogResults();
         }
-        const std::vector<ConversationListOrderRecord> resolved =
-            NotepadVisibleConversations::resolve(inputs, results, std::nullopt);
-        const QList<ConversationListOrderRecord> recentFirst = parts_.controller().putRecentlyCreatedFirst(
-            QList<ConversationListOrderRecord>(resolved.begin(), resolved.end()),
-            [](const ConversationListOrderRecord& record) { return record.id; });
-        tasks.assign(recentFirst.begin(), recentFirst.end());
+        tasks = visibleConversations(results, std::nullopt);
     }
     // Outside a search every project has a group, so a task can be dropped on any of them.
     const std::vector<NotepadProjectTabGroup> groups =
@@ -488,6 +470,85 @@ void NotepadModeScreen::rebuildLeftBar()
     const std::optional<QString> selected = selectedConversationId();
     const bool blocked = isInteractionBlocked();
     leftBar_->show(std::move(rows), selected, blocked, !blocked && selected.has_value());
+}
+
+QHash<QString, QString> NotepadModeScreen::projectNames() const
+{
+    QHash<QString, QString> names;
+    for (const Project& project : workspace_.sidebarControls().projectPicker().projects()) {
+        names.insert(project.id, project.name);
+    }
+    return names;
+}
+
+std::vector<ConversationListOrderRecord>
+NotepadModeScreen::visibleConversations(const std::optional<std::vector<DialogSearchResult>>& searchResults,
+                                        const std::optional<QString>& projectId) const
+{
+    const QHash<QString, QString> names = projectNames();
+    const WorkspaceSidebarViewState sidebar = parts_.bridge().sidebarViewState();
+    const WorkspaceDrawerPreferences& drawer = workspace_.drawerPreferences();
+    const NotepadVisibleConversations::Inputs inputs{
+        .records = parts_.tasks().model().records(),
+        .projectNamesById = names,
+        .sidebar = sidebar,
+        .showStatusSeparators = drawer.statusSeparatorVisibility,
+        .showPrioritySeparators = drawer.prioritySeparatorVisibility,
+        .statusFilter = parts_.controller().statusFilter(),
+    };
+    const std::vector<ConversationListOrderRecord> resolved =
+        NotepadVisibleConversations::resolve(inputs, searchResults, projectId);
+    const QList<ConversationListOrderRecord> recentFirst = parts_.controller().putRecentlyCreatedFirst(
+        QList<ConversationListOrderRecord>(resolved.begin(), resolved.end()),
+        [](const ConversationListOrderRecord& record) { return record.id; });
+    return {recentFirst.begin(), recentFirst.end()};
+}
+
+void NotepadModeScreen::showConversationPicker()
+{
+    if (isInteractionBlocked() || !visibleTasksButton_->isVisible()) {
+        return;
+    }
+    const std::vector<ConversationListOrderRecord> records =
+        visibleConversations(std::nullopt, workspace_.editor().session().projectFilter());
+    if (records.empty()) {
+        return;
+    }
+    const QRect anchor(visibleTasksButton_->mapTo(window(), QPoint(0, 0)), visibleTasksButton_->size());
+    QPointer<NotepadModeScreen> self(this);
+    NotepadConversationPicker::show(this, anchor, records, workspace_.editor().session().selectedConversationId(),
+                                    projectNames(), [self](const ConversationListOrderRecord& record) {
+                                        if (self) {
+                                            self->selectConversation(record.id);
+                                        }
+                                    });
+}
+
+void NotepadModeScreen::showProjectGroupMenu(const QString& projectId, const QString& label, QPoint globalPosition)
+{
+    if (isInteractionBlocked()) {
+        return;
+    }
+    std::vector<AnchoredDropdownMenuEntry> entries;
+    auto* closeAll = new QLabel(QStringLiteral("✕  Close all"));
+    closeAll->setTextFormat(Qt::PlainText);
+    entries.push_back({0, closeAll, QStringLiteral("notepadProjectGroupCloseAll-") + projectId});
+    AnchoredDropdownSurface* menu =
+        AnchoredDropdownMenu::show(this, QRect(window()->mapFromGlobal(globalPosition), QSize(0, 0)),
+                                   label + QStringLiteral(" project group menu"), entries,
+                                   {.alignEndToAnchor = false,
+                                    .itemHeight = 34,
+                                    .menuKey = QStringLiteral("notepadProjectGroupContextMenu-") + projectId,
+                                    .menuWidth = 180});
+    if (menu == nullptr) {
+        return;
+    }
+    QPointer<NotepadModeScreen> self(this);
+    connect(menu, &AnchoredDropdownSurface::finished, this, [self, projectId](const std::optional<QVariant>& picked) {
+        if (picked && self) {
+            self->closeProjectGroup(projectId);
+        }
+    });
 }
 
 bool NotepadModeScreen::isSearchMode() const
@@ -520,6 +581,11 @@ void NotepadModeScreen::syncSearch()
     searchBox_->setPlacement(state.taskBarPlacement);
     searchBox_->setVisible(searchVisible_);
     searchRow_->setVisible(searchVisible_ && !left);
+}
+
+void NotepadModeScreen::setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings)
+{
+    emptyEditor_->setGlobalShortcutBindings(std::move(bindings));
 }
 
 bool NotepadModeScreen::isFullTextSearchVisible() const
@@ -599,8 +665,9 @@ void NotepadModeScreen::syncEditorArea()
     ConversationEditorService& editor = workspace_.editor();
     const std::optional<QString> selected = selectedConversationId();
     const bool blocked = isInteractionBlocked();
-    emptyNewTaskButton_->setEnabled(!blocked);
+    emptyEditor_->newTaskButton().setEnabled(!blocked);
     if (!selected) {
+        emptyEditor_->showHints(parts_.bridge().exitLabel(), parts_.controller().state().taskBarPlacement);
         editorArea_->setCurrentWidget(emptyEditor_);
     } else {
         const std::optional<EditorContext>& context = editor.session().context();

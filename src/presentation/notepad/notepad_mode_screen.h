@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/models/conversation_list_order_record.h"
+#include "domain/models/dialog_search_result.h"
+#include "presentation/workspace/shortcuts/workspace_shortcut_binding.h"
 
 #include <QHash>
 #include <QPointer>
@@ -26,6 +28,7 @@ namespace quillory {
 
 class NotepadBottomBar;
 class NotepadConversationEditor;
+class NotepadEmptyEditor;
 class NotepadLeftTaskBar;
 class NotepadSearchBox;
 class NotepadModeParts;
@@ -64,6 +67,8 @@ public:
     bool canMoveTaskToProject(const QString& conversationId, const QString& projectId) const;
     void moveTaskToProject(const QString& conversationId, const QString& projectId, const QString& projectLabel);
     void exit();
+    // The workspace's global shortcuts, for the hints of the empty editor.
+    void setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings);
     bool isFullTextSearchVisible() const;
     // Shows the search and focuses its field, or hides it (its query and results go with it) and
     // gives the focus back to the editor.
@@ -72,6 +77,11 @@ public:
     void focusTaskSearch();
     // Appends the snippet to the open prompt of the selected task.
     void insertSearchSnippet(const QString& snippetId);
+    // The task picker under "All visible tasks": the tasks of the workspace's project under the
+    // notepad's filter; picking one selects it.
+    void showConversationPicker();
+    // The menu of a project's group in the top bar: "Close all" closes the group's tabs.
+    void showProjectGroupMenu(const QString& projectId, const QString& label, QPoint globalPosition);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +104,12 @@ private:
     void rebuildLeftBar();
     void syncSearch();
     bool isSearchMode() const;
+    // The tasks a bar lists: every project's (`projectId` none) or one project's, under the
+    // notepad's filter, in the hits' order while `searchResults` are given; recently created first.
+    std::vector<ConversationListOrderRecord>
+    visibleConversations(const std::optional<std::vector<DialogSearchResult>>& searchResults,
+                         const std::optional<QString>& projectId) const;
+    QHash<QString, QString> projectNames() const;
     void revealSelectedTask();
     void syncEditorArea();
     void refreshBottomBar();
@@ -115,10 +131,10 @@ private:
     QWidget* tabStrip_;
     QHBoxLayout* tabStripLayout_;
     QToolButton* newTaskButton_;
+    QToolButton* visibleTasksButton_;
     NotepadLeftTaskBar* leftBar_;
     QStackedWidget* editorArea_;
-    QWidget* emptyEditor_;
-    QPushButton* emptyNewTaskButton_;
+    NotepadEmptyEditor* emptyEditor_;
     QWidget* loadingEditor_;
     NotepadConversationEditor* editor_;
     NotepadBottomBar* bottomBar_;

@@ -61,6 +61,12 @@ NotepadProjectGroup::NotepadProjectGroup(const QString& projectId, const QString
             actions_.toggleCollapsed();
         }
     });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QToolButton::customContextMenuRequested, this, [this, header](const QPoint& position) {
+        if (actions_.contextMenu) {
+            actions_.contextMenu(header->mapToGlobal(position));
+        }
+    });
     layout_->addWidget(header);
 }
 

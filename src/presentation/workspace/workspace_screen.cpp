@@ -325,6 +325,13 @@ void WorkspaceScreen::syncNotepadMode()
                                                        dialogs->startTaskContextMenu(conversationId, windowPosition);
                                                    }
                                                });
+        std::vector<WorkspaceShortcutBinding> globals;
+        for (const WorkspaceShortcutBinding& binding : mainBindings_) {
+            if (binding.id.startsWith(QLatin1String("global."))) {
+                globals.push_back(binding);
+            }
+        }
+        notepadScreen_->setGlobalShortcutBindings(std::move(globals));
         stack_->addWidget(notepadScreen_);
     } else if (!shown && notepadScreen_ != nullptr) {
         stack_->removeWidget(notepadScreen_);
