@@ -13,6 +13,9 @@
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -43,6 +46,17 @@ protected:
     }
 
     // Skips the test when no keyring can be reached, unless the run requires one.
+    void SetUp() override
+    {
+        if (keyringReachable()) {
+            return;
+        }
+        if (qEnvironmentVariableIntValue("QUILLORY_REQUIRE_KEYRING") == 1) {
+            FAIL() << "the keyring is required but failed: " << probeFailure_.toStdString();
+        }
+        GTEST_SKIP() << "No secret service could be reached on this machine (" << probeFailure_.toStdString() << ")";
+    }
+
     bool keyringReachable()
     {
         try {
@@ -53,6 +67,26 @@ protected:
             probeFailure_ = failure.message();
             return false;
         }
+    }
+
+    // Locks the keyring's default collection, as a user does from the desktop's keyring tool. With no
+    // one at hand to type the keyring password, every later write is refused.
+    static void lockDefaultKeyring()
+    {
+        QDBusMessage lock = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        lock << QVariant::fromValue(
+            QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(lock);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    void registerAccount(const QString& email, const QString& password)
+    {
+        runToCompletion(client_->registerAccount(AuthRequestContext{
+            .email = email, .password = password, .clientDeviceId = QStringLiteral("device-keyring")}));
+        runToCompletion(client_->confirmEmailVerification(server_.verificationCodeFor(email), email));
     }
 
     std::unique_ptr<AuthSessionManager> manager()
@@ -77,17 +111,9 @@ protected:
 
 TEST_F(AuthSessionKeyringTest, TheRefreshTokenLivesInTheKeyringAcrossRuns)
 {
-    if (!keyringReachable()) {
-        if (qEnvironmentVariableIntValue("QUILLORY_REQUIRE_KEYRING") == 1) {
-            FAIL() << "the keyring is required but failed: " << probeFailure_.toStdString();
-        }
-        GTEST_SKIP() << "No secret service could be reached on this machine (" << probeFailure_.toStdString() << ")";
-    }
     const QString email = QStringLiteral("ada@example.org");
     const QString password = QStringLiteral("correct horse battery");
-    runToCompletion(client_->registerAccount(
-        AuthRequestContext{.email = email, .password = password, .clientDeviceId = QStringLiteral("device-keyring")}));
-    runToCompletion(client_->confirmEmailVerification(server_.verificationCodeFor(email), email));
+    registerAccount(email, password);
 
     auto first = manager();
     runToCompletion(first->restore());
@@ -109,6 +135,28 @@ TEST_F(AuthSessionKeyringTest, TheRefreshTokenLivesInTheKeyringAcrossRuns)
     auto afterSignOut = manager();
     runToCompletion(afterSignOut->restore());
     EXPECT_EQ(afterSignOut->status(), AuthSessionStatus::signedOut);
+}
+
+// A keyring that refuses the write does not refuse the sign-in: the session lives in memory for this
+// run only, nothing of it is written anywhere else, and the next start is signed out.
+TEST_F(AuthSessionKeyringTest, ALockedKeyringGivesATemporarySessionThatEndsWithTheRun)
+{
+    const QString email = QStringLiteral("grace@example.org");
+    const QString password = QStringLiteral("correct horse battery");
+    registerAccount(email, password);
+    lockDefaultKeyring();
+
+    auto first = manager();
+    runToCompletion(first->restore());
+    const AuthRuntimeSession session = runToCompletion(first->login(email, password));
+    EXPECT_EQ(first->status(), AuthSessionStatus::authenticated);
+    EXPECT_EQ(first->persistenceStatus(), AuthSessionPersistenceStatus::temporary);
+    EXPECT_TRUE(runToCompletion(first->getAccessToken()).has_value());
+    EXPECT_EQ(preferences_.getString(QStringLiteral("auth.session_metadata.ns")), std::nullopt);
+
+    auto afterRestart = manager();
+    runToCompletion(afterRestart->restore());
+    EXPECT_EQ(afterRestart->status(), AuthSessionStatus::signedOut);
 }
 
 } // namespace

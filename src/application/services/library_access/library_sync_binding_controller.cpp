@@ -96,26 +96,10 @@ QCoro::Task<> LibrarySyncBindingController::restoreState()
     } else if (history.size() == 1) {
         // A library of an earlier version that only ever synced with one account belongs to it,
         // whether anybody is signed in now or not.
-        const QString historical = history.first();
-        std::optional<QString> accountName;
-        std::optional<QString> userEmail;
-        std::optional<QString> userId;
-        if (sessionAccountId() == trimmedOrNone(historical)) {
-            accountName = trimmedOrNone(sessions_.accountName());
-            userEmail = trimmedOrNone(sessions_.userEmail());
-            userId = trimmedOrNone(sessions_.session()->userId());
-        }
-        QCoro::Task<> binding = bindings_.upsertBinding(historical, accountName, clock_.nowMs(), userEmail, userId);
-        co_await std::move(binding);
-        if (disposed_) {
+        const bool written = co_await writeBinding(history.first());
+        if (!written) {
             co_return;
         }
-        const std::optional<LibrarySyncBinding> written = co_await bindings_.readBinding();
-        if (disposed_) {
-            co_return;
-        }
-        binding_ = written;
-        status_ = LibrarySyncBindingStatus::bound;
     } else {
         binding_.reset();
         status_ = LibrarySyncBindingStatus::legacyConflict;
@@ -145,21 +129,35 @@ QCoro::Task<> LibrarySyncBindingController::bindToCurrentSession()
     if (!accountId) {
         co_return;
     }
-    const std::optional<QString> accountName = trimmedOrNone(sessions_.accountName());
-    const std::optional<QString> userEmail = trimmedOrNone(sessions_.userEmail());
-    const std::optional<QString> userId = trimmedOrNone(sessions_.session()->userId());
-    QCoro::Task<> binding = bindings_.upsertBinding(*accountId, accountName, clock_.nowMs(), userEmail, userId);
+    const bool written = co_await writeBinding(*accountId);
+    if (written) {
+        notify();
+    }
+}
+
+QCoro::Task<bool> LibrarySyncBindingController::writeBinding(QString accountId)
+{
+    // The account's name, email and user are known only when that account is the one signed in.
+    std::optional<QString> accountName;
+    std::optional<QString> userEmail;
+    std::optional<QString> userId;
+    if (sessionAccountId() == trimmedOrNone(accountId)) {
+        accountName = trimmedOrNone(sessions_.accountName());
+        userEmail = trimmedOrNone(sessions_.userEmail());
+        userId = trimmedOrNone(sessions_.session()->userId());
+    }
+    QCoro::Task<> binding = bindings_.upsertBinding(accountId, accountName, clock_.nowMs(), userEmail, userId);
     co_await std::move(binding);
     if (disposed_) {
-        co_return;
+        co_return false;
     }
     const std::optional<LibrarySyncBinding> written = co_await bindings_.readBinding();
     if (disposed_) {
-        co_return;
+        co_return false;
     }
     binding_ = written;
     status_ = LibrarySyncBindingStatus::bound;
-    notify();
+    co_return true;
 }
 
 LibrarySyncCompatibility LibrarySyncBindingController::compatibilityForCurrentSession() const

@@ -56,6 +56,8 @@ private:
     QCoro::Task<> startRestore(bool force);
     QCoro::Task<> restoreState();
     QCoro::Task<> bindToCurrentSession();
+    // Writes the binding to the account and reads it back; false when the controller went away meanwhile.
+    QCoro::Task<bool> writeBinding(QString accountId);
     std::optional<QString> sessionAccountId() const;
     void notify();
 
