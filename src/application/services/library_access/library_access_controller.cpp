@@ -97,15 +97,15 @@ LibraryAccessState LibraryAccessController::currentState() const
     const std::optional<QString> boundUserEmail = row ? trimmedOrNone(row->userEmail) : std::nullopt;
     const std::optional<QString> sessionAccountId = trimmedOrNone(sessions_.accountId());
     const std::optional<QString> sessionUserEmail = trimmedOrNone(sessions_.userEmail());
-    const LibraryAccessState full{
-        .boundAccountId = boundAccountId,
-        .boundUserEmail = boundUserEmail,
-        .sessionAccountId = sessionAccountId,
-        .sessionUserEmail = sessionUserEmail,
-    };
+    // Filled member by member: GCC 12's optimiser misreads a copy of the aggregate built with
+    // designated initialisers as a read of uninitialised strings.
     const auto with = [&](LibraryAccessStatus status) {
-        LibraryAccessState state = full;
+        LibraryAccessState state;
         state.status = status;
+        state.boundAccountId = boundAccountId;
+        state.boundUserEmail = boundUserEmail;
+        state.sessionAccountId = sessionAccountId;
+        state.sessionUserEmail = sessionUserEmail;
         return state;
     };
     if (binding_.status() == LibrarySyncBindingStatus::legacyConflict) {
