@@ -1,6 +1,7 @@
 // The entry point every benchmark shares: the database worker and the coroutines report back
 // through the event loop, so each run needs an application object. After the table it prints the
 // ratios of the pairs the benchmark registered.
+#include "application_end.h"
 #include "ratio_reporter.h"
 
 #ifdef QUILLORY_BENCH_WIDGETS
@@ -70,5 +71,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
+    quillory::bench::runApplicationEnd();
     return 0;
 }

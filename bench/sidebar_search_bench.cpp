@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "application_end.h"
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
@@ -40,7 +41,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace quillory {
 namespace {
@@ -139,9 +139,14 @@ struct SearchWindow {
     WorkspaceScopedApp* app = nullptr;
 };
 
+// Shown once for both benchmarks; the window and its library go before the application does.
 SearchWindow& window()
 {
-    static const std::unique_ptr<SearchWindow> shown = std::make_unique<SearchWindow>();
+    static SearchWindow* const shown = [] {
+        auto* made = new SearchWindow;
+        bench::atApplicationEnd([made] { delete made; });
+        return made;
+    }();
     return *shown;
 }
 

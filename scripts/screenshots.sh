@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Refreshes the pictures under docs/screenshots, drawn offscreen: the workspace from its screen test,
-# the appearance pictures from their own small program.
+# Refreshes the pictures under docs/screenshots, drawn offscreen: the workspace, the board and notepad
+# mode from the tests whose names hold "Grabs", the appearance pictures from their own small program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUILLORY_BUILD_DIR:-build}

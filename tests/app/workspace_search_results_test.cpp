@@ -15,6 +15,7 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/repositories/search_repository.h"
+#include "presentation/shared/row_hover_fade.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
 #include "presentation/workspace/search/tag_search_sheet.h"
@@ -222,6 +223,41 @@ TEST(WorkspaceSearchResultsTest, TypingAQueryShowsTheOrganisedHitsThenTheSnippet
     shown.field()->selectAll();
     shown.type("(");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.section->message() == "Invalid regular expression"; }, 10000));
+}
+
+// A tile under the pointer eases into its hovered look over 180 ms and the tile it left eases
+// back, each from where it was: no tile flicks on or off.
+TEST(WorkspaceSearchResultsTest, AHitTileEasesIntoItsHoveredLookAndBackOut)
+{
+    Shown shown;
+    ASSERT_NE(shown.section, nullptr);
+    shown.type("deploy");
+    ASSERT_TRUE(shown.settled());
+    SidebarSearchResultsList* list = shown.list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    const RowHoverFade& fade = list->hoverFade();
+    const int first = shown.rowOf("workspace-search-dialog:dialog:d1");
+    const int second = shown.rowOf("workspace-search-dialog:dialog:d2");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
+    // Timers never fire early: a level that took less than the duration to arrive was not eased.
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseMove(list->viewport(), list->entryRect(first).center());
+    EXPECT_LT(fade.level(first), 1.0) << "not at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade.level(first) >= 1.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), RowHoverFade::kDurationMs - 20);
+
+    clock.restart();
+    QTest::mouseMove(list->viewport(), list->entryRect(second).center());
+    EXPECT_GT(fade.level(first), 0.0) << "the tile left fades out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade.level(first) == 0.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), RowHoverFade::kDurationMs - 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade.level(second) >= 1.0; }, 2000));
+
+    QTest::mouseMove(shown.field());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fade.level(second) == 0.0; }, 2000)) << "leaving the list";
 }
 
 TEST(WorkspaceSearchResultsTest, ClearingTheQueryBringsBackTheListWithItsGroupingAndFilter)
@@ -494,6 +530,57 @@ TEST(WorkspaceSearchResultsTest, TheTagButtonStandsInTheEmptyFieldAndTheCompactL
     items[0]->trigger();
     EXPECT_TRUE(shown.search().isCaseSensitive());
     EXPECT_TRUE(items[0]->isChecked());
+}
+
+// With the keyboard the sidebar's field glows in the theme's search colours, eased in over 180 ms,
+// and its outline takes its full emphasis; the glow fades when the keyboard leaves. In a narrow
+// window the field is the ordinary input field, taller, with its toggles in their larger slots.
+TEST(WorkspaceSearchResultsTest, TheFieldGlowsWhileFocusedAndIsAnOrdinaryFieldInANarrowWindow)
+{
+    Shown shown;
+    ASSERT_NE(shown.app, nullptr);
+    auto* field =
+        shown.app->findChild<WorkspaceFullTextSearchField*>(QStringLiteral("workspaceSidebarSearchOutlineShell"));
+    ASSERT_NE(field, nullptr);
+    QWidget* window = shown.running.window.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); }, 2000));
+    EXPECT_EQ(field->fieldLayout(), WorkspaceFullTextSearchField::Layout::desktopSidebar);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    shown.sidebar->listView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->glowLevel() == 0.0; }, 2000));
+    // The margin below the outline, where only the glow paints.
+    const auto below = [&] {
+        const QPoint at = field->mapTo(
+            window, QPoint(field->width() / 2, field->height() - WorkspaceFullTextSearchField::kGlowMargin / 2));
+        return window->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+    };
+    const QColor resting = below();
+
+    QElapsedTimer clock;
+    clock.start();
+    field->lineEdit()->setFocus();
+    EXPECT_EQ(field->outlineEmphasis(), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->glowLevel() == 1.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), WorkspaceFullTextSearchField::kGlowDurationMs - 20) << "eased, not at once";
+    EXPECT_NE(below(), resting) << "the glow shows around the focused field";
+
+    shown.sidebar->listView()->setFocus();
+    EXPECT_LT(field->outlineEmphasis(), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->glowLevel() == 0.0; }, 2000));
+    EXPECT_EQ(below(), resting);
+
+    window->resize(800, 800);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return field->fieldLayout() == WorkspaceFullTextSearchField::Layout::standard; }, 2000));
+    EXPECT_GE(field->minimumHeight(), 48 + 2 * WorkspaceFullTextSearchField::kGlowMargin);
+    shown.type("deploy");
+    auto* regex = field->findChild<QToolButton*>(QStringLiteral("workspaceSearchRegexButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return regex->isVisible(); }, 2000));
+    EXPECT_GE(regex->height(), 34);
+    window->resize(1280, 800);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return field->fieldLayout() == WorkspaceFullTextSearchField::Layout::desktopSidebar; }, 2000));
 }
 
 } // namespace

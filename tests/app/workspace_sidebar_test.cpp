@@ -7,11 +7,15 @@
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
+#include "application/workspace/workspace_drawer_preferences.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "presentation/widgets/overflow_text_hover_hint.h"
 #include "presentation/workspace/controls/sidebar_header.h"
+#include "presentation/workspace/controls/workspace_full_text_search_field.h"
+#include "presentation/workspace/sidebar/conversation_tile_delegate.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
@@ -20,10 +24,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +248,108 @@ TEST(WorkspaceSidebarTest, ATapOnEmptySpaceStartsANewPromptThenLetsTheTaskGo)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.selectedConversationId().has_value(); }, 5000));
     EXPECT_EQ(screen.navigationHistory().entries(), QStringList{"task"});
+}
+
+// A title cut off by the tile's width shows whole in a bubble half a second after the pointer
+// comes to rest on it, and goes when the pointer leaves; a title that fits never shows one, and
+// a pointer that leaves before the half second leaves nothing behind.
+TEST(WorkspaceSidebarTest, ACutOffTitleShowsWholeHalfASecondAfterThePointerRestsOnIt)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString longTitle = QStringLiteral("Migrate <b>every</b> billing report ").repeated(6) + "to the new ledger";
+    library.insert({.id = "long", .status = "OPEN", .activity = now, .title = longTitle});
+    library.insert({.id = "short", .status = "OPEN", .activity = now - 1000, .title = "Fits"});
+    ASSERT_TRUE(shown.waitForRows(3));
+    SidebarTaskListView* view = shown.sidebar->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && view->viewport()->width() > 100; }, 2000));
+    const SidebarEntryListModel& model = shown.taskList().model();
+    const auto titleCentre = [&](const char* id) {
+        const QModelIndex index = model.index(model.rowOfConversation(id));
+        return view->tileDelegate().titleRect(view->rowRect(index.row()), index).center();
+    };
+    const OverflowTextHoverHint& hint = view->titleHint();
+
+    QElapsedTimer rested;
+    rested.start();
+    QTest::mouseMove(view->viewport(), titleCentre("long"));
+    EXPECT_EQ(hint.bubble(), nullptr) << "not at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint.bubble() != nullptr; }, 3000));
+    EXPECT_GE(rested.elapsed(), OverflowTextHoverHint::kDelayMs);
+    EXPECT_EQ(hint.bubble()->text(), longTitle) << "whole, and as typed";
+    EXPECT_LT(hint.bubble()->geometry().bottom(), view->viewport()->mapToGlobal(titleCentre("long")).y())
+        << "above the title, which stays in sight";
+
+    QTest::mouseMove(view->viewport(), titleCentre("short"));
+    EXPECT_EQ(hint.bubble(), nullptr);
+    QTest::qWait(OverflowTextHoverHint::kDelayMs + 200);
+    EXPECT_EQ(hint.bubble(), nullptr) << "a title that fits shows none";
+
+    QTest::mouseMove(view->viewport(), titleCentre("long"));
+    QTest::qWait(100);
+    QTest::mouseMove(view->viewport(), titleCentre("short"));
+    QTest::qWait(OverflowTextHoverHint::kDelayMs + 200);
+    EXPECT_EQ(hint.bubble(), nullptr) << "left before the half second";
+}
+
+// With "Pin top header section" off the header heads the list's scrolled column: scrolling the
+// list takes it out of sight, the wheel over it scrolls the list, the search shortcut brings the
+// field back into view, and switching the setting on again fixes it above the list.
+TEST(WorkspaceSidebarTest, AnUnpinnedHeaderScrollsAwayWithTheList)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    Library library(*shown.app);
+    for (int i = 0; i < 40; ++i) {
+        library.insert({QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), "OPEN", 100000 - i});
+    }
+    ASSERT_TRUE(shown.waitForRows(41));
+    WorkspaceScreenController& screen = shown.app->controller();
+    SidebarTaskListView* view = shown.sidebar->listView();
+    QWidget* header = shown.sidebar->scrollingHeader();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && view->maximumScrollOffset() > 300; }, 2000));
+    const int pinnedListTop = view->mapTo(shown.sidebar, QPoint(0, 0)).y();
+    EXPECT_GT(pinnedListTop, 100) << "pinned, the list starts below the header";
+    EXPECT_FALSE(header->isVisible());
+
+    screen.setDrawerSwitch(&WorkspaceDrawerPreferences::pinSidebarHeader, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->isVisible(); }, 2000));
+    EXPECT_FALSE(shown.sidebar->headerScroll()->isVisible());
+    EXPECT_TRUE(header->isAncestorOf(shown.sidebar->header()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mapTo(shown.sidebar, QPoint(0, 0)).y() == 0; }, 2000));
+    const int height = header->height();
+    EXPECT_GT(height, 100);
+    EXPECT_EQ(header->y(), 0);
+    EXPECT_GE(view->rowRect(0).top(), height) << "the first tile below the header";
+
+    view->setScrollOffset(40);
+    EXPECT_EQ(header->y(), -40);
+    EXPECT_GE(view->rowRect(0).top(), header->geometry().bottom()) << "header and tiles move together";
+    view->setScrollOffset(height + 200);
+    EXPECT_LT(header->geometry().bottom(), 0) << "out of sight";
+
+    QWheelEvent up(QPointF(20, 20), header->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int beforeWheel = view->scrollOffset();
+    QCoreApplication::sendEvent(header, &up);
+    EXPECT_LT(view->scrollOffset(), beforeWheel) << "the wheel over the header scrolls the list";
+
+    view->setScrollOffset(height + 200);
+    shown.running.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.running.window.get()));
+    screen.sidebar().request(SidebarCommand::focusSearchField);
+    WorkspaceFullTextSearchField* field = shown.sidebar->header()->searchField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->lineEdit()->hasFocus(); }, 2000));
+    EXPECT_GE(field->mapTo(shown.sidebar, QPoint(0, 0)).y(), 0) << "the focused field is back in view";
+
+    screen.setDrawerSwitch(&WorkspaceDrawerPreferences::pinSidebarHeader, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.sidebar->headerScroll()->isVisible(); }, 2000));
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_EQ(view->leadingExtent(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->mapTo(shown.sidebar, QPoint(0, 0)).y() == pinnedListTop; }, 2000));
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Walks a running Quillory window through AT-SPI, as a screen reader does.
 
-Usage: screen_reader_walk.py PID [--without-copy]
+Usage: screen_reader_walk.py PID
 
 Finds the application of process PID on the accessibility bus, reads the task list, presses the
-task "Write the release notes", reads its prompts, presses Copy on the first card and waits for
-the toast to show. Every showing control must have a role and a name. Prints what it read, one
-line per step, and exits with 1 at the first step that fails. With --without-copy the walk
-stops before Copy.
+task "Write the release notes", reads its prompts, presses Copy on the first card and hears the
+toast. Every showing control must have a role and a name. Prints what it read, one line per step,
+and exits with 1 at the first step that fails.
+
+The toast is heard as a screen reader hears it: from the event the application sends when the
+toast appears, not by searching the whole tree afterwards, which on a busy machine can take longer
+than the toast stays.
 """
 
 import sys
@@ -16,7 +19,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 CONTROL_ROLES = {
     Atspi.Role.PUSH_BUTTON,
@@ -56,14 +59,67 @@ def walk(node, depth=0):
         yield from walk(node.get_child_at_index(index), depth + 1)
 
 
+def pump(seconds):
+    """Runs the event loop that delivers the application's events for `seconds`."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.01)
+
+
 def wait_for(find, what, seconds=15):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = find()
         if found is not None:
             return found
-        time.sleep(0.1)
+        pump(0.1)
     fail("no " + what)
+
+
+# Events by which a notification makes itself known as it appears: shown, added to the tree, or
+# named. Their source is the toast or a part of it.
+TOAST_EVENTS = (
+    "object:state-changed:showing",
+    "object:children-changed:add",
+    "object:property-change:accessible-name",
+    "window:create",
+)
+
+
+class ToastEar:
+    """Listens for a notification of the application from the moment it is made."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.heard = None
+        self.listener = Atspi.EventListener.new(self.on_event)
+        for kind in TOAST_EVENTS:
+            self.listener.register(kind)
+
+    def on_event(self, event):
+        if self.heard is not None:
+            return
+        node = event.source
+        if event.type.startswith("object:children-changed") and isinstance(event.any_data, Atspi.Accessible):
+            node = event.any_data
+        try:
+            if node is None or node.get_process_id() != self.pid:
+                return
+            for _ in range(4):  # the toast itself, or a text inside it
+                if node is None:
+                    return
+                if node.get_role() == Atspi.Role.NOTIFICATION:
+                    self.heard = node.get_name()
+                    return
+                node = node.get_parent()
+        except Exception:  # a node that went while being read
+            return
+
+    def close(self):
+        for kind in TOAST_EVENTS:
+            self.listener.deregister(kind)
 
 
 def find_application(pid):
@@ -137,22 +193,16 @@ def main():
     print("prompt " + card.get_name(), flush=True)
     check_names(app)
 
-    if "--without-copy" in sys.argv[2:]:
-        print("OK", flush=True)
-        return
-
-    # Last: the toast Copy brings.
+    # Last: the toast Copy brings, heard as it comes. The application learns of the listener
+    # through the registry, so the walk gives that a moment before pressing.
     copy = wait_for(lambda: child_named(card, "Copy"), "Copy on the card")
+    ear = ToastEar(pid)
+    pump(1.0)
     press(copy)
-    toast = wait_for(
-        lambda: next(
-            (node for node in walk_application(app) if node.get_role() == Atspi.Role.NOTIFICATION),
-            None,
-        ),
-        "toast",
-    )
-    print("toast " + toast.get_name(), flush=True)
-    if not toast.get_name().strip():
+    heard = wait_for(lambda: ear.heard, "toast")
+    ear.close()
+    print("toast " + heard, flush=True)
+    if not heard.strip():
         fail("a toast without a message")
     print("OK", flush=True)
 

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,9 +33,7 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderReadsOpensCopiesAndHearsTheToast)
     QProcess walker;
     walker.setProcessChannelMode(QProcess::MergedChannels);
     walker.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(QUILLORY_SCREEN_READER_WALK), QString::number(QCoreApplication::applicationPid()),
-                  // A card's Copy does not reach the clipboard yet: the walk stops before it until it does.
-                  QStringLiteral("--without-copy")});
+                 {QStringLiteral(QUILLORY_SCREEN_READER_WALK), QString::number(QCoreApplication::applicationPid())});
     ASSERT_TRUE(walker.waitForStarted(10000));
     // The walker's calls are answered by this process's event loop, which runs while waiting.
     const bool finished = QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 120000);
@@ -48,6 +47,9 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderReadsOpensCopiesAndHearsTheToast)
     EXPECT_EQ(walker.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("task Write the release notes, "))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("prompt OPEN, prompt 1, Summarise the changelog")))
+        << output.toStdString();
+    // The card's Copy copied the prompt, and the toast that says so was heard.
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("\\ntoast (Copied|Prompt text copied) for "))))
         << output.toStdString();
     AppToastController::instance().clear();
 }

@@ -67,6 +67,17 @@ int ExactExtentItemView::maximumScrollOffset() const
     return verticalScrollBar()->maximum();
 }
 
+void ExactExtentItemView::setLeadingExtent(int extent)
+{
+    extent = std::max(0, extent);
+    if (extent == leadingExtent_) {
+        return;
+    }
+    leadingExtent_ = extent;
+    updateGeometries();
+    viewport()->update();
+}
+
 int ExactExtentItemView::verticalOffset() const
 {
     return scrollOffset();
@@ -75,14 +86,14 @@ int ExactExtentItemView::verticalOffset() const
 QRect ExactExtentItemView::entryRect(int row) const
 {
     const int padding = geometry_.padding;
-    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
+    return QRect(padding, leadingExtent_ + padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
                  extents_.entryExtent(row));
 }
 
 QRect ExactExtentItemView::rowRect(int row) const
 {
     const int padding = geometry_.padding;
-    return QRect(padding, padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
+    return QRect(padding, leadingExtent_ + padding + extents_.rowOffset(row) - scrollOffset(), extents_.rowWidth(),
                  extents_.rowHeight(row));
 }
 
@@ -96,7 +107,7 @@ QRect ExactExtentItemView::visualRect(const QModelIndex& index) const
 
 int ExactExtentItemView::rowAtViewportY(int y) const
 {
-    return extents_.rowAt(y - geometry_.padding + scrollOffset());
+    return extents_.rowAt(y - leadingExtent_ - geometry_.padding + scrollOffset());
 }
 
 QModelIndex ExactExtentItemView::indexAt(const QPoint& point) const
@@ -119,7 +130,7 @@ void ExactExtentItemView::scrollTo(const QModelIndex& index, ScrollHint hint)
     }
     prepareReveal(index.row(), hint);
     updateScrollRange();
-    const int top = geometry_.padding + extents_.rowOffset(index.row());
+    const int top = leadingExtent_ + geometry_.padding + extents_.rowOffset(index.row());
     const int bottom = top + extents_.entryExtent(index.row());
     const int height = viewport()->height();
     const int margin = geometry_.revealMargin;
@@ -154,7 +165,8 @@ void ExactExtentItemView::paintRowsIn(QPainter& painter, const QRect& area)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.widget = this;
-    const int first = std::max(0, rowAtViewportY(std::max(geometry_.padding, area.top())));
+    const int first =
+        std::max(0, rowAtViewportY(std::max(leadingExtent_ + geometry_.padding - scrollOffset(), area.top())));
     for (int row = first; row < count; ++row) {
         const QModelIndex index = model()->index(row, 0);
         option.rect = visualRect(index);
@@ -172,7 +184,8 @@ void ExactExtentItemView::updateScrollRange()
         // Still being built: the extents may not exist yet.
         return;
     }
-    const int content = extents_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * geometry_.padding;
+    const int content =
+        leadingExtent_ + (extents_.rowCount() == 0 ? 0 : extents_.totalExtent() + 2 * geometry_.padding);
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
 }
 

@@ -30,6 +30,10 @@ public:
 
     int scrollOffset() const;
     int maximumScrollOffset() const;
+    // Room above the padding and the rows, scrolled with them: the sidebar lays its header over
+    // it when the header scrolls with the list. 0 by default.
+    void setLeadingExtent(int extent);
+    int leadingExtent() const { return leadingExtent_; }
     // A row's entry in viewport coordinates (the gap below it left out), and the whole row.
     QRect entryRect(int row) const;
     QRect rowRect(int row) const;
@@ -103,6 +107,7 @@ protected:
 private:
     const RowExtents& extents_;
     Geometry geometry_;
+    int leadingExtent_ = 0;
     int hoveredRow_ = -1;
     ExactExtentAccessibleRows* accessibleRows_;
 };

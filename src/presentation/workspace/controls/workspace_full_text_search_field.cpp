@@ -1,10 +1,13 @@
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
 
 #include "application/services/search/workspace_search_service.h"
+#include "application/services/theme/app_color_math.h"
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/appearance/palette_style_sheet.h"
+#include "presentation/widgets/search_attention_focus_palette.h"
 #include "presentation/widgets/search_tool_button.h"
 
 #include <QEvent>
@@ -14,6 +17,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -40,6 +47,7 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     , regex_(searchButton(QStringLiteral("workspaceSearchRegexButton"), QStringLiteral(".*"),
                           QStringLiteral("Regular expression search"), true))
     , layout_(layout)
+    , glow_(new QVariantAnimation(this))
 {
     setObjectName(shellKey);
     setAttribute(Qt::WA_Hover);
@@ -47,13 +55,16 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
     edit_->setFrame(false);
-    edit_->setFont(layout_ == Layout::compact ? AppTypography::font(AppTextStyle::labelSmall, edit_->font(), 600)
-                                              : AppTypography::font(AppTextStyle::bodySmall, edit_->font(), 600));
     // Frameless, the field draws no panel of its own; no style sheet, so that it keeps the theme's
     // palette (Qt gives a widget with a style sheet the application's).
     edit_->installEventFilter(this);
+    glow_->setDuration(kGlowDurationMs);
+    glow_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(glow_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        glowLevel_ = value.toReal();
+        update();
+    });
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 3, 4, 3);
     row->setSpacing(2);
     row->addWidget(edit_, 1);
     for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
@@ -64,7 +75,7 @@ WorkspaceFullTextSearchField::WorkspaceFullTextSearchField(WorkspaceSearchServic
         buildCompactOptions();
         row->addWidget(options_);
     }
-    setMinimumHeight(36);
+    syncLayout();
 
     // Every change of the text searches: typed, pasted, or set by a screen reader or voice input
     // (which set the text whole, with no edit signal). The field's own sync sets the query's text,
@@ -102,6 +113,59 @@ void WorkspaceFullTextSearchField::buildCompactOptions()
             [this] { optionsMenu_->popup(options_->mapToGlobal(QPoint(0, options_->height()))); });
 }
 
+void WorkspaceFullTextSearchField::setFieldLayout(Layout layout)
+{
+    if (layout == layout_ || layout_ == Layout::compact || layout == Layout::compact) {
+        return;
+    }
+    layout_ = layout;
+    syncLayout();
+    sync();
+}
+
+void WorkspaceFullTextSearchField::syncLayout()
+{
+    // The dense layouts' small bold type inside their shell; the standard one the input style.
+    const bool dense = layout_ != Layout::standard;
+    const QFont base = font();
+    switch (layout_) {
+    case Layout::standard:
+        edit_->setFont(AppTypography::font(AppTextStyle::bodyLarge, base));
+        break;
+    case Layout::desktopSidebar:
+        edit_->setFont(AppTypography::font(AppTextStyle::bodySmall, base, 600));
+        break;
+    case Layout::compact:
+        edit_->setFont(AppTypography::font(AppTextStyle::labelSmall, base, 600));
+        break;
+    }
+    // Room at the start for the search icon, and around everything for the focus glow.
+    const int icon = iconSize();
+    const int margin = kGlowMargin;
+    layout()->setContentsMargins(margin + 10 + icon + 6, margin + (dense ? 3 : 5), margin + 4,
+                                 margin + (dense ? 3 : 5));
+    // The standard layout's trailing controls stand in a slot at least 34 high.
+    const int buttons = dense ? 28 : 34;
+    for (QToolButton* button : {clear_, caseSensitive_, wholeWord_, regex_}) {
+        button->setFixedSize(buttons, buttons);
+    }
+    setMinimumHeight((dense ? 36 : 48) + 2 * margin);
+    update();
+}
+
+int WorkspaceFullTextSearchField::iconSize() const
+{
+    switch (layout_) {
+    case Layout::standard:
+        return 18;
+    case Layout::desktopSidebar:
+        return 15;
+    case Layout::compact:
+        return 14;
+    }
+    return 15;
+}
+
 void WorkspaceFullTextSearchField::setEmptyQueryTrailing(QWidget* control)
 {
     emptyQueryTrailing_ = control;
@@ -124,7 +188,7 @@ void WorkspaceFullTextSearchField::sync()
     }
     const bool hasQuery = search_.hasQuery();
     // The toggles exist only while there is a query; the compact layout keeps them in its menu.
-    const bool showsToggles = hasQuery && layout_ == Layout::desktopSidebar;
+    const bool showsToggles = hasQuery && layout_ != Layout::compact;
     clear_->setVisible(hasQuery);
     for (QToolButton* button : {caseSensitive_, wholeWord_, regex_}) {
         button->setVisible(showsToggles);
@@ -176,9 +240,35 @@ bool WorkspaceFullTextSearchField::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update();
+        followFocus();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceFullTextSearchField::followFocus()
+{
+    const qreal target = edit_->hasFocus() ? 1.0 : 0.0;
+    glow_->stop();
+    if (glowLevel_ != target) {
+        glow_->setStartValue(glowLevel_);
+        glow_->setEndValue(target);
+        glow_->start();
+    }
+    update();
+}
+
+qreal WorkspaceFullTextSearchField::outlineEmphasis() const
+{
+    if (edit_->hasFocus()) {
+        return 1.0;
+    }
+    // The standard layout does not follow the pointer.
+    return hovered_ && layout_ != Layout::standard ? 0.45 : 0.0;
+}
+
+QRectF WorkspaceFullTextSearchField::fieldBox() const
+{
+    return QRectF(rect()).adjusted(kGlowMargin + 0.5, kGlowMargin + 0.5, -kGlowMargin - 0.5, -kGlowMargin - 0.5);
 }
 
 void WorkspaceFullTextSearchField::enterEvent(QEnterEvent* event)
@@ -197,22 +287,62 @@ void WorkspaceFullTextSearchField::leaveEvent(QEvent* event)
 
 void WorkspaceFullTextSearchField::paintEvent(QPaintEvent*)
 {
-    // The outline brightens towards the primary colour on hover (45 %) and focus (fully).
     const AppThemeData& theme = AppAppearance::themeOf(this);
+    const SearchAttentionFocusPalette focus = SearchAttentionFocusPalette::resolve(theme);
     const bool focused = edit_->hasFocus();
-    const qreal emphasis = focused ? 1.0 : (hovered_ ? 0.45 : 0.0);
-    const auto blend = [](const QColor& from, const QColor& to, qreal t) {
-        return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                                float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                                float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                                float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-    };
+    const qreal emphasis = outlineEmphasis();
+    const QRectF box = fieldBox();
+    constexpr qreal radius = 12;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(blend(theme.scheme.outline, theme.scheme.primary, emphasis), focused ? 1.5 : 1));
-    painter.setBrush(blend(theme.baseSurfaceColor(), theme.scheme.surface, emphasis));
-    painter.drawRoundedRect(box, 12, 12);
+
+    // The glow around a focused field, fading with its animation.
+    for (const AppShadow& shadow : focus.glowShadows) {
+        AppShadow faded = shadow;
+        faded.color = AppColorMath::withOpacity(shadow.color, shadow.color.alphaF() * glowLevel_);
+        AppSurfacePainter::paintShadow(painter, box, radius, faded);
+    }
+    QColor outline;
+    QColor fill;
+    qreal width = 1;
+    if (layout_ == Layout::standard) {
+        // An ordinary outlined input: the primary colour, thicker, while focused.
+        outline = focused ? focus.borderColor : theme.scheme.outline;
+        fill = theme.scheme.surface;
+        width = focused ? 2 : 1;
+    } else {
+        // The outline shell brightens toward its accent on hover (45 %) and focus (fully), with
+        // the palette's shell shadows while focused, a fainter primary one on hover.
+        const QColor accent = focused ? focus.borderColor : theme.scheme.primary;
+        outline = AppColorMath::lerp(theme.scheme.outline, accent, emphasis);
+        fill = AppColorMath::lerp(theme.baseSurfaceColor(), theme.scheme.surface, emphasis);
+        std::vector<AppShadow> shell;
+        if (focused) {
+            shell = focus.shellShadows;
+        } else if (hovered_) {
+            shell = {{AppColorMath::withOpacity(theme.scheme.primary, 0.10), {0, 2}, 8, 0}};
+        } else {
+            shell = {{AppColorMath::withOpacity(theme.scheme.shadow, 0.05), {0, 1}, 4, 0}};
+        }
+        for (const AppShadow& shadow : shell) {
+            AppSurfacePainter::paintShadow(painter, box, radius, shadow);
+        }
+    }
+    painter.setPen(QPen(outline, width));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+
+    // The search icon at the start, in the hint colour: a lens and its handle.
+    const qreal icon = iconSize();
+    const QRectF glyph(box.left() + 10, box.center().y() - icon / 2, icon, icon);
+    const qreal lens = icon * 0.62;
+    QPen pen(theme.scheme.hint(), std::max<qreal>(1.5, icon / 9.0));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(glyph.left() + 1, glyph.top() + 1, lens, lens));
+    painter.drawLine(QPointF(glyph.left() + 1 + lens * 0.85, glyph.top() + 1 + lens * 0.85),
+                     QPointF(glyph.right() - 1, glyph.bottom() - 1));
 }
 
 } // namespace quillory

@@ -6,6 +6,7 @@
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quillory {
 
@@ -16,19 +17,32 @@ class WorkspaceSearchService;
 // button and the mode toggles while a query is entered (a query of spaces counts as none), and
 // clears the query on Escape. On an empty query Escape runs the close action when there is one.
 //
-// The sidebar's layout shows the three toggles beside the clear button; the compact layout, for
-// narrow bars, folds them into the "Search options" menu.
+// The sidebar's layouts show the three toggles beside the clear button: dense inside an outline
+// that brightens on hover and focus (the wide window), or as an ordinary input field (the narrow
+// one); the compact layout, for narrow bars, folds them into the "Search options" menu. While the
+// field has the keyboard a glow in the theme's search colours surrounds it, eased in and out over
+// 180 ms; it is drawn in a margin of kGlowMargin kept around the field.
 class WorkspaceFullTextSearchField final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Layout { desktopSidebar, compact };
+    enum class Layout { standard, desktopSidebar, compact };
+    static constexpr int kGlowMargin = 6;
+    static constexpr int kGlowDurationMs = 180;
 
     WorkspaceFullTextSearchField(WorkspaceSearchService& search, const QString& fieldKey, const QString& shellKey,
                                  const QString& hint, QWidget* parent = nullptr,
                                  Layout layout = Layout::desktopSidebar);
 
     QLineEdit* lineEdit() const { return edit_; }
+    Layout fieldLayout() const { return layout_; }
+    // Between the sidebar's two layouts, as the window crosses the wide layout's width; the
+    // compact layout stays as it was built.
+    void setFieldLayout(Layout layout);
+    // The outline's move toward its accent: 1 focused, 0.45 hovered (dense layouts only), else 0.
+    qreal outlineEmphasis() const;
+    // The focus glow, from 0 (none) to 1 (full), eased.
+    qreal glowLevel() const { return glowLevel_; }
     // A control shown at the end of the field while the query is empty (the tag search button);
     // the field takes it over.
     void setEmptyQueryTrailing(QWidget* control);
@@ -49,8 +63,13 @@ protected:
 
 private:
     void sync();
+    void syncLayout();
     void clearOrClose();
     void buildCompactOptions();
+    void followFocus();
+    // The field's box inside the glow margin.
+    QRectF fieldBox() const;
+    int iconSize() const;
 
     WorkspaceSearchService& search_;
     QLineEdit* edit_;
@@ -63,6 +82,8 @@ private:
     QWidget* emptyQueryTrailing_ = nullptr;
     Layout layout_;
     bool hovered_ = false;
+    QVariantAnimation* glow_;
+    qreal glowLevel_ = 0;
 };
 
 } // namespace quillory

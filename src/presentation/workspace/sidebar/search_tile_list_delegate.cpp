@@ -1,5 +1,7 @@
 #include "presentation/workspace/sidebar/search_tile_list_delegate.h"
 
+#include "presentation/appearance/app_appearance.h"
+
 namespace quillory {
 
 SearchTileListDelegate::SearchTileListDelegate(std::function<SearchTile(int row)> tileAt, QObject* parent)
@@ -19,7 +21,7 @@ void SearchTileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 {
     const QRect tile = option.rect.adjusted(0, 0, 0, -kGap);
     painter_.paint(*painter, QRect(tile.left(), tile.top(), rowWidth_, tile.height()), tileAt_(index.row()), colors_,
-                   option.state.testFlag(QStyle::State_MouseOver));
+                   option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0, AppAppearance::themeOf(option.widget));
 }
 
 } // namespace quillory

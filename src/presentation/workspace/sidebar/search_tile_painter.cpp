@@ -1,5 +1,8 @@
 #include "presentation/workspace/sidebar/search_tile_painter.h"
 
+#include "application/services/theme/app_color_math.h"
+#include "application/services/theme/app_theme_data.h"
+#include "presentation/appearance/app_surface_painter.h"
 #include "presentation/widgets/highlighted_text_painter.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
 #include "presentation/workspace/sidebar/text_measurement.h"
@@ -121,14 +124,21 @@ SearchTilePainter::Layout SearchTilePainter::layout(const SearchTile& tile, cons
 }
 
 void SearchTilePainter::paint(QPainter& painter, const QRect& rect, const SearchTile& tile, const SidebarColors& colors,
-                              bool hovered) const
+                              qreal hover, const AppThemeData& theme) const
 {
     const Layout box = layout(tile, rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const AppShadow resting = theme.neutralSurfaceShadow();
+    const AppShadow hovered = theme.primaryHoverShadow();
+    AppSurfacePainter::paintShadow(painter, QRectF(rect), kCornerRadius,
+                                   {AppColorMath::lerp(resting.color, hovered.color, hover),
+                                    AppColorMath::lerp(resting.offset, hovered.offset, hover),
+                                    AppColorMath::lerp(resting.blurRadius, hovered.blurRadius, hover),
+                                    AppColorMath::lerp(resting.spreadRadius, hovered.spreadRadius, hover)});
     // Hovered: halfway toward the selection's surface and the primary outline.
-    painter.setPen(QPen(hovered ? SidebarColors::blend(colors.outline, colors.primary, 0.5) : colors.outline, 1));
-    painter.setBrush(colors.surfaceAt(hovered ? 0.5 : 0.0));
+    painter.setPen(QPen(SidebarColors::blend(colors.outline, colors.primary, 0.5 * hover), 1));
+    painter.setBrush(colors.surfaceAt(0.5 * hover));
     painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 
     if (tile.status) {

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace quillory {
 
+struct AppThemeData;
+
 // The fixed layout of a search hit's tile and its fonts: its exact height from its texts and
 // width (so a result list knows its length without building anything) and its painting, both
 // from the same numbers. Used by the sidebar's results and the tag search.
@@ -35,9 +37,12 @@ public:
     const QFont& labelFont() const { return labelFont_; }
 
     int extent(const SearchTile& tile, int width) const;
-    // `rect` is the tile's own box; hovered tiles move toward the selection colours.
-    void paint(QPainter& painter, const QRect& rect, const SearchTile& tile, const SidebarColors& colors,
-               bool hovered) const;
+    // `rect` is the tile's own box. `hover` runs from 0 (resting) to 1 (under the pointer): the
+    // fill and outline move halfway toward the selection's and the theme's neutral shadow turns
+    // into its primary hover glow. The shadow falls outside `rect`, by at most kShadowReach.
+    void paint(QPainter& painter, const QRect& rect, const SearchTile& tile, const SidebarColors& colors, qreal hover,
+               const AppThemeData& theme) const;
+    static constexpr int kShadowReach = 24;
 
 private:
     struct Layout;

@@ -3,6 +3,8 @@
 #include "application/search/sidebar_search_results_model.h"
 #include "application/search/workspace_entry_highlights.h"
 #include "application/search/workspace_search_highlight_service.h"
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/shared/row_hover_fade.h"
 #include "presentation/workspace/sidebar/sidebar_search_result_tiles.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_extents.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
@@ -66,7 +68,9 @@ void SidebarSearchResultsDelegate::paint(QPainter* painter, const QStyleOptionVi
     const SidebarSearchResultsModel& model = modelOf(index);
     const SidebarSearchResultsRow& row = model.at(index.row());
     const QRect& rect = option.rect;
-    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const qreal hover = hoverFade_ != nullptr ? hoverFade_->level(index.row())
+                                              : (option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0);
+    const AppThemeData& theme = AppAppearance::themeOf(option.widget);
     const SearchTilePainter& tiles = extents_.tilePainter();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -78,14 +82,14 @@ void SidebarSearchResultsDelegate::paint(QPainter* painter, const QStyleOptionVi
         paintHeader(*painter, rect, QStringLiteral("Snippets"), model.content().snippetsCountLabel());
         break;
     case RowKind::snippet:
-        tiles.paint(*painter, rect, tileAt(index), colors_, hovered);
+        tiles.paint(*painter, rect, tileAt(index), colors_, hover, theme);
         break;
     case RowKind::entry: {
         const WorkspaceSearchResultsEntry& entry = *model.entryAt(index.row());
         const QFont& font = tiles.labelFont();
         switch (entry.kind) {
         case EntryKind::dialog:
-            tiles.paint(*painter, rect, tileAt(index), colors_, hovered);
+            tiles.paint(*painter, rect, tileAt(index), colors_, hover, theme);
             break;
         case EntryKind::statusSeparator:
             SidebarSeparatorPainter::paintStatus(*painter, QRectF(rect.adjusted(2, row.isFirstEntry ? 0 : 10, -2, -6)),

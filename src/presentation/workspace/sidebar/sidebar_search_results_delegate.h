@@ -7,6 +7,7 @@
 
 namespace quillory {
 
+class RowHoverFade;
 class SidebarSearchResultsExtents;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
@@ -23,6 +24,8 @@ public:
                                  const WorkspaceSearchHighlightService& highlights, QObject* parent = nullptr);
 
     void setColors(const SidebarColors& colors) { colors_ = colors; }
+    // The tiles' hover emphasis; without one a tile is hovered or not.
+    void setHoverFade(const RowHoverFade* fade) { hoverFade_ = fade; }
 
     // `option.rect` is the row's content box: the list's padding and the gap after it left out.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -36,6 +39,7 @@ private:
     const WorkspaceQuickSearchService& quickSearch_;
     const WorkspaceSearchHighlightService& highlights_;
     SidebarColors colors_;
+    const RowHoverFade* hoverFade_ = nullptr;
 };
 
 } // namespace quillory

@@ -1,6 +1,8 @@
 #include "presentation/workspace/sidebar/sidebar_search_results_list.h"
 
 #include "application/search/sidebar_search_results_model.h"
+#include "presentation/shared/row_hover_fade.h"
+#include "presentation/workspace/sidebar/search_tile_painter.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_delegate.h"
 
 #include <QEvent>
@@ -21,11 +23,20 @@ SidebarSearchResultsList::SidebarSearchResultsList(SidebarSearchResultsModel& mo
     , model_(model)
     , extents_(model)
     , delegate_(new SidebarSearchResultsDelegate(extents_, quickSearch, highlights, this))
+    , hoverFade_(new RowHoverFade(this))
 {
     setObjectName(QStringLiteral("workspaceSidebarSearchResultsList"));
     setAccessibleName(QStringLiteral("Search results"));
     setFocusPolicy(Qt::NoFocus);
     extents_.setFont(font());
+    delegate_->setHoverFade(hoverFade_);
+    // A tile's shadow reaches past its row.
+    connect(hoverFade_, &RowHoverFade::changed, this, [this](int row) {
+        if (row < model_.rowCount()) {
+            const int reach = SearchTilePainter::kShadowReach;
+            viewport()->update(rowRect(row).adjusted(-reach, -reach, reach, reach));
+        }
+    });
     setItemDelegate(delegate_);
     setModel(&model_);
     followModel(model_);
@@ -55,6 +66,7 @@ bool SidebarSearchResultsList::revealTile(const QString& revealId)
 void SidebarSearchResultsList::rowsChanged()
 {
     extents_.invalidate();
+    hoverFade_->reset();
     clampHoveredRow();
     updateGeometries();
     viewport()->update();
@@ -115,13 +127,19 @@ void SidebarSearchResultsList::mouseMoveEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     const int row = index.isValid() ? index.row() : -1;
-    setHoveredRow(isTile(row) ? row : -1);
+    setHoveredTile(isTile(row) ? row : -1);
     viewport()->setCursor(isClickable(row) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SidebarSearchResultsList::setHoveredTile(int row)
+{
+    setHoveredRow(row);
+    hoverFade_->setHoveredRow(row);
 }
 
 void SidebarSearchResultsList::leaveEvent(QEvent* event)
 {
-    setHoveredRow(-1);
+    setHoveredTile(-1);
     ExactExtentItemView::leaveEvent(event);
 }
 

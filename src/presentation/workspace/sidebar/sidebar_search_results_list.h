@@ -5,6 +5,7 @@
 
 namespace quillory {
 
+class RowHoverFade;
 class SidebarSearchResultsDelegate;
 class SidebarSearchResultsModel;
 class WorkspaceQuickSearchService;
@@ -25,6 +26,8 @@ public:
 
     const SidebarSearchResultsExtents& extents() const { return extents_; }
     SidebarSearchResultsDelegate& resultsDelegate() const { return *delegate_; }
+    // The tiles' hover emphasis, eased in and out as the pointer moves over them.
+    const RowHoverFade& hoverFade() const { return *hoverFade_; }
     // Whether task hits show their project and priority; the rows are measured again.
     void setTileOptions(bool showProjectName, bool showPriorityBadges);
     // Scrolls the tile with this reveal id into view; whether it is listed.
@@ -55,10 +58,12 @@ private:
     // Whether a click on the row does something: a hit's tile or a separator that folds.
     bool isClickable(int row) const;
     bool isTile(int row) const;
+    void setHoveredTile(int row);
 
     SidebarSearchResultsModel& model_;
     SidebarSearchResultsExtents extents_;
     SidebarSearchResultsDelegate* delegate_;
+    RowHoverFade* hoverFade_;
     int pressedRow_ = -1;
 };
 

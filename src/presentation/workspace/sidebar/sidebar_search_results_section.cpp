@@ -41,6 +41,7 @@ SidebarSearchResultsSection::SidebarSearchResultsSection(WorkspaceScreenControll
     stack_->addWidget(list_);
     stack_->addWidget(spinnerBox);
     stack_->addWidget(message_);
+    connect(stack_, &QStackedLayout::currentChanged, this, &SidebarSearchResultsSection::pageChanged);
 
     connect(&results_, &SidebarSearchResultsController::changed, this, &SidebarSearchResultsSection::sync);
     connect(list_, &SidebarSearchResultsList::rowActivated, this, &SidebarSearchResultsSection::activate);
@@ -68,6 +69,11 @@ SidebarSearchResultsSection::SidebarSearchResultsSection(WorkspaceScreenControll
 QString SidebarSearchResultsSection::message() const
 {
     return stack_->currentWidget() == message_ ? message_->text() : QString();
+}
+
+bool SidebarSearchResultsSection::showsList() const
+{
+    return stack_->currentWidget() == list_;
 }
 
 void SidebarSearchResultsSection::sync()

@@ -24,10 +24,14 @@ public:
                                 QWidget* parent = nullptr);
 
     SidebarSearchResultsList* list() const { return list_; }
+    // Whether the list is what the section shows (not the spinner or a message).
+    bool showsList() const;
     // The centred text shown instead of the list, empty while the list or the spinner is shown.
     QString message() const;
 
 signals:
+    // The section switched between its list, its spinner and its message.
+    void pageChanged();
     // A secondary press on the tile of a hit whose task is listed: the task's menu, at a point
     // in the list's viewport.
     void taskContextMenuRequested(const QString& conversationId, const QPoint& position);

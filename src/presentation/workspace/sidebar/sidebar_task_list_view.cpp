@@ -3,13 +3,12 @@
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "core/dialog_status.h"
 #include "core/utils/time_utils.h"
+#include "presentation/widgets/overflow_text_hover_hint.h"
 #include "presentation/workspace/sidebar/conversation_tile_delegate.h"
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,7 @@ SidebarTaskListView::SidebarTaskListView(SidebarEntryListModel& model, QWidget* 
     , model_(model)
     , extents_(model)
     , delegate_(new ConversationTileDelegate(extents_, this))
+    , titleHint_(new OverflowTextHoverHint(*viewport(), OverflowTextHoverHint::Placement::above))
 {
     setObjectName(QStringLiteral("workspaceSidebarConversationList"));
     setAccessibleName(QStringLiteral("Tasks"));
@@ -46,6 +46,8 @@ void SidebarTaskListView::rowsChanged()
     // The extents follow the model's row signals themselves (connected before these), measuring
     // again only the tiles whose rows changed.
     clampHoveredRow();
+    // The title under the pointer may have changed or moved; the next move of the pointer asks again.
+    titleHint_->leave();
     updateGeometries();
     viewport()->update();
     // Once per turn of the event loop: a rebuild changes many rows one signal at a time.
@@ -70,7 +72,7 @@ void SidebarTaskListView::setScrollOffset(int offset)
 int SidebarTaskListView::revealOffset(int row, double alignment) const
 {
     const int padding = SidebarListExtents::kListPadding;
-    const int top = padding + extents_.rowOffset(row);
+    const int top = leadingExtent() + padding + extents_.rowOffset(row);
     const int slack = viewport()->height() - extents_.entryExtent(row);
     const int target = int(std::lround(top - alignment * slack));
     return std::clamp(target, 0, maximumScrollOffset());
@@ -138,6 +140,7 @@ void SidebarTaskListView::mouseMoveEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool isTask = index.isValid() && index.data(SidebarEntryListModel::KindRole).toInt() == int(Kind::task);
     setHoveredRow(isTask ? index.row() : -1);
+    followTitleHint(index, event->position().toPoint());
     const bool clickable =
         index.isValid() && index.data(SidebarEntryListModel::KindRole).toInt() != int(Kind::prioritySeparator);
     viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -145,6 +148,7 @@ void SidebarTaskListView::mouseMoveEvent(QMouseEvent* event)
 
 void SidebarTaskListView::leaveEvent(QEvent* event)
 {
+    titleHint_->leave();
     setHoveredRow(-1);
     QAbstractItemView::leaveEvent(event);
 }
@@ -281,25 +285,34 @@ std::vector<AccessibleRowPart> SidebarTaskListView::accessibleRowParts(int row) 
 bool SidebarTaskListView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
-        // A title cut short shows whole while the pointer rests on it; one that fits shows nothing.
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        if (index.isValid()) {
-            const QRect row = rowRect(index.row());
-            if (delegate_->titleRect(row, index).contains(help->pos()) && delegate_->isTitleElided(row, index)) {
-                // Escaped, so a title is shown as typed and never read as markup.
-                QToolTip::showText(help->globalPos(),
-                                   QStringLiteral("<qt>%1</qt>")
-                                       .arg(index.data(SidebarEntryListModel::TitleRole).toString().toHtmlEscaped()),
-                                   viewport());
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
+        // A cut-off title has its own hint with its own delay; Qt's tooltip shows nothing here.
+        event->accept();
         return true;
     }
     return QAbstractItemView::viewportEvent(event);
+}
+
+void SidebarTaskListView::scrollContentsBy(int dx, int dy)
+{
+    // The title under the pointer moved away with its row.
+    titleHint_->leave();
+    ExactExtentItemView::scrollContentsBy(dx, dy);
+}
+
+void SidebarTaskListView::followTitleHint(const QModelIndex& index, const QPoint& point)
+{
+    if (!index.isValid() || Kind(index.data(SidebarEntryListModel::KindRole).toInt()) != Kind::task) {
+        titleHint_->leave();
+        return;
+    }
+    const QRect row = rowRect(index.row());
+    const QRect title = delegate_->titleRect(row, index);
+    if (!title.contains(point)) {
+        titleHint_->leave();
+        return;
+    }
+    titleHint_->hover(title, index.data(SidebarEntryListModel::TitleRole).toString(),
+                      delegate_->isTitleElided(row, index));
 }
 
 } // namespace quillory

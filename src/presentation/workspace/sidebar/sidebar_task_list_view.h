@@ -6,6 +6,7 @@
 namespace quillory {
 
 class ConversationTileDelegate;
+class OverflowTextHoverHint;
 class SidebarEntryListModel;
 class WorkspaceQuickSearchService;
 
@@ -23,6 +24,7 @@ public:
 
     const SidebarListExtents& extents() const { return extents_; }
     ConversationTileDelegate& tileDelegate() const { return *delegate_; }
+    const OverflowTextHoverHint& titleHint() const { return *titleHint_; }
     // The layout the rows are measured and painted with; the rows are measured again.
     void setRowLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
                       const WorkspaceQuickSearchService* quickSearch);
@@ -69,15 +71,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void rowsChanged() override;
     // What a click on the entry of a row does at a point of it.
     void clickRow(int row, const QPoint& point);
+    // The title hint follows the pointer: a cut-off title under it shows whole after a rest.
+    void followTitleHint(const QModelIndex& index, const QPoint& point);
 
     SidebarEntryListModel& model_;
     SidebarListExtents extents_;
     ConversationTileDelegate* delegate_;
+    OverflowTextHoverHint* titleHint_;
     int pressedRow_ = -1;
     bool chosenRowFollowPending_ = false;
 };

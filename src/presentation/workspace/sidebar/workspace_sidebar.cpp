@@ -20,13 +20,16 @@
 #include "presentation/workspace/controls/sidebar_project_picker.h"
 #include "presentation/workspace/controls/sidebar_quick_action_row.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
+#include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/search/quick_search_view_refresher.h"
 #include "presentation/workspace/search/tag_search_sheet.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_list.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_revealer.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,16 +83,21 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     , searchResults_(screen.searchResults() != nullptr
                          ? static_cast<QWidget*>(new SidebarSearchResultsSection(screen, *screen.searchResults()))
                          : new QWidget)
+    , resultsSection_(qobject_cast<SidebarSearchResultsSection*>(searchResults_))
 {
     setObjectName(QStringLiteral("sidebar-pane"));
     scopeReporter_ = new SidebarQuickSearchScopeReporter(screen.taskList(), screen.quickSearch(), this);
     new QuickSearchViewRefresher(
         screen.quickSearch(), [this] { list_->remeasure(); }, [this] { list_->viewport()->update(); }, this);
     searchResults_->setObjectName(QStringLiteral("workspaceSidebarSearchResults"));
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    PaletteStyleSheet::apply(divider, QStringLiteral("color: palette(mid);"));
+    const auto makeDivider = [] {
+        auto* divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFixedHeight(1);
+        PaletteStyleSheet::apply(divider, QStringLiteral("color: palette(mid);"));
+        return divider;
+    };
+    divider_ = makeDivider();
 
     listArea_->addWidget(list_);
     listArea_->addWidget(empty_);
@@ -109,9 +118,52 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     header_->setAutoFillBackground(false);
     header_->installEventFilter(this);
     column->addWidget(headerScroll_);
-    column->addWidget(divider);
+    column->addWidget(divider_);
     column->addWidget(listArea_, 1);
     column->addWidget(buildFooter());
+
+    // Unpinned, the header and its divider lie over the top of the list area, outside the layout.
+    scrollingHeader_ = new QWidget(this);
+    scrollingHeader_->setObjectName(QStringLiteral("workspaceSidebarUnpinnedScrollView"));
+    auto* scrollingColumn = new QVBoxLayout(scrollingHeader_);
+    scrollingColumn->setContentsMargins(0, 0, 0, 0);
+    scrollingColumn->setSpacing(0);
+    scrollingColumn->addWidget(makeDivider());
+    scrollingHeader_->installEventFilter(this);
+    scrollingHeader_->hide();
+    ExactExtentItemView* lists[] = {list_, resultsSection_ != nullptr ? resultsSection_->list() : nullptr};
+    for (ExactExtentItemView* view : lists) {
+        if (view != nullptr) {
+            connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    &WorkspaceSidebar::placeScrollingHeader);
+        }
+    }
+    connect(listArea_, &QStackedWidget::currentChanged, this, &WorkspaceSidebar::placeScrollingHeader);
+    if (resultsSection_ != nullptr) {
+        connect(resultsSection_, &SidebarSearchResultsSection::pageChanged, this,
+                &WorkspaceSidebar::placeScrollingHeader);
+    }
+    // The keyboard going into a header scrolled out of sight (the search shortcut, Tab) brings
+    // the control it lands on back into view.
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (headerPinned_ || now == nullptr || !scrollingHeader_->isAncestorOf(now)) {
+            return;
+        }
+        ExactExtentItemView* list = scrollingList();
+        if (list == nullptr) {
+            return;
+        }
+        // The whole control the keyboard went into (the search field, not the text box in it).
+        QWidget* control = now;
+        while (control->parentWidget() != nullptr && control->parentWidget() != header_ &&
+               control->parentWidget() != scrollingHeader_) {
+            control = control->parentWidget();
+        }
+        const int top = control->mapTo(scrollingHeader_, QPoint(0, 0)).y();
+        if (top < list->scrollOffset()) {
+            list->verticalScrollBar()->setValue(top);
+        }
+    });
 
     SidebarTaskListController& taskList = screen_.taskList();
     connect(&taskList, &SidebarTaskListController::listChanged, this, [this] {
@@ -119,6 +171,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
         applyPendingOffset();
     });
     connect(&screen_, &WorkspaceScreenController::changed, this, &WorkspaceSidebar::syncRowLayout);
+    connect(&screen_, &WorkspaceScreenController::changed, this, &WorkspaceSidebar::syncHeaderPinning);
     connect(list_, &SidebarTaskListView::conversationClicked, &screen_, &WorkspaceScreenController::openConversation);
     connect(list_, &SidebarTaskListView::pinClicked, &screen_, &WorkspaceScreenController::togglePinned);
     connect(list_, &SidebarTaskListView::backgroundClicked, this, &WorkspaceSidebar::tapBackground);
@@ -141,6 +194,13 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     syncRowLayout();
     syncListArea();
     connectControls();
+    syncHeaderPinning();
+}
+
+WorkspaceSidebar::~WorkspaceSidebar()
+{
+    // The application outlives the sidebar, and its children hand their focus on as they go.
+    disconnect(focusFollower_);
 }
 
 void WorkspaceSidebar::tapBackground()
@@ -214,6 +274,14 @@ bool WorkspaceSidebar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == header_ && event->type() == QEvent::LayoutRequest) {
         syncHeaderHeight();
+        placeScrollingHeader();
+    }
+    if (watched == scrollingHeader_ && event->type() == QEvent::Wheel) {
+        // The wheel over the unpinned header scrolls the list it belongs to.
+        if (ExactExtentItemView* list = scrollingList()) {
+            QCoreApplication::sendEvent(list->viewport(), event);
+        }
+        return true;
     }
     return AppPanelSurface::eventFilter(watched, event);
 }
@@ -221,7 +289,83 @@ bool WorkspaceSidebar::eventFilter(QObject* watched, QEvent* event)
 void WorkspaceSidebar::resizeEvent(QResizeEvent* event)
 {
     AppPanelSurface::resizeEvent(event);
+    syncSearchFieldLayout();
     syncHeaderHeight();
+    placeScrollingHeader();
+}
+
+void WorkspaceSidebar::syncSearchFieldLayout()
+{
+    // The wide window's dense sidebar controls; the narrow one's ordinary search field.
+    auto* layout = qobject_cast<WorkspaceMainLayout*>(parentWidget());
+    if (WorkspaceFullTextSearchField* field = header_->searchField(); field != nullptr && layout != nullptr) {
+        field->setFieldLayout(layout->isWide() ? WorkspaceFullTextSearchField::Layout::desktopSidebar
+                                               : WorkspaceFullTextSearchField::Layout::standard);
+    }
+}
+
+void WorkspaceSidebar::syncHeaderPinning()
+{
+    const bool pinned = screen_.drawerPreferences().pinSidebarHeader;
+    if (pinned == headerPinned_) {
+        return;
+    }
+    headerPinned_ = pinned;
+    if (pinned) {
+        scrollingHeader_->layout()->removeWidget(header_);
+        headerScroll_->setWidget(header_);
+    } else {
+        headerScroll_->takeWidget();
+        static_cast<QVBoxLayout*>(scrollingHeader_->layout())->insertWidget(0, header_);
+    }
+    header_->show();
+    headerScroll_->setVisible(pinned);
+    divider_->setVisible(pinned);
+    scrollingHeader_->setVisible(!pinned);
+    scrollingHeader_->raise();
+    syncHeaderHeight();
+    placeScrollingHeader();
+}
+
+ExactExtentItemView* WorkspaceSidebar::scrollingList() const
+{
+    if (listArea_->currentWidget() == list_) {
+        return list_;
+    }
+    if (resultsSection_ != nullptr && listArea_->currentWidget() == resultsSection_ && resultsSection_->showsList()) {
+        return resultsSection_->list();
+    }
+    return nullptr;
+}
+
+void WorkspaceSidebar::placeScrollingHeader()
+{
+    ExactExtentItemView* lists[] = {list_, resultsSection_ != nullptr ? resultsSection_->list() : nullptr};
+    if (headerPinned_) {
+        for (ExactExtentItemView* view : lists) {
+            if (view != nullptr) {
+                view->setLeadingExtent(0);
+            }
+        }
+        column_->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    // Over a list the header takes the room the list keeps above its rows and moves up as the
+    // list scrolls, as if both were one scrolled column; over an empty state, a spinner or a
+    // message (nothing to scroll) it simply stands above them.
+    ExactExtentItemView* list = scrollingList();
+    // Beside the list's scroll bar, never over it.
+    const int width = list != nullptr ? list->viewport()->width() : this->width();
+    const int height = scrollingHeader_->hasHeightForWidth() ? scrollingHeader_->heightForWidth(width)
+                                                             : scrollingHeader_->sizeHint().height();
+    for (ExactExtentItemView* view : lists) {
+        if (view != nullptr) {
+            view->setLeadingExtent(height);
+        }
+    }
+    column_->setContentsMargins(0, list != nullptr ? 0 : height, 0, 0);
+    const int shift = list != nullptr ? std::min(list->scrollOffset(), height) : 0;
+    scrollingHeader_->setGeometry(0, -shift, width, height);
 }
 
 void WorkspaceSidebar::syncHeaderHeight()

@@ -10,7 +10,9 @@ class QStackedWidget;
 
 namespace quillory {
 
+class ExactExtentItemView;
 class SidebarHeader;
+class SidebarSearchResultsSection;
 class SidebarQuickSearchScopeReporter;
 class SidebarTaskListEmptyState;
 class SidebarTaskListRevealer;
@@ -28,11 +30,14 @@ public:
     static constexpr int kCrampedHeight = 420;
 
     explicit WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* parent = nullptr);
+    ~WorkspaceSidebar() override;
 
     SidebarTaskListView* listView() const { return list_; }
     SidebarTaskListEmptyState* emptyState() const { return empty_; }
     SidebarHeader* header() const { return header_; }
     QScrollArea* headerScroll() const { return headerScroll_; }
+    // Holds the header while it scrolls with the list ("Pin top header section" off).
+    QWidget* scrollingHeader() const { return scrollingHeader_; }
     QPushButton* newTaskButton() const { return newTaskButton_; }
 
 signals:
@@ -52,6 +57,14 @@ protected:
 private:
     void syncRowLayout();
     void syncHeaderHeight();
+    // "Pin top header section": pinned, the header stays above the list; otherwise it lies over
+    // the room the lists keep above their rows and scrolls away with them.
+    void syncHeaderPinning();
+    void placeScrollingHeader();
+    void syncSearchFieldLayout();
+    // The list the unpinned header scrolls with: the task list or the search hits, whichever is
+    // shown; none while an empty state, a spinner or a message is.
+    ExactExtentItemView* scrollingList() const;
     // A tap on empty space: a new draft prompt in the selected task, or the task let go.
     void tapBackground();
     void syncListArea();
@@ -73,6 +86,11 @@ private:
     QWidget* searchResults_;
     SidebarHeader* header_ = nullptr;
     QScrollArea* headerScroll_ = nullptr;
+    QWidget* divider_ = nullptr;
+    QWidget* scrollingHeader_ = nullptr;
+    SidebarSearchResultsSection* resultsSection_ = nullptr;
+    bool headerPinned_ = true;
+    QMetaObject::Connection focusFollower_;
     QVBoxLayout* column_ = nullptr;
     QPushButton* newTaskButton_ = nullptr;
     SidebarTaskListRevealer* revealer_ = nullptr;

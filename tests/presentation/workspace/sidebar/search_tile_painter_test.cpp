@@ -1,9 +1,12 @@
 #include "presentation/workspace/sidebar/search_tile_painter.h"
 
+#include "application/services/theme/app_theme_catalog.h"
 #include "presentation/workspace/sidebar/text_measurement.h"
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,40 @@ TEST_F(SearchTilePainterTest, ANarrowerTileWrapsItsPreviewOntoASecondLine)
 {
     const SearchTile tile{.title = "Deploy", .preview = "deploy the web app to the staging servers tonight"};
     EXPECT_LT(painter.extent(tile, 900), painter.extent(tile, 160));
+}
+
+// A resting tile casts the theme's faint neutral shadow below it; under the pointer the shadow
+// becomes the primary colour's glow and the fill moves toward the selection's surface.
+TEST_F(SearchTilePainterTest, AHoveredTileGlowsInThePrimaryColourWhereARestingOneCastsANeutralShadow)
+{
+    const AppThemeData& theme = AppThemeCatalog::fallbackTheme();
+    const QColor background(Qt::white);
+    SidebarColors colors;
+    colors.surface = QColor(250, 250, 250);
+    colors.selectedSurface = QColor(200, 210, 255);
+    colors.outline = QColor(220, 220, 220);
+    colors.primary = theme.scheme.primary;
+    const SearchTile tile{.title = "Deploy"};
+    const QRect box(30, 30, kWidth, painter.extent(tile, kWidth));
+    const auto paintAt = [&](qreal hover) {
+        QImage image(kWidth + 60, box.bottom() + 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter p(&image);
+        painter.paint(p, box, tile, colors, hover, theme);
+        return image;
+    };
+    const QImage resting = paintAt(0);
+    const QImage hovered = paintAt(1);
+    // Just below the tile's bottom edge, in the middle: only the shadow reaches there.
+    const QPoint below(box.center().x(), box.bottom() + 4);
+    EXPECT_NE(resting.pixelColor(below), background) << "a resting tile casts a shadow";
+    const QColor glow = hovered.pixelColor(below);
+    const auto towardPrimary = [&](const QColor& c) {
+        return std::abs(c.hueF() - theme.scheme.primary.hueF()) < 0.08 && c.saturationF() > 0.02;
+    };
+    EXPECT_TRUE(towardPrimary(glow)) << "hovered glow " << glow.name().toStdString();
+    EXPECT_FALSE(towardPrimary(resting.pixelColor(below)));
+    EXPECT_NE(hovered.pixelColor(box.center()), resting.pixelColor(box.center())) << "the fill moves";
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace quillory::bench {
+
+// Something a benchmark keeps for the whole run that needs the application object while it goes
+// (a window, a library with its database worker) goes here: the shared entry point runs these,
+// last registered first, after the benchmarks and before the application object goes. A static
+// holding such an object would instead go after main returned, with the application already
+// gone, and crash the program at its very end.
+void atApplicationEnd(std::function<void()> release);
+// Called by the entry point.
+void runApplicationEnd();
+
+} // namespace quillory::bench
