@@ -245,6 +245,15 @@ TEST(WorkspaceKanbanBoardTest, CardsAreReadAsTitleAndStatusAndAClickOpensTheTask
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::List);
+    ASSERT_EQ(view->childCount(), 2);
+    EXPECT_EQ(view->child(1)->text(QAccessible::Name), "Shipped, Done");
+    // The painted rows carry their stable keys.
+    EXPECT_TRUE(list->model()
+                    ->index(0, 0)
+                    .data(KanbanColumnModel::KeyRole)
+                    .toString()
+                    .startsWith("kanban-done-day-separator-19"));
+    EXPECT_EQ(list->model()->index(1, 0).data(KanbanColumnModel::KeyRole), "conversationKanbanCard-shipped");
 
     // Every control has a name a screen reader can read.
     for (const char* key : {"workspaceKanbanBackButton", "workspaceKanbanStatusFilter", "workspaceKanbanProjectPicker",

@@ -3,17 +3,23 @@
 #include "application/board/conversation_kanban_column_rows.h"
 
 #include <QAbstractListModel>
+#include <QString>
 
 #include <vector>
 
 namespace quillory {
 
-// The rows of one board column for its list view: headers, day separators and cards.
+// The rows of one board column for its list view: headers, day separators and cards. Each row
+// answers its stable key (KeyRole) by which tests and automation find what is painted:
+// "conversationKanbanCard-" and the task id, "kanban-section-separator-" and the column and
+// section ids joined by "-", "kanban-done-day-separator-" and the day key.
 class KanbanColumnModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    enum Role { KeyRole = Qt::UserRole + 1 };
+
+    explicit KanbanColumnModel(QString columnId, QObject* parent = nullptr);
 
     // The rows of a new build; equal rows change nothing.
     void setRows(std::vector<ConversationKanbanColumnRow> rows);
@@ -22,8 +28,10 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QString keyOf(int index) const;
 
 private:
+    QString columnId_;
     std::vector<ConversationKanbanColumnRow> rows_;
 };
 
