@@ -1,0 +1,240 @@
+// The kanban board over a generated library of 10,000 tasks (QUILLORY_BENCH_TASKS; one prompt
+// each, in projects of 400 tasks), in the program's window at 1440 x 900 with all projects chosen:
+//
+//   BM_KanbanKeystroke        One keystroke in the board's search field: the text handed to the
+//                             board, every task filtered and organised again, the columns' rows
+//                             measured and the window painted.
+//   BM_KanbanBareFilterSort   The same records filtered by the same text and sorted by recent
+//                             activity, bare: the least a keystroke can cost.
+//   BM_KanbanOpen             From the workspace to the board's first frame: the board built, its
+//                             tasks and projects read, organised and painted.
+//   BM_SidebarAllProjects     For scale: the sidebar switched from one project to all projects
+//                             until its list of every task is painted.
+//
+// Run through scripts/bench.sh.
+#include "app/running_app.h"
+#include "app/workspace_scoped_app.h"
+#include "application/board/conversation_kanban_filter_engine.h"
+#include "application/board/conversation_kanban_organizer.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/clock.h"
+#include "infrastructure/database/app_database.h"
+#include "presentation/kanban/conversation_kanban_board.h"
+#include "presentation/kanban/kanban_toolbar.h"
+#include "support/library_generator.h"
+#include "support/run_to_completion.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include "benchmark_ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillory {
+namespace {
+
+constexpr QSize kWindowSize{1440, 900};
+constexpr int kTasksPerProject = 400;
+// Two queries a keystroke apart, typed in turn; the generator's titles hold both often.
+const QString kQueries[] = {QStringLiteral("th"), QStringLiteral("the")};
+
+int requestedTasks()
+{
+    const int tasks = qEnvironmentVariableIntValue("QUILLORY_BENCH_TASKS");
+    return tasks > 0 ? tasks : 10'000;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+struct BoardWindow {
+    BoardWindow()
+        : running([this](const QString& preferencesPath) { generate(preferencesPath); })
+    {
+        running.window->resize(kWindowSize);
+        app = running.shownWorkspace();
+        if (app == nullptr) {
+            fail("the workspace did not come up");
+        }
+        testing::runToCompletion(app->controller().selectProject(std::nullopt));
+        QTest::qWait(500);
+    }
+
+    void generate(const QString& preferencesPath)
+    {
+        const QString file = QFileInfo(preferencesPath).dir().filePath(QStringLiteral("library/data.sqlite"));
+        AppDatabase database(file, SystemClock::shared());
+        testing::LibraryShape shape;
+        shape.seed = 11;
+        shape.dialogsPerConversation = 1;
+        shape.conversationsPerProject = kTasksPerProject;
+        shape.projects = std::max(1, requestedTasks() / kTasksPerProject);
+        shape.maxVersionsPerDialog = 1;
+        shape.snippets = 0;
+        QElapsedTimer timer;
+        timer.start();
+        library = testing::LibraryGenerator(database).generate(shape);
+        testing::runToCompletion(database.close());
+        std::fprintf(stderr, "generated %d tasks in %.1f s\n", shape.projects * kTasksPerProject,
+                     timer.elapsed() / 1000.0);
+    }
+
+    ConversationKanbanBoard* board() const
+    {
+        return running.window->findChild<ConversationKanbanBoard*>(QStringLiteral("workspaceKanbanBoard"));
+    }
+
+    // Opens the board and answers the time to its first frame with every column built.
+    double open()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        app->controller().openKanbanBoard();
+        const bool shown = QTest::qWaitFor(
+            [&] { return board() != nullptr && board()->body() == ConversationKanbanBoardBody::columns; }, 60000);
+        if (!shown) {
+            fail("the board did not show its columns");
+        }
+        running.window->repaint();
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+
+    void close()
+    {
+        app->controller().closeKanbanBoard();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        running.window->repaint();
+    }
+
+    double keystroke()
+    {
+        QLineEdit* field = board()->toolbar()->searchField();
+        const QString& query = kQueries[next++ % 2];
+        QElapsedTimer clock;
+        clock.start();
+        field->setText(query);
+        running.window->repaint();
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+
+    double sidebarAllProjects()
+    {
+        WorkspaceScreenController& controller = app->controller();
+        testing::runToCompletion(controller.selectProject(library.projectIds.front()));
+        if (!QTest::qWaitFor([&] { return controller.taskList().model().rowCount() < 1000; }, 60000)) {
+            fail("the sidebar did not narrow to one project");
+        }
+        running.window->repaint();
+        QElapsedTimer clock;
+        clock.start();
+        testing::runToCompletion(controller.selectProject(std::nullopt));
+        const bool listed =
+            QTest::qWaitFor([&] { return controller.taskList().model().rowCount() >= requestedTasks(); }, 60000);
+        if (!listed) {
+            fail("the sidebar did not list every task");
+        }
+        running.window->repaint();
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+
+    testing::GeneratedLibrary library;
+    testing::RunningApp running;
+    WorkspaceScopedApp* app = nullptr;
+    int next = 0;
+};
+
+// Kept for the whole run and never torn down: a window must not outlive the application object,
+// which goes first when the program ends, and the process takes everything with it.
+BoardWindow& window()
+{
+    static BoardWindow* const shown = new BoardWindow;
+    return *shown;
+}
+
+void BM_KanbanKeystroke(benchmark::State& state)
+{
+    BoardWindow& shown = window();
+    if (shown.board() == nullptr) {
+        shown.open();
+    }
+    for (auto _ : state) {
+        state.SetIterationTime(shown.keystroke());
+    }
+}
+
+void BM_KanbanBareFilterSort(benchmark::State& state)
+{
+    BoardWindow& shown = window();
+    if (shown.board() == nullptr) {
+        shown.open();
+    }
+    std::vector<ConversationSummary> summaries;
+    // The board's own records, as its source holds them.
+    shown.board()->toolbar()->searchField()->clear();
+    QCoreApplication::processEvents();
+    summaries = shown.board()->summaries();
+    int next = 0;
+    qint64 visible = 0;
+    const ConversationKanbanOrganizer::SortKey recent = [](const ConversationSummary& summary) {
+        return summary.lastActivityAt;
+    };
+    for (auto _ : state) {
+        const ConversationKanbanFilters filters{.query = kQueries[next++ % 2]};
+        ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(summaries, filters);
+        std::sort(result.visibleSummaries.begin(), result.visibleSummaries.end(),
+                  [&](const ConversationSummary& a, const ConversationSummary& b) {
+                      return ConversationKanbanOrganizer::precedes(a, b, recent);
+                  });
+        visible = qint64(result.visibleSummaries.size());
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["visible"] = double(visible);
+    state.counters["tasks"] = double(summaries.size());
+}
+
+void BM_KanbanOpen(benchmark::State& state)
+{
+    BoardWindow& shown = window();
+    for (auto _ : state) {
+        if (shown.board() != nullptr) {
+            shown.close();
+        }
+        state.SetIterationTime(shown.open());
+    }
+}
+
+void BM_SidebarAllProjects(benchmark::State& state)
+{
+    BoardWindow& shown = window();
+    if (shown.board() != nullptr) {
+        shown.close();
+    }
+    for (auto _ : state) {
+        state.SetIterationTime(shown.sidebarAllProjects());
+    }
+}
+
+BENCHMARK(BM_KanbanKeystroke)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KanbanBareFilterSort)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KanbanOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidebarAllProjects)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+const bench::BenchmarkRatio keystrokeRatio{"board keystroke, 10,000 tasks (painted)", "BM_KanbanKeystroke",
+                                           "BM_KanbanBareFilterSort", 1.5};
+const bench::BenchmarkRatio openRatio{"board first frame beside the sidebar's, all tasks", "BM_KanbanOpen",
+                                      "BM_SidebarAllProjects", 1.5};
+
+} // namespace
+} // namespace quillory
