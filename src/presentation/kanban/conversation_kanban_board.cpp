@@ -9,6 +9,7 @@
 #include "presentation/kanban/kanban_columns_area.h"
 #include "presentation/kanban/kanban_project_picker.h"
 #include "presentation/kanban/kanban_status_filter_picker.h"
+#include "presentation/kanban/kanban_title_widths.h"
 #include "presentation/kanban/kanban_toolbar.h"
 #include "presentation/widgets/circular_progress_indicator.h"
 
@@ -54,6 +55,7 @@ ConversationKanbanBoard::ConversationKanbanBoard(WorkspaceScreenController& cont
     , scopeAllProjects_(new QPushButton(QStringLiteral("All projects")))
     , scopeAllStatuses_(new QPushButton(QStringLiteral("Show all statuses")))
     , columns_(new KanbanColumnsArea)
+    , titleWidths_(std::make_shared<KanbanTitleWidths>())
 {
     setObjectName(QStringLiteral("workspaceKanbanBoard"));
     empty_ = buildMessage(QStringLiteral("workspaceKanbanEmpty"), emptyTitle_, emptyText_);
@@ -304,7 +306,7 @@ void ConversationKanbanBoard::rebuildColumns(const ConversationKanbanBoardData& 
     columnsKey_ = key;
     std::vector<KanbanColumn*> columns;
     for (const ConversationKanbanColumnData& data : board.columns) {
-        auto* column = new KanbanColumn(inputsFor(data));
+        auto* column = new KanbanColumn(inputsFor(data), titleWidths_);
         connect(column, &KanbanColumn::scrollOffsetChanged, this, [this](const QString& id, double offset) {
             change(viewState_.withCurrentColumnScrollOffset(id, offset), false);
         });

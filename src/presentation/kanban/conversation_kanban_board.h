@@ -21,6 +21,7 @@ namespace quillory {
 class ConversationKanbanBoardSource;
 class KanbanColumn;
 class KanbanColumnsArea;
+class KanbanTitleWidths;
 class KanbanToolbar;
 class WorkspaceScreenController;
 
@@ -92,6 +93,8 @@ private:
     QLabel* queryEmptyTitle_ = nullptr;
     QLabel* queryEmptyText_ = nullptr;
     KanbanColumnsArea* columns_;
+    // Kept across builds: columns built afresh measure no title measured before.
+    std::shared_ptr<KanbanTitleWidths> titleWidths_;
     // The layout, total and visible counts the columns were built for: another builds them afresh.
     QString columnsKey_;
     std::optional<QString> shownProjectId_;

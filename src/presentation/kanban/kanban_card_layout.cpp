@@ -1,6 +1,7 @@
 #include "presentation/kanban/kanban_card_layout.h"
 
 #include "application/board/conversation_kanban_column_rows.h"
+#include "presentation/kanban/kanban_title_widths.h"
 
 namespace quillory {
 namespace {
@@ -13,12 +14,13 @@ QFont smaller(QFont font)
 
 } // namespace
 
-KanbanCardLayout::KanbanCardLayout(const QFont& font)
+KanbanCardLayout::KanbanCardLayout(const QFont& font, std::shared_ptr<KanbanTitleWidths> titleWidths)
     : titleFont_(font)
     , timeFont_(smaller(font))
     , titleMetrics_(titleFont_)
     // The widest saved time: a date of another year.
     , timeColumnWidth_(QFontMetrics(timeFont_).horizontalAdvance(QStringLiteral("Mar 30, 2026")) + 4)
+    , titleWidths_(std::move(titleWidths))
 {
 }
 
@@ -33,12 +35,8 @@ int KanbanCardLayout::titleWidth(const QRect& entry, bool pinned) const
 
 int KanbanCardLayout::titleLines(const ConversationKanbanColumnRow& row, int width) const
 {
-    const QString title = row.summary.explicitTitleOrFallback();
-    auto found = titleAdvances_.constFind(title);
-    if (found == titleAdvances_.constEnd()) {
-        found = titleAdvances_.insert(title, titleMetrics_.horizontalAdvance(title));
-    }
-    return *found <= titleWidth(QRect(0, 0, width, 0), row.summary.pinned) ? 1 : 2;
+    const int advance = titleWidths_->advance(titleFont_, row.summary.explicitTitleOrFallback());
+    return advance <= titleWidth(QRect(0, 0, width, 0), row.summary.pinned) ? 1 : 2;
 }
 
 int KanbanCardLayout::entryHeight(const ConversationKanbanColumnRow& row, int width) const

@@ -2,13 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QHash>
 #include <QRect>
 #include <QString>
+#include <memory>
 
 namespace quillory {
 
 struct ConversationKanbanColumnRow;
+class KanbanTitleWidths;
 
 // Where a board card and a group header put their parts, for the extents that measure them and
 // the delegate that paints them. A card is one row: the priority bar, the title (one or two lines,
@@ -22,7 +23,7 @@ public:
     static constexpr int kPinSize = 14;
     static constexpr int kHeaderHeight = 30;
 
-    explicit KanbanCardLayout(const QFont& font);
+    KanbanCardLayout(const QFont& font, std::shared_ptr<KanbanTitleWidths> titleWidths);
 
     const QFont& titleFont() const { return titleFont_; }
     const QFont& timeFont() const { return timeFont_; }
@@ -30,8 +31,8 @@ public:
 
     // The height of the row's entry at a width.
     int entryHeight(const ConversationKanbanColumnRow& row, int width) const;
-    // One or two lines of title at a width; the title widths are kept, so a rebuild of the same
-    // tasks measures nothing again.
+    // One or two lines of title at a width; the title widths are kept by the board, so a rebuild
+    // of the same tasks measures nothing again.
     int titleLines(const ConversationKanbanColumnRow& row, int width) const;
 
     QRect barRect(const QRect& entry) const;
@@ -47,7 +48,7 @@ private:
     QFont timeFont_;
     QFontMetrics titleMetrics_;
     int timeColumnWidth_;
-    mutable QHash<QString, int> titleAdvances_;
+    std::shared_ptr<KanbanTitleWidths> titleWidths_;
 };
 
 } // namespace quillory

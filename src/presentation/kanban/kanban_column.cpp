@@ -34,12 +34,12 @@ int priorityOfColumn(const QString& id)
 
 } // namespace
 
-KanbanColumn::KanbanColumn(const Inputs& inputs, QWidget* parent)
+KanbanColumn::KanbanColumn(const Inputs& inputs, std::shared_ptr<KanbanTitleWidths> titleWidths, QWidget* parent)
     : QWidget(parent)
     , inputs_(inputs)
     , collapsed_(inputs.initialCollapsedGroupIds)
     , model_(new KanbanColumnModel(inputs.column.id, this))
-    , list_(new KanbanColumnListView(*model_))
+    , list_(new KanbanColumnListView(*model_, std::move(titleWidths)))
     , empty_(new QLabel)
     , body_(new QStackedLayout)
 {

@@ -4,10 +4,12 @@
 #include "application/board/conversation_kanban_collapsed_groups.h"
 #include "application/board/conversation_kanban_layout.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/kanban/kanban_title_widths.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -36,7 +38,10 @@ public:
         QStringList initialCollapsedGroupIds;
     };
 
-    explicit KanbanColumn(const Inputs& inputs, QWidget* parent = nullptr);
+    // `titleWidths` is the board's, shared by its columns.
+    explicit KanbanColumn(const Inputs& inputs,
+                          std::shared_ptr<KanbanTitleWidths> titleWidths = std::make_shared<KanbanTitleWidths>(),
+                          QWidget* parent = nullptr);
     ~KanbanColumn() override;
 
     // A rebuild by the board: the saved collapsed set, without groups the column no longer has.

@@ -4,15 +4,16 @@
 
 namespace quillory {
 
-KanbanColumnExtents::KanbanColumnExtents(const KanbanColumnModel& model)
+KanbanColumnExtents::KanbanColumnExtents(const KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths)
     : model_(model)
-    , layout_(std::in_place, QFont())
+    , titleWidths_(std::move(titleWidths))
+    , layout_(std::in_place, QFont(), titleWidths_)
 {
 }
 
 void KanbanColumnExtents::setFont(const QFont& font)
 {
-    layout_.emplace(font);
+    layout_.emplace(font, titleWidths_);
     remeasure();
 }
 

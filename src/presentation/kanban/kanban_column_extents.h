@@ -4,6 +4,7 @@
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/shared/row_extents.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,7 @@ class KanbanColumnModel;
 // measured again when the rows, the width or the font change, never by laying out a widget.
 class KanbanColumnExtents final : public RowExtents {
 public:
-    explicit KanbanColumnExtents(const KanbanColumnModel& model);
+    KanbanColumnExtents(const KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths);
 
     void setFont(const QFont& font);
     void setRowWidth(int width);
@@ -32,6 +33,7 @@ public:
 
 private:
     const KanbanColumnModel& model_;
+    std::shared_ptr<KanbanTitleWidths> titleWidths_;
     std::optional<KanbanCardLayout> layout_;
     int rowWidth_ = 0;
     std::vector<int> entries_;

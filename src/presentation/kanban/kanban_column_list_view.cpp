@@ -34,10 +34,11 @@ int priorityFromBoardKey(const QString& key)
 
 } // namespace
 
-KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, QWidget* parent)
+KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths,
+                                           QWidget* parent)
     : ExactExtentItemView(extents_, {.padding = kPadding, .gapsBelongToRows = false, .revealMargin = 8}, parent)
     , model_(model)
-    , extents_(model)
+    , extents_(model, std::move(titleWidths))
 {
     extents_.setFont(font());
     setModel(&model);

@@ -26,7 +26,8 @@ public:
     static constexpr int kPadding = 8;
     static constexpr int kHoverHintDelayMs = 350;
 
-    explicit KanbanColumnListView(KanbanColumnModel& model, QWidget* parent = nullptr);
+    KanbanColumnListView(KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths,
+                         QWidget* parent = nullptr);
     ~KanbanColumnListView() override;
 
     void setGroupingMode(ConversationKanbanGroupingMode mode) { groupingMode_ = mode; }
