@@ -1,10 +1,13 @@
+#include "app/accessible_tree.h"
 #include "app/app_window.h"
 #include "app/running_app.h"
 #include "app/task_rows_writer.h"
 #include "app/workspace_scoped_app.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/notepad/notepad_active_prompt_block.h"
@@ -23,7 +26,17 @@
 namespace quillory {
 namespace {
 
+using testing::AccessibleTree;
 using testing::RunningApp;
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int index = 1; index <= count; ++index) {
+        lines << QStringLiteral("line %1").arg(index);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 // The running program with one task of three prompts, the second open in the editor service, and
 // notepad's editor of that task in a window of its own.
@@ -83,6 +96,37 @@ protected:
                 return std::pair(rows[0].read<QString>(0).value_or(QString()),
                                  rows[0].read<QString>(1).value_or(QString()));
             }));
+    }
+
+    // Replaces a prompt's stored draft, as another writer would, and waits until its row shows it.
+    void storeDraft(const QString& dialogId, const QString& text)
+    {
+        testing::runToCompletion(app->workspace().storage().database().write<void>([&](WriteContext& context) {
+            context.connection().execute(QStringLiteral("UPDATE dialogs SET draft_text = ? WHERE id = ?"),
+                                         {SqlValue(text), SqlValue(dialogId)});
+            context.noteChange(QStringLiteral("dialogs"), TableChangeKind::update);
+        }));
+        const int row = int(std::find_if(timeline().entries().begin(), timeline().entries().end(),
+                                         [&](const NotepadDialogEntry& entry) { return entry.id == dialogId; }) -
+                            timeline().entries().begin());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto& entry = timeline().entries()[size_t(row)];
+                return entry.item && entry.item->dialog.draftText == text;
+            },
+            5000));
+    }
+
+    // Clicks a collapsed row, scrolled into view first, and waits until its prompt is the open one.
+    void openRow(int row)
+    {
+        QScrollBar& scroll = *timeline().verticalScrollBar();
+        scroll.setValue(row < timeline().activeIndex() ? 0 : scroll.maximum());
+        const QRect rect = timeline().entryRect(row);
+        ASSERT_TRUE(timeline().viewport()->rect().contains(rect.center()));
+        const QString id = timeline().entries()[size_t(row)].id;
+        QTest::mouseClick(timeline().viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == id; }, 5000));
     }
 
     RunningApp running;
@@ -171,6 +215,143 @@ TEST_F(NotepadConversationEditorTest, ClickingARowOpensItsPromptWithoutLosingThe
     // Typing into the newly opened prompt is written by the autosave.
     QTest::keyClicks(&textEditor(), "third");
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored(QStringLiteral("p3")).second == QStringLiteral("third"); }, 5000));
+}
+
+TEST_F(NotepadConversationEditorTest, ReadOnlyDisplayOpensNothingOffersNoMenuAndKeepsTheText)
+{
+    // An edit made while live, so that an undo would have something to undo.
+    textEditor().setFocus();
+    textEditor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&textEditor(), "!");
+    ASSERT_EQ(service().session().composer().text(), QStringLiteral("second!"));
+
+    editor->showConversation({QStringLiteral("task"), &service().session().composer(), {}, QStringLiteral("p2"), true});
+    const QRect row = timeline().entryRect(2);
+    QTest::mouseClick(timeline().viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseClick(timeline().viewport(), Qt::RightButton, {}, row.center());
+    QWidget* header = editor->findChild<QWidget*>(QStringLiteral("notepadActiveDialogHeader-p2"));
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::RightButton, {}, QPoint(80, 8));
+    EXPECT_FALSE(timeline().activateRow(0)) << "a screen reader's press opens nothing either";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->window()->findChild<AnchoredDropdownSurface*>(), nullptr);
+    EXPECT_FALSE(timeline().accessibleRowName(2).endsWith(QStringLiteral("loading")));
+
+    textEditor().setFocus();
+    QTest::keyClicks(&textEditor(), "xyz");
+    QTest::keyClick(&textEditor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(service().session().composer().text(), QStringLiteral("second!"));
+    QTest::qWait(50);
+    EXPECT_EQ(editor->activeDialogId(), QStringLiteral("p2"));
+}
+
+TEST_F(NotepadConversationEditorTest, PromptRowsAreReachedFromTheKeyboardAndByScreenReaders)
+{
+    // A screen reader reads the rows as the list of prompts, the open one selected, and finds the
+    // open prompt's editor beside the list.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&timeline());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+              QStringLiteral("Open, ") + QString(177, QLatin1Char('a')) + QStringLiteral("..."));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("Open, Prompt 2"));
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("Open, Empty prompt"));
+    const QAccessibleInterface* field = AccessibleTree(editor.get()).findShowing([&](QAccessibleInterface* iface) {
+        return iface->object() == &textEditor();
+    });
+    EXPECT_NE(field, nullptr) << "the open prompt's editor is out of the screen reader's tree";
+
+    // Tab lands on the row above the open prompt; the arrows step over the open one.
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    textEditor().setFocus();
+    timeline().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(timeline().hasFocus());
+    EXPECT_EQ(timeline().currentIndex().row(), 0);
+    EXPECT_TRUE(list->child(0)->state().focused);
+    QTest::keyClick(&timeline(), Qt::Key_Down);
+    EXPECT_EQ(timeline().currentIndex().row(), 2);
+    QTest::keyClick(&timeline(), Qt::Key_Down);
+    EXPECT_EQ(timeline().currentIndex().row(), 2) << "the last row stays the keyboard's";
+    QTest::keyClick(&timeline(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p3"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textEditor().hasFocus(); }, 2000));
+
+    // A screen reader's press opens a row as a click does.
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(&timeline())->child(0);
+    AccessibleTree::press(first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p1"); }, 5000));
+}
+
+TEST_F(NotepadConversationEditorTest, APromptLeftAndOpenedAgainKeepsItsScrollAndANewOneShowsItsCaret)
+{
+    storeDraft(QStringLiteral("p1"), numberedLines(300));
+    storeDraft(QStringLiteral("p3"), numberedLines(300));
+
+    // Never left before: the caret (at the end of the text) is scrolled into view.
+    openRow(0);
+    QScrollBar& scroll = *textEditor().verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll.maximum() > 0 && scroll.value() == scroll.maximum(); }, 3000))
+        << scroll.value() << " of " << scroll.maximum();
+    scroll.setValue(40);
+
+    openRow(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll.value() == scroll.maximum(); }, 3000));
+    openRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textEditor().verticalScrollBar()->value() == 40; }, 3000))
+        << textEditor().verticalScrollBar()->value();
+}
+
+TEST_F(NotepadConversationEditorTest, QuickSearchFindsTheTasksPromptsAndRevealsAMatchInACollapsedPrompt)
+{
+    // Only what is on screen is searched: the workspace's own pane stands aside while hidden.
+    running.window->hide();
+    WorkspaceQuickSearchService& quickSearch = app->controller().quickSearch();
+    quickSearch.open();
+    quickSearch.setQueryText(QStringLiteral("aaa"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return quickSearch.workspaceScope().conversationId == QStringLiteral("task"); }, 3000));
+    const WorkspaceQuickSearchWorkspaceScope& scope = quickSearch.workspaceScope();
+    ASSERT_EQ(scope.dialogs.size(), 3U);
+    EXPECT_EQ(scope.dialogs[1].text, QStringLiteral("second"));
+    EXPECT_TRUE(scope.includesComposer);
+    EXPECT_EQ(scope.composerText, QStringLiteral("second"));
+
+    // The collapsed row shows its matches on its preview.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline().previewHighlights(0).empty(); }, 3000));
+    EXPECT_TRUE(timeline().previewHighlights(2).empty());
+
+    // Stepping to a match in the collapsed prompt opens it, keeps the keyboard where it was, and
+    // selects the match in the editor.
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    timeline().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(timeline().hasFocus());
+    std::optional<WorkspaceQuickSearchMatch> match;
+    for (const WorkspaceQuickSearchMatch& candidate : quickSearch.matches()) {
+        if (candidate.dialogId == QStringLiteral("p1") && candidate.start > 0) {
+            match = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(match.has_value());
+    app->controller().pane().requestQuickSearchMatchReveal(*match);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TextSelection selection = service().session().composer().value().selection;
+            return selection.start() == match->start && selection.end() == match->end;
+        },
+        3000));
+    EXPECT_TRUE(timeline().hasFocus());
+
+    // Hidden, the search forgets the editor's prompts; shown again, it is told them anew.
+    quickSearch.close();
+    EXPECT_FALSE(quickSearch.workspaceScope().conversationId.has_value());
+    quickSearch.open();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return quickSearch.workspaceScope().conversationId == QStringLiteral("task"); }, 3000));
 }
 
 } // namespace

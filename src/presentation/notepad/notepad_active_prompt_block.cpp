@@ -19,7 +19,10 @@
 namespace quillory {
 namespace {
 
+// Between the editor's edges and its text: 10 px on the sides (where the header's title lines
+// up), 8 px above and 12 px below.
 constexpr int kTextInset = 10;
+const QMargins kTextInsets(kTextInset, 8, kTextInset, 12);
 constexpr int kDotGap = 6;
 constexpr double kTintOpacity = 0.04;
 
@@ -39,8 +42,7 @@ NotepadActivePromptBlock::NotepadActivePromptBlock(ComposerTextController& compo
     viewController_->attach(editor_);
     gutter_ = new NotepadLineNumberGutter(*editor_, *viewController_, metrics);
     minimap_ = new NotepadTextMinimap(*editor_, metrics);
-    // The text keeps 10 px from the edges, where the header's title lines up with it.
-    editor_->document()->setDocumentMargin(kTextInset);
+    editor_->setTextInsets(kTextInsets);
     editor_->setUndoCallbacks(
         [this] {
             if (!readOnly_ && undo_) {

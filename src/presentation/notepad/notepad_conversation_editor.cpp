@@ -2,10 +2,14 @@
 
 #include "application/notepad/notepad_dialog_list_watch.h"
 #include "application/notepad/notepad_document_metrics_tracker.h"
+#include "application/search/workspace_quick_search_service.h"
+#include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/workspace/pane/dialog_body_text.h"
+#include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "core/dialog_status.h"
@@ -14,14 +18,25 @@
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_dialog_timeline_view.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
+#include "presentation/workspace/composer/composer_text_editor_view_controller.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 
 namespace quillory {
 namespace {
+
+// Tries of the active entry's restore: the block is laid out within a few turns of being shown.
+constexpr int kRestoreAttempts = 4;
 
 // The composer's text is written before the status changes, so the status write never races the
 // typing that preceded it.
@@ -31,6 +46,13 @@ QCoro::Task<> flushThenSetStatus(ConversationEditorService& editor, QString dial
     co_await std::move(flush);
     QCoro::Task<> write = editor.prompts().setDialogStatus(DialogId(dialogId), status);
     co_await std::move(write);
+}
+
+// Lets the view lay out what the last step changed (a selection, an opened prompt).
+QCoro::Task<> endOfTurn()
+{
+    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(turn);
 }
 
 QCoro::Task<> setStatus(ConversationEditorService& editor, QString dialogId, QString status)
@@ -61,6 +83,17 @@ NotepadConversationEditor::NotepadConversationEditor(WorkspaceScreenController& 
     connect(&screen_.editor(), &ConversationEditorService::changed, this,
             &NotepadConversationEditor::handleEditorChanged);
     connect(timeline_, &NotepadDialogTimelineView::openRequested, this, &NotepadConversationEditor::openDialog);
+    WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
+    quickSearchVisible_ = quickSearch.isVisible();
+    timeline_->setQuickSearch(&quickSearch);
+    connect(&quickSearch, &WorkspaceQuickSearchService::changed, this,
+            &NotepadConversationEditor::handleQuickSearchChanged);
+    connect(&screen_.pane(), &WorkspacePaneController::quickSearchMatchRevealRequested, this,
+            [this](const WorkspaceQuickSearchMatch& match) {
+                if (isVisible()) {
+                    screen_.work().start(revealQuickSearchMatch(match));
+                }
+            });
     connect(timeline_, &NotepadDialogTimelineView::statusMenuRequested, this,
             &NotepadConversationEditor::showRowStatusMenu);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
@@ -68,13 +101,19 @@ NotepadConversationEditor::NotepadConversationEditor(WorkspaceScreenController& 
         connect(watch_, &NotepadDialogListWatch::delivered, this, &NotepadConversationEditor::takeDialogItems);
         connect(watch_, &NotepadDialogListWatch::failed, this, [this](const QString& conversationId) {
             if (conversationId == target_.conversationId) {
-                static_cast<QStackedLayout*>(this->layout())->setCurrentWidget(loadError_);
+                showTimeline(false);
             }
         });
     }
 }
 
-NotepadConversationEditor::~NotepadConversationEditor() = default;
+NotepadConversationEditor::~NotepadConversationEditor()
+{
+    if (reportedScope_) {
+        // What the editor showed goes with it; whoever shows the task next reports it anew.
+        screen_.quickSearch().clearWorkspaceScope(false);
+    }
+}
 
 const NotepadCaretPosition& NotepadConversationEditor::caretPosition() const
 {
@@ -109,8 +148,10 @@ void NotepadConversationEditor::followFocus(QWidget* now)
 {
     // A window losing activation (no focus widget) keeps the wish; so does a focus the editor
     // moved itself by replacing or hiding its block.
+    // The rows are a place of their own: the keyboard there is not wanted back in the text when
+    // the rows are rebuilt.
     if (now != nullptr && !rebuilding_) {
-        focusWanted_ = isAncestorOf(now);
+        focusWanted_ = isAncestorOf(now) && now != timeline_ && !timeline_->isAncestorOf(now);
     }
 }
 
@@ -121,9 +162,10 @@ void NotepadConversationEditor::showConversation(const Target& target)
     target_ = target;
     if (otherTask) {
         dialogItems_ = target.initialDialogItems;
+        reportedScope_.reset();
         openingDialogId_.reset();
         timeline_->setOpeningDialogId(std::nullopt);
-        static_cast<QStackedLayout*>(layout())->setCurrentWidget(timeline_);
+        showTimeline(true);
         if (watch_ != nullptr) {
             watch_->watch(target.conversationId);
         }
@@ -136,8 +178,14 @@ void NotepadConversationEditor::showConversation(const Target& target)
     if (block_) {
         block_->setReadOnly(target.readOnly);
     }
-    activeDialogId_ = activeDialogIdForConversation();
+    const std::optional<QString> active = activeDialogIdForConversation();
+    const bool otherPrompt = active != activeDialogId_;
+    activeDialogId_ = active;
     rebuildTimeline();
+    if (otherPrompt || otherComposer) {
+        scheduleActiveEntryRestore();
+    }
+    scheduleQuickSearchScopeReport();
 }
 
 std::optional<QString> NotepadConversationEditor::activeDialogIdForConversation() const
@@ -163,6 +211,8 @@ void NotepadConversationEditor::handleEditorChanged()
     }
     activeDialogId_ = active;
     rebuildTimeline();
+    scheduleActiveEntryRestore();
+    scheduleQuickSearchScopeReport();
 }
 
 void NotepadConversationEditor::takeDialogItems(const QString& conversationId, const QList<DialogListItem>& items)
@@ -172,9 +222,117 @@ void NotepadConversationEditor::takeDialogItems(const QString& conversationId, c
         // A delivery of the task shown before the switch.
         return;
     }
-    static_cast<QStackedLayout*>(layout())->setCurrentWidget(timeline_);
+    showTimeline(true);
     dialogItems_ = items;
     rebuildTimeline();
+    scheduleQuickSearchScopeReport();
+}
+
+WorkspaceQuickSearchWorkspaceScope NotepadConversationEditor::currentQuickSearchScope() const
+{
+    WorkspaceQuickSearchWorkspaceScope scope;
+    scope.conversationId = target_.conversationId;
+    scope.dialogs.reserve(size_t(dialogItems_.size()));
+    for (const DialogListItem& item : std::as_const(dialogItems_)) {
+        scope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
+    }
+    scope.composerText = target_.composer != nullptr ? target_.composer->text() : QString();
+    scope.includesComposer = activeDialogId_.has_value();
+    return scope;
+}
+
+void NotepadConversationEditor::scheduleQuickSearchScopeReport()
+{
+    if (!quickSearchVisible_ || target_.conversationId.isEmpty()) {
+        return;
+    }
+    WorkspaceQuickSearchWorkspaceScope scope = currentQuickSearchScope();
+    if (reportedScope_ && reportedScope_->hasSameSignatureAs(scope)) {
+        return;
+    }
+    reportedScope_ = scope;
+    QTimer::singleShot(0, this, [self = QPointer<NotepadConversationEditor>(this), scope = std::move(scope)] {
+        // A newer report wins; a hidden editor or a closed search reports nothing.
+        if (self && self->isVisible() && self->quickSearchVisible_ && self->reportedScope_ &&
+            self->reportedScope_->hasSameSignatureAs(scope)) {
+            self->screen_.quickSearch().updateWorkspaceScope(scope);
+        }
+    });
+}
+
+void NotepadConversationEditor::handleQuickSearchChanged()
+{
+    WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
+    if (quickSearch.isVisible() == quickSearchVisible_) {
+        return;
+    }
+    quickSearchVisible_ = quickSearch.isVisible();
+    if (quickSearchVisible_) {
+        scheduleQuickSearchScopeReport();
+        return;
+    }
+    // Shown again, the search is told everything anew, even what did not change.
+    reportedScope_.reset();
+    quickSearch.clearWorkspaceScope();
+}
+
+QCoro::Task<> NotepadConversationEditor::revealQuickSearchMatch(WorkspaceQuickSearchMatch match)
+{
+    if (match.conversationId != target_.conversationId) {
+        co_return;
+    }
+    QPointer<NotepadConversationEditor> self(this);
+    const TextRange range{match.start, match.end};
+    if (match.target == WorkspaceQuickSearchTarget::composerText) {
+        QCoro::Task<> reveal = selectAndReveal(range);
+        co_await std::move(reveal);
+        co_return;
+    }
+    if (match.target != WorkspaceQuickSearchTarget::dialogText || !match.dialogId) {
+        co_return;
+    }
+    const QString dialogId = *match.dialogId;
+    if (activeDialogId_ != dialogId) {
+        if (!beginOpening(dialogId)) {
+            co_return;
+        }
+        // The keyboard stays where it is: the user is stepping through matches in the search.
+        QCoro::Task<> open = loadDialog(dialogId, false);
+        co_await std::move(open);
+        if (!self) {
+            co_return;
+        }
+    }
+    if (self->activeDialogId_ == dialogId) {
+        QCoro::Task<> reveal = self->selectAndReveal(range);
+        co_await std::move(reveal);
+    }
+}
+
+QCoro::Task<> NotepadConversationEditor::selectAndReveal(TextRange range)
+{
+    QPointer<NotepadConversationEditor> self(this);
+    const std::optional<QString> dialogId = activeDialogId_;
+    screen_.editor().session().selectComposerTextRange(range);
+    QCoro::Task<> turn = endOfTurn();
+    co_await std::move(turn);
+    if (self && self->activeDialogId_ == dialogId && self->block_) {
+        self->block_->viewController().revealRange(range);
+    }
+}
+
+void NotepadConversationEditor::showTimeline(bool shown)
+{
+    static_cast<QStackedLayout*>(layout())->setCurrentWidget(shown ? static_cast<QWidget*>(timeline_) : loadError_);
+    // The block lies over the timeline, outside the stack: it follows the timeline's visibility.
+    timeline_->setActiveBlock(block_);
+}
+
+void NotepadConversationEditor::wheelEvent(QWheelEvent* event)
+{
+    // A wheel turn the block's editor did not use (its text at an end, or over the header)
+    // scrolls the timeline, as it would if the block were one of the timeline's rows.
+    QCoreApplication::sendEvent(timeline_->viewport(), event);
 }
 
 void NotepadConversationEditor::rebuildTimeline()
@@ -209,19 +367,77 @@ void NotepadConversationEditor::rebuildBlock()
         timeline_->setActiveBlock(nullptr);
         return;
     }
-    block_ = new NotepadActivePromptBlock(*target_.composer, *tracker_);
+    // Over the timeline rather than inside it, so that screen readers find the block's editor
+    // beside the list of prompts.
+    block_ = new NotepadActivePromptBlock(*target_.composer, *tracker_, this);
     ConversationEditorService& editor = screen_.editor();
     block_->setUndoCallbacks([&editor] { editor.session().undoComposer(); },
                              [&editor] { editor.session().redoComposer(); });
     connect(block_, &NotepadActivePromptBlock::headerClicked, this, [this] {
         if (!target_.readOnly && block_) {
+            scheduleActiveEntryRestore();
             block_->editor().setFocus();
         }
     });
+    connect(block_->editor().verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &NotepadConversationEditor::recordEditorOffset);
     connect(block_, &NotepadActivePromptBlock::statusMenuRequested, this,
             &NotepadConversationEditor::showHeaderStatusMenu);
     timeline_->setActiveBlock(block_);
     applyWantedFocus();
+}
+
+void NotepadConversationEditor::recordEditorOffset(int offset)
+{
+    // While the service switches prompts the text shown is already the next prompt's but the
+    // block still names the one being left: the scroll that the switch causes belongs to neither.
+    // Until the prompt's scroll is restored, what the editor scrolls by itself (the text being
+    // replaced and laid out) is not where the user left it.
+    if (activeDialogId_ && settledDialogId_ == activeDialogId_ && activeDialogIdForConversation() == activeDialogId_) {
+        editorOffsets_.insert(*activeDialogId_, offset);
+    }
+}
+
+void NotepadConversationEditor::scheduleActiveEntryRestore(int attempt)
+{
+    if (!activeDialogId_) {
+        return;
+    }
+    if (attempt == 0) {
+        settledDialogId_.reset();
+    }
+    QTimer::singleShot(0, this,
+                       [self = QPointer<NotepadConversationEditor>(this), dialogId = *activeDialogId_, attempt] {
+                           if (self) {
+                               self->restoreActiveEntry(dialogId, attempt);
+                           }
+                       });
+}
+
+void NotepadConversationEditor::restoreActiveEntry(const QString& dialogId, int attempt)
+{
+    if (activeDialogId_ != dialogId) {
+        return;
+    }
+    timeline_->revealActiveEntry();
+    if (!block_ || !block_->isVisible() || block_->editor().viewport()->height() <= 0) {
+        if (attempt + 1 < kRestoreAttempts) {
+            scheduleActiveEntryRestore(attempt + 1);
+        }
+        return;
+    }
+    QScrollBar& scroll = *block_->editor().verticalScrollBar();
+    const auto offset = editorOffsets_.constFind(dialogId);
+    if (offset != editorOffsets_.constEnd()) {
+        scroll.setValue(std::clamp(*offset, scroll.minimum(), scroll.maximum()));
+    } else {
+        // A prompt never left shows its caret.
+        const TextSelection selection =
+            target_.composer != nullptr ? target_.composer->value().selection : TextSelection{};
+        const int caret = selection.isValid() ? selection.extentOffset : 0;
+        block_->viewController().revealRange({caret, caret});
+    }
+    settledDialogId_ = dialogId;
 }
 
 std::optional<QRect> NotepadConversationEditor::activePromptAnchorRect() const
@@ -232,17 +448,24 @@ std::optional<QRect> NotepadConversationEditor::activePromptAnchorRect() const
     return block_->headerGlobalRect();
 }
 
-void NotepadConversationEditor::openDialog(const QString& dialogId)
+bool NotepadConversationEditor::beginOpening(const QString& dialogId)
 {
     if (target_.readOnly || activeDialogId_ == dialogId || openingDialogId_) {
-        return;
+        return false;
     }
     openingDialogId_ = dialogId;
     timeline_->setOpeningDialogId(dialogId);
-    screen_.work().start(loadDialog(dialogId));
+    return true;
 }
 
-QCoro::Task<> NotepadConversationEditor::loadDialog(QString dialogId)
+void NotepadConversationEditor::openDialog(const QString& dialogId)
+{
+    if (beginOpening(dialogId)) {
+        screen_.work().start(loadDialog(dialogId, true));
+    }
+}
+
+QCoro::Task<> NotepadConversationEditor::loadDialog(QString dialogId, bool requestFocus)
 {
     QPointer<NotepadConversationEditor> self(this);
     std::exception_ptr failure;
@@ -256,7 +479,7 @@ QCoro::Task<> NotepadConversationEditor::loadDialog(QString dialogId)
     if (self) {
         self->openingDialogId_.reset();
         self->timeline_->setOpeningDialogId(std::nullopt);
-        if (!failure && self->block_) {
+        if (!failure && requestFocus && self->block_) {
             self->block_->editor().setFocus();
         }
     }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "application/notepad/notepad_document_metrics.h"
+#include "application/search/workspace_quick_search_match.h"
+#include "application/search/workspace_quick_search_workspace_scope.h"
+#include "application/services/editor/text_editing_value.h"
 #include "domain/models/dialog_list_item.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -28,6 +32,10 @@ class WorkspaceScreenController;
 // gutter and a minimap. Clicking a row opens its prompt through the editor service, which writes
 // what the composer holds first; typing is written by the service's autosave. The caret's line
 // and column are reported for the screen's read-out.
+//
+// While find-in-view is open the editor tells it what it shows (the task's prompts and the
+// composer) and reveals the match the user steps to: a match in a collapsed prompt opens that
+// prompt without taking the keyboard, then selects the match and scrolls to it.
 //
 // The screen builds it once with the workspace's controller and keeps it while tabs switch,
 // handing it each task to show. Nothing here touches the database but through the editor service
@@ -66,6 +74,8 @@ public:
     // and shown. The wish holds while the focus stays in the editor, so a block rebuilt for the
     // next task or composer takes the focus over; focus moved elsewhere ends it.
     void focusEditor();
+    // Shows a find-in-view match of this task; ends once it is selected and in view.
+    QCoro::Task<> revealQuickSearchMatch(WorkspaceQuickSearchMatch match);
 
 signals:
     void caretPositionChanged(const NotepadCaretPosition& position);
@@ -74,8 +84,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The timeline with the active block, or the text that the prompts could not be loaded.
+    void showTimeline(bool shown);
     std::optional<QString> activeDialogIdForConversation() const;
     void applyWantedFocus();
     void followFocus(QWidget* now);
@@ -83,8 +96,22 @@ private:
     void takeDialogItems(const QString& conversationId, const QList<DialogListItem>& items);
     void rebuildTimeline();
     void rebuildBlock();
+    // After the next turn, puts the active prompt's block at the top of the timeline and gives
+    // its text the scroll it had when the prompt was last left, or else scrolls to its caret;
+    // tried again on the next turns (four tries in all) while the block is not laid out.
+    void scheduleActiveEntryRestore(int attempt = 0);
+    void restoreActiveEntry(const QString& dialogId, int attempt);
+    void recordEditorOffset(int offset);
     void openDialog(const QString& dialogId);
-    QCoro::Task<> loadDialog(QString dialogId);
+    // Marks the prompt as being opened; false while it cannot be (read-only, already active, or
+    // another prompt being opened).
+    bool beginOpening(const QString& dialogId);
+    QCoro::Task<> loadDialog(QString dialogId, bool requestFocus);
+    QCoro::Task<> selectAndReveal(TextRange range);
+    WorkspaceQuickSearchWorkspaceScope currentQuickSearchScope() const;
+    // After the next turn, tells find-in-view what the editor shows, unless it was told already.
+    void scheduleQuickSearchScopeReport();
+    void handleQuickSearchChanged();
     void showHeaderStatusMenu(const QPoint& globalPosition);
     void showRowStatusMenu(const QString& dialogId, const QPoint& globalPosition);
 
@@ -101,6 +128,14 @@ private:
     bool focusWanted_ = false;
     // Set while the editor itself replaces or hides its block, which moves the focus on its own.
     bool rebuilding_ = false;
+    // The text's scroll of each prompt when it was last shown, across tasks while the editor lives.
+    QHash<QString, int> editorOffsets_;
+    // The prompt whose scroll was restored since it became the active one: from then on its
+    // scrolling is the user's.
+    std::optional<QString> settledDialogId_;
+    bool quickSearchVisible_ = false;
+    // What find-in-view was last told, until it is hidden.
+    std::optional<WorkspaceQuickSearchWorkspaceScope> reportedScope_;
 };
 
 } // namespace quillory

@@ -1,13 +1,16 @@
 #include "presentation/notepad/notepad_dialog_timeline_view.h"
 
+#include "application/search/workspace_entry_highlights.h"
+#include "application/search/workspace_quick_search_service.h"
+#include "application/services/theme/app_color_math.h"
 #include "application/services/theme/app_theme_data.h"
-#include "application/workspace/pane/dialog_body_text.h"
 #include "core/dialog_status.h"
-#include "core/utils/dialog_prompt_text_projection.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/notepad/notepad_status_dot.h"
+#include "presentation/widgets/highlighted_text_painter.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +22,7 @@ namespace {
 constexpr int kFallbackViewHeight = 640;
 constexpr int kRowInset = 10;
 constexpr int kPreviewGap = 7;
+constexpr double kFocusOpacity = 0.12;
 
 QFont previewFont()
 {
@@ -27,63 +31,55 @@ QFont previewFont()
     return font;
 }
 
-QString previewText(const NotepadDialogEntry& entry)
-{
-    if (!entry.item) {
-        return {};
-    }
-    const QString preview = DialogPromptTextProjection::fromSource(dialogBodyText(*entry.item),
-                                                                   NotepadDialogTimelineView::kPreviewLength, false)
-                                .text();
-    return preview.isEmpty() ? QStringLiteral("Empty prompt") : preview;
-}
-
 } // namespace
 
 NotepadDialogTimelineView::NotepadDialogTimelineView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : ExactExtentItemView(extents_, {.padding = 0, .gapsBelongToRows = false, .revealMargin = 0}, parent)
+    , extents_(model_)
 {
     setObjectName(QStringLiteral("notepadDialogTimeline"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(kRowHeight);
+    setAccessibleName(QStringLiteral("Prompts"));
+    // Reached with Tab; a click opens its row, and the opened prompt's editor takes the focus.
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     viewport()->setFont(previewFont());
+    setModel(&model_);
+    followModel(model_);
 }
 
 void NotepadDialogTimelineView::setActiveBlock(QWidget* block)
 {
     block_ = block;
     if (block_) {
-        block_->setParent(viewport());
         block_->setCursor(Qt::ArrowCursor);
+        block_->raise();
     }
     placeActiveBlock();
 }
 
 void NotepadDialogTimelineView::setEntries(const QString& conversationId, std::vector<NotepadDialogEntry> entries)
 {
-    entries_ = std::move(entries);
-    previews_.clear();
-    previews_.reserve(entries_.size());
-    activeIndex_ = -1;
-    for (size_t index = 0; index < entries_.size(); ++index) {
-        previews_.push_back(previewText(entries_[index]));
-        if (entries_[index].isActive) {
-            activeIndex_ = int(index);
-        }
-    }
-    conversationId_ = conversationId;
-    updateScrollRange();
+    // The keyboard's row is found again by its prompt.
+    const QModelIndex current = currentIndex();
+    const QString currentId = current.isValid() ? model_.entry(current.row()).id : QString();
+    model_.setEntries(std::move(entries));
+    const int active = model_.activeRow();
     const std::optional<QString> activeId =
-        activeIndex_ >= 0 ? std::optional<QString>(entries_[size_t(activeIndex_)].id) : std::nullopt;
-    if (positionedConversationId_ != conversationId || positionedDialogId_ != activeId ||
-        positionedIndex_ != activeIndex_) {
+        active >= 0 ? std::optional<QString>(model_.entry(active).id) : std::nullopt;
+    if (positionedConversationId_ != conversationId || positionedDialogId_ != activeId || positionedIndex_ != active) {
         positionedConversationId_ = conversationId;
         positionedDialogId_ = activeId;
-        positionedIndex_ = activeIndex_;
+        positionedIndex_ = active;
         // The block's top at the view's top: the block fills the view.
-        verticalScrollBar()->setValue(std::max(activeIndex_, 0) * kRowHeight);
+        verticalScrollBar()->setValue(std::max(active, 0) * kRowHeight);
+    }
+    const int currentRow = currentId.isEmpty() ? -1 : model_.rowOf(currentId);
+    if (currentRow >= 0 && currentRow != active) {
+        const bool autoScrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model_.index(currentRow, 0), QItemSelectionModel::NoUpdate);
+        setAutoScroll(autoScrolls);
     }
     placeActiveBlock();
     viewport()->update();
@@ -100,20 +96,77 @@ void NotepadDialogTimelineView::setReadOnly(bool readOnly)
     readOnly_ = readOnly;
 }
 
-QString NotepadDialogTimelineView::previewOf(int index) const
+void NotepadDialogTimelineView::revealActiveEntry()
 {
-    return index >= 0 && index < int(previews_.size()) ? previews_[size_t(index)] : QString();
+    if (activeIndex() >= 0) {
+        verticalScrollBar()->setValue(activeIndex() * kRowHeight);
+    }
+}
+
+void NotepadDialogTimelineView::setQuickSearch(const WorkspaceQuickSearchService* quickSearch)
+{
+    if (quickSearch_ == quickSearch) {
+        return;
+    }
+    if (quickSearch_) {
+        disconnect(quickSearch_.data(), nullptr, viewport(), nullptr);
+    }
+    quickSearch_ = quickSearch;
+    if (quickSearch_) {
+        connect(quickSearch_.data(), &WorkspaceQuickSearchService::changed, viewport(), qOverload<>(&QWidget::update));
+    }
+    viewport()->update();
+}
+
+std::vector<TextMatchHighlight> NotepadDialogTimelineView::previewHighlights(int row) const
+{
+    if (!quickSearch_ || row < 0 || row >= model_.rowCount() || !model_.entry(row).item) {
+        return {};
+    }
+    return model_.previewHighlights(
+        row, WorkspaceEntryHighlights::quickSearch(
+                 *quickSearch_, WorkspaceQuickSearchService::dialogTextEntryId(model_.entry(row).id)));
 }
 
 QStringList NotepadDialogTimelineView::collapsedRowKeys() const
 {
     QStringList keys;
-    for (const NotepadDialogEntry& entry : entries_) {
+    for (const NotepadDialogEntry& entry : model_.entries()) {
         if (!entry.isActive) {
             keys << QStringLiteral("notepadCollapsedDialog-") + entry.id;
         }
     }
     return keys;
+}
+
+QString NotepadDialogTimelineView::accessibleRowName(int row) const
+{
+    if (row < 0 || row >= model_.rowCount()) {
+        return {};
+    }
+    const QString status = DialogStatus::displayLabel(model_.statusOf(row));
+    if (row == activeIndex()) {
+        return status + QStringLiteral(", Prompt ") + QString::number(row + 1);
+    }
+    QString name = status + QStringLiteral(", ") + model_.previewOf(row);
+    if (openingDialogId_ == model_.entry(row).id) {
+        name += QStringLiteral(", loading");
+    }
+    return name;
+}
+
+bool NotepadDialogTimelineView::isAccessibleRowSelected(int row) const
+{
+    return row >= 0 && row == activeIndex();
+}
+
+bool NotepadDialogTimelineView::activateRow(int row)
+{
+    if (row < 0 || row >= model_.rowCount() || row == activeIndex() || readOnly_ || openingDialogId_) {
+        return false;
+    }
+    emit openRequested(model_.entry(row).id);
+    return true;
 }
 
 int NotepadDialogTimelineView::viewHeight() const
@@ -122,40 +175,104 @@ int NotepadDialogTimelineView::viewHeight() const
     return height > 0 ? height : kFallbackViewHeight;
 }
 
-int NotepadDialogTimelineView::entryTop(int index) const
+void NotepadDialogTimelineView::rowsChanged()
 {
-    if (activeIndex_ < 0 || index <= activeIndex_) {
-        return index * kRowHeight;
-    }
-    return activeIndex_ * kRowHeight + viewHeight() + (index - activeIndex_ - 1) * kRowHeight;
+    updateGeometries();
+    viewport()->update();
 }
 
-QRect NotepadDialogTimelineView::entryRect(int index) const
+void NotepadDialogTimelineView::updateGeometries()
 {
-    const int height = index == activeIndex_ ? viewHeight() : kRowHeight;
-    return {0, entryTop(index) - verticalScrollBar()->value(), viewport()->width(), height};
+    extents_.setRowWidth(viewport()->width());
+    extents_.setActiveExtent(viewHeight());
+    ExactExtentItemView::updateGeometries();
+    verticalScrollBar()->setSingleStep(kRowHeight);
 }
 
-int NotepadDialogTimelineView::entryAt(int y) const
+int NotepadDialogTimelineView::collapsedRowFrom(int row, int step) const
 {
-    const int content = y + verticalScrollBar()->value();
-    if (content < 0) {
-        return -1;
+    for (int candidate = row; candidate >= 0 && candidate < model_.rowCount(); candidate += step) {
+        if (candidate != activeIndex()) {
+            return candidate;
+        }
     }
-    int index = content / kRowHeight;
-    if (activeIndex_ >= 0 && index > activeIndex_) {
-        const int below = content - (activeIndex_ * kRowHeight + viewHeight());
-        index = below < 0 ? activeIndex_ : activeIndex_ + 1 + below / kRowHeight;
-    }
-    return index < int(entries_.size()) ? index : -1;
+    return -1;
 }
 
-void NotepadDialogTimelineView::updateScrollRange()
+QModelIndex NotepadDialogTimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 {
-    const int count = int(entries_.size());
-    const int total = count == 0 ? 0 : entryTop(count - 1) + (count - 1 == activeIndex_ ? viewHeight() : kRowHeight);
-    verticalScrollBar()->setPageStep(viewHeight());
-    verticalScrollBar()->setRange(0, std::max(0, total - viewHeight()));
+    const int count = model_.rowCount();
+    const QModelIndex current = currentIndex();
+    const int from = current.isValid() ? current.row() : std::max(activeIndex(), 0);
+    int row = -1;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+    case MoveLeft:
+        row = collapsedRowFrom(from - 1, -1);
+        break;
+    case MoveDown:
+    case MoveNext:
+    case MoveRight:
+        row = collapsedRowFrom(from + 1, 1);
+        break;
+    case MoveHome:
+    case MovePageUp:
+        row = collapsedRowFrom(0, 1);
+        break;
+    case MoveEnd:
+    case MovePageDown:
+        row = collapsedRowFrom(count - 1, -1);
+        break;
+    }
+    // At either end the keyboard's row stays where it is.
+    return row >= 0 ? model_.index(row, 0) : current;
+}
+
+void NotepadDialogTimelineView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (currentIndex().isValid()) {
+            activateRow(currentIndex().row());
+        }
+        event->accept();
+        return;
+    default:
+        ExactExtentItemView::keyPressEvent(event);
+    }
+}
+
+void NotepadDialogTimelineView::focusInEvent(QFocusEvent* event)
+{
+    // Arriving from the keyboard, the row next to the open prompt takes the keyboard's place: the
+    // one above it, or else the one below.
+    const bool fromKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    const QModelIndex current = currentIndex();
+    if (fromKeyboard && (!current.isValid() || current.row() == activeIndex())) {
+        int row = collapsedRowFrom(std::max(activeIndex(), 0) - 1, -1);
+        if (row < 0) {
+            row = collapsedRowFrom(std::max(activeIndex(), 0), 1);
+        }
+        if (row >= 0) {
+            setCurrentIndex(model_.index(row, 0));
+        }
+    }
+    ExactExtentItemView::focusInEvent(event);
+    viewport()->update();
+}
+
+void NotepadDialogTimelineView::focusOutEvent(QFocusEvent* event)
+{
+    ExactExtentItemView::focusOutEvent(event);
+    // The keyboard's row lasts while the list has the keyboard; it comes back next to the open
+    // prompt. A menu or a window switch leaves it where it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        selectionModel()->clearCurrentIndex();
+    }
+    viewport()->update();
 }
 
 void NotepadDialogTimelineView::placeActiveBlock()
@@ -163,18 +280,20 @@ void NotepadDialogTimelineView::placeActiveBlock()
     if (!block_) {
         return;
     }
-    block_->setVisible(activeIndex_ >= 0);
-    if (activeIndex_ >= 0) {
-        block_->setGeometry(entryRect(activeIndex_));
+    const int active = activeIndex();
+    block_->setVisible(active >= 0 && !isHidden());
+    if (active >= 0 && block_->parentWidget() != nullptr) {
+        const QRect entry = entryRect(active);
+        block_->setGeometry(QRect(viewport()->mapTo(block_->parentWidget(), entry.topLeft()), entry.size()));
     }
 }
 
 void NotepadDialogTimelineView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
-    if (activeIndex_ >= 0 && positionedIndex_ == activeIndex_) {
-        verticalScrollBar()->setValue(activeIndex_ * kRowHeight);
+    ExactExtentItemView::resizeEvent(event);
+    updateGeometries();
+    if (activeIndex() >= 0 && positionedIndex_ == activeIndex()) {
+        verticalScrollBar()->setValue(activeIndex() * kRowHeight);
     }
     placeActiveBlock();
 }
@@ -185,32 +304,55 @@ void NotepadDialogTimelineView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void NotepadDialogTimelineView::showEvent(QShowEvent* event)
+{
+    ExactExtentItemView::showEvent(event);
+    placeActiveBlock();
+}
+
+void NotepadDialogTimelineView::hideEvent(QHideEvent* event)
+{
+    ExactExtentItemView::hideEvent(event);
+    placeActiveBlock();
+}
+
 void NotepadDialogTimelineView::paintEvent(QPaintEvent* event)
 {
     const AppThemeData& theme = AppAppearance::themeOf(this);
     QPainter painter(viewport());
     const QRect area = event->rect();
     const QFontMetrics metrics(viewport()->font());
-    const int first = std::max(0, entryAt(area.top()));
-    for (int index = first; index < int(entries_.size()); ++index) {
+    const int focusedRow = hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+    const int first = std::max(0, rowAtViewportY(area.top()));
+    for (int index = first; index < model_.rowCount(); ++index) {
         const QRect row = entryRect(index);
         if (row.top() > area.bottom()) {
             break;
         }
-        if (index == activeIndex_) {
+        if (index == activeIndex()) {
             continue;
         }
-        const NotepadDialogEntry& entry = entries_[size_t(index)];
-        const QString status = entry.item ? entry.item->dialog.status : DialogStatus::open;
-        NotepadStatusDot::paint(painter, this, status,
+        if (index == focusedRow) {
+            painter.fillRect(row, AppColorMath::withOpacity(theme.scheme.primary, kFocusOpacity));
+        }
+        const NotepadDialogEntry& entry = model_.entry(index);
+        NotepadStatusDot::paint(painter, this, model_.statusOf(index),
                                 QPointF(kRowInset + NotepadStatusDot::kDiameter / 2, row.center().y() + 0.5));
         const bool opening = openingDialogId_ == entry.id;
         const int textLeft = kRowInset + int(NotepadStatusDot::kDiameter) + kPreviewGap;
         const int textRight = row.right() - kRowInset - (opening ? 16 : 0);
-        painter.setPen(theme.scheme.onSurfaceVariant);
-        painter.drawText(QRect(textLeft, row.top(), std::max(0, textRight - textLeft), row.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         metrics.elidedText(previews_[size_t(index)], Qt::ElideRight, textRight - textLeft));
+        const QRect text(textLeft, row.top(), std::max(0, textRight - textLeft), row.height());
+        const std::vector<TextMatchHighlight> highlights = previewHighlights(index);
+        if (highlights.empty()) {
+            painter.setPen(theme.scheme.onSurfaceVariant);
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                             metrics.elidedText(model_.previewOf(index), Qt::ElideRight, text.width()));
+        } else {
+            const int lineTop = row.top() + (row.height() - metrics.height()) / 2;
+            HighlightedTextPainter::draw(painter, QRectF(text.left(), lineTop, text.width(), metrics.height()),
+                                         viewport()->font(), theme.scheme.onSurfaceVariant, model_.previewOf(index),
+                                         highlights, 1);
+        }
         if (opening) {
             painter.drawText(QRect(textRight, row.top(), 16, row.height()), Qt::AlignCenter, QStringLiteral("…"));
         }
@@ -218,13 +360,31 @@ void NotepadDialogTimelineView::paintEvent(QPaintEvent* event)
     }
 }
 
+void NotepadDialogTimelineView::mousePressEvent(QMouseEvent* event)
+{
+    // A row acts on its release; the view keeps no selection of its own.
+    event->accept();
+}
+
+void NotepadDialogTimelineView::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void NotepadDialogTimelineView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 void NotepadDialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const int index = entryAt(event->position().toPoint().y());
-    if (index < 0 || index == activeIndex_ || readOnly_ || openingDialogId_) {
+    event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    if (row < 0 || row == activeIndex() || readOnly_ || openingDialogId_) {
         return;
     }
-    const QString& id = entries_[size_t(index)].id;
+    const QString& id = model_.entry(row).id;
     if (event->button() == Qt::LeftButton) {
         emit openRequested(id);
     } else if (event->button() == Qt::RightButton) {

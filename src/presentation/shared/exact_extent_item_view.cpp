@@ -112,8 +112,13 @@ int ExactExtentItemView::rowAtViewportY(int y) const
 
 QModelIndex ExactExtentItemView::indexAt(const QPoint& point) const
 {
+    // Qt asks while the view is being constructed, before the subclass has given its model: the
+    // extents may not exist yet, and there are no rows to find.
+    if (model() == nullptr || model()->rowCount() == 0) {
+        return {};
+    }
     const int padding = geometry_.padding;
-    if (point.x() < padding || point.x() >= padding + extents_.rowWidth() || model() == nullptr) {
+    if (point.x() < padding || point.x() >= padding + extents_.rowWidth()) {
         return {};
     }
     const int row = rowAtViewportY(point.y());

@@ -77,6 +77,15 @@ void ComposerTextEditor::setUndoCallbacks(std::function<void()> undo, std::funct
     redo_ = std::move(redo);
 }
 
+void ComposerTextEditor::setTextInsets(const QMargins& insets)
+{
+    // Per-side insets: the document's own margin is one value for every side.
+    document()->setDocumentMargin(0);
+    setViewportMargins(insets);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
 void ComposerTextEditor::revealRange(const TextRange& range)
 {
     QTextCursor cursor(document());

@@ -29,6 +29,9 @@ public:
     void setUndoCallbacks(std::function<void()> undo, std::function<void()> redo);
     // Scrolls so that the range's start is visible.
     void revealRange(const TextRange& range);
+    // Keeps the text this far from each edge of the field; the text scrolls inside the insets,
+    // which show the field's fill.
+    void setTextInsets(const QMargins& insets);
 
     // The composer's typeface: Menlo and its fallbacks, 12 px, regular.
     static QFont typography();

@@ -558,6 +558,12 @@ void WorkspacePane::revealQuickSearchMatch(const WorkspaceQuickSearchMatch& matc
     }
 }
 
+void WorkspacePane::showEvent(QShowEvent* event)
+{
+    AppPanelSurface::showEvent(event);
+    scheduleScopeReport();
+}
+
 void WorkspacePane::scheduleScopeReport()
 {
     if (scopeReportScheduled_) {
@@ -606,7 +612,9 @@ void WorkspacePane::reportScopes()
     if (!(screen_.searchHighlights().workspaceScope() == highlightScope)) {
         screen_.searchHighlights().updateWorkspaceScope(highlightScope);
     }
-    if (quickScopeReady && !(screen_.quickSearch().workspaceScope() == quickScope)) {
+    // Hidden (notepad mode or the board stands in its place), the pane leaves find-in-view to
+    // the view that is shown; it reports again once it is shown.
+    if (quickScopeReady && isVisible() && !(screen_.quickSearch().workspaceScope() == quickScope)) {
         screen_.quickSearch().updateWorkspaceScope(quickScope);
     }
 }
