@@ -9,7 +9,10 @@
 #include "application/services/library_access/library_guarded_sync_access_token_provider.h"
 #include "application/services/library_access/library_sync_binding_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
+#include "application/services/sync/disabled_foreground_sync_push_coordinator.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
+#include "application/services/sync/local_sync_foreground_push_coordinator.h"
+#include "application/services/sync/local_sync_push_service.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
 #include "application/services/sync/session_backed_sync_push_context_provider.h"
 #include "core/utils/app_logger.h"
@@ -17,6 +20,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
+#include "infrastructure/network/sync/http_sync_push_transport.h"
 #include "infrastructure/preferences/shared_preferences_local_legal_acceptance_store.h"
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
@@ -57,6 +61,10 @@ struct StorageAccountServices::AccountSession {
     std::unique_ptr<LibraryAccessController> access;
     std::unique_ptr<LibraryGuardedSyncAccessTokenProvider> tokens;
     std::unique_ptr<LegalCloudAccessController> legal;
+    // Absent, with the disabled coordinator, when the build has no push address.
+    std::unique_ptr<HttpSyncPushTransport> pushTransport;
+    std::unique_ptr<LocalSyncPushService> push;
+    std::unique_ptr<ForegroundSyncPushCoordinator> foregroundPush;
 };
 
 StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Collaborators collaborators)
@@ -130,6 +138,7 @@ StorageAccountServices::AccountSession& StorageAccountServices::accountSession()
     made->tokens = std::make_unique<LibraryGuardedSyncAccessTokenProvider>(*made->sessions, *made->binding);
     made->legal =
         std::make_unique<LegalCloudAccessController>(*made->sessions, *localLegalAcceptance_, collaborators_.clock);
+    buildForegroundPush(*made);
     accountSession_ = std::move(made);
 
     AccountSession& session = *accountSession_;
@@ -140,6 +149,26 @@ StorageAccountServices::AccountSession& StorageAccountServices::accountSession()
     startedWork_.track(session.binding->restore(), [](std::exception_ptr) {});
     startedWork_.track(session.access->refresh(), report);
     return session;
+}
+
+void StorageAccountServices::buildForegroundPush(AccountSession& session)
+{
+    std::optional<QUrl> pushUri;
+    try {
+        pushUri = addresses_.syncPushUri();
+    } catch (...) {
+        // Reported where the library opens, like the account service's addresses.
+    }
+    if (!pushUri) {
+        session.foregroundPush = std::make_unique<DisabledForegroundSyncPushCoordinator>();
+        return;
+    }
+    session.pushTransport = std::make_unique<HttpSyncPushTransport>(collaborators_.http, *pushUri, *session.tokens, 10s,
+                                                                    collaborators_.timers);
+    session.push = std::make_unique<LocalSyncPushService>(collaborators_.database, collaborators_.deletePurge,
+                                                          *session.pushTransport, collaborators_.clock);
+    session.foregroundPush = std::make_unique<LocalSyncForegroundPushCoordinator>(*session.push, *session.pushContext,
+                                                                                  *session.tokens, *session.legal);
 }
 
 AuthSessionManager& StorageAccountServices::sessions()
@@ -173,6 +202,11 @@ SyncPushContextProvider& StorageAccountServices::syncPushContext()
 LegalCloudAccessController& StorageAccountServices::legalCloudAccess()
 {
     return *accountSession().legal;
+}
+
+ForegroundSyncPushCoordinator& StorageAccountServices::foregroundPush()
+{
+    return *accountSession().foregroundPush;
 }
 
 QCoro::Task<> StorageAccountServices::signIn(QString email, QString password)

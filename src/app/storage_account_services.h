@@ -14,6 +14,7 @@ class AppLogger;
 class AuthApiClient;
 class AuthSessionManager;
 class CurrentAccountSource;
+class ForegroundSyncPushCoordinator;
 class Clock;
 class IdGenerator;
 class LegalCloudAccessController;
@@ -41,7 +42,8 @@ class TimerFactory;
 // server addresses, the device identifier, the session's secure and preference stores, the library
 // lock and the guard of destructive operations, the whole-library wipe, and the account session
 // with what follows from it: the library's binding to one account, the library's access, the sync
-// token and push context that only a matching account gets, and the legal gate.
+// token and push context that only a matching account gets, the legal gate, and the push of the
+// outbox behind them.
 //
 // The device identifier is settled when the scope is built, so that a library keeps one identity
 // from its first start on; a failure to store it is logged and tried again at the next use. The
@@ -88,6 +90,8 @@ public:
     LibraryGuardedSyncAccessTokenProvider& syncAccessTokens();
     SyncPushContextProvider& syncPushContext();
     LegalCloudAccessController& legalCloudAccess();
+    // One guarded push pass at a time; a build without a push address pushes for nobody.
+    ForegroundSyncPushCoordinator& foregroundPush();
     // Signs in through the session; counted like the scope's own work, so the scope waits for it.
     QCoro::Task<> signIn(QString email, QString password);
 
@@ -101,6 +105,7 @@ public:
 private:
     struct AccountSession;
     AccountSession& accountSession();
+    void buildForegroundPush(AccountSession& session);
     // The build's account service, or none when it has no sync address or an invalid one (that
     // fault of the build stops the library at the gate, which reads the addresses itself).
     std::unique_ptr<AuthApiClient> buildAccountClient();

@@ -213,8 +213,12 @@ void ProjectRepository::markProjectPendingDeleteInCurrentTransaction(WriteContex
     }
     Json fields = Json::object();
     fields["deletedAt"] = deletedAt;
-    recorder_.recordMutation(context, fields, projectId, SyncEntityType::project,
-                             PendingMutationOperation::deleteEntity, Value<QString>(), /*pendingDelete=*/true);
+    recorder_.recordMutation(context, {.entityType = SyncEntityType::project,
+                                       .entityId = projectId,
+                                       .operation = PendingMutationOperation::deleteEntity,
+                                       .changedFields = fields,
+                                       .pendingDelete = true,
+                                       .keepDeleteOfNeverPushedEntity = true});
 }
 
 } // namespace quillory

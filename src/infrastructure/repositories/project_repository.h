@@ -72,8 +72,8 @@ public:
     QCoro::Task<> renameProject(const QString& projectId, const QString& name);
 
     // Inside the caller's transaction: records the project's deletion for sync, which marks its
-    // sync metadata pending delete and so hides the project and everything in it. The row itself
-    // is left alone. A missing project and the default project are not marked.
+    // sync metadata pending delete and so hides the project and everything in it, also when the
+    // server never saw it. The row itself is left alone. A missing project and the default project are not marked.
     void markProjectPendingDeleteInCurrentTransaction(WriteContext& context, const QString& projectId,
                                                       qint64 deletedAt);
 

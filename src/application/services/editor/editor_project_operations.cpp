@@ -6,7 +6,6 @@
 #include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/prompt_session.h"
-#include "application/services/editor/recorded_entity_delete.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
@@ -73,8 +72,7 @@ QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::delet
     // Decided in the transaction that deletes, after the editor wrote what it held, so that the
     // decision sees every mutation that can still reach the server.
     std::function<bool(WriteContext&)> remove = [rule = tools_.hardDeleteRule, &purge = deletePurge_,
-                                                 &projects = projects_, mutations = tools_.dialogMutations, projectId,
-                                                 deletedAt](WriteContext& context) {
+                                                 &projects = projects_, projectId, deletedAt](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         bool hard = rule->canHardDeleteImmediately(connection, SyncEntityType::project, projectId);
         if (hard) {
@@ -87,9 +85,7 @@ QCoro::Task<std::optional<ProjectDeletionResult>> EditorProjectOperations::delet
         if (hard) {
             purge.purgeConfirmedProjectSubtreeInCurrentTransaction(context, projectId);
         } else {
-            RecordedEntityDelete::record(connection, mutations->metadata(), SyncEntityType::project, projectId, [&] {
-                projects.markProjectPendingDeleteInCurrentTransaction(context, projectId, deletedAt);
-            });
+            projects.markProjectPendingDeleteInCurrentTransaction(context, projectId, deletedAt);
         }
         return hard;
     };

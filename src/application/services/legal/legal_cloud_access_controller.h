@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/legal/cloud_access_gate.h"
 #include "application/services/legal/legal_cloud_access_result.h"
 #include <memory>
 
@@ -29,7 +30,7 @@ class LocalLegalAcceptanceController;
 // Whoever learns from the server that the account is clear (a legal status that requires nothing,
 // an accepted acceptance, through the session manager) clears the gate too, so a requirement the
 // gate remembered never blocks sync after the user accepted in the sign-in flow.
-class LegalCloudAccessController final : public QObject {
+class LegalCloudAccessController final : public QObject, public CloudAccessGate {
     Q_OBJECT
 
 public:
@@ -40,11 +41,11 @@ public:
 
     const LegalCloudAccessResult& result() const { return result_; }
 
-    QCoro::Task<LegalCloudAccessResult> checkCloudAccess(bool forceRefresh = false);
+    QCoro::Task<LegalCloudAccessResult> checkCloudAccess(bool forceRefresh = false) override;
     // Posts the acceptance of the current documents and publishes the outcome.
     QCoro::Task<LegalCloudAccessResult> acceptCurrentLegalDocuments();
     // The sync server refused a request for missing acceptance.
-    void markAcceptanceRequired(std::exception_ptr error);
+    void markAcceptanceRequired(std::exception_ptr error) override;
 
 signals:
     void changed();

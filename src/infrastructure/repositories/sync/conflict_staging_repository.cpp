@@ -63,6 +63,18 @@ QCoro::Task<std::optional<ConflictStagingEntry>> ConflictStagingRepository::getB
         [this, id](SqliteConnection& connection) { return getById(connection, id); });
 }
 
+int ConflictStagingRepository::deleteForEntityInCurrentTransaction(WriteContext& context, SyncEntityType entityType,
+                                                                   const QString& entityId) const
+{
+    const int deleted =
+        TableOperations<ConflictStagingEntriesTable>(context.connection())
+            .deleteWhere(QStringLiteral("entity_type = ? AND entity_id = ?"), {enumName(entityType), entityId});
+    if (deleted > 0) {
+        context.noteChange(ConflictStagingEntriesTable::spec().sqlName(), TableChangeKind::deleted);
+    }
+    return deleted;
+}
+
 int ConflictStagingRepository::markResolved(WriteContext& context, const QString& id, qint64 resolvedAt) const
 {
     const int changed = TableOperations<ConflictStagingEntriesTable>(context.connection())

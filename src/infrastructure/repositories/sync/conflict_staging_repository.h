@@ -45,6 +45,10 @@ public:
     std::optional<ConflictStagingEntry> getById(SqliteConnection& connection, const QString& id) const;
     QCoro::Task<std::optional<ConflictStagingEntry>> getById(QString id) const;
 
+    // Removes every staged conflict of the entity, resolved or not. Answers the rows deleted.
+    int deleteForEntityInCurrentTransaction(WriteContext& context, SyncEntityType entityType,
+                                            const QString& entityId) const;
+
     // Answers the number of rows changed; an unknown id changes nothing.
     int markResolved(WriteContext& context, const QString& id, qint64 resolvedAt) const;
     QCoro::Task<int> markResolved(QString id, qint64 resolvedAt);

@@ -121,6 +121,12 @@ QString LocalSyncMutationRecorder::recordMutationInCurrentTransaction(WriteConte
                                                           dependency, operation);
     };
 
+    const auto enqueueFailedMissingBaseRowVersion = [&] {
+        enqueue(std::nullopt, request.dependencyMutationId.optional());
+        outbox_.markFailed(context, newId, missingBaseRowVersionCode, missingBaseRowVersionMessage);
+        markDirty(request.pendingDelete, newId, missingBaseRowVersionCode);
+    };
+
     const LocalSyncMutationDecision decision =
         LocalSyncMutationCoalescer::decide(request.operation, active, knownServerRowVersion);
     const std::optional<QString> givenDependency = request.dependencyMutationId.optional();
@@ -144,9 +150,7 @@ QString LocalSyncMutationRecorder::recordMutationInCurrentTransaction(WriteConte
             markDirty(request.pendingDelete, failed->clientMutationId, missingBaseRowVersionCode);
             return failed->clientMutationId;
         }
-        enqueue(std::nullopt, givenDependency);
-        outbox_.markFailed(context, newId, missingBaseRowVersionCode, missingBaseRowVersionMessage);
-        markDirty(request.pendingDelete, newId, missingBaseRowVersionCode);
+        enqueueFailedMissingBaseRowVersion();
         return newId;
 
     case Disposition::foldedIntoCreate: {
@@ -159,6 +163,10 @@ QString LocalSyncMutationRecorder::recordMutationInCurrentTransaction(WriteConte
 
     case Disposition::droppedLocalCreate:
         outbox_.deleteMutationsForEntityInCurrentTransaction(context, request.entityType, request.entityId);
+        if (request.keepDeleteOfNeverPushedEntity) {
+            enqueueFailedMissingBaseRowVersion();
+            return newId;
+        }
         metadata_.upsertMetadata(context, request.entityType, request.entityId, accountId, knownServerRowVersion);
         return decision.target->clientMutationId;
 

@@ -37,7 +37,8 @@ public:
 
     // Records the change inside the caller's transaction (as a savepoint). Answers the client
     // mutation id that now carries the change: the new row's, or that of the pending row it merged
-    // into, was dropped behind, or (for a never-pushed entity deleted) the create that was removed.
+    // into, was dropped behind, or (for a never-pushed entity deleted) the create that was removed,
+    // unless the request keeps that delete: then the kept delete's.
     QString recordMutation(WriteContext& context, const LocalSyncMutationRequest& request) const;
 
     // The same, with the inputs in the order the content writers name them.

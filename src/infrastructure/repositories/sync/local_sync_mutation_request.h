@@ -30,6 +30,11 @@ struct LocalSyncMutationRequest {
     Value<QString> dependencyMutationId;
     // Whether the entity now counts as deleted; every "deleteEntity" recording sets it.
     bool pendingDelete = false;
+    // A delete that must stay recorded even when the server never saw the entity: instead of only
+    // dropping the entity's never-sent create (which would leave it in the lists), its outbox rows
+    // go and the delete is kept, failed for want of a server row version, so the entity stays
+    // hidden as pending delete with everything in it.
+    bool keepDeleteOfNeverPushedEntity = false;
 };
 
 } // namespace quillory

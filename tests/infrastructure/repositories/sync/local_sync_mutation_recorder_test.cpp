@@ -180,6 +180,38 @@ TEST_F(LocalSyncMutationRecorderTest, DeletingANeverPushedEntityRemovesEveryTrac
     EXPECT_EQ(meta.lastConflictCode, std::nullopt);
 }
 
+TEST_F(LocalSyncMutationRecorderTest, ADeleteKeptForANeverPushedEntityHidesItInOneRecording)
+{
+    const QString create = record(Operation::create, Json{{"title", "new"}});
+    const QString child = library.write<QString>([&](WriteContext& context) {
+        return recorder.recordMutation(context, {.entityType = SyncEntityType::dialogVersion,
+                                                 .entityId = QStringLiteral("version-1"),
+                                                 .operation = Operation::create,
+                                                 .dependencyMutationId = Value<QString>(create)});
+    });
+
+    const QString kept = library.write<QString>([&](WriteContext& context) {
+        return recorder.recordMutation(context, {.entityType = SyncEntityType::dialog,
+                                                 .entityId = prompt,
+                                                 .operation = Operation::deleteEntity,
+                                                 .changedFields = Json{{"deletedAt", 100}},
+                                                 .pendingDelete = true,
+                                                 .keepDeleteOfNeverPushedEntity = true});
+    });
+
+    const std::vector<PendingMutation> rows = promptRows();
+    ASSERT_EQ(rows.size(), 1u) << "the create went, the delete stays";
+    EXPECT_EQ(rows[0].clientMutationId, kept);
+    EXPECT_NE(kept, create);
+    EXPECT_EQ(rows[0].operation, Operation::deleteEntity);
+    EXPECT_EQ(rows[0].status, Status::failed);
+    EXPECT_EQ(rows[0].lastErrorCode, QStringLiteral("missing_base_row_version"));
+    const EntitySyncMeta meta = *metadata(prompt);
+    EXPECT_TRUE(meta.dirty && meta.pendingDelete);
+    EXPECT_EQ(meta.lastQueuedMutationId, kept);
+    EXPECT_EQ(row(child)->status, Status::blocked) << "stranded; the next push fails it";
+}
+
 TEST_F(LocalSyncMutationRecorderTest, ChangesBehindAQueuedDeleteAreDropped)
 {
     knownAt(3);
