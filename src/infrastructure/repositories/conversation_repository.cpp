@@ -48,35 +48,6 @@ Json syncedProjectId(const QString& projectId)
     return projectId == AppSchema::defaultProjectId ? Json() : jsonText(projectId);
 }
 
-// The visible members of a pack, as the pin writes see it: archived members, members marked
-// pending delete and members with a queued delete are neither counted nor changed.
-std::vector<Conversation> pinnablePackMembers(SqliteConnection& connection, const QString& packKey)
-{
-    static const QString sql = joinSqlLines({
-        QStringLiteral("SELECT c.*"),
-        QStringLiteral("FROM conversations c"),
-        QStringLiteral("WHERE c.archived_at IS NULL"),
-        QStringLiteral("AND (c.id = ? OR c.conflict_group_id = ?)"),
-        QStringLiteral("AND NOT EXISTS ("),
-        QStringLiteral("SELECT 1"),
-        QStringLiteral("FROM entity_sync_meta m"),
-        QStringLiteral("WHERE m.entity_type = ?"),
-        QStringLiteral("AND m.entity_id = c.id"),
-        QStringLiteral("AND m.pending_delete = 1"),
-        QStringLiteral(")"),
-        QStringLiteral("AND NOT EXISTS ("),
-        QStringLiteral("SELECT 1"),
-        QStringLiteral("FROM pending_mutations pm"),
-        QStringLiteral("WHERE pm.entity_type = ?"),
-        QStringLiteral("AND pm.entity_id = c.id"),
-        QStringLiteral("AND pm.operation = ?"),
-        QStringLiteral(")"),
-    });
-    const QString entityType = enumName(SyncEntityType::conversation);
-    return readRecords<TableRowColumns<Conversation>>(
-        connection, sql, {packKey, packKey, entityType, entityType, enumName(PendingMutationOperation::deleteEntity)});
-}
-
 } // namespace
 
 ConversationRepository::ConversationRepository(AppDatabase& database, IdGenerator& ids, const Clock& clock)
@@ -386,6 +357,34 @@ QCoro::Task<std::optional<QString>> ConversationRepository::recordActivitySyncMu
     return database_.write<std::optional<QString>>([this, conversationId, activityAt](WriteContext& context) {
         return recordActivitySyncMutation(context, conversationId, activityAt);
     });
+}
+
+std::vector<Conversation> ConversationRepository::pinnablePackMembers(SqliteConnection& connection,
+                                                                      const QString& packKey)
+{
+    static const QString sql = joinSqlLines({
+        QStringLiteral("SELECT c.*"),
+        QStringLiteral("FROM conversations c"),
+        QStringLiteral("WHERE c.archived_at IS NULL"),
+        QStringLiteral("AND (c.id = ? OR c.conflict_group_id = ?)"),
+        QStringLiteral("AND NOT EXISTS ("),
+        QStringLiteral("SELECT 1"),
+        QStringLiteral("FROM entity_sync_meta m"),
+        QStringLiteral("WHERE m.entity_type = ?"),
+        QStringLiteral("AND m.entity_id = c.id"),
+        QStringLiteral("AND m.pending_delete = 1"),
+        QStringLiteral(")"),
+        QStringLiteral("AND NOT EXISTS ("),
+        QStringLiteral("SELECT 1"),
+        QStringLiteral("FROM pending_mutations pm"),
+        QStringLiteral("WHERE pm.entity_type = ?"),
+        QStringLiteral("AND pm.entity_id = c.id"),
+        QStringLiteral("AND pm.operation = ?"),
+        QStringLiteral(")"),
+    });
+    const QString entityType = enumName(SyncEntityType::conversation);
+    return readRecords<TableRowColumns<Conversation>>(
+        connection, sql, {packKey, packKey, entityType, entityType, enumName(PendingMutationOperation::deleteEntity)});
 }
 
 std::optional<Conversation> ConversationRepository::getById(SqliteConnection& connection, const QString& conversationId)

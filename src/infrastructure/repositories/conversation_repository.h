@@ -104,6 +104,10 @@ public:
                                                  std::function<void(const std::optional<Conversation>&)> onResult,
                                                  ErrorCallback onError = {});
 
+    // The visible members of a pack (its first task's id): archived members, members marked
+    // pending delete and members with a queued delete are neither counted nor changed by pins.
+    static std::vector<Conversation> pinnablePackMembers(SqliteConnection& connection, const QString& packKey);
+
     // The visible task with the latest activity, within `projectId` when given.
     static std::optional<Conversation> latestConversation(SqliteConnection& connection,
                                                           const std::optional<QString>& projectId = std::nullopt);
