@@ -13,6 +13,7 @@
 #include "infrastructure/network/sync/sync_restore_baseline_incomplete_exception.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
+#include "support/signed_in_sync_device.h"
 
 #include <gtest/gtest.h>
 
@@ -24,36 +25,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
-// A signed-in device: its session's access token, refreshed through the account service.
-class SignedInDevice final : public SyncAccessTokenProvider {
-public:
-    SignedInDevice(AuthApiClient& accounts, AuthSessionPayload session)
-        : accounts_(accounts)
-        , session_(std::move(session))
-    {
-    }
-
-    // Members are returned as explicit copies: GCC 12 moves from a member named in co_return.
-    QCoro::Task<std::optional<QString>> getAccessToken() override
-    {
-        co_return std::optional<QString>(session_.accessToken);
-    }
-
-    QCoro::Task<std::optional<QString>> refreshAccessToken() override
-    {
-        QCoro::Task<AuthSessionPayload> refreshing = accounts_.refresh(session_.refreshToken);
-        session_ = co_await std::move(refreshing);
-        ++refreshes;
-        co_return std::optional<QString>(session_.accessToken);
-    }
-
-    const AuthSessionPayload& session() const { return session_; }
-    int refreshes = 0;
-
-private:
-    AuthApiClient& accounts_;
-    AuthSessionPayload session_;
-};
+using SignedInDevice = testing::SignedInSyncDevice;
 
 class LoopbackSyncServerTest : public ::testing::Test {
 protected:

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "domain/records/local_sync_types.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace quillory {
+
+class WriteContext;
+
+// Writes the server's snapshot of a project, task, prompt or snippet over the local row under the
+// server's id, then keeps what depends on it current (a task's summary, the full-text rows).
+// Columns the server does not own (a task's archive flag and summary, a prompt's current version
+// number, a snippet's usage) keep their local values, or their defaults on a new row. A field that
+// breaks its reading rule is a FormatError before anything is written.
+class CanonicalSnapshotWriter {
+public:
+    CanonicalSnapshotWriter() = delete;
+
+    // Throws ArgumentError for any other entity type.
+    static void write(WriteContext& context, SyncEntityType entityType, const QString& entityId,
+                      const nlohmann::ordered_json& snapshot);
+
+    // The derived title of a task whose snapshot carries `title`.
+    static QString derivedTitle(const std::optional<QString>& title);
+
+private:
+    static void writeProject(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
+    static void writeConversation(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
+    static void writeDialog(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
+    static void writeSnippet(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
+};
+
+} // namespace quillory

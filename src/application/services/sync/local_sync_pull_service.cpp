@@ -1,0 +1,164 @@
+#include "application/services/sync/local_sync_pull_service.h"
+
+#include "application/services/sync/local_delete_purge_service.h"
+#include "application/services/sync/sync_pull_protocol_exception.h"
+#include "application/services/sync/sync_pull_timeout_exception.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/exception_text.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
+#include "infrastructure/network/sync/sync_pull_transport.h"
+
+namespace quillory {
+namespace {
+
+std::chrono::microseconds steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void logFailedChange(const SyncPullChange& change, std::exception_ptr error)
+{
+    LogDetails details = LogDetails::object();
+    details["commitId"] = change.commitId;
+    details["entityType"] = change.rawEntityType.toStdString();
+    details["entityId"] = change.entityId.toStdString();
+    AppLogger::instance().error(QStringLiteral("sync pull could not apply change"), QStringLiteral("sync"), details,
+                                exceptionText(error));
+}
+
+} // namespace
+
+LocalSyncPullService::LocalSyncPullService(AppDatabase& database, SyncPullTransport& transport,
+                                           LocalDeletePurgeService& purge, IdGenerator& ids, const Clock& clock,
+                                           MonotonicClock monotonic)
+    : database_(database)
+    , transport_(transport)
+    , purge_(purge)
+    , clock_(clock)
+    , monotonic_(monotonic ? std::move(monotonic) : MonotonicClock(steadyNow))
+    , syncState_(database, clock)
+    , applier_(database, ids, clock, purge)
+{
+}
+
+QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accountId, qint64 pageLimit,
+                                                                   QString deviceId, QString deviceDisplayName)
+{
+    QCoro::Task<void> cleanup = purge_.cleanupPendingAttachmentFiles();
+    co_await std::move(cleanup);
+    std::chrono::microseconds started = monotonic_();
+
+    QCoro::Task<std::optional<SyncState>> readState = syncState_.getByAccountId(accountId);
+    const std::optional<SyncState> state = co_await std::move(readState);
+    if (!state || !state->syncGenerationId || state->syncGenerationId->trimmed().isEmpty()) {
+        throw SyncGenerationMismatchException(QString(), QStringLiteral("sync_generation_required"), std::nullopt, {});
+    }
+    const QString generationId = *state->syncGenerationId;
+
+    LocalSyncPullResult result;
+    qint64 cursor = state->lastAppliedCommitId.value_or(0);
+    bool morePages = true;
+    while (morePages) {
+        if (monotonic_() - started >= passBudget) {
+            throw SyncPullTimeoutException(passBudget);
+        }
+        QCoro::Task<SyncPullResponse> request =
+            transport_.pullChanges({.afterCommitId = cursor, .limit = pageLimit, .syncGenerationId = generationId});
+        const SyncPullResponse page = co_await std::move(request);
+        validatePage(page, cursor);
+        morePages = page.hasMore;
+
+        const qint64 watermark = page.nextCommitId;
+        QCoro::Task<void> writeWatermark = syncState_.updateCursor(accountId, watermark, cursor);
+        co_await std::move(writeWatermark);
+        for (const SyncPullChange& change : page.changes) {
+            const qint64 commitId = change.commitId;
+            std::function<void(WriteContext&)> writeCursor = [this, accountId, watermark,
+                                                              commitId](WriteContext& context) {
+                syncState_.updateCursor(context, accountId, watermark, commitId);
+            };
+            SyncPullApplyDisposition disposition = SyncPullApplyDisposition::applied;
+            try {
+                QCoro::Task<SyncPullApplyDisposition> apply =
+                    applier_.applyChange(accountId, change, deviceId, deviceDisplayName, std::move(writeCursor));
+                disposition = co_await std::move(apply);
+            } catch (...) {
+                logFailedChange(change, std::current_exception());
+                throw;
+            }
+            ++result.changeCount;
+            count(result, disposition);
+        }
+        ++result.requestCount;
+        ++result.pageCount;
+        if (page.changes.empty()) {
+            break;
+        }
+        // A pass is never stopped while the feed keeps bringing changes: the budget is per page.
+        started = monotonic_();
+        cursor = page.changes.back().commitId;
+    }
+
+    const qint64 pulledAt = clock_.nowMs();
+    const bool wasPending = state->bootstrapState == SyncBootstrapState::initialSyncPending;
+    QCoro::Task<void> recordSuccess =
+        database_.write<void>([this, accountId, cursor, pulledAt, wasPending](WriteContext& context) {
+            syncState_.updatePullSuccess(context, accountId, cursor, pulledAt);
+            if (wasPending) {
+                syncState_.updateBootstrapState(context, accountId, SyncBootstrapState::ready);
+            }
+        });
+    co_await std::move(recordSuccess);
+    result.lastAppliedCommitId = cursor;
+    co_return result;
+}
+
+void LocalSyncPullService::validatePage(const SyncPullResponse& page, qint64 cursor)
+{
+    if (page.changes.empty()) {
+        if (page.hasMore) {
+            throw SyncPullProtocolException(QStringLiteral("hasMore cannot be true when no changes were returned"));
+        }
+        if (page.nextCommitId != cursor) {
+            throw SyncPullProtocolException(
+                QStringLiteral("empty page nextCommitId %1 does not match requested cursor %2")
+                    .arg(page.nextCommitId)
+                    .arg(cursor));
+        }
+        return;
+    }
+    qint64 previous = cursor;
+    for (const SyncPullChange& change : page.changes) {
+        if (change.commitId <= previous) {
+            throw SyncPullProtocolException(
+                QStringLiteral("commitId %1 did not advance beyond %2").arg(change.commitId).arg(previous));
+        }
+        previous = change.commitId;
+    }
+    if (page.nextCommitId != previous) {
+        throw SyncPullProtocolException(QStringLiteral("nextCommitId %1 does not match the final change commitId %2")
+                                            .arg(page.nextCommitId)
+                                            .arg(previous));
+    }
+}
+
+void LocalSyncPullService::count(LocalSyncPullResult& result, SyncPullApplyDisposition disposition)
+{
+    switch (disposition) {
+    case SyncPullApplyDisposition::applied:
+        ++result.appliedCount;
+        return;
+    case SyncPullApplyDisposition::stagedConflict:
+        ++result.stagedConflictCount;
+        return;
+    case SyncPullApplyDisposition::skippedStale:
+        ++result.skippedStaleCount;
+        return;
+    case SyncPullApplyDisposition::skippedUnsupported:
+        ++result.skippedUnsupportedCount;
+        return;
+    }
+}
+
+} // namespace quillory

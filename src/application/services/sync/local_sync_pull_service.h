@@ -1,0 +1,59 @@
+#pragma once
+
+#include "application/services/sync/canonical_sync_snapshot_applier.h"
+#include "application/services/sync/local_sync_pull_result.h"
+#include "infrastructure/repositories/sync/sync_state_repository.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+namespace quillory {
+
+class AppDatabase;
+class LocalDeletePurgeService;
+class SyncPullTransport;
+struct SyncPullResponse;
+
+// One pull pass: reads the server's change feed from the library's cursor to its end, page by
+// page, and applies every change through the snapshot applier. Knows nothing of sign-in, tokens or
+// legal acceptance (the foreground coordinator checks those).
+//
+// Each change runs in a transaction of its own on the database worker, together with the cursor
+// that names it, so the GUI thread never waits for a page and a pass cut short anywhere (a failed
+// change, a lost connection, a killed process) resumes right after the last change it applied. A
+// change the applier cannot apply fails the pass with nothing of it written, and is logged with
+// its commit id, entity type and id; the next pass meets it first again.
+class LocalSyncPullService {
+public:
+    using MonotonicClock = std::function<std::chrono::microseconds()>;
+
+    static constexpr std::chrono::microseconds passBudget = std::chrono::seconds(30);
+
+    // Everything must outlive the service; `monotonic` measures the pass budget (a steady clock
+    // unless a test gives another).
+    LocalSyncPullService(AppDatabase& database, SyncPullTransport& transport, LocalDeletePurgeService& purge,
+                         IdGenerator& ids, const Clock& clock, MonotonicClock monotonic = {});
+
+    // Throws SyncGenerationMismatchException before any request when the account has no stored
+    // generation, SyncPullProtocolException for an inconsistent page, SyncPullTimeoutException when
+    // the budget ran out between pages that brought nothing new, and whatever the transport or the
+    // applier throws.
+    QCoro::Task<LocalSyncPullResult> pullChanges(QString accountId, qint64 pageLimit, QString deviceId,
+                                                 QString deviceDisplayName);
+
+private:
+    static void validatePage(const SyncPullResponse& page, qint64 cursor);
+    static void count(LocalSyncPullResult& result, SyncPullApplyDisposition disposition);
+
+    AppDatabase& database_;
+    SyncPullTransport& transport_;
+    LocalDeletePurgeService& purge_;
+    const Clock& clock_;
+    MonotonicClock monotonic_;
+    SyncStateRepository syncState_;
+    CanonicalSyncSnapshotApplier applier_;
+};
+
+} // namespace quillory
