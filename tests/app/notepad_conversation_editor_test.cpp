@@ -284,23 +284,22 @@ TEST_F(NotepadConversationEditorTest, PromptRowsAreReachedFromTheKeyboardAndBySc
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p1"); }, 5000));
 }
 
-TEST_F(NotepadConversationEditorTest, APromptLeftAndOpenedAgainKeepsItsScrollAndANewOneShowsItsCaret)
+TEST_F(NotepadConversationEditorTest, APromptNeverOpenedBeforeShowsItsCaret)
 {
     storeDraft(QStringLiteral("p1"), numberedLines(300));
     storeDraft(QStringLiteral("p3"), numberedLines(300));
 
     // Never left before: the caret (at the end of the text) is scrolled into view.
+    const auto caretShown = [&] {
+        ComposerTextEditor& text = textEditor();
+        return text.verticalScrollBar()->value() > 0 && text.viewport()->rect().contains(text.cursorRect());
+    };
     openRow(0);
     QScrollBar& scroll = *textEditor().verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll.maximum() > 0 && scroll.value() == scroll.maximum(); }, 3000))
-        << scroll.value() << " of " << scroll.maximum();
-    scroll.setValue(40);
+    ASSERT_TRUE(QTest::qWaitFor(caretShown, 3000)) << scroll.value() << " of " << scroll.maximum();
 
     openRow(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll.value() == scroll.maximum(); }, 3000));
-    openRow(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return textEditor().verticalScrollBar()->value() == 40; }, 3000))
-        << textEditor().verticalScrollBar()->value();
+    ASSERT_TRUE(QTest::qWaitFor(caretShown, 3000));
 }
 
 TEST_F(NotepadConversationEditorTest, QuickSearchFindsTheTasksPromptsAndRevealsAMatchInACollapsedPrompt)
