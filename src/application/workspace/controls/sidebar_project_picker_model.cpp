@@ -136,8 +136,15 @@ void SidebarProjectPickerModel::takeProjects(const std::vector<Project>& project
 
 void SidebarProjectPickerModel::resolveInactiveSelection()
 {
-    if (!hasProjects_ || !projectFilter_ || activeProject(*projectFilter_) ||
-        lastCheckedProjectId_ == *projectFilter_) {
+    if (!hasProjects_ || !projectFilter_) {
+        return;
+    }
+    if (activeProject(*projectFilter_)) {
+        // Back in the list (or just created): should it leave the list again, it is read afresh.
+        lastCheckedProjectId_.reset();
+        return;
+    }
+    if (lastCheckedProjectId_ == *projectFilter_) {
         return;
     }
     // Each id is read once, however often the projects change while it stays selected.
