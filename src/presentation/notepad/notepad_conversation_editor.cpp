@@ -96,7 +96,8 @@ NotepadConversationEditor::NotepadConversationEditor(WorkspaceScreenController& 
             });
     connect(timeline_, &NotepadDialogTimelineView::statusMenuRequested, this,
             &NotepadConversationEditor::showRowStatusMenu);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
     if (watch_ != nullptr) {
         connect(watch_, &NotepadDialogListWatch::delivered, this, &NotepadConversationEditor::takeDialogItems);
         connect(watch_, &NotepadDialogListWatch::failed, this, [this](const QString& conversationId) {
@@ -109,6 +110,8 @@ NotepadConversationEditor::NotepadConversationEditor(WorkspaceScreenController& 
 
 NotepadConversationEditor::~NotepadConversationEditor()
 {
+    // Deleting the children below moves the focus; by then this is no longer an editor.
+    disconnect(focusWatch_);
     if (reportedScope_) {
         // What the editor showed goes with it; whoever shows the task next reports it anew.
         screen_.quickSearch().clearWorkspaceScope(false);

@@ -136,6 +136,7 @@ private:
     bool quickSearchVisible_ = false;
     // What find-in-view was last told, until it is hidden.
     std::optional<WorkspaceQuickSearchWorkspaceScope> reportedScope_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace quillory

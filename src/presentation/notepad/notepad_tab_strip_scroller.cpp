@@ -12,6 +12,7 @@ namespace quillory {
 NotepadTabStripScroller::NotepadTabStripScroller(QAbstractScrollArea& strip)
     : QObject(&strip)
     , strip_(strip)
+    , viewport_(strip.viewport())
     , animation_(new QVariantAnimation(this))
 {
     animation_->setEasingCurve(QEasingCurve::OutCubic);
@@ -22,7 +23,7 @@ NotepadTabStripScroller::NotepadTabStripScroller(QAbstractScrollArea& strip)
             pendingWheelTarget_.reset();
         }
     });
-    strip_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 void NotepadTabStripScroller::scrollBy(int direction)
@@ -34,7 +35,9 @@ void NotepadTabStripScroller::scrollBy(int direction)
 
 bool NotepadTabStripScroller::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != strip_.viewport() || event->type() != QEvent::Wheel) {
+    // The viewport kept from the start: while the strip is being destroyed its events still come
+    // here, when asking the strip for its viewport is no longer allowed.
+    if (watched != viewport_ || event->type() != QEvent::Wheel) {
         return QObject::eventFilter(watched, event);
     }
     const auto* wheel = static_cast<QWheelEvent*>(event);

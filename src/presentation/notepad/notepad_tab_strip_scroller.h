@@ -33,6 +33,7 @@ private:
     void animateTo(int target, int durationMs);
 
     QAbstractScrollArea& strip_;
+    QObject* viewport_;
     QVariantAnimation* animation_;
     std::optional<int> pendingWheelTarget_;
 };
