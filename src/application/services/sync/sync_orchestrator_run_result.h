@@ -2,6 +2,8 @@
 
 namespace quillory {
 
+// Callers rely on the order from needsSourceChoice to blockedRestoreInProgress, and on failed
+// coming last.
 enum class SyncOrchestratorResultDisposition {
     synced,
     noOp,
@@ -11,6 +13,7 @@ enum class SyncOrchestratorResultDisposition {
     needsSyncRecovery,
     blockedLegal,
     blockedAccountMismatch,
+    blockedRestoreInProgress,
     blockedNotConfigured,
     failed,
 };

@@ -23,6 +23,7 @@ void SyncResolutionStateController::applyRunResult(const SyncOrchestratorRequest
         publish(std::nullopt);
         break;
     case Disposition::blockedLegal:
+    case Disposition::blockedRestoreInProgress:
     case Disposition::failed:
         break;
     }
