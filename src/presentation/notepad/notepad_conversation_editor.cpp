@@ -443,6 +443,11 @@ void NotepadConversationEditor::restoreActiveEntry(const QString& dialogId, int 
     settledDialogId_ = dialogId;
 }
 
+NotepadActivePromptBlock* NotepadConversationEditor::activeBlock() const
+{
+    return block_;
+}
+
 std::optional<QRect> NotepadConversationEditor::activePromptAnchorRect() const
 {
     if (!block_ || !block_->isVisible()) {

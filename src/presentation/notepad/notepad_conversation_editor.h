@@ -66,7 +66,7 @@ public:
     const std::optional<QString>& activeDialogId() const { return activeDialogId_; }
     // The active prompt's header in global coordinates (the anchor of the prompt's menus).
     std::optional<QRect> activePromptAnchorRect() const;
-    NotepadActivePromptBlock* activeBlock() const { return block_; }
+    NotepadActivePromptBlock* activeBlock() const;
     NotepadDialogTimelineView& timeline() const { return *timeline_; }
     const NotepadCaretPosition& caretPosition() const;
     const NotepadDocumentMetrics& documentMetrics() const;
