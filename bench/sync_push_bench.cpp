@@ -73,7 +73,7 @@ struct Bench {
               {.projects = 10,
                .conversationsPerProject = 40,
                .dialogsPerConversation = std::max(1, bench::requestedDialogs() / 400)}))
-        , service(database, storage.deletePurge(), transport, clock)
+        , service(database, storage.deletePurge(), transport, ids, clock)
     {
         runToCompletion(database.write<void>([this](WriteContext& context) {
             SyncStateRepository(database, clock)

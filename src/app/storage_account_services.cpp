@@ -166,7 +166,8 @@ void StorageAccountServices::buildForegroundPush(AccountSession& session)
     session.pushTransport = std::make_unique<HttpSyncPushTransport>(collaborators_.http, *pushUri, *session.tokens, 10s,
                                                                     collaborators_.timers);
     session.push = std::make_unique<LocalSyncPushService>(collaborators_.database, collaborators_.deletePurge,
-                                                          *session.pushTransport, collaborators_.clock);
+                                                          *session.pushTransport, collaborators_.idGenerator,
+                                                          collaborators_.clock);
     session.foregroundPush = std::make_unique<LocalSyncForegroundPushCoordinator>(*session.push, *session.pushContext,
                                                                                   *session.tokens, *session.legal);
 }

@@ -138,7 +138,7 @@ protected:
     ManualTimerFactory httpTimers{library_.clock()};
     ScriptedTokenProvider tokens{QStringLiteral("t1"), {QStringLiteral("t2")}};
     HttpSyncPushTransport httpTransport{http, server.url(QStringLiteral("/api/sync/push")), tokens, 10s, httpTimers};
-    LocalSyncPushService httpService{library_.database(), purge(), httpTransport, library_.clock()};
+    LocalSyncPushService httpService{library_.database(), purge(), httpTransport, ids_, library_.clock()};
     FixedContextProvider contexts;
     FixedCloudAccessGate legal;
     LocalSyncForegroundPushCoordinator coordinator{httpService, contexts, tokens, legal};

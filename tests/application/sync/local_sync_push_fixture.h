@@ -82,7 +82,7 @@ protected:
     PendingMutationRepository outbox{library_.database(), library_.clock()};
     EntitySyncMetaRepository metadata{library_.database(), library_.clock()};
     SyncStateRepository syncStates{library_.database(), library_.clock()};
-    LocalSyncPushService service{library_.database(), purge(), transport, library_.clock()};
+    LocalSyncPushService service{library_.database(), purge(), transport, ids_, library_.clock()};
 };
 
 } // namespace quillory::testing

@@ -358,7 +358,7 @@ TEST_F(LocalSyncPushServiceTest, ATaskTravelsWithoutTheReservedProjectAndWithout
            .entityId = QStringLiteral("copy"),
            .operation = Operation::create,
            .changedFieldsJson = QStringLiteral("{\"projectId\":\"p\",\"conflictGroupId\":\"g\",\"conflictReason\":"
-                                               "\"stale_row_version\"}"),
+                                               "\"stale_row_version\",\"conflictSourceDeviceName\":\"  Desk  \"}"),
            .baseRowVersion = std::nullopt});
     plant({.id = QStringLiteral("plain-create"),
            .entityType = SyncEntityType::conversation,
@@ -376,7 +376,9 @@ TEST_F(LocalSyncPushServiceTest, ATaskTravelsWithoutTheReservedProjectAndWithout
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].changedFields.dump(), "{\"projectId\":null,\"title\":\"T\"}");
     EXPECT_EQ(sent[1].changedFields.dump(),
-              "{\"projectId\":\"p\",\"conflictGroupId\":\"g\",\"conflictReason\":\"stale_row_version\"}");
+              "{\"projectId\":\"p\",\"conflictGroupId\":\"g\",\"conflictReason\":\"stale_row_version\","
+              "\"conflictSourceDeviceName\":\"Desk\"}")
+        << "a copy's device name goes out as the copy stores it";
     EXPECT_EQ(sent[2].changedFields.dump(), "{\"title\":\"P\"}");
     EXPECT_EQ(sent[3].changedFields.dump(), "{\"projectId\":\"project_no_project\",\"conflictGroupId\":\"g\"}")
         << "only tasks are rewritten";

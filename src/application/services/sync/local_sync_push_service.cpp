@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillory {
@@ -123,7 +124,7 @@ std::optional<QHash<QString, SyncPushMutationResult>> resultsById(const std::vec
 } // namespace
 
 LocalSyncPushService::LocalSyncPushService(AppDatabase& database, LocalDeletePurgeService& purge,
-                                           SyncPushTransport& transport, const Clock& clock)
+                                           SyncPushTransport& transport, IdGenerator& ids, const Clock& clock)
     : database_(database)
     , purge_(purge)
     , transport_(transport)
@@ -132,13 +133,13 @@ LocalSyncPushService::LocalSyncPushService(AppDatabase& database, LocalDeletePur
     , syncStates_(database, clock)
     , lifecycle_(database, clock, purge)
     , bookkeeping_(database, clock, lifecycle_)
+    , staleConflicts_(database, ids, clock, purge, bookkeeping_)
 {
 }
 
 QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QString accountId, QString deviceId,
                                                                           QString deviceDisplayName, bool manual)
 {
-    Q_UNUSED(deviceDisplayName);
     QCoro::Task<void> cleanup = purge_.cleanupPendingAttachmentFiles();
     co_await std::move(cleanup);
 
@@ -250,8 +251,27 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
     for (const SyncPushMutationRequest& request : requests) {
         ordered.push_back(answered->value(request.clientMutationId));
     }
-    QCoro::Task<LocalSyncPushResult> booking = book(resultBookings(batch, ordered, now));
-    const LocalSyncPushResult booked = co_await std::move(booking);
+    const bool anyStale = std::any_of(ordered.begin(), ordered.end(), [](const SyncPushMutationResult& answer) {
+        return answer.status == Status::permanentFailure &&
+               answer.errorCode == SyncPushBookkeeping::staleRowVersionCode;
+    });
+    LocalSyncPushResult booked;
+    std::exception_ptr bookingError;
+    try {
+        QCoro::Task<LocalSyncPushResult> booking = book(resultBookings(batch, ordered, now, deviceDisplayName));
+        booked = co_await std::move(booking);
+    } catch (...) {
+        bookingError = std::current_exception();
+    }
+    if (anyStale) {
+        // Settling a stale write may have purged attachments (a remote delete taken over); their
+        // files go once the rows are gone for good.
+        QCoro::Task<void> cleanupFiles = purge_.cleanupAttachmentFiles();
+        co_await std::move(cleanupFiles);
+    }
+    if (bookingError) {
+        std::rethrow_exception(bookingError);
+    }
     result.successCount = booked.successCount;
     result.autoHandledConflictCount = booked.autoHandledConflictCount;
     result.retryableFailureCount = booked.retryableFailureCount;
@@ -263,11 +283,14 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
 
 std::vector<LocalSyncPushService::Booking>
 LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
-                                     const std::vector<SyncPushMutationResult>& results, qint64 now) const
+                                     const std::vector<SyncPushMutationResult>& results, qint64 now,
+                                     const QString& deviceDisplayName) const
 {
     // Shared by the bookings of this pass, which run one after another in one job.
     const auto superseded = std::make_shared<QSet<QString>>();
     const auto bookedFirst = std::make_shared<QSet<QString>>();
+    // Tasks copied aside for a stale write in this pass: a task gets one conflict copy per pass.
+    const auto forkedTasks = std::make_shared<QSet<QString>>();
     std::vector<Booking> bookings;
 
     // Accepted deletes of projects, tasks and prompts first, ancestors before descendants: their
@@ -308,7 +331,7 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
 
     for (std::size_t index = 0; index < batch.size(); ++index) {
         bookings.push_back([this, sendable = batch[index], result = results[index], superseded, bookedFirst,
-                            now](WriteContext& context, LocalSyncPushResult& counts) {
+                            forkedTasks, now, deviceDisplayName](WriteContext& context, LocalSyncPushResult& counts) {
             const QString& id = sendable.mutation.clientMutationId;
             const QString& account = sendable.request.accountId;
             if (bookedFirst->contains(id)) {
@@ -337,6 +360,11 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
             }
             case Status::permanentFailure:
                 if (result.errorCode == SyncPushBookkeeping::staleRowVersionCode) {
+                    if (staleConflicts_.settleInCurrentTransaction(context, sendable.mutation, sendable.request, result,
+                                                                   deviceDisplayName, *forkedTasks)) {
+                        ++counts.autoHandledConflictCount;
+                        return;
+                    }
                     bookkeeping_.stageStaleWriteConflict(context, sendable.mutation, sendable.request, result);
                 } else {
                     bookkeeping_.markPermanentFailure(context, sendable.mutation, account, result.errorCode,

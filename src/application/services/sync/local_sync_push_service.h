@@ -3,6 +3,7 @@
 #include "application/services/sync/acknowledged_delete_lifecycle_service.h"
 #include "application/services/sync/local_sync_push_result.h"
 #include "application/services/sync/sync_push_bookkeeping.h"
+#include "application/services/sync/sync_push_stale_conflicts.h"
 #include "core/utils/clock.h"
 #include "infrastructure/network/sync/sync_push_mutation_request.h"
 #include "infrastructure/network/sync/sync_push_mutation_result.h"
@@ -29,7 +30,9 @@ class WriteContext;
 //
 // A pass writes no log lines. Protocol rejections (generation mismatch, legal acceptance, auth
 // context, restore states, client update) put the claimed rows back to queued and are thrown on;
-// any other failure of the request retries the whole batch in 30 s. The claim, the local failures
+// any other failure of the request retries the whole batch in 30 s. A write refused as stale is
+// settled from the server's version that came with the refusal (SyncPushStaleConflicts), or else
+// failed and staged as a conflict for the user. The claim, the local failures
 // and the bookings are one database job each; inside a job every booking is a transaction (a
 // savepoint) of its own, so an error while booking keeps the bookings before it and leaves the
 // rest to the lapse of their claim.
@@ -45,8 +48,9 @@ public:
     static inline const QString invalidTransportResponseMessage =
         QStringLiteral("Transport response must contain exactly one result for every pushed mutation.");
 
+    // `ids` gives the conflict copies a stale result makes their ids.
     LocalSyncPushService(AppDatabase& database, LocalDeletePurgeService& purge, SyncPushTransport& transport,
-                         const Clock& clock);
+                         IdGenerator& ids, const Clock& clock);
 
     // `manual` makes every retry-scheduled mutation ready before its time (the first pass of "Sync
     // now"). `deviceDisplayName` names this device on the conflict copies a stale result makes.
@@ -67,7 +71,8 @@ private:
     QCoro::Task<LocalSyncPushResult> retryWholeBatch(std::vector<Sendable> batch, QString code, QString message,
                                                      qint64 retryAfterAt);
     std::vector<Booking> resultBookings(const std::vector<Sendable>& batch,
-                                        const std::vector<SyncPushMutationResult>& results, qint64 now) const;
+                                        const std::vector<SyncPushMutationResult>& results, qint64 now,
+                                        const QString& deviceDisplayName) const;
 
     AppDatabase& database_;
     LocalDeletePurgeService& purge_;
@@ -77,6 +82,7 @@ private:
     SyncStateRepository syncStates_;
     AcknowledgedDeleteLifecycleService lifecycle_;
     SyncPushBookkeeping bookkeeping_;
+    SyncPushStaleConflicts staleConflicts_;
 };
 
 } // namespace quillory

@@ -107,7 +107,8 @@ std::optional<QString> SyncConflictForkService::forkConflictedEntityInCurrentTra
                                                                                          const Request& request) const
 {
     SqliteConnection& connection = context.connection();
-    const std::optional<QString> originalId = conversationIdForEntity(connection, request);
+    const std::optional<QString> originalId =
+        conversationIdOfEntity(connection, request.entityType, request.entityId, request.fallbackConversationId);
     if (!originalId) {
         return std::nullopt;
     }
@@ -236,20 +237,22 @@ QString SyncConflictForkService::buildDedupeKey(const QString& accountId, const 
         .join(QLatin1Char(':'));
 }
 
-std::optional<QString> SyncConflictForkService::conversationIdForEntity(SqliteConnection& connection,
-                                                                        const Request& request) const
+std::optional<QString> SyncConflictForkService::conversationIdOfEntity(SqliteConnection& connection,
+                                                                       SyncEntityType entityType,
+                                                                       const QString& entityId,
+                                                                       const std::optional<QString>& fallback)
 {
-    if (request.entityType == SyncEntityType::conversation) {
-        return request.entityId;
+    if (entityType == SyncEntityType::conversation) {
+        return entityId;
     }
-    if (request.entityType != SyncEntityType::dialog) {
+    if (entityType != SyncEntityType::dialog) {
         return std::nullopt;
     }
-    const std::optional<Dialog> dialog = DialogRepository::getById(connection, request.entityId);
+    const std::optional<Dialog> dialog = DialogRepository::getById(connection, entityId);
     if (dialog) {
         return dialog->conversationId;
     }
-    return request.fallbackConversationId;
+    return fallback;
 }
 
 void SyncConflictForkService::cleanupConversationPendingWork(WriteContext& context, const QString& accountId,

@@ -73,6 +73,12 @@ public:
     // Every prompt id of the task, in no particular order.
     static QStringList localDialogIdsForConversation(SqliteConnection& connection, const QString& conversationId);
 
+    // The task a conflicted task or prompt belongs to: the task itself, or the prompt's task, or
+    // `fallback` when the prompt's row is gone; none for other types.
+    static std::optional<QString> conversationIdOfEntity(SqliteConnection& connection, SyncEntityType entityType,
+                                                         const QString& entityId,
+                                                         const std::optional<QString>& fallback);
+
     // "<account>:<original task>:<entity type>:<entity>:<device>:row-<version>:commit-<id or 0>:<kind>".
     static QString buildDedupeKey(const QString& accountId, const QString& conflictKind, const QString& entityId,
                                   SyncEntityType entityType, const QString& originalConversationId,
@@ -80,7 +86,6 @@ public:
                                   const QString& sourceDeviceId);
 
 private:
-    std::optional<QString> conversationIdForEntity(SqliteConnection& connection, const Request& request) const;
     void cleanupConversationPendingWork(WriteContext& context, const QString& accountId,
                                         const QString& conversationId) const;
     void cleanupDialogPendingWork(WriteContext& context, const QString& accountId, const QString& dialogId) const;

@@ -1,50 +1,15 @@
 #include "application/services/sync/sync_pull_conflict_handling.h"
 
 #include "application/services/sync/pull_conflict_local_snapshot.h"
+#include "application/services/sync/sync_conflict_fork_plan.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/write_context.h"
-#include "infrastructure/network/sync/sync_wire_reader.h"
 #include "infrastructure/repositories/sync/sync_pull_local_state_repository.h"
 
 namespace quillory {
 namespace {
 
 const QString kUnknownDevice = QStringLiteral("unknown-device");
-
-struct ForkPlan {
-    QString reason;
-    SyncConflictForkCleanupScope scope;
-};
-
-std::optional<ForkPlan> forkPlan(const SyncPullChangeState& state)
-{
-    const bool tombstone = state.isTombstone();
-    if (state.entityType == SyncEntityType::conversation) {
-        if (tombstone) {
-            return ForkPlan{QStringLiteral("remote_deleted_conversation"),
-                            SyncConflictForkCleanupScope::conversationSubtree};
-        }
-        return ForkPlan{QStringLiteral("stale_row_version"), SyncConflictForkCleanupScope::conversationOnly};
-    }
-    if (state.entityType == SyncEntityType::dialog) {
-        return ForkPlan{tombstone ? QStringLiteral("remote_deleted_dialog") : QStringLiteral("stale_row_version"),
-                        SyncConflictForkCleanupScope::dialogOnly};
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> fallbackConversationId(const nlohmann::ordered_json& snapshot)
-{
-    const nlohmann::ordered_json* value = sync_wire::member(snapshot, "conversationId");
-    if (!value || !value->is_string()) {
-        return std::nullopt;
-    }
-    const QString id = sync_wire::toQString(*value);
-    if (TextNormalizer::trim(id).isEmpty()) {
-        return std::nullopt;
-    }
-    return id;
-}
 
 } // namespace
 
@@ -89,7 +54,8 @@ bool SyncPullConflictHandling::hasUnsafeLocalState(SqliteConnection& connection,
 
 bool SyncPullConflictHandling::forkDirtyEntity(WriteContext& context, const SyncPullChangeState& state) const
 {
-    const std::optional<ForkPlan> plan = forkPlan(state);
+    const std::optional<SyncConflictForkPlan> plan =
+        SyncConflictForkPlan::forRemoteChange(state.entityType, state.isTombstone());
     if (!plan) {
         return false;
     }
@@ -102,7 +68,7 @@ bool SyncPullConflictHandling::forkDirtyEntity(WriteContext& context, const Sync
                   .conflictReason = plan->reason,
                   .entityId = change.entityId,
                   .entityType = state.entityType,
-                  .fallbackConversationId = fallbackConversationId(change.snapshot),
+                  .fallbackConversationId = SyncConflictForkPlan::remoteConversationId(change.snapshot),
                   .remoteCommitId = change.commitId,
                   .remoteRowVersion = change.rowVersion,
                   .sourceDeviceId = trimmedDevice.isEmpty() ? kUnknownDevice : trimmedDevice,

@@ -85,16 +85,44 @@ void SyncPushBookkeeping::markSuccess(WriteContext& context, const PendingMutati
                                                        mutation.entityType, resolvedRowVersion);
         return;
     }
-    SqliteConnection& connection = context.connection();
     const std::optional<EntitySyncMeta> stored =
-        metadata_.getByEntity(connection, mutation.entityType, mutation.entityId);
-    outbox_.completeMutationInCurrentTransaction(context, mutation.clientMutationId, resolvedRowVersion);
-    const std::vector<PendingMutation> remaining =
-        outbox_.listForEntity(connection, mutation.entityType, mutation.entityId);
-
+        metadata_.getByEntity(context.connection(), mutation.entityType, mutation.entityId);
     const std::optional<qint64> rowVersion =
         resolvedRowVersion ? resolvedRowVersion : (stored ? stored->lastKnownServerRowVersion : std::nullopt);
-    bool pendingDelete = mutation.operation == PendingMutationOperation::deleteEntity;
+    complete(context, mutation, stored, accountId, resolvedRowVersion, rowVersion,
+             mutation.operation == PendingMutationOperation::deleteEntity,
+             stored ? stored->lastConflictCode : std::nullopt);
+}
+
+void SyncPushBookkeeping::completeWithRemoteVersion(WriteContext& context, const PendingMutation& mutation,
+                                                    const QString& accountId, qint64 remoteRowVersion,
+                                                    bool remoteDeleted) const
+{
+    const std::optional<EntitySyncMeta> stored =
+        metadata_.getByEntity(context.connection(), mutation.entityType, mutation.entityId);
+    complete(context, mutation, stored, accountId, remoteRowVersion, remoteRowVersion, remoteDeleted, std::nullopt);
+}
+
+void SyncPushBookkeeping::discardEntityWork(WriteContext& context, const PendingMutation& mutation,
+                                            const QString& accountId) const
+{
+    const std::optional<EntitySyncMeta> stored =
+        metadata_.getByEntity(context.connection(), mutation.entityType, mutation.entityId);
+    outbox_.deleteMutationsForEntityInCurrentTransaction(context, mutation.entityType, mutation.entityId);
+    metadata_.upsertMetadata(context, mutation.entityType, mutation.entityId,
+                             bookingAccount(stored, mutation, accountId),
+                             stored ? stored->lastKnownServerRowVersion : std::nullopt);
+}
+
+void SyncPushBookkeeping::complete(WriteContext& context, const PendingMutation& mutation,
+                                   const std::optional<EntitySyncMeta>& stored, const QString& accountId,
+                                   std::optional<qint64> completedRowVersion, std::optional<qint64> knownRowVersion,
+                                   bool deletedWhenNothingRemains, const std::optional<QString>& conflictCode) const
+{
+    outbox_.completeMutationInCurrentTransaction(context, mutation.clientMutationId, completedRowVersion);
+    const std::vector<PendingMutation> remaining =
+        outbox_.listForEntity(context.connection(), mutation.entityType, mutation.entityId);
+    bool pendingDelete = deletedWhenNothingRemains;
     std::optional<QString> lastQueued;
     if (!remaining.empty()) {
         const PendingMutation& last = remaining.back();
@@ -103,8 +131,8 @@ void SyncPushBookkeeping::markSuccess(WriteContext& context, const PendingMutati
                                                             : std::optional<QString>(last.clientMutationId);
     }
     metadata_.upsertMetadata(context, mutation.entityType, mutation.entityId,
-                             bookingAccount(stored, mutation, accountId), rowVersion, !remaining.empty(), pendingDelete,
-                             lastQueued, stored ? stored->lastConflictCode : std::nullopt);
+                             bookingAccount(stored, mutation, accountId), knownRowVersion, !remaining.empty(),
+                             pendingDelete, lastQueued, conflictCode);
 }
 
 void SyncPushBookkeeping::scheduleRetry(WriteContext& context, const PendingMutation& mutation,

@@ -30,6 +30,15 @@ public:
     // having its metadata written here.
     void markSuccess(WriteContext& context, const PendingMutation& mutation, const QString& accountId,
                      std::optional<qint64> resolvedRowVersion) const;
+    // A stale write settled by taking the server's version: the row goes as if accepted at that
+    // row version (its dependents are rebased on it), the metadata learns the version and loses
+    // its conflict code; with nothing else pending, the entity is deleted exactly when the
+    // server's version is.
+    void completeWithRemoteVersion(WriteContext& context, const PendingMutation& mutation, const QString& accountId,
+                                   qint64 remoteRowVersion, bool remoteDeleted) const;
+    // Drops every outbox row of the mutation's entity (any status) and marks it clean at its known
+    // row version: a stale local delete that lost to the server's version.
+    void discardEntityWork(WriteContext& context, const PendingMutation& mutation, const QString& accountId) const;
     void scheduleRetry(WriteContext& context, const PendingMutation& mutation, const QString& accountId,
                        const std::optional<QString>& errorCode, const std::optional<QString>& errorMessage,
                        qint64 retryAfterAt) const;
@@ -48,6 +57,12 @@ public:
     static QString staleWriteConflictId(SyncEntityType entityType, const QString& entityId);
 
 private:
+    // Completes the row with `completedRowVersion` and writes the metadata from what remains
+    // pending of the entity.
+    void complete(WriteContext& context, const PendingMutation& mutation, const std::optional<EntitySyncMeta>& stored,
+                  const QString& accountId, std::optional<qint64> completedRowVersion,
+                  std::optional<qint64> knownRowVersion, bool deletedWhenNothingRemains,
+                  const std::optional<QString>& conflictCode) const;
     // The metadata of a mutation that stays in the outbox: dirty, the row version kept.
     void markStillPending(WriteContext& context, const PendingMutation& mutation,
                           const std::optional<EntitySyncMeta>& stored, const QString& accountId,

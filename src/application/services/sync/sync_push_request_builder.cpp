@@ -1,5 +1,6 @@
 #include "application/services/sync/sync_push_request_builder.h"
 
+#include "application/services/sync/conflict_source_device_name.h"
 #include "core/quillory_error.h"
 #include "infrastructure/database/app_schema.h"
 
@@ -66,6 +67,15 @@ nlohmann::ordered_json SyncPushRequestBuilder::normalizedChangedFields(SyncEntit
     if (project != changedFields.end() && project->is_string() &&
         project->get<std::string>() == AppSchema::defaultProjectId.toStdString()) {
         *project = nullptr;
+    }
+    // A copy's device name goes out as the copy itself stores it.
+    const auto deviceName = changedFields.find("conflictSourceDeviceName");
+    if (deviceName != changedFields.end()) {
+        std::optional<QString> normalized;
+        if (deviceName->is_string()) {
+            normalized = normalizeConflictSourceDeviceName(QString::fromStdString(deviceName->get<std::string>()));
+        }
+        *deviceName = normalized ? nlohmann::ordered_json(normalized->toStdString()) : nlohmann::ordered_json(nullptr);
     }
     if (operation == PendingMutationOperation::create && carriesConflictCopy(changedFields)) {
         return changedFields;
