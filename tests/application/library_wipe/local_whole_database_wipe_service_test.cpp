@@ -3,6 +3,7 @@
 #include "application/services/sync/local_library_destructive_operation_guard.h"
 #include "application/services/sync/restore_reset_marker_store.h"
 #include "application/sync/local_delete_purge_fixture.h"
+#include "application/sync/restore_reset_fakes.h"
 #include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 
@@ -15,23 +16,7 @@
 namespace quillory::testing {
 namespace {
 
-// The marker in memory: the real one lives beside the storage root, outside the test's folder.
-class InMemoryMarkerStore final : public RestoreResetMarkerStore {
-public:
-    QCoro::Task<std::optional<RestoreResetMarker>> read() override { co_return marker; }
-    QCoro::Task<> write(RestoreResetMarker next) override
-    {
-        marker = std::move(next);
-        co_return;
-    }
-    QCoro::Task<> clear() override
-    {
-        marker.reset();
-        co_return;
-    }
-
-    std::optional<RestoreResetMarker> marker;
-};
+using InMemoryMarkerStore = RecordingMarkerStore;
 
 // Every table the wipe must leave empty, and those it must not touch.
 const char* const kContentTables[] = {"dialogs",     "dialog_versions", "dialog_tags", "tags",       "snippets",

@@ -2,7 +2,7 @@
 
 #include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "application/services/sync/conflict_source_device_name.h"
-#include "application/services/sync/optional_json.h"
+#include "application/services/sync/sync_entity_create_fields.h"
 #include "core/quillory_error.h"
 #include "core/utils/text_normalizer.h"
 #include "domain/records/conversations_table.h"
@@ -47,42 +47,6 @@ QString safeForkProjectId(SqliteConnection& connection, const QString& projectId
         return projectId;
     }
     return AppSchema::defaultProjectId;
-}
-
-nlohmann::ordered_json conversationCreateFields(const Conversation& copy, const QString& title)
-{
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    fields["projectId"] = copy.projectId.toStdString();
-    fields["title"] = title.toStdString();
-    fields["taskNotes"] = optionalJson(copy.taskNotes);
-    fields["status"] = copy.status.toStdString();
-    fields["pinned"] = copy.pinned;
-    fields["priority"] = copy.priority;
-    fields["createdAt"] = copy.createdAt;
-    fields["updatedAt"] = copy.updatedAt;
-    fields["lastActivityAt"] = copy.lastActivityAt;
-    fields["completedAt"] = optionalJson(copy.completedAt);
-    fields["conflictGroupId"] = optionalJson(copy.conflictGroupId);
-    fields["conflictOriginConversationId"] = optionalJson(copy.conflictOriginConversationId);
-    fields["conflictSourceDeviceId"] = optionalJson(copy.conflictSourceDeviceId);
-    fields["conflictSourceDeviceName"] = optionalJson(copy.conflictSourceDeviceName);
-    fields["conflictCreatedAt"] = optionalJson(copy.conflictCreatedAt);
-    fields["conflictReason"] = optionalJson(copy.conflictReason);
-    return fields;
-}
-
-nlohmann::ordered_json dialogCreateFields(const Dialog& copy)
-{
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    fields["conversationId"] = copy.conversationId.toStdString();
-    fields["status"] = copy.status.toStdString();
-    fields["draftText"] = copy.draftText.toStdString();
-    fields["sortOrder"] = copy.sortOrder;
-    fields["createdAt"] = copy.createdAt;
-    fields["updatedAt"] = copy.updatedAt;
-    fields["completedAt"] = optionalJson(copy.completedAt);
-    fields["reopenedAt"] = optionalJson(copy.reopenedAt);
-    return fields;
 }
 
 template <typename Table> void insertRow(WriteContext& context, const typename Table::Row& row)
@@ -153,7 +117,8 @@ std::optional<QString> SyncConflictForkService::forkConflictedEntityInCurrentTra
         recorder_.recordMutation(context, {.entityType = SyncEntityType::conversation,
                                            .entityId = copy.id,
                                            .operation = PendingMutationOperation::create,
-                                           .changedFields = conversationCreateFields(copy, syncTitle(*original)),
+                                           .changedFields = SyncEntityCreateFields::conversation(
+                                               copy, syncTitle(*original), copy.projectId.toStdString(), true),
                                            .accountId = request.accountId,
                                            .deviceId = request.sourceDeviceId});
 
@@ -173,7 +138,7 @@ std::optional<QString> SyncConflictForkService::forkConflictedEntityInCurrentTra
         recorder_.recordMutation(context, {.entityType = SyncEntityType::dialog,
                                            .entityId = copiedDialog.id,
                                            .operation = PendingMutationOperation::create,
-                                           .changedFields = dialogCreateFields(copiedDialog),
+                                           .changedFields = SyncEntityCreateFields::dialog(copiedDialog),
                                            .accountId = request.accountId,
                                            .deviceId = request.sourceDeviceId,
                                            .dependencyMutationId = conversationCreateId});

@@ -1,0 +1,63 @@
+#include "application/services/sync/local_sync_account_data_wipe_service.h"
+
+#include "application/services/library_wipe/local_whole_database_wipe_service.h"
+#include "application/services/sync/library_operation_coordinator.h"
+#include "application/services/sync/local_library_destructive_operation_guard.h"
+#include "application/services/sync/sync_device_id_provider.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
+
+namespace quillory {
+
+LocalSyncAccountDataWipeService::LocalSyncAccountDataWipeService(Collaborators collaborators)
+    : collaborators_(std::move(collaborators))
+{
+}
+
+QCoro::Task<LocalSyncAccountDataWipeResult> LocalSyncAccountDataWipeService::wipe(LibraryOperationContext context)
+{
+    QCoro::Task<LocalSyncAccountDataWipeResult> queued =
+        collaborators_.libraryOperations.enqueue([this](LibraryOperationContext) { return wipeExclusive(); }, context);
+    const LocalSyncAccountDataWipeResult result = co_await std::move(queued);
+    co_return result;
+}
+
+QCoro::Task<LocalSyncAccountDataWipeResult> LocalSyncAccountDataWipeService::wipeExclusive()
+{
+    QCoro::Task<> guarded = collaborators_.guard.assertCanReplaceLocalLibrary(operationName);
+    co_await std::move(guarded);
+    QCoro::Task<> signingOut = collaborators_.clearLocalSession();
+    co_await std::move(signingOut);
+    collaborators_.deviceIds.clearStoredDeviceId();
+
+    QCoro::Task<std::vector<int>> deleting = collaborators_.database.write<std::vector<int>>([](WriteContext& context) {
+        std::vector<int> deleted;
+        for (const QString& table : LocalWholeDatabaseWipeService::syncTables()) {
+            // The name comes from the fixed list of sync tables.
+            deleted.push_back(context.connection().execute(QStringLiteral("DELETE FROM %1").arg(table)));
+            context.noteChange(table, TableChangeKind::deleted);
+        }
+        return deleted;
+    });
+    const std::vector<int> deleted = co_await std::move(deleting);
+
+    if (collaborators_.recheckBinding) {
+        QCoro::Task<> recheck = collaborators_.recheckBinding();
+        co_await std::move(recheck);
+    }
+    co_return LocalSyncAccountDataWipeResult{
+        .pendingMutationsDeleted = deleted.at(0),
+        .syncStatesDeleted = deleted.at(1),
+        .entitySyncMetaDeleted = deleted.at(2),
+        .acknowledgedDeleteBarriersDeleted = deleted.at(3),
+        .librarySyncBindingsDeleted = deleted.at(4),
+        .attachmentLocalCachesDeleted = deleted.at(5),
+        .attachmentTransferJobsDeleted = deleted.at(6),
+        .conflictStagingEntriesDeleted = deleted.at(7),
+        .conflictForkJobsDeleted = deleted.at(8),
+        .syncLocalCountersDeleted = deleted.at(9),
+    };
+}
+
+} // namespace quillory
