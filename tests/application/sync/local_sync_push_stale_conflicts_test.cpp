@@ -316,8 +316,11 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
          Json{{"name", 5}}},
         {"tags are never settled", SyncEntityType::tag, "tag", Operation::update, Json{{"name", "x"}}},
         {"no local task to copy", SyncEntityType::conversation, "gone-task", Operation::update, taskSnapshot("Theirs")},
+        {"a task snapshot the library cannot take", SyncEntityType::conversation, "task-b", Operation::update,
+         Json{{"title", 5}}},
     };
     library_.insertProject(QStringLiteral("project-b"), QStringLiteral("Mine"));
+    library_.insertConversation(QStringLiteral("task-b"), QStringLiteral("project_no_project"), QStringLiteral("Mine"));
     for (const Case& c : cases) {
         plant({.id = QString::fromLatin1(c.id) + QStringLiteral("-m"),
                .entityType = c.type,
@@ -340,6 +343,12 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
     }
     EXPECT_EQ(library_.text(QStringLiteral("SELECT name FROM projects WHERE id = 'project-b'")), QStringLiteral("Mine"))
         << "a snapshot that could not be taken leaves no trace";
+    EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations WHERE conflict_origin_conversation_id "
+                                             "IS NOT NULL")),
+              0)
+        << "nor a copy made for it";
+    EXPECT_EQ(library_.text(QStringLiteral("SELECT title FROM conversations WHERE id = 'task-b'")),
+              QStringLiteral("Mine"));
 }
 
 TEST_F(LocalSyncPushStaleConflictsTest, TheServersVersionIsReadAtTheBestRowVersionAndDeletionTimeGiven)

@@ -112,10 +112,14 @@ bool SyncPushStaleConflicts::settleProjectOrSnippet(WriteContext& context, const
         mutation.operation == PendingMutationOperation::deleteEntity) {
         // The local delete lost: the project is visible again with the server's version, while
         // its tasks and prompts keep their own pending work.
-        connection.inTransaction([&] {
-            bookkeeping_.discardEntityWork(context, mutation, accountId);
-            applier_.applyChangeInCurrentTransaction(context, change, call);
-        });
+        try {
+            connection.inTransaction([&] {
+                bookkeeping_.discardEntityWork(context, mutation, accountId);
+                applier_.applyChangeInCurrentTransaction(context, change, call);
+            });
+        } catch (const FormatError&) {
+            return false;
+        }
         return true;
     }
     try {
@@ -140,59 +144,73 @@ bool SyncPushStaleConflicts::settleTaskOrPrompt(WriteContext& context, const Pen
                                                 QSet<QString>& forkedTasks) const
 {
     SqliteConnection& connection = context.connection();
-    return connection.inTransaction([&]() -> bool {
-        if (mutation.operation == PendingMutationOperation::deleteEntity) {
-            // The local delete lost to a newer version on the server.
-            bookkeeping_.discardEntityWork(context, mutation, accountId);
-            applier_.applyChangeInCurrentTransaction(context, change, call);
-            return true;
-        }
-        const std::optional<QString> originalTask = SyncConflictForkService::conversationIdOfEntity(
-            connection, mutation.entityType, mutation.entityId,
-            SyncConflictForkPlan::remoteConversationId(change.snapshot));
-        bool unsafe = hasUnsafeLocalWork(connection, mutation.entityType, mutation.entityId);
-        if (!unsafe && mutation.entityType == SyncEntityType::dialog && originalTask) {
-            unsafe = hasUnsafeLocalWork(connection, SyncEntityType::conversation, *originalTask);
-        }
-        if (!unsafe) {
-            applier_.applyChangeInCurrentTransaction(context, change, call);
-            return true;
-        }
+    // A snapshot the library cannot take is the user's to decide, like one of a project: thrown on,
+    // it would leave the row to come back after its lease, be refused again and hold up the rows
+    // claimed behind it for good.
+    try {
+        return connection.inTransaction([&]() -> bool {
+            return settleTaskOrPromptInCurrentTransaction(context, mutation, accountId, change, call, forkedTasks);
+        });
+    } catch (const FormatError&) {
+        return false;
+    }
+}
 
-        const SyncConflictForkPlan plan =
-            *SyncConflictForkPlan::forRemoteChange(mutation.entityType, change.deletedAt.has_value());
-        const bool isPrompt = mutation.entityType == SyncEntityType::dialog;
-        if (originalTask && forkedTasks.contains(*originalTask)) {
-            // The task was copied earlier in this pass, with all of its local work: one copy is enough.
-            const QStringList dialogIds =
-                SyncConflictForkService::localDialogIdsForConversation(connection, *originalTask);
-            const std::optional<QString> dialogId = isPrompt ? std::optional<QString>(mutation.entityId) : std::nullopt;
-            forks_.cleanupOriginalPendingWorkInCurrentTransaction(context, accountId, plan.scope, dialogId,
-                                                                  *originalTask, dialogIds);
-            applier_.applyChangeInCurrentTransaction(context, change, call);
-            return true;
-        }
-        const std::optional<QString> copy = forks_.forkConflictedEntityInCurrentTransaction(
-            context, {.accountId = accountId,
-                      .cleanupScope = plan.scope,
-                      .conflictKind = plan.reason,
-                      .conflictReason = plan.reason,
-                      .entityId = mutation.entityId,
-                      .entityType = mutation.entityType,
-                      .fallbackConversationId = SyncConflictForkPlan::remoteConversationId(change.snapshot),
-                      .remoteCommitId = std::nullopt,
-                      .remoteRowVersion = change.rowVersion,
-                      .sourceDeviceId = call.deviceId,
-                      .sourceDeviceName = call.deviceDisplayName});
-        if (!copy) {
-            return false;
-        }
-        if (originalTask) {
-            forkedTasks.insert(*originalTask);
-        }
+bool SyncPushStaleConflicts::settleTaskOrPromptInCurrentTransaction(
+    WriteContext& context, const PendingMutation& mutation, const QString& accountId, const SyncPullChange& change,
+    const CanonicalSyncSnapshotApplier::Call& call, QSet<QString>& forkedTasks) const
+{
+    SqliteConnection& connection = context.connection();
+    if (mutation.operation == PendingMutationOperation::deleteEntity) {
+        // The local delete lost to a newer version on the server.
+        bookkeeping_.discardEntityWork(context, mutation, accountId);
         applier_.applyChangeInCurrentTransaction(context, change, call);
         return true;
-    });
+    }
+    const std::optional<QString> originalTask =
+        SyncConflictForkService::conversationIdOfEntity(connection, mutation.entityType, mutation.entityId,
+                                                        SyncConflictForkPlan::remoteConversationId(change.snapshot));
+    bool unsafe = hasUnsafeLocalWork(connection, mutation.entityType, mutation.entityId);
+    if (!unsafe && mutation.entityType == SyncEntityType::dialog && originalTask) {
+        unsafe = hasUnsafeLocalWork(connection, SyncEntityType::conversation, *originalTask);
+    }
+    if (!unsafe) {
+        applier_.applyChangeInCurrentTransaction(context, change, call);
+        return true;
+    }
+
+    const SyncConflictForkPlan plan =
+        *SyncConflictForkPlan::forRemoteChange(mutation.entityType, change.deletedAt.has_value());
+    const bool isPrompt = mutation.entityType == SyncEntityType::dialog;
+    if (originalTask && forkedTasks.contains(*originalTask)) {
+        // The task was copied earlier in this pass, with all of its local work: one copy is enough.
+        const QStringList dialogIds = SyncConflictForkService::localDialogIdsForConversation(connection, *originalTask);
+        const std::optional<QString> dialogId = isPrompt ? std::optional<QString>(mutation.entityId) : std::nullopt;
+        forks_.cleanupOriginalPendingWorkInCurrentTransaction(context, accountId, plan.scope, dialogId, *originalTask,
+                                                              dialogIds);
+        applier_.applyChangeInCurrentTransaction(context, change, call);
+        return true;
+    }
+    const std::optional<QString> copy = forks_.forkConflictedEntityInCurrentTransaction(
+        context, {.accountId = accountId,
+                  .cleanupScope = plan.scope,
+                  .conflictKind = plan.reason,
+                  .conflictReason = plan.reason,
+                  .entityId = mutation.entityId,
+                  .entityType = mutation.entityType,
+                  .fallbackConversationId = SyncConflictForkPlan::remoteConversationId(change.snapshot),
+                  .remoteCommitId = std::nullopt,
+                  .remoteRowVersion = change.rowVersion,
+                  .sourceDeviceId = call.deviceId,
+                  .sourceDeviceName = call.deviceDisplayName});
+    if (!copy) {
+        return false;
+    }
+    applier_.applyChangeInCurrentTransaction(context, change, call);
+    if (originalTask) {
+        forkedTasks.insert(*originalTask);
+    }
+    return true;
 }
 
 bool SyncPushStaleConflicts::hasUnsafeLocalWork(SqliteConnection& connection, SyncEntityType entityType,

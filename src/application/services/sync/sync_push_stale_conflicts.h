@@ -28,8 +28,9 @@ class WriteContext;
 // the feed delivers its tombstone.
 //
 // Runs inside the booking's transaction, each settling in a savepoint of its own. Answers false
-// when it cannot settle the result (no snapshot, an unreadable "deletedAt", a create of a project
-// or snippet, another entity type, no local task to copy): the caller stages the conflict then.
+// when it cannot settle the result (no snapshot, an unreadable "deletedAt", a snapshot the library
+// cannot take, a create of a project or snippet, another entity type, no local task to copy): the
+// caller stages the conflict then.
 // The files of attachments it purges are the caller's to clean up after the commit.
 class SyncPushStaleConflicts {
 public:
@@ -57,6 +58,10 @@ private:
     bool settleTaskOrPrompt(WriteContext& context, const PendingMutation& mutation, const QString& accountId,
                             const SyncPullChange& change, const CanonicalSyncSnapshotApplier::Call& call,
                             QSet<QString>& forkedTasks) const;
+    bool settleTaskOrPromptInCurrentTransaction(WriteContext& context, const PendingMutation& mutation,
+                                                const QString& accountId, const SyncPullChange& change,
+                                                const CanonicalSyncSnapshotApplier::Call& call,
+                                                QSet<QString>& forkedTasks) const;
     // Unsent work of the entity: dirty metadata, or any outbox row (the stale one included).
     bool hasUnsafeLocalWork(SqliteConnection& connection, SyncEntityType entityType, const QString& entityId) const;
 
