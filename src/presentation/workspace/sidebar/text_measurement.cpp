@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillory {
@@ -11,6 +12,37 @@ namespace {
 bool fitsOneLine(const QFontMetricsF& metrics, const QString& text, qreal maxWidth)
 {
     return metrics.horizontalAdvance(text) <= maxWidth;
+}
+
+bool isLineBreak(QChar character)
+{
+    return character == QLatin1Char('\n') || character == QChar::LineSeparator ||
+           character == QChar::ParagraphSeparator;
+}
+
+// Whether the text's opening alone is wider than a line, so that the text takes a second line
+// whatever follows. Shaping only the opening is what keeps measuring a long list of long previews
+// cheap. Kerning across the cut can narrow the opening a little; a line height of margin covers
+// it, and an opening that is not clearly too wide settles nothing.
+bool openingOverflows(const QFontMetricsF& metrics, const QString& text, qreal maxWidth)
+{
+    const qreal averageWidth = metrics.averageCharWidth();
+    if (averageWidth <= 0) {
+        return false;
+    }
+    qsizetype length = std::min(text.size(), qsizetype(std::ceil(1.5 * maxWidth / averageWidth)) + 1);
+    if (length < text.size() && text.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    QStringView opening = QStringView(text).left(length);
+    if (std::any_of(opening.begin(), opening.end(), isLineBreak)) {
+        return false;
+    }
+    // Spaces at the end of a line hang past it, so they never make a line overflow.
+    while (!opening.isEmpty() && opening.back().isSpace()) {
+        opening.chop(1);
+    }
+    return metrics.horizontalAdvance(opening.toString()) > maxWidth + metrics.height();
 }
 
 } // namespace
@@ -27,6 +59,9 @@ int TextMeasurement::height(const QFont& font, const QString& text, std::optiona
 
 int TextMeasurement::lineCount(const QFont& font, const QString& text, qreal maxWidth, std::optional<int> maxLines)
 {
+    if (maxLines && *maxLines == 2 && openingOverflows(QFontMetricsF(font), text, maxWidth)) {
+        return 2;
+    }
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
