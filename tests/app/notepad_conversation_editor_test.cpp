@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,7 @@ TEST_F(NotepadConversationEditorTest, PromptRowsAreReachedFromTheKeyboardAndBySc
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->activeDialogId() == QStringLiteral("p1"); }, 5000));
 }
 
-TEST_F(NotepadConversationEditorTest, APromptNeverOpenedBeforeShowsItsCaret)
+TEST_F(NotepadConversationEditorTest, APromptLeftAndOpenedAgainKeepsItsScrollAndANewOneShowsItsCaret)
 {
     storeDraft(QStringLiteral("p1"), numberedLines(300));
     storeDraft(QStringLiteral("p3"), numberedLines(300));
@@ -297,9 +298,30 @@ TEST_F(NotepadConversationEditorTest, APromptNeverOpenedBeforeShowsItsCaret)
     openRow(0);
     QScrollBar& scroll = *textEditor().verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor(caretShown, 3000)) << scroll.value() << " of " << scroll.maximum();
+    // A person's first turn of the wheel comes long after the prompt has been put in place.
+    QTest::qWait(100);
+
+    // The user turns the wheel upwards over the text, well away from the caret.
+    QWidget* viewport = textEditor().viewport();
+    const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (int turn = 0; turn < 5; ++turn) {
+        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    const int left = scroll.value();
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, scroll.maximum());
 
     openRow(2);
     ASSERT_TRUE(QTest::qWaitFor(caretShown, 3000));
+
+    // Back to the first prompt: where the user left it, not at its caret.
+    openRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textEditor().verticalScrollBar()->value() == left; }, 3000))
+        << textEditor().verticalScrollBar()->value() << " instead of " << left;
+    QTest::qWait(100);
+    EXPECT_EQ(textEditor().verticalScrollBar()->value(), left);
 }
 
 TEST_F(NotepadConversationEditorTest, QuickSearchFindsTheTasksPromptsAndRevealsAMatchInACollapsedPrompt)

@@ -1,6 +1,7 @@
 #include "app/shown_workspace.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
+#include "application/notepad/notepad_editor_session.h"
 #include "application/notepad/notepad_mode_bridge.h"
 #include "application/notepad/notepad_mode_controller.h"
 #include "application/notepad/notepad_mode_parts.h"
@@ -12,17 +13,21 @@
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
+#include "presentation/notepad/notepad_active_prompt_block.h"
+#include "presentation/notepad/notepad_conversation_editor.h"
 #include "presentation/notepad/notepad_conversation_picker.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_task_drag.h"
 #include "presentation/notepad/notepad_task_list_model.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -31,8 +36,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -406,6 +413,57 @@ TEST_F(NotepadModeScreenTest, ThePickerSelectsAVisibleTaskAndTheGroupMenuClosesA
     ASSERT_TRUE(QTest::qWaitFor([&] { return notepad().state().openConversationIds.isEmpty(); }, 10000));
     EXPECT_FALSE(editor().session().selectedConversationId().has_value());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.find("notepadEmptyEditor")->isVisible(); }, 5000));
+}
+
+TEST_F(NotepadModeScreenTest, ALongPromptScrolledInOneTabIsWhereItWasLeftAfterAnotherTab)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    QStringList lines;
+    for (int line = 1; line <= 300; ++line) {
+        lines << QStringLiteral("line %1").arg(line);
+    }
+    QApplication::clipboard()->setText(lines.join('\n'));
+    typeIntoEditor(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    // The task's session holds what was typed at once, not only after the next save: a switch back
+    // to the task shows it while the editor service loads the task again.
+    ASSERT_NE(notepad().editorSessionFor(a), nullptr);
+    EXPECT_EQ(notepad().editorSessionFor(a)->composerController().text(), lines.join('\n'));
+    const auto text = [&]() -> ComposerTextEditor* {
+        auto* view = shown.find<NotepadConversationEditor>("notepadConversationEditor");
+        return view != nullptr && view->activeBlock() != nullptr && view->isVisible() ? &view->activeBlock()->editor()
+                                                                                      : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text() != nullptr && text()->verticalScrollBar()->value() > 200; }, 5000));
+    // A person's turn of the wheel comes well after the pasted text is laid out.
+    QTest::qWait(100);
+    QWidget* viewport = text()->viewport();
+    const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (int turn = 0; turn < 8; ++turn) {
+        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    const int left = text()->verticalScrollBar()->value();
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, text()->verticalScrollBar()->maximum());
+
+    // Away to another tab, and back by a click on the first one.
+    const QString b = createTask();
+    ASSERT_TRUE(waitForTab(a) && waitForTab(b));
+    QTest::qWait(100);
+    QTest::mouseClick(shown.find("notepadHorizontalTask-" + a), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return editor().session().selectedConversationId() == a && !screen()->isInteractionBlocked() &&
+                   text() != nullptr && !text()->isReadOnly();
+        },
+        10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text()->verticalScrollBar()->value() == left; }, 3000))
+        << text()->verticalScrollBar()->value() << " instead of " << left;
+    QTest::qWait(100);
+    EXPECT_EQ(text()->verticalScrollBar()->value(), left);
 }
 
 } // namespace

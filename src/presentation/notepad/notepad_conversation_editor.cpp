@@ -163,6 +163,12 @@ void NotepadConversationEditor::showConversation(const Target& target)
     const bool otherTask = target.conversationId != target_.conversationId;
     const bool otherComposer = target.composer != target_.composer;
     target_ = target;
+    const std::optional<QString> active = activeDialogIdForConversation();
+    const bool otherPrompt = active != activeDialogId_;
+    if (otherTask || otherComposer || otherPrompt) {
+        // What the text scrolls from here until the restore is the switch's doing, not the user's.
+        settledDialogId_.reset();
+    }
     if (otherTask) {
         dialogItems_ = target.initialDialogItems;
         reportedScope_.reset();
@@ -181,8 +187,6 @@ void NotepadConversationEditor::showConversation(const Target& target)
     if (block_) {
         block_->setReadOnly(target.readOnly);
     }
-    const std::optional<QString> active = activeDialogIdForConversation();
-    const bool otherPrompt = active != activeDialogId_;
     activeDialogId_ = active;
     rebuildTimeline();
     if (otherPrompt || otherComposer) {
@@ -365,6 +369,8 @@ void NotepadConversationEditor::rebuildTimeline()
 void NotepadConversationEditor::rebuildBlock()
 {
     const QScopedValueRollback rebuilding(rebuilding_, true);
+    // The new block's text starts unscrolled until the restore puts it where the prompt was left.
+    settledDialogId_.reset();
     delete block_;
     if (target_.composer == nullptr) {
         timeline_->setActiveBlock(nullptr);
@@ -426,6 +432,9 @@ void NotepadConversationEditor::restoreActiveEntry(const QString& dialogId, int 
     if (!block_ || !block_->isVisible() || block_->editor().viewport()->height() <= 0) {
         if (attempt + 1 < kRestoreAttempts) {
             scheduleActiveEntryRestore(attempt + 1);
+        } else {
+            // Given up: whatever scrolls the text from now on is the user.
+            settledDialogId_ = dialogId;
         }
         return;
     }
@@ -441,6 +450,11 @@ void NotepadConversationEditor::restoreActiveEntry(const QString& dialogId, int 
         block_->viewController().revealRange({caret, caret});
     }
     settledDialogId_ = dialogId;
+    if (offset == editorOffsets_.constEnd()) {
+        // Left without a turn of the wheel, the prompt comes back where it was first shown. A kept
+        // offset stays as it was: the text shown may be a session's older, shorter one that clamps it.
+        editorOffsets_.insert(dialogId, scroll.value());
+    }
 }
 
 NotepadActivePromptBlock* NotepadConversationEditor::activeBlock() const

@@ -217,6 +217,10 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
 
     ConversationEditorService& editor = workspace_.editor();
     connect(&editor, &ConversationEditorService::changed, this, &NotepadModeScreen::handleEditorChanged);
+    // What is typed reaches the task's session at once, so that a switch back to the task shows it
+    // before the service has loaded it again.
+    connect(&editor.session().composer(), &ComposerTextController::changed, this,
+            &NotepadModeScreen::syncSessionFromEditor);
     connect(&parts_.controller(), &NotepadModeController::changed, this, &NotepadModeScreen::refresh);
     connect(&parts_.bridge(), &NotepadModeBridge::changed, this, [this] {
         const bool wasTransitioning = lastTransitioning_;
@@ -272,13 +276,19 @@ bool NotepadModeScreen::isInteractionBlocked() const
 
 // --- Following the editor ---
 
-void NotepadModeScreen::handleEditorChanged()
+void NotepadModeScreen::syncSessionFromEditor()
 {
     ConversationEditorService& editor = workspace_.editor();
     if (const std::optional<EditorContext>& context = editor.session().context()) {
         parts_.controller().ensureEditorSession(context->conversationId, context->dialogId,
                                                 editor.session().composer().value());
     }
+}
+
+void NotepadModeScreen::handleEditorChanged()
+{
+    syncSessionFromEditor();
+    ConversationEditorService& editor = workspace_.editor();
     const std::optional<QString> selected = editor.session().selectedConversationId();
     if (selected != lastEditorConversationId_) {
         lastEditorConversationId_ = selected;

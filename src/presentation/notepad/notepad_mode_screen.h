@@ -98,6 +98,8 @@ private:
     void endNavigation();
 
     void handleEditorChanged();
+    // Copies the editor service's composer into the session of the task it edits.
+    void syncSessionFromEditor();
     void reconcilePersistedTabs();
     void refresh();
     void rebuildTopBar();
