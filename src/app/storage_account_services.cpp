@@ -9,23 +9,35 @@
 #include "application/services/library_access/library_guarded_sync_access_token_provider.h"
 #include "application/services/library_access/library_sync_binding_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
+#include "application/services/sync/disabled_foreground_sync_pull_coordinator.h"
 #include "application/services/sync/disabled_foreground_sync_push_coordinator.h"
+#include "application/services/sync/disabled_sync_orchestrator.h"
+#include "application/services/sync/local_foreground_sync_pull_coordinator.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
+#include "application/services/sync/local_library_sync_content_detector.h"
 #include "application/services/sync/local_sync_foreground_push_coordinator.h"
+#include "application/services/sync/local_sync_orchestrator.h"
+#include "application/services/sync/local_sync_pull_service.h"
 #include "application/services/sync/local_sync_push_service.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
 #include "application/services/sync/session_backed_sync_push_context_provider.h"
+#include "application/services/sync/session_sync_run_session.h"
+#include "application/services/sync/sync_activity_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/async_gate.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
+#include "infrastructure/network/sync/http_sync_pull_transport.h"
 #include "infrastructure/network/sync/http_sync_push_transport.h"
+#include "infrastructure/network/sync/http_sync_state_bootstrap_client.h"
 #include "infrastructure/preferences/shared_preferences_local_legal_acceptance_store.h"
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
+#include "infrastructure/repositories/sync/sync_state_repository.h"
 #include "infrastructure/secure_store/platform_secure_value_store.h"
 
+#include <QEventLoop>
 #include <QScopeGuard>
 
 #include <chrono>
@@ -65,6 +77,16 @@ struct StorageAccountServices::AccountSession {
     std::unique_ptr<HttpSyncPushTransport> pushTransport;
     std::unique_ptr<LocalSyncPushService> push;
     std::unique_ptr<ForegroundSyncPushCoordinator> foregroundPush;
+    // Absent, with the disabled coordinator, when the build has no pull address.
+    std::unique_ptr<HttpSyncPullTransport> pullTransport;
+    std::unique_ptr<LocalSyncPullService> pull;
+    std::unique_ptr<ForegroundSyncPullCoordinator> foregroundPull;
+    // Absent when the build has no sync state address.
+    std::unique_ptr<HttpSyncStateBootstrapClient> stateClient;
+    std::unique_ptr<SessionSyncRunSession> runSession;
+    std::unique_ptr<SyncStateRepository> syncStates;
+    std::unique_ptr<LocalLibrarySyncContentDetector> content;
+    std::unique_ptr<LocalSyncOrchestrator> orchestrator;
 };
 
 StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Collaborators collaborators)
@@ -92,6 +114,8 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
           // data wipe of the sync engine; a wipe of the whole library keeps the session.
           .wipeAccountData = {},
       }))
+    , syncActivity_(std::make_unique<SyncActivityController>())
+    , disabledOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , currentAccount_(std::make_unique<SessionAccountSource>([this]() -> AuthSessionManager& { return sessions(); }))
 {
     try {
@@ -139,6 +163,8 @@ StorageAccountServices::AccountSession& StorageAccountServices::accountSession()
     made->legal =
         std::make_unique<LegalCloudAccessController>(*made->sessions, *localLegalAcceptance_, collaborators_.clock);
     buildForegroundPush(*made);
+    buildForegroundPull(*made);
+    buildSyncOrchestrator(*made);
     accountSession_ = std::move(made);
 
     AccountSession& session = *accountSession_;
@@ -170,6 +196,75 @@ void StorageAccountServices::buildForegroundPush(AccountSession& session)
                                                           collaborators_.clock);
     session.foregroundPush = std::make_unique<LocalSyncForegroundPushCoordinator>(*session.push, *session.pushContext,
                                                                                   *session.tokens, *session.legal);
+}
+
+void StorageAccountServices::buildForegroundPull(AccountSession& session)
+{
+    std::optional<QUrl> pullUri;
+    try {
+        pullUri = addresses_.syncPullUri();
+    } catch (...) {
+        // Reported where the library opens, like the account service's addresses.
+    }
+    if (!pullUri) {
+        session.foregroundPull = std::make_unique<DisabledForegroundSyncPullCoordinator>();
+        return;
+    }
+    session.pullTransport = std::make_unique<HttpSyncPullTransport>(collaborators_.http, *pullUri, *session.tokens, 10s,
+                                                                    collaborators_.timers);
+    session.pull = std::make_unique<LocalSyncPullService>(collaborators_.database, *session.pullTransport,
+                                                          collaborators_.deletePurge, collaborators_.idGenerator,
+                                                          collaborators_.clock);
+    session.foregroundPull = std::make_unique<LocalForegroundSyncPullCoordinator>(*session.pull, *session.pushContext,
+                                                                                  *session.tokens, *session.legal);
+}
+
+void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
+{
+    const std::optional<QUrl> stateUri = syncStateUri();
+    if (!stateUri) {
+        return;
+    }
+    session.stateClient = std::make_unique<HttpSyncStateBootstrapClient>(collaborators_.http, *stateUri,
+                                                                         *session.tokens, 10s, collaborators_.timers);
+    session.runSession = std::make_unique<SessionSyncRunSession>(*session.sessions, *session.binding);
+    session.syncStates = std::make_unique<SyncStateRepository>(collaborators_.database, collaborators_.clock);
+    session.content = std::make_unique<LocalLibrarySyncContentDetector>(collaborators_.database);
+    session.orchestrator = std::make_unique<LocalSyncOrchestrator>(LocalSyncOrchestrator::Collaborators{
+        .session = *session.runSession,
+        .content = *session.content,
+        .syncStates = *session.syncStates,
+        .pushContext = *session.pushContext,
+        .push = *session.foregroundPush,
+        .pull = *session.foregroundPull,
+        .stateClient = session.stateClient.get(),
+        .markers = collaborators_.restoreResetMarkers,
+        // The restore/reset and repair services join here once they exist; until then an
+        // imported backup's marker waits as not configured, and repairs fail with their reason.
+        .restoreReset = nullptr,
+        .repair = nullptr,
+        .activity = *syncActivity_,
+        .legal = *session.legal,
+        .libraryOperations = collaborators_.libraryOperations,
+    });
+}
+
+std::optional<QUrl> StorageAccountServices::syncStateUri() const
+{
+    try {
+        return addresses_.syncStateUri();
+    } catch (...) {
+        // Reported where the library opens, like the account service's addresses.
+        return std::nullopt;
+    }
+}
+
+SyncOrchestrator& StorageAccountServices::syncOrchestrator()
+{
+    if (!syncStateUri()) {
+        return *disabledOrchestrator_;
+    }
+    return *accountSession().orchestrator;
 }
 
 AuthSessionManager& StorageAccountServices::sessions()
@@ -236,6 +331,17 @@ void StorageAccountServices::replaceAccountClient(std::unique_ptr<AuthApiClient>
 
 StorageAccountServices::~StorageAccountServices()
 {
+    // A sync run started by a view that has gone still uses the session and the library: it ends
+    // (its requests time out at the latest) before they go.
+    if (syncActivity_->isSyncing()) {
+        QEventLoop idle;
+        QObject::connect(syncActivity_.get(), &SyncActivityController::changed, &idle, [&idle, this] {
+            if (!syncActivity_->isSyncing()) {
+                idle.quit();
+            }
+        });
+        idle.exec();
+    }
     if (accountSession_) {
         // Nothing notifies any more and every running step stops at its next check; the reads
         // already issued finish before the controllers and the library go.

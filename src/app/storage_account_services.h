@@ -34,7 +34,9 @@ class PersistentAuthSessionStore;
 class PreferenceStore;
 class RestoreResetMarkerStore;
 class SecureValueStore;
+class SyncActivityController;
 class SyncDeviceIdProvider;
+class SyncOrchestrator;
 class SyncPushContextProvider;
 class TimerFactory;
 
@@ -42,8 +44,8 @@ class TimerFactory;
 // server addresses, the device identifier, the session's secure and preference stores, the library
 // lock and the guard of destructive operations, the whole-library wipe, and the account session
 // with what follows from it: the library's binding to one account, the library's access, the sync
-// token and push context that only a matching account gets, the legal gate, and the push of the
-// outbox behind them.
+// token and push context that only a matching account gets, the legal gate, the push of the
+// outbox and the pull of the change feed behind them, and the sync runs that drive both.
 //
 // The device identifier is settled when the scope is built, so that a library keeps one identity
 // from its first start on; a failure to store it is logged and tried again at the next use. The
@@ -92,6 +94,11 @@ public:
     LegalCloudAccessController& legalCloudAccess();
     // One guarded push pass at a time; a build without a push address pushes for nobody.
     ForegroundSyncPushCoordinator& foregroundPush();
+    // The sync runs waiting or running, for the interface's busy state.
+    SyncActivityController& syncActivity() { return *syncActivity_; }
+    // Every sync run goes through it. A build without a sync state address has the inert one, and
+    // looking it up then brings no session into being.
+    SyncOrchestrator& syncOrchestrator();
     // Signs in through the session; counted like the scope's own work, so the scope waits for it.
     QCoro::Task<> signIn(QString email, QString password);
 
@@ -106,6 +113,10 @@ private:
     struct AccountSession;
     AccountSession& accountSession();
     void buildForegroundPush(AccountSession& session);
+    void buildForegroundPull(AccountSession& session);
+    void buildSyncOrchestrator(AccountSession& session);
+    // None when the build has no sync state address or an invalid one.
+    std::optional<QUrl> syncStateUri() const;
     // The build's account service, or none when it has no sync address or an invalid one (that
     // fault of the build stops the library at the gate, which reads the addresses itself).
     std::unique_ptr<AuthApiClient> buildAccountClient();
@@ -120,6 +131,8 @@ private:
     std::unique_ptr<LocalLibraryOperationLockRepository> libraryLocks_;
     std::unique_ptr<LocalLibraryDestructiveOperationGuard> destructiveGuard_;
     std::unique_ptr<LocalWholeDatabaseWipeService> wholeLibraryWipe_;
+    std::unique_ptr<SyncActivityController> syncActivity_;
+    std::unique_ptr<SyncOrchestrator> disabledOrchestrator_;
     std::unique_ptr<AuthApiClient> replacementClient_;
     std::unique_ptr<AccountSession> accountSession_;
     std::unique_ptr<LibraryAccessSource> replacementAccess_;

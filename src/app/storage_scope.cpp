@@ -4,7 +4,6 @@
 #include "app/storage_update_services.h"
 
 #include "application/services/backup/app_data_backup_service.h"
-#include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
@@ -77,10 +76,14 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , backupProgress_(std::make_unique<BackupProgressController>())
     , backups_(std::make_unique<AppDataBackupService>(*backupExporter_, *backupImporter_, *libraryOperations_,
                                                       *backupProgress_))
-    , syncOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
+}
+
+SyncOrchestrator& StorageScope::syncOrchestrator()
+{
+    return accounts_->syncOrchestrator();
 }
 
 UpdateNotificationController& StorageScope::updates()

@@ -37,8 +37,8 @@ struct UpdateBuildSettings;
 // the restore/reset marker file beside the root, the backup export, import and safety backups, and
 // the sync machinery the workspace's foreground
 // bridges talk to, and the HTTP client shared by the update checks, whose notification controller
-// is the program's update service and is disposed before the client goes. Until the sync engine is built, the
-// orchestrator is the inert one. Once the database has opened, the workspace scope is built on it.
+// is the program's update service and is disposed before the client goes. Once the database has
+// opened, the workspace scope is built on it.
 class StorageScope {
 public:
     StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, int storageScopeGeneration, const Clock& clock,
@@ -65,7 +65,8 @@ public:
     AppDataSafetyBackupService& safetyBackups() { return *safetyBackups_; }
     BackupProgressController& backupProgress() { return *backupProgress_; }
     AppDataBackupService& backups() { return *backups_; }
-    SyncOrchestrator& syncOrchestrator() { return *syncOrchestrator_; }
+    // The account services' run of sync, or the inert one in a build without sync addresses.
+    SyncOrchestrator& syncOrchestrator();
     SyncResolutionStateController& syncResolution() { return *syncResolution_; }
     QNetworkAccessManager& http() { return http_; }
     UpdateNotificationController& updates();
@@ -99,7 +100,6 @@ private:
     std::unique_ptr<AppDataBackupImporter> backupImporter_;
     std::unique_ptr<BackupProgressController> backupProgress_;
     std::unique_ptr<AppDataBackupService> backups_;
-    std::unique_ptr<SyncOrchestrator> syncOrchestrator_;
     std::unique_ptr<SyncResolutionStateController> syncResolution_;
 };
 

@@ -2,8 +2,6 @@
 
 #include "application/services/legal/cloud_access_gate.h"
 #include "application/services/sync/local_sync_pull_service.h"
-#include "application/services/sync/sync_push_context_provider.h"
-#include "infrastructure/network/sync/sync_access_token_provider.h"
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
 #include "infrastructure/network/sync/sync_legal_acceptance_required_exception.h"
 
@@ -15,6 +13,21 @@ ForegroundSyncPullOutcome outcome(ForegroundSyncPullDisposition disposition)
     return {disposition, std::nullopt};
 }
 
+ForegroundSyncPullDisposition dispositionFor(SyncPassRefusal refusal)
+{
+    switch (refusal) {
+    case SyncPassRefusal::missingContext:
+        return ForegroundSyncPullDisposition::skippedMissingContext;
+    case SyncPassRefusal::legalAcceptanceRequired:
+        return ForegroundSyncPullDisposition::blockedLegalAcceptanceRequired;
+    case SyncPassRefusal::legalStatusUnavailable:
+        return ForegroundSyncPullDisposition::blockedLegalStatusUnavailable;
+    case SyncPassRefusal::missingToken:
+        return ForegroundSyncPullDisposition::skippedMissingToken;
+    }
+    return ForegroundSyncPullDisposition::skippedMissingContext;
+}
+
 } // namespace
 
 LocalForegroundSyncPullCoordinator::LocalForegroundSyncPullCoordinator(LocalSyncPullService& pull,
@@ -22,9 +35,7 @@ LocalForegroundSyncPullCoordinator::LocalForegroundSyncPullCoordinator(LocalSync
                                                                        SyncAccessTokenProvider& tokens,
                                                                        CloudAccessGate& legal)
     : pull_(pull)
-    , contexts_(contexts)
-    , tokens_(tokens)
-    , legal_(legal)
+    , gate_(contexts, tokens, legal)
 {
 }
 
@@ -51,26 +62,12 @@ QCoro::Task<ForegroundSyncPullOutcome> LocalForegroundSyncPullCoordinator::runPa
 
 QCoro::Task<ForegroundSyncPullOutcome> LocalForegroundSyncPullCoordinator::runGatedPass()
 {
-    QCoro::Task<std::optional<SyncPushContext>> readContext = contexts_.getCurrentContext();
-    const std::optional<SyncPushContext> context = co_await std::move(readContext);
-    if (!context || context->accountId.trimmed().isEmpty() || context->deviceId.trimmed().isEmpty()) {
-        co_return outcome(ForegroundSyncPullDisposition::skippedMissingContext);
+    QCoro::Task<std::variant<SyncPushContext, SyncPassRefusal>> check = gate_.check();
+    const std::variant<SyncPushContext, SyncPassRefusal> cleared = co_await std::move(check);
+    if (const auto* refusal = std::get_if<SyncPassRefusal>(&cleared)) {
+        co_return outcome(dispositionFor(*refusal));
     }
-
-    QCoro::Task<LegalCloudAccessResult> checkLegal = legal_.checkCloudAccess(false);
-    const LegalCloudAccessResult legal = co_await std::move(checkLegal);
-    if (!legal.isAllowed()) {
-        co_return outcome(legal.disposition == LegalCloudAccessDisposition::acceptanceRequired
-                              ? ForegroundSyncPullDisposition::blockedLegalAcceptanceRequired
-                              : ForegroundSyncPullDisposition::blockedLegalStatusUnavailable);
-    }
-
-    // Only asked for here; the transport asks the provider again for every request.
-    QCoro::Task<std::optional<QString>> readToken = tokens_.getAccessToken();
-    const std::optional<QString> token = co_await std::move(readToken);
-    if (!token || token->trimmed().isEmpty()) {
-        co_return outcome(ForegroundSyncPullDisposition::skippedMissingToken);
-    }
+    const SyncPushContext* context = &std::get<SyncPushContext>(cleared);
 
     try {
         QCoro::Task<LocalSyncPullResult> pass =
@@ -78,7 +75,7 @@ QCoro::Task<ForegroundSyncPullOutcome> LocalForegroundSyncPullCoordinator::runGa
         const LocalSyncPullResult result = co_await std::move(pass);
         co_return ForegroundSyncPullOutcome{ForegroundSyncPullDisposition::pulled, result};
     } catch (const SyncLegalAcceptanceRequiredException&) {
-        legal_.markAcceptanceRequired(std::current_exception());
+        gate_.legal().markAcceptanceRequired(std::current_exception());
         co_return outcome(ForegroundSyncPullDisposition::blockedLegalAcceptanceRequired);
     } catch (const SyncGenerationMismatchException&) {
         co_return outcome(ForegroundSyncPullDisposition::blockedGenerationMismatch);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/sync/foreground_sync_pull_coordinator.h"
+#include "application/services/sync/sync_pass_gate.h"
 #include "core/utils/shared_flight.h"
 
 #include <memory>
@@ -33,9 +34,7 @@ private:
     QCoro::Task<ForegroundSyncPullOutcome> runGatedPass();
 
     LocalSyncPullService& pull_;
-    SyncPushContextProvider& contexts_;
-    SyncAccessTokenProvider& tokens_;
-    CloudAccessGate& legal_;
+    SyncPassGate gate_;
     std::shared_ptr<SharedFlight<ForegroundSyncPullOutcome>> inFlight_;
     bool needsAnotherPass_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include "application/services/legal/cloud_access_gate.h"
 #include "application/services/sync/local_sync_push_service.h"
-#include "application/services/sync/sync_push_context_provider.h"
-#include "infrastructure/network/sync/sync_access_token_provider.h"
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
 #include "infrastructure/network/sync/sync_legal_acceptance_required_exception.h"
 
@@ -15,6 +13,21 @@ ForegroundSyncPushOutcome outcome(ForegroundSyncPushDisposition disposition)
     return {disposition, std::nullopt};
 }
 
+ForegroundSyncPushDisposition dispositionFor(SyncPassRefusal refusal)
+{
+    switch (refusal) {
+    case SyncPassRefusal::missingContext:
+        return ForegroundSyncPushDisposition::skippedMissingContext;
+    case SyncPassRefusal::legalAcceptanceRequired:
+        return ForegroundSyncPushDisposition::blockedLegalAcceptanceRequired;
+    case SyncPassRefusal::legalStatusUnavailable:
+        return ForegroundSyncPushDisposition::blockedLegalStatusUnavailable;
+    case SyncPassRefusal::missingToken:
+        return ForegroundSyncPushDisposition::skippedMissingToken;
+    }
+    return ForegroundSyncPushDisposition::skippedMissingContext;
+}
+
 } // namespace
 
 LocalSyncForegroundPushCoordinator::LocalSyncForegroundPushCoordinator(LocalSyncPushService& push,
@@ -22,42 +35,26 @@ LocalSyncForegroundPushCoordinator::LocalSyncForegroundPushCoordinator(LocalSync
                                                                        SyncAccessTokenProvider& tokens,
                                                                        CloudAccessGate& legal)
     : push_(push)
-    , contexts_(contexts)
-    , tokens_(tokens)
-    , legal_(legal)
+    , gate_(contexts, tokens, legal)
 {
 }
 
 QCoro::Task<ForegroundSyncPushOutcome> LocalSyncForegroundPushCoordinator::pushNowIfConfigured(bool manual)
 {
-    QCoro::Task<std::optional<SyncPushContext>> readContext = contexts_.getCurrentContext();
-    const std::optional<SyncPushContext> context = co_await std::move(readContext);
-    if (!context || context->accountId.trimmed().isEmpty() || context->deviceId.trimmed().isEmpty()) {
-        co_return outcome(ForegroundSyncPushDisposition::skippedMissingContext);
+    QCoro::Task<std::variant<SyncPushContext, SyncPassRefusal>> check = gate_.check();
+    const std::variant<SyncPushContext, SyncPassRefusal> cleared = co_await std::move(check);
+    if (const auto* refusal = std::get_if<SyncPassRefusal>(&cleared)) {
+        co_return outcome(dispositionFor(*refusal));
     }
-
-    QCoro::Task<LegalCloudAccessResult> checkLegal = legal_.checkCloudAccess(false);
-    const LegalCloudAccessResult legal = co_await std::move(checkLegal);
-    if (!legal.isAllowed()) {
-        co_return outcome(legal.disposition == LegalCloudAccessDisposition::acceptanceRequired
-                              ? ForegroundSyncPushDisposition::blockedLegalAcceptanceRequired
-                              : ForegroundSyncPushDisposition::blockedLegalStatusUnavailable);
-    }
-
-    // Only asked for here; the transport fetches the token itself.
-    QCoro::Task<std::optional<QString>> readToken = tokens_.getAccessToken();
-    const std::optional<QString> token = co_await std::move(readToken);
-    if (!token || token->trimmed().isEmpty()) {
-        co_return outcome(ForegroundSyncPushDisposition::skippedMissingToken);
-    }
+    const SyncPushContext& context = std::get<SyncPushContext>(cleared);
 
     try {
         QCoro::Task<LocalSyncPushResult> pass =
-            push_.pushReadyMutations(context->accountId, context->deviceId, context->deviceDisplayName, manual);
+            push_.pushReadyMutations(context.accountId, context.deviceId, context.deviceDisplayName, manual);
         const LocalSyncPushResult result = co_await std::move(pass);
         co_return ForegroundSyncPushOutcome{ForegroundSyncPushDisposition::pushed, result};
     } catch (const SyncLegalAcceptanceRequiredException&) {
-        legal_.markAcceptanceRequired(std::current_exception());
+        gate_.legal().markAcceptanceRequired(std::current_exception());
         co_return outcome(ForegroundSyncPushDisposition::blockedLegalAcceptanceRequired);
     } catch (const SyncGenerationMismatchException&) {
         co_return outcome(ForegroundSyncPushDisposition::blockedGenerationMismatch);

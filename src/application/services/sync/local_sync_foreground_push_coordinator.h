@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/services/sync/foreground_sync_push_coordinator.h"
+#include "application/services/sync/sync_pass_gate.h"
 
 namespace quillory {
 
@@ -22,9 +23,7 @@ public:
 
 private:
     LocalSyncPushService& push_;
-    SyncPushContextProvider& contexts_;
-    SyncAccessTokenProvider& tokens_;
-    CloudAccessGate& legal_;
+    SyncPassGate gate_;
 };
 
 } // namespace quillory
