@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillory {
 
 using Row = ConversationKanbanColumnRow;
@@ -61,6 +63,7 @@ std::vector<Row> ConversationKanbanColumnRows::build(const ConversationKanbanCol
                                                      const QSet<QString>& collapsedGroupIds)
 {
     std::vector<Row> rows;
+    rows.reserve(std::size_t(std::max(column.count, 0)) + 2 * column.sections.size());
     const auto addCard = [&rows](const ConversationSummary& summary) {
         rows.push_back({.kind = Row::Kind::card, .summary = summary, .gapAfter = kCardGap});
     };

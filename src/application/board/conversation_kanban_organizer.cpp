@@ -30,13 +30,21 @@ struct StatusBuckets {
             buckets[summary.status].push_back(summary);
         }
     }
-    const std::vector<ConversationSummary>& of(const QString& status) const
+    // Hands the status's tasks over; each status is taken once.
+    std::vector<ConversationSummary> take(const QString& status)
     {
-        static const std::vector<ConversationSummary> none;
         const auto found = buckets.find(status);
-        return found == buckets.end() ? none : found->second;
+        return found == buckets.end() ? std::vector<ConversationSummary>{} : std::move(found->second);
     }
 };
+
+// A braced list would copy the section, every task in it included.
+std::vector<ConversationKanbanSectionData> single(ConversationKanbanSectionData section)
+{
+    std::vector<ConversationKanbanSectionData> sections;
+    sections.push_back(std::move(section));
+    return sections;
+}
 
 int compareDescending(qint64 a, qint64 b)
 {
@@ -82,21 +90,22 @@ bool ConversationKanbanOrganizer::precedes(const ConversationSummary& a, const C
 std::vector<ConversationKanbanColumnData>
 ConversationKanbanOrganizer::statusColumns(const Summaries& summaries, ConversationKanbanOrderMode orderMode)
 {
-    const StatusBuckets buckets(summaries);
+    StatusBuckets buckets(summaries);
     std::vector<ConversationKanbanColumnData> columns;
     for (const QString& status : buckets.order) {
-        const Summaries& bucket = buckets.of(status);
+        Summaries bucket = buckets.take(status);
+        const int count = int(bucket.size());
         Sections sections;
         if (orderMode == ConversationKanbanOrderMode::secondaryGrouping) {
-            sections = prioritySections(bucket);
+            sections = prioritySections(std::move(bucket));
         } else if (status == DialogStatus::done) {
-            sections = doneDateSection(bucket);
+            sections = doneDateSection(std::move(bucket));
         } else {
-            sections = recentActivitySection(bucket);
+            sections = recentActivitySection(std::move(bucket));
         }
         columns.push_back({.id = status,
                            .label = DialogStatus::displayLabel(status),
-                           .count = int(bucket.size()),
+                           .count = count,
                            .sections = std::move(sections)});
     }
     return columns;
@@ -111,52 +120,54 @@ ConversationKanbanOrganizer::priorityColumns(const Summaries& summaries, Convers
     }
     std::vector<ConversationKanbanColumnData> columns;
     for (int priority = ConversationPriority::kMaximum; priority >= ConversationPriority::kMinimum; --priority) {
-        const Summaries& bucket = buckets[priority];
+        Summaries& bucket = buckets[priority];
+        const int count = int(bucket.size());
         columns.push_back({.id = priorityId(priority),
                            .label = priorityLabel(priority),
-                           .count = int(bucket.size()),
+                           .count = count,
                            .sections = orderMode == ConversationKanbanOrderMode::secondaryGrouping
                                            ? statusSections(bucket)
-                                           : recentActivitySection(bucket)});
+                                           : recentActivitySection(std::move(bucket))});
     }
     return columns;
 }
 
 ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::statusSections(const Summaries& summaries)
 {
-    const StatusBuckets buckets(summaries);
+    StatusBuckets buckets(summaries);
     Sections sections;
     for (const QString& status : buckets.order) {
         sections.push_back(ConversationKanbanSectionData::make(status, DialogStatus::displayLabel(status),
-                                                               taskEntries(byRecentActivity(buckets.of(status)))));
+                                                               taskEntries(byRecentActivity(buckets.take(status)))));
     }
     return sections;
 }
 
-ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::prioritySections(const Summaries& summaries)
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::prioritySections(Summaries summaries)
 {
+    std::map<int, Summaries> byPriority;
+    for (ConversationSummary& summary : summaries) {
+        const int priority = ConversationPriority::normalize(summary.priority);
+        byPriority[priority].push_back(std::move(summary));
+    }
     Sections sections;
     for (int priority = ConversationPriority::kMaximum; priority >= ConversationPriority::kMinimum; --priority) {
-        Summaries ofPriority;
-        std::copy_if(summaries.begin(), summaries.end(), std::back_inserter(ofPriority),
-                     [priority](const ConversationSummary& summary) {
-                         return ConversationPriority::normalize(summary.priority) == priority;
-                     });
-        sections.push_back(ConversationKanbanSectionData::make(priorityId(priority), priorityLabel(priority),
-                                                               taskEntries(byRecentActivity(ofPriority))));
+        sections.push_back(
+            ConversationKanbanSectionData::make(priorityId(priority), priorityLabel(priority),
+                                                taskEntries(byRecentActivity(std::move(byPriority[priority])))));
     }
     return sections;
 }
 
-ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::recentActivitySection(const Summaries& summaries)
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::recentActivitySection(Summaries summaries)
 {
-    return {ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel,
-                                                taskEntries(byRecentActivity(summaries)))};
+    return single(ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel,
+                                                      taskEntries(byRecentActivity(std::move(summaries)))));
 }
 
 // Groups are runs of consecutive tasks in done order, not a partition by day: pinned tasks lead,
 // so a day with pinned and unpinned completed tasks gets two groups with the same key.
-ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSection(const Summaries& summaries)
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSection(Summaries summaries)
 {
     std::vector<ConversationKanbanSectionEntryData> groups;
     ConversationKanbanDateGroupEntryData open;
@@ -166,8 +177,8 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
         }
         open = {};
     };
-    for (const ConversationSummary& summary :
-         sorted(summaries, [](const ConversationSummary& s) { return s.effectiveCompletedAt(); })) {
+    for (ConversationSummary& summary :
+         sorted(std::move(summaries), [](const ConversationSummary& s) { return s.effectiveCompletedAt(); })) {
         const qint64 completedAt = summary.effectiveCompletedAt();
         const QString dayKey = time_utils::calendarDayKey(completedAt);
         if (!open.summaries.empty() && open.id != dayKey) {
@@ -177,10 +188,10 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
             open.id = dayKey;
             open.label = ConversationListGrouping::dayLabel(completedAt);
         }
-        open.summaries.push_back(summary);
+        open.summaries.push_back(std::move(summary));
     }
     close();
-    return {ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel, std::move(groups))};
+    return single(ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel, std::move(groups)));
 }
 
 ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summaries summaries, const SortKey& key)
@@ -190,17 +201,17 @@ ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summa
     return summaries;
 }
 
-ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::byRecentActivity(const Summaries& summaries)
+ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::byRecentActivity(Summaries summaries)
 {
-    return sorted(summaries, [](const ConversationSummary& s) { return s.effectiveLastActivityAt(); });
+    return sorted(std::move(summaries), [](const ConversationSummary& s) { return s.effectiveLastActivityAt(); });
 }
 
-std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::taskEntries(const Summaries& summaries)
+std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::taskEntries(Summaries summaries)
 {
     std::vector<ConversationKanbanSectionEntryData> entries;
     entries.reserve(summaries.size());
-    for (const ConversationSummary& summary : summaries) {
-        entries.emplace_back(ConversationKanbanConversationEntryData{summary});
+    for (ConversationSummary& summary : summaries) {
+        entries.emplace_back(ConversationKanbanConversationEntryData{std::move(summary)});
     }
     return entries;
 }

@@ -37,14 +37,16 @@ private:
                                                                    ConversationKanbanOrderMode orderMode);
     static std::vector<ConversationKanbanColumnData> priorityColumns(const Summaries& summaries,
                                                                      ConversationKanbanOrderMode orderMode);
+    // The sections below take their tasks over: a keystroke organises every visible task, and
+    // copies of them all would cost as much as the sorting.
     static Sections statusSections(const Summaries& summaries);
-    static Sections prioritySections(const Summaries& summaries);
-    static Sections recentActivitySection(const Summaries& summaries);
-    static Sections doneDateSection(const Summaries& summaries);
+    static Sections prioritySections(Summaries summaries);
+    static Sections recentActivitySection(Summaries summaries);
+    static Sections doneDateSection(Summaries summaries);
 
     static Summaries sorted(Summaries summaries, const SortKey& key);
-    static Summaries byRecentActivity(const Summaries& summaries);
-    static std::vector<ConversationKanbanSectionEntryData> taskEntries(const Summaries& summaries);
+    static Summaries byRecentActivity(Summaries summaries);
+    static std::vector<ConversationKanbanSectionEntryData> taskEntries(Summaries summaries);
     static QString priorityId(int priority);
     static QString priorityLabel(int priority);
 };

@@ -271,7 +271,7 @@ void ConversationKanbanBoard::rebuild()
     columns_->setColumns({});
 }
 
-void ConversationKanbanBoard::rebuildColumns(const ConversationKanbanBoardData& board)
+void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
 {
     int visible = 0;
     QStringList ids;
@@ -285,9 +285,9 @@ void ConversationKanbanBoard::rebuildColumns(const ConversationKanbanBoardData& 
                             .arg(source_->summaries().size())
                             .arg(visible)
                             .arg(ids.join(QLatin1Char(',')));
-    const auto inputsFor = [&](const ConversationKanbanColumnData& column) {
-        return KanbanColumn::Inputs{
-            .column = column,
+    // Each column takes its data over: a copy of every visible task per keystroke is measurable.
+    const auto inputsFor = [&](ConversationKanbanColumnData& column) {
+        KanbanColumn::Inputs inputs{
             .usesSecondaryGrouping = board.usesSecondaryGrouping,
             .groupingMode = viewState_.groupingMode(),
             .orderMode = viewState_.orderMode(),
@@ -295,6 +295,8 @@ void ConversationKanbanBoard::rebuildColumns(const ConversationKanbanBoardData& 
             .initialScrollOffset = viewState_.currentColumnScrollOffset(column.id),
             .initialCollapsedGroupIds = viewState_.currentCollapsedGroupIds(column.id),
         };
+        inputs.column = std::move(column);
+        return inputs;
     };
     if (key == columnsKey_) {
         for (std::size_t index = 0; index < board.columns.size(); ++index) {
@@ -305,7 +307,7 @@ void ConversationKanbanBoard::rebuildColumns(const ConversationKanbanBoardData& 
     // Another layout or another number of tasks: the columns start again from the saved state.
     columnsKey_ = key;
     std::vector<KanbanColumn*> columns;
-    for (const ConversationKanbanColumnData& data : board.columns) {
+    for (ConversationKanbanColumnData& data : board.columns) {
         auto* column = new KanbanColumn(inputsFor(data), titleWidths_);
         connect(column, &KanbanColumn::scrollOffsetChanged, this, [this](const QString& id, double offset) {
             change(viewState_.withCurrentColumnScrollOffset(id, offset), false);

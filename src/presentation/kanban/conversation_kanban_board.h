@@ -69,7 +69,7 @@ private:
     void change(const ConversationKanbanViewState& state, bool rebuildAfter);
     void setQuery(const QString& query);
     void openConversation(const QString& conversationId);
-    void rebuildColumns(const ConversationKanbanBoardData& board);
+    void rebuildColumns(ConversationKanbanBoardData board);
     void scheduleHorizontalScrollRestore();
     std::optional<QString> selectedProjectId() const;
     QWidget* buildMessage(const QString& key, QLabel*& title, QLabel*& text);

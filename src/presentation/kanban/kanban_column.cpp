@@ -34,9 +34,8 @@ int priorityOfColumn(const QString& id)
 
 } // namespace
 
-KanbanColumn::KanbanColumn(const Inputs& inputs, std::shared_ptr<KanbanTitleWidths> titleWidths, QWidget* parent)
+KanbanColumn::KanbanColumn(Inputs inputs, std::shared_ptr<KanbanTitleWidths> titleWidths, QWidget* parent)
     : QWidget(parent)
-    , inputs_(inputs)
     , collapsed_(inputs.initialCollapsedGroupIds)
     , model_(new KanbanColumnModel(inputs.column.id, this))
     , list_(new KanbanColumnListView(*model_, std::move(titleWidths)))
@@ -68,23 +67,24 @@ KanbanColumn::KanbanColumn(const Inputs& inputs, std::shared_ptr<KanbanTitleWidt
             emit scrollOffsetChanged(columnId(), value);
         }
     });
-    update(inputs);
+    update(std::move(inputs));
 }
 
 KanbanColumn::~KanbanColumn() = default;
 
-void KanbanColumn::update(const Inputs& inputs)
+void KanbanColumn::update(Inputs inputs)
 {
-    inputs_ = inputs;
+    // Moved, not copied: a column's data holds every task it shows.
+    inputs_ = std::move(inputs);
     // The first build takes the saved set as it is; later ones drop the groups that went.
     if (std::exchange(built_, true)) {
-        collapsed_.adopt(inputs.initialCollapsedGroupIds,
-                         Rows::activeCollapsibleGroupIds(inputs.column, inputs.groupingMode, inputs.orderMode));
+        collapsed_.adopt(inputs_.initialCollapsedGroupIds,
+                         Rows::activeCollapsibleGroupIds(inputs_.column, inputs_.groupingMode, inputs_.orderMode));
     }
-    setAccessibleName(inputs.column.label + QStringLiteral(", ") + QString::number(inputs.column.count));
-    list_->setGroupingMode(inputs.groupingMode);
-    list_->setSelectedConversationId(inputs.selectedConversationId);
-    empty_->setText(QStringLiteral("No ") + inputs.column.label.toLower() + QStringLiteral(" tasks"));
+    setAccessibleName(inputs_.column.label + QStringLiteral(", ") + QString::number(inputs_.column.count));
+    list_->setGroupingMode(inputs_.groupingMode);
+    list_->setSelectedConversationId(inputs_.selectedConversationId);
+    empty_->setText(QStringLiteral("No ") + inputs_.column.label.toLower() + QStringLiteral(" tasks"));
     rebuildRows();
     scheduleScrollRestore();
     QWidget::update();

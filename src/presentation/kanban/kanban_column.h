@@ -39,13 +39,13 @@ public:
     };
 
     // `titleWidths` is the board's, shared by its columns.
-    explicit KanbanColumn(const Inputs& inputs,
+    explicit KanbanColumn(Inputs inputs,
                           std::shared_ptr<KanbanTitleWidths> titleWidths = std::make_shared<KanbanTitleWidths>(),
                           QWidget* parent = nullptr);
     ~KanbanColumn() override;
 
     // A rebuild by the board: the saved collapsed set, without groups the column no longer has.
-    void update(const Inputs& inputs);
+    void update(Inputs inputs);
     const QString& columnId() const { return inputs_.column.id; }
     const ConversationKanbanCollapsedGroups& collapsedGroups() const { return collapsed_; }
     KanbanColumnListView* listView() const { return list_; }

@@ -14,7 +14,13 @@ public:
     int advance(const QFont& font, const QString& title);
 
 private:
+    QHash<QString, int>& widthsFor(const QFont& font);
+
     QHash<QString, QHash<QString, int>> byFont_;
+    // The font asked for last and its widths: a font's key is text formatted from all its
+    // properties, too dear to build again for every card of a board.
+    QFont lastFont_;
+    QHash<QString, int>* lastWidths_ = nullptr;
 };
 
 } // namespace quillory
