@@ -1,4 +1,5 @@
 #include "app/shown_workspace.h"
+#include "app/storage_scope.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
 #include "application/notepad/notepad_editor_session.h"
@@ -10,6 +11,8 @@
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
@@ -464,6 +467,29 @@ TEST_F(NotepadModeScreenTest, ALongPromptScrolledInOneTabIsWhereItWasLeftAfterAn
         << text()->verticalScrollBar()->value() << " instead of " << left;
     QTest::qWait(100);
     EXPECT_EQ(text()->verticalScrollBar()->value(), left);
+}
+
+TEST_F(NotepadModeScreenTest, TaskShortcutsActOnTheSelectedTaskAsInTheWorkspace)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    ASSERT_TRUE(waitForTab(a));
+    const auto pinned = [&] {
+        return testing::runToCompletion(
+            shown.app->workspace().storage().database().read<bool>([a](SqliteConnection& connection) {
+                const SqlRows rows =
+                    connection.query(QStringLiteral("SELECT pinned FROM conversations WHERE id = ?"), {SqlValue(a)});
+                return !rows.empty() && rows[0].read<qint64>(0).value_or(0) != 0;
+            }));
+    };
+    ASSERT_FALSE(pinned());
+    shown.press(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor(pinned, 5000));
+
+    shown.press(Qt::Key_R, Qt::ControlModifier);
+    QWidget* rename = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (rename = shown.find("renameTaskDialog")) != nullptr && rename->isVisible(); }, 5000));
 }
 
 } // namespace

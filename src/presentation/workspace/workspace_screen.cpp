@@ -369,6 +369,16 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
             kept.push_back(std::move(copy));
             continue;
         }
+        // These act on the selected task or its open prompt through dialogs of their own, whatever
+        // presents the task: notepad runs the workspace's own command, guard included.
+        if (binding.id == QLatin1String("main.pinConversation") ||
+            binding.id == QLatin1String("main.renameConversation") ||
+            binding.id == QLatin1String("main.openConversationTaskNotes") ||
+            binding.id == QLatin1String("main.openVersionHistory") ||
+            binding.id == QLatin1String("main.openTagEditor")) {
+            kept.push_back(std::move(copy));
+            continue;
+        }
         if (binding.id == QLatin1String("main.newTask")) {
             copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.createTask(); });
         } else if (binding.id == QLatin1String("main.selectConversationBelow")) {
