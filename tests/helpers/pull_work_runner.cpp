@@ -11,13 +11,13 @@
 #include "application/services/sync/local_sync_pull_service.h"
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/network/sync/sync_pull_transport.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
 #include "infrastructure/storage/app_storage_layout.h"
 #include "infrastructure/storage/attachment_storage_service.h"
+#include "work_runner_exit.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -110,22 +110,6 @@ QCoro::Task<void> pullOnce(quillory::AppDatabase& database, const quillory::AppS
             .arg(result.lastAppliedCommitId));
 }
 
-// QCoro::waitFor never returns from a task that throws: the failure becomes the exit code here.
-QCoro::Task<int> runPull(quillory::AppDatabase& database, const quillory::AppStorageLayout& layout, qint64 changes)
-{
-    int exitCode = 0;
-    try {
-        QCoro::Task<void> pass = pullOnce(database, layout, changes);
-        co_await std::move(pass);
-    } catch (...) {
-        QTextStream(stderr) << quillory::exceptionText(std::current_exception()) << Qt::endl;
-        exitCode = 1;
-    }
-    QCoro::Task<> close = database.close();
-    co_await std::move(close);
-    co_return exitCode;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,5 +124,5 @@ int main(int argc, char** argv)
     }
     const quillory::AppStorageLayout layout(arguments[0]);
     quillory::AppDatabase database(layout.databaseFilePath(), quillory::SystemClock::shared());
-    return QCoro::waitFor(runPull(database, layout, changes));
+    return QCoro::waitFor(quillory::testing::runWorkThenClose(database, pullOnce(database, layout, changes)));
 }

@@ -147,6 +147,14 @@ Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation,
         for (auto field = fields->begin(); field != fields->end(); ++field) {
             entity.snapshot[field.key()] = field.value();
         }
+        // A real service keeps its own row times for entities whose changes carry none (projects,
+        // snippets): every snapshot it sends has both.
+        if (!entity.snapshot.contains("createdAt")) {
+            entity.snapshot["createdAt"] = now;
+        }
+        if (!fields->contains("updatedAt")) {
+            entity.snapshot["updatedAt"] = now;
+        }
     }
     generation.commits.push_back(Commit{.commitId = nextCommitId_++,
                                         .entityType = type,

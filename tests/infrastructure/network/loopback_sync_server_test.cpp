@@ -113,7 +113,13 @@ TEST_F(LoopbackSyncServerTest, TwoDevicesShareOneLibraryThroughTheServer)
     EXPECT_FALSE(page.hasMore);
     const SyncPullChange& change = page.changes[0];
     EXPECT_EQ(change.entityType, SyncEntityType::project);
-    EXPECT_EQ(change.snapshot, Json::parse(R"({"id":"p1","name":"Inbox","sortOrder":9007199254740993})"));
+    // The server adds its own row times to what the device sent.
+    Json sent = change.snapshot;
+    EXPECT_TRUE(sent["createdAt"].is_number_integer());
+    EXPECT_TRUE(sent["updatedAt"].is_number_integer());
+    sent.erase("createdAt");
+    sent.erase("updatedAt");
+    EXPECT_EQ(sent, Json::parse(R"({"id":"p1","name":"Inbox","sortOrder":9007199254740993})"));
     EXPECT_EQ(change.rowVersion, 1);
     EXPECT_EQ(change.originClientDeviceId, QStringLiteral("device-1"));
     EXPECT_EQ(page.nextCommitId, change.commitId);
