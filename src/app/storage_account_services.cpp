@@ -15,13 +15,16 @@
 #include "application/services/sync/local_foreground_sync_pull_coordinator.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
 #include "application/services/sync/local_library_sync_content_detector.h"
+#include "application/services/sync/local_restore_reset_service.h"
 #include "application/services/sync/local_sync_foreground_push_coordinator.h"
 #include "application/services/sync/local_sync_orchestrator.h"
 #include "application/services/sync/local_sync_pull_service.h"
 #include "application/services/sync/local_sync_push_service.h"
+#include "application/services/sync/local_sync_repair_service.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
 #include "application/services/sync/session_backed_sync_push_context_provider.h"
 #include "application/services/sync/session_sync_run_session.h"
+#include "application/services/sync/stale_sync_generation_reload_service.h"
 #include "application/services/sync/sync_activity_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/async_gate.h"
@@ -30,6 +33,7 @@
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/network/sync/http_sync_pull_transport.h"
 #include "infrastructure/network/sync/http_sync_push_transport.h"
+#include "infrastructure/network/sync/http_sync_restore_reset_client.h"
 #include "infrastructure/network/sync/http_sync_state_bootstrap_client.h"
 #include "infrastructure/preferences/shared_preferences_local_legal_acceptance_store.h"
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
@@ -86,6 +90,14 @@ struct StorageAccountServices::AccountSession {
     std::unique_ptr<SessionSyncRunSession> runSession;
     std::unique_ptr<SyncStateRepository> syncStates;
     std::unique_ptr<LocalLibrarySyncContentDetector> content;
+    // Absent when the build has no restore/reset address.
+    std::unique_ptr<HttpSyncRestoreResetClient> restoreClient;
+    std::unique_ptr<LocalRestoreResetService> restoreReset;
+    // Absent without a pull address or the scope's safety backups.
+    std::unique_ptr<HttpSyncPullTransport> reloadPullTransport;
+    std::unique_ptr<LocalSyncPullService> reloadPull;
+    std::unique_ptr<StaleSyncGenerationReloadService> reload;
+    std::unique_ptr<LocalSyncRepairService> repair;
     std::unique_ptr<LocalSyncOrchestrator> orchestrator;
 };
 
@@ -230,6 +242,7 @@ void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
     session.runSession = std::make_unique<SessionSyncRunSession>(*session.sessions, *session.binding);
     session.syncStates = std::make_unique<SyncStateRepository>(collaborators_.database, collaborators_.clock);
     session.content = std::make_unique<LocalLibrarySyncContentDetector>(collaborators_.database);
+    buildRepair(session);
     session.orchestrator = std::make_unique<LocalSyncOrchestrator>(LocalSyncOrchestrator::Collaborators{
         .session = *session.runSession,
         .content = *session.content,
@@ -239,13 +252,67 @@ void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
         .pull = *session.foregroundPull,
         .stateClient = session.stateClient.get(),
         .markers = collaborators_.restoreResetMarkers,
-        // The restore/reset and repair services join here once they exist; until then an
-        // imported backup's marker waits as not configured, and repairs fail with their reason.
-        .restoreReset = nullptr,
-        .repair = nullptr,
+        .restoreReset = session.restoreReset.get(),
+        .repair = session.repair.get(),
         .activity = *syncActivity_,
         .legal = *session.legal,
         .libraryOperations = collaborators_.libraryOperations,
+    });
+}
+
+void StorageAccountServices::buildRepair(AccountSession& session)
+{
+    std::optional<QUrl> restoreUri;
+    try {
+        restoreUri = addresses_.restoreResetStartUri();
+    } catch (...) {
+        // Reported where the library opens, like the account service's addresses.
+    }
+    if (restoreUri) {
+        session.restoreClient = std::make_unique<HttpSyncRestoreResetClient>(
+            collaborators_.http, *restoreUri, *session.tokens, 10s, collaborators_.timers);
+        session.restoreReset = std::make_unique<LocalRestoreResetService>(LocalRestoreResetService::Collaborators{
+            .database = collaborators_.database,
+            .ids = collaborators_.idGenerator,
+            .markers = collaborators_.restoreResetMarkers,
+            .restoreClient = *session.restoreClient,
+            .stateClient = *session.stateClient,
+            .clock = collaborators_.clock,
+        });
+    }
+    if (session.pullTransport && safetyBackups_ != nullptr) {
+        session.reloadPullTransport = std::make_unique<HttpSyncPullTransport>(
+            collaborators_.http, *addresses_.syncPullUri(), *session.tokens, 10s, collaborators_.timers);
+        session.reloadPull = std::make_unique<LocalSyncPullService>(
+            collaborators_.database, *session.reloadPullTransport, collaborators_.deletePurge,
+            collaborators_.idGenerator, collaborators_.clock);
+        LocalSyncPullService& pull = *session.reloadPull;
+        LibrarySyncBindingController& binding = *session.binding;
+        session.reload =
+            std::make_unique<StaleSyncGenerationReloadService>(StaleSyncGenerationReloadService::Collaborators{
+                .safetyBackups = *safetyBackups_,
+                .syncStates = *session.syncStates,
+                .wipeLibraryKeepingSession = [this](LibraryOperationContext operation) -> QCoro::Task<> {
+                    co_await wholeLibraryWipe_->wipe(true, std::move(operation));
+                },
+                .ensureBoundToCurrentSession = [&binding]() -> QCoro::Task<> {
+                    co_await binding.ensureBoundToCurrentSessionIfNeeded();
+                },
+                .pullAllChanges = [&pull](SyncPushContext context, qint64 pageLimit) -> QCoro::Task<> {
+                    co_await pull.pullChanges(context.accountId, pageLimit, context.deviceId,
+                                              context.deviceDisplayName);
+                },
+                .logger = collaborators_.logger,
+            });
+    }
+    session.repair = std::make_unique<LocalSyncRepairService>(LocalSyncRepairService::Collaborators{
+        .database = collaborators_.database,
+        .markers = collaborators_.restoreResetMarkers,
+        .contexts = *session.pushContext,
+        .ids = collaborators_.idGenerator,
+        .restoreReset = session.restoreReset.get(),
+        .stateClient = session.stateClient.get(),
+        .reload = session.reload.get(),
     });
 }
 
@@ -329,10 +396,8 @@ void StorageAccountServices::replaceAccountClient(std::unique_ptr<AuthApiClient>
     replacementClient_ = std::move(client);
 }
 
-StorageAccountServices::~StorageAccountServices()
+void StorageAccountServices::waitUntilSyncIdle()
 {
-    // A sync run started by a view that has gone still uses the session and the library: it ends
-    // (its requests time out at the latest) before they go.
     if (syncActivity_->isSyncing()) {
         QEventLoop idle;
         QObject::connect(syncActivity_.get(), &SyncActivityController::changed, &idle, [&idle, this] {
@@ -342,6 +407,13 @@ StorageAccountServices::~StorageAccountServices()
         });
         idle.exec();
     }
+}
+
+StorageAccountServices::~StorageAccountServices()
+{
+    // A sync run started by a view that has gone still uses the session and the library: it ends
+    // (its requests time out at the latest) before they go.
+    waitUntilSyncIdle();
     if (accountSession_) {
         // Nothing notifies any more and every running step stops at its next check; the reads
         // already issued finish before the controllers and the library go.

@@ -29,6 +29,7 @@ class LocalLegalAcceptanceController;
 class LocalLegalAcceptanceStore;
 class LocalLibraryDestructiveOperationGuard;
 class LocalLibraryOperationLockRepository;
+class LocalSafetyBackupService;
 class LocalWholeDatabaseWipeService;
 class PersistentAuthSessionStore;
 class PreferenceStore;
@@ -99,6 +100,11 @@ public:
     // Every sync run goes through it. A build without a sync state address has the inert one, and
     // looking it up then brings no session into being.
     SyncOrchestrator& syncOrchestrator();
+    // Before the first look-up of the session: the safety backups the reload from the cloud writes
+    // first (the scope builds them after these services). Without them the reload is not offered.
+    void useSafetyBackups(LocalSafetyBackupService& safetyBackups) { safetyBackups_ = &safetyBackups; }
+    // Returns once no sync run waits or runs; the scope calls it before its services go.
+    void waitUntilSyncIdle();
     // Signs in through the session; counted like the scope's own work, so the scope waits for it.
     QCoro::Task<> signIn(QString email, QString password);
 
@@ -115,6 +121,7 @@ private:
     void buildForegroundPush(AccountSession& session);
     void buildForegroundPull(AccountSession& session);
     void buildSyncOrchestrator(AccountSession& session);
+    void buildRepair(AccountSession& session);
     // None when the build has no sync state address or an invalid one.
     std::optional<QUrl> syncStateUri() const;
     // The build's account service, or none when it has no sync address or an invalid one (that
@@ -133,6 +140,7 @@ private:
     std::unique_ptr<LocalWholeDatabaseWipeService> wholeLibraryWipe_;
     std::unique_ptr<SyncActivityController> syncActivity_;
     std::unique_ptr<SyncOrchestrator> disabledOrchestrator_;
+    LocalSafetyBackupService* safetyBackups_ = nullptr;
     std::unique_ptr<AuthApiClient> replacementClient_;
     std::unique_ptr<AccountSession> accountSession_;
     std::unique_ptr<LibraryAccessSource> replacementAccess_;

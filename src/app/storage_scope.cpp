@@ -78,6 +78,7 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
                                                       *backupProgress_))
     , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {
+    accounts_->useSafetyBackups(*safetyBackups_);
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
 }
 
@@ -92,6 +93,10 @@ UpdateNotificationController& StorageScope::updates()
 }
 
 // Members go in reverse order: the purge service stops its cleanup queue before the database closes.
-StorageScope::~StorageScope() = default;
+// A sync run still going uses the backups and the library, so it ends before anything goes.
+StorageScope::~StorageScope()
+{
+    accounts_->waitUntilSyncIdle();
+}
 
 } // namespace quillory
