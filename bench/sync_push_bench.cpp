@@ -78,6 +78,10 @@ struct Bench {
         runToCompletion(database.write<void>([this](WriteContext& context) {
             SyncStateRepository(database, clock)
                 .upsertSyncState(context, kAccount, SyncBootstrapState::ready, kGeneration);
+            // Generating the library recorded its creates; each pass must claim exactly the
+            // batch planted for it.
+            context.connection().execute(QStringLiteral("DELETE FROM pending_mutations"));
+            context.noteChange(QStringLiteral("pending_mutations"), TableChangeKind::deleted);
         }));
         for (int index = 0; index < kBatch; ++index) {
             const QString id = QStringLiteral("mutation-%1").arg(index);
