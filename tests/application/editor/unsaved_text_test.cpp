@@ -68,6 +68,33 @@ TEST_F(UnsavedTextTest, AFullDiskIsSaidOnceInWordsAndTheAutosaveFailureIsTheEdit
     EXPECT_EQ(reasons.size(), 2);
 }
 
+// A restore/reset under way holds the library's exclusive lock: what is typed meanwhile is
+// refused with the lock's own words, and the editor says so instead of claiming it saved.
+TEST_F(UnsavedTextTest, TextTypedWhileARestoreHoldsTheLibraryIsToldWithTheLocksReason)
+{
+    const QString task = createTask();
+    const QString stored = insertPrompt(task, QStringLiteral("stored"));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+    QStringList reasons;
+    QObject::connect(&editor().autosave().saveStatus(), &EditorSaveStatus::failingStarted,
+                     [&reasons](const QString& reason) { reasons << reason; });
+    library_.write<int>([](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("INSERT INTO local_library_operation_locks (lock_key, operation, account_id, owner_id, "
+                           "acquired_at) VALUES ('exclusive_library_mutation', 'restore_reset', 'account-1', "
+                           "'restore-1', 1)"));
+        return 0;
+    });
+
+    type(QStringLiteral("typed during the restore"));
+    advance(400);
+
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons[0].contains(QStringLiteral("local library writes are blocked while restore_reset is active")))
+        << reasons[0].toStdString();
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("stored"));
+}
+
 // The text typed onto a full disk used to go with the process. Now it waits outside the library
 // and the next start puts it back where it was typed, or into a new task when that task is gone.
 TEST_F(UnsavedTextTest, TextThatCouldNotBeSavedAtQuitIsKeptAndTheNextStartPutsItBack)

@@ -17,6 +17,7 @@
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/search_repository.h"
+#include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 
 namespace quillory {
 
@@ -173,8 +174,12 @@ QCoro::Task<> EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, Pe
     ConversationRepository& conversations = conversations_;
     const bool recordActivity = bump.has_value() && options.syncActivityMutation;
     // The draft, the task's preview (and bumped activity) commit together.
-    std::function<void(WriteContext&)> write = [&conversations, stored, text, reopenedAt, now, bump,
+    std::function<void(WriteContext&)> write = [locks = LocalLibraryOperationLockRepository(database_), &conversations,
+                                                stored, text, reopenedAt, now, bump,
                                                 recordActivity](WriteContext& context) {
+        // A draft is recorded for sync only at its checkpoint, so the refusal of local writes
+        // while the library is locked (a restore/reset under way) is asked here, where it is typed.
+        locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
         writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
         ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
                                                                     text);
@@ -198,8 +203,10 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
     upkeep.deriveStatusFromDialogs = true;
     upkeep.activityTimestamp = bump;
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
-        [rule = tools_.hardDeleteRule, &purge = deletePurge_, sync = tools_.derivedState,
-         &conversations = conversations_, stored, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
+        [locks = LocalLibraryOperationLockRepository(database_), rule = tools_.hardDeleteRule, &purge = deletePurge_,
+         sync = tools_.derivedState, &conversations = conversations_, stored, text, reopenedAt, now, bump,
+         upkeep](WriteContext& context) {
+            locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
             if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, stored.id)) {
                 // Nothing of the prompt reached the server: it goes with everything sync kept of it,
                 // so no queued create can resurrect it there.
@@ -257,8 +264,10 @@ EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context
         upkeep.activityTimestamp = timestamp;
     }
 
-    std::function<NewDialogRow(WriteContext&)> write = [sync = tools_.derivedState, context, text, mayCreate, timestamp,
+    std::function<NewDialogRow(WriteContext&)> write = [locks = LocalLibraryOperationLockRepository(database_),
+                                                        sync = tools_.derivedState, context, text, mayCreate, timestamp,
                                                         status, upkeep](WriteContext& transaction) -> NewDialogRow {
+        locks.assertLocalMutationsAllowedInCurrentTransaction(transaction.connection());
         if (std::optional<Dialog> existing = DialogRepository::getById(transaction.connection(), context.dialogId)) {
             return {std::move(existing), false};
         }
