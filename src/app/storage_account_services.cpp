@@ -328,10 +328,14 @@ std::optional<QUrl> StorageAccountServices::syncStateUri() const
 
 SyncOrchestrator& StorageAccountServices::syncOrchestrator()
 {
-    if (!syncStateUri()) {
-        return *disabledOrchestrator_;
+    // The account session is built once, with the addresses of that moment; addresses replaced
+    // afterwards (tests do) may name a state address that session never had an orchestrator for.
+    if (syncStateUri()) {
+        if (LocalSyncOrchestrator* orchestrator = accountSession().orchestrator.get()) {
+            return *orchestrator;
+        }
     }
-    return *accountSession().orchestrator;
+    return *disabledOrchestrator_;
 }
 
 AuthSessionManager& StorageAccountServices::sessions()
