@@ -16,6 +16,7 @@
 #include "application/services/sync/local_library_destructive_operation_guard.h"
 #include "application/services/sync/local_library_sync_content_detector.h"
 #include "application/services/sync/local_restore_reset_service.h"
+#include "application/services/sync/local_sync_account_data_wipe_service.h"
 #include "application/services/sync/local_sync_foreground_push_coordinator.h"
 #include "application/services/sync/local_sync_orchestrator.h"
 #include "application/services/sync/local_sync_pull_service.h"
@@ -115,6 +116,16 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
     , libraryLocks_(std::make_unique<LocalLibraryOperationLockRepository>(collaborators.database))
     , destructiveGuard_(
           std::make_unique<LocalLibraryDestructiveOperationGuard>(collaborators.restoreResetMarkers, *libraryLocks_))
+    // The session and the binding are looked up when a wipe runs, so that building the wipes
+    // brings no account session into being.
+    , accountDataWipe_(std::make_unique<LocalSyncAccountDataWipeService>(LocalSyncAccountDataWipeService::Collaborators{
+          .database = collaborators.database,
+          .libraryOperations = collaborators.libraryOperations,
+          .guard = *destructiveGuard_,
+          .deviceIds = *deviceIds_,
+          .clearLocalSession = [this]() -> QCoro::Task<> { co_await sessions().clearLocalSession(); },
+          .recheckBinding = [this]() -> QCoro::Task<> { co_await binding().recheck(); },
+      }))
     , wholeLibraryWipe_(std::make_unique<LocalWholeDatabaseWipeService>(LocalWholeDatabaseWipeService::Collaborators{
           .database = collaborators.database,
           .libraryOperations = collaborators.libraryOperations,
@@ -122,9 +133,10 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
           .deletePurge = collaborators.deletePurge,
           .clock = collaborators.clock,
           .recheckBinding = [this]() -> QCoro::Task<> { co_await binding().recheck(); },
-          // The account's own data (session, device identifier, sync tables) goes with the account
-          // data wipe of the sync engine; a wipe of the whole library keeps the session.
-          .wipeAccountData = {},
+          // Inside the whole wipe's own queued operation, so it runs at once.
+          .wipeAccountData = [this](LibraryOperationContext operation) -> QCoro::Task<> {
+              co_await accountDataWipe_->wipe(std::move(operation));
+          },
       }))
     , syncActivity_(std::make_unique<SyncActivityController>())
     , disabledOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())

@@ -30,6 +30,7 @@ class LocalLegalAcceptanceStore;
 class LocalLibraryDestructiveOperationGuard;
 class LocalLibraryOperationLockRepository;
 class LocalSafetyBackupService;
+class LocalSyncAccountDataWipeService;
 class LocalWholeDatabaseWipeService;
 class PersistentAuthSessionStore;
 class PreferenceStore;
@@ -43,10 +44,10 @@ class TimerFactory;
 
 // The part of a storage scope that stands between the library and the cloud account: the build's
 // server addresses, the device identifier, the session's secure and preference stores, the library
-// lock and the guard of destructive operations, the whole-library wipe, and the account session
-// with what follows from it: the library's binding to one account, the library's access, the sync
-// token and push context that only a matching account gets, the legal gate, the push of the
-// outbox and the pull of the change feed behind them, and the sync runs that drive both.
+// lock and the guard of destructive operations, the whole-library and account data wipes, and the
+// account session with what follows from it: the library's binding to one account, the library's
+// access, the sync token and push context that only a matching account gets, the legal gate, the
+// push of the outbox and the pull of the change feed behind them, and the sync runs that drive both.
 //
 // The device identifier is settled when the scope is built, so that a library keeps one identity
 // from its first start on; a failure to store it is logged and tried again at the next use. The
@@ -80,6 +81,9 @@ public:
     PersistentAuthSessionStore& sessionStore() { return *sessionStore_; }
     LocalLibraryOperationLockRepository& libraryLocks() { return *libraryLocks_; }
     LocalLibraryDestructiveOperationGuard& destructiveOperationGuard() { return *destructiveGuard_; }
+    // Unties the library from its account (session, device identifier, sync bookkeeping) and
+    // leaves its content; the whole-library wipe runs it when it does not keep the session.
+    LocalSyncAccountDataWipeService& accountDataWipe() { return *accountDataWipe_; }
     LocalWholeDatabaseWipeService& wholeLibraryWipe() { return *wholeLibraryWipe_; }
     LocalLegalAcceptanceController& localLegalAcceptance() { return *localLegalAcceptance_; }
 
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<LocalLegalAcceptanceController> localLegalAcceptance_;
     std::unique_ptr<LocalLibraryOperationLockRepository> libraryLocks_;
     std::unique_ptr<LocalLibraryDestructiveOperationGuard> destructiveGuard_;
+    std::unique_ptr<LocalSyncAccountDataWipeService> accountDataWipe_;
     std::unique_ptr<LocalWholeDatabaseWipeService> wholeLibraryWipe_;
     std::unique_ptr<SyncActivityController> syncActivity_;
     std::unique_ptr<SyncOrchestrator> disabledOrchestrator_;

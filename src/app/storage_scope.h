@@ -72,7 +72,7 @@ public:
     UpdateNotificationController& updates();
     StorageUpdateServices& updateServices() { return *updates_; }
     // The build's server addresses, the device identifier, the session stores, the library lock
-    // and guard, the whole-library wipe and the library's access.
+    // and guard, the whole-library and account data wipes and the library's access.
     StorageAccountServices& accounts() { return *accounts_; }
 
 private:

@@ -232,12 +232,18 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SkipsWhatItMustNotApplyWithAWarning)
         EXPECT_TRUE(warnings[0].contains(QLatin1String(detail))) << detail << " in " << warnings[0].toStdString();
     }
 
-    // Every unassigned task lives in the reserved project: a remote delete of it changes nothing.
+    // Every unassigned task lives in the reserved project: no remote change of it, a rename or a
+    // delete, changes anything.
     library_.insertConversation(QStringLiteral("unassigned"));
+    EXPECT_EQ(apply(change(SyncEntityType::project, QStringLiteral("project_no_project"),
+                           Json{{"name", "Renamed"}, {"createdAt", 1}, {"updatedAt", 2}}, 2)),
+              Disposition::skippedUnsupported);
     EXPECT_EQ(apply(tombstone(SyncEntityType::project, QStringLiteral("project_no_project"), 3)),
               Disposition::skippedUnsupported);
     EXPECT_TRUE(task(QStringLiteral("unassigned")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = 'project_no_project'")), 1);
+    EXPECT_EQ(library_.text(QStringLiteral("SELECT name FROM projects WHERE id = 'project_no_project'")),
+              QStringLiteral("[No project]"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM entity_sync_meta WHERE entity_id = 'project_no_project'")), 0);
 }
 
 TEST_F(CanonicalSyncSnapshotApplierTest, DirtyLocalTaskIsCopiedAsideBeforeTheRemoteVersionIsWritten)

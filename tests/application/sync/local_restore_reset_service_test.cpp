@@ -391,6 +391,12 @@ TEST_F(LocalRestoreResetServiceTest, AServerThatNeedsNoBaselineGetsTheBookkeepin
 {
     seedLibrary(library, {.projects = 2, .conversations = 3, .dialogs = 4, .snippets = 1});
     fillBookkeeping();
+    // The library stays bound to its account through the restore.
+    library.write<void>([](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("INSERT INTO library_sync_binding (binding_key, account_id, user_email, bound_at) "
+                           "VALUES ('library', 'account-1', 'me@example.com', 1)"));
+    });
     RestoreResetMarker marker = runnableMarker();
     marker.expectedCounts = {{QStringLiteral("projects"), 2},
                              {QStringLiteral("conversations"), 3},
@@ -409,6 +415,7 @@ TEST_F(LocalRestoreResetServiceTest, AServerThatNeedsNoBaselineGetsTheBookkeepin
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM entity_sync_meta WHERE account_id = 'account-1' "
                                             "AND last_known_server_row_version = 1 AND dirty = 0")),
               10);
+    EXPECT_EQ(count(QStringLiteral("library_sync_binding")), 1);
     EXPECT_EQ(syncState()->bootstrapState, SyncBootstrapState::ready);
     EXPECT_EQ(syncState()->syncGenerationId, QStringLiteral("gen-started"));
     EXPECT_FALSE(locked());

@@ -1,9 +1,7 @@
 #include "application/services/sync/local_sync_pull_service.h"
 #include "application/services/sync/sync_pull_protocol_exception.h"
 #include "application/services/sync/sync_pull_timeout_exception.h"
-#include "application/services/sync_config/sync_server_addresses.h"
 #include "core/quillory_error.h"
-#include "domain/models/legal_document_catalog.h"
 #include "domain/records/sync_state_table.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/network/scripted_token_provider.h"
@@ -17,6 +15,7 @@
 #include "support/loopback_sync_server.h"
 #include "support/seeded_id_generator.h"
 #include "support/signed_in_sync_device.h"
+#include "support/sync_test_account.h"
 
 #include <gtest/gtest.h>
 
@@ -228,15 +227,6 @@ TEST_F(LocalSyncPullServiceTest, ABusyFeedIsNeverCutShortButAnEmptyGenerationIsR
 // The feed of the loopback server, written there by another device.
 class LocalSyncPullFromServerTest : public LocalDeletePurgeFixture {
 protected:
-    AuthRequestContext context(const QString& device) const
-    {
-        return {.email = QStringLiteral("me@example.com"),
-                .password = QStringLiteral("correct horse"),
-                .clientDeviceId = device,
-                .displayName = QStringLiteral("Me"),
-                .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))};
-    }
-
     SyncPushMutationRequest create(SyncEntityType type, const QString& id, Json fields, qint64 sequence)
     {
         return {.clientMutationId = QStringLiteral("m-") + id,
@@ -251,20 +241,14 @@ protected:
 
     LoopbackSyncServer server;
     QNetworkAccessManager http;
-    HttpAuthApiClient accounts{
-        http,
-        *SyncServerAddresses(SyncBuildSettings{server.pushUrl().toString(), QString(), QString()}).authApiEndpoints(),
-        10s};
+    HttpAuthApiClient accounts{http, SyncTestAccount::endpoints(server), 10s};
     SeededIdGenerator seededIds{12};
 };
 
 TEST_F(LocalSyncPullFromServerTest, ChangesOfAnotherDeviceLandUnderTheServersIds)
 {
-    runToCompletion(accounts.registerAccount(context(QStringLiteral("device-1"))));
-    runToCompletion(accounts.confirmEmailVerification(server.verificationCodeFor(QStringLiteral("me@example.com")),
-                                                      QStringLiteral("me@example.com")));
-    SignedInSyncDevice thisDevice(accounts, runToCompletion(accounts.login(context(QStringLiteral("device-1")))));
-    SignedInSyncDevice otherDevice(accounts, runToCompletion(accounts.login(context(QStringLiteral("device-2")))));
+    SignedInSyncDevice thisDevice(accounts, SyncTestAccount::signUp(server, accounts, QStringLiteral("device-1")));
+    SignedInSyncDevice otherDevice(accounts, SyncTestAccount::signIn(accounts, QStringLiteral("device-2")));
     HttpSyncStateBootstrapClient stateClient(http, server.stateUrl(), thisDevice, 10s);
     const QString generation = runToCompletion(stateClient.fetchState(std::nullopt)).activeGenerationId;
 

@@ -308,6 +308,8 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
     };
     Json deletedAtTrue = projectSnapshot("Theirs");
     deletedAtTrue["deletedAt"] = true;
+    Json deletedProject = projectSnapshot("Theirs");
+    deletedProject["deletedAt"] = 5000;
     const std::vector<Case> cases = {
         {"a create names an entity this device did not know", SyncEntityType::project, "new-project", Operation::create,
          projectSnapshot("Theirs")},
@@ -318,6 +320,8 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
         {"no local task to copy", SyncEntityType::conversation, "gone-task", Operation::update, taskSnapshot("Theirs")},
         {"a task snapshot the library cannot take", SyncEntityType::conversation, "task-b", Operation::update,
          Json{{"title", 5}}},
+        {"the reserved project is this library's own", SyncEntityType::project, "project_no_project", Operation::update,
+         deletedProject},
     };
     library_.insertProject(QStringLiteral("project-b"), QStringLiteral("Mine"));
     library_.insertConversation(QStringLiteral("task-b"), QStringLiteral("project_no_project"), QStringLiteral("Mine"));
@@ -349,6 +353,11 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
         << "nor a copy made for it";
     EXPECT_EQ(library_.text(QStringLiteral("SELECT title FROM conversations WHERE id = 'task-b'")),
               QStringLiteral("Mine"));
+    EXPECT_EQ(library_.text(QStringLiteral("SELECT name FROM projects WHERE id = 'project_no_project'")),
+              QStringLiteral("[No project]"));
+    EXPECT_FALSE(meta(SyncEntityType::project, QStringLiteral("project_no_project"))->pendingDelete)
+        << "the unassigned tasks stay in sight";
+    EXPECT_EQ(barriersFor(QStringLiteral("project_no_project")), 0);
 }
 
 TEST_F(LocalSyncPushStaleConflictsTest, TheServersVersionIsReadAtTheBestRowVersionAndDeletionTimeGiven)

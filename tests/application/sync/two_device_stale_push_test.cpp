@@ -3,8 +3,6 @@
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_sync_pull_service.h"
 #include "application/services/sync/local_sync_push_service.h"
-#include "application/services/sync_config/sync_server_addresses.h"
-#include "domain/models/legal_document_catalog.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/network/sync/http_sync_pull_transport.h"
@@ -19,6 +17,7 @@
 #include "support/manual_timer_factory.h"
 #include "support/run_to_completion.h"
 #include "support/signed_in_sync_device.h"
+#include "support/sync_test_account.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -137,30 +136,15 @@ private:
 
 class TwoDeviceStalePushTest : public ::testing::Test {
 protected:
-    AuthRequestContext signIn(const QString& device) const
-    {
-        return {.email = QStringLiteral("me@example.com"),
-                .password = QStringLiteral("correct horse"),
-                .clientDeviceId = device,
-                .displayName = QStringLiteral("Me"),
-                .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))};
-    }
-
     LoopbackSyncServer server;
     QNetworkAccessManager http;
-    HttpAuthApiClient accounts{
-        http,
-        *SyncServerAddresses(SyncBuildSettings{server.pushUrl().toString(), QString(), QString()}).authApiEndpoints(),
-        10s};
+    HttpAuthApiClient accounts{http, SyncTestAccount::endpoints(server), 10s};
 };
 
 TEST_F(TwoDeviceStalePushTest, TheSecondEditOfAPromptBecomesAConflictCopyOnBothDevices)
 {
-    runToCompletion(accounts.registerAccount(signIn(QStringLiteral("laptop"))));
-    runToCompletion(accounts.confirmEmailVerification(server.verificationCodeFor(QStringLiteral("me@example.com")),
-                                                      QStringLiteral("me@example.com")));
-    SignedInSyncDevice laptopTokens(accounts, runToCompletion(accounts.login(signIn(QStringLiteral("laptop")))));
-    SignedInSyncDevice deskTokens(accounts, runToCompletion(accounts.login(signIn(QStringLiteral("desk")))));
+    SignedInSyncDevice laptopTokens(accounts, SyncTestAccount::signUp(server, accounts, QStringLiteral("laptop")));
+    SignedInSyncDevice deskTokens(accounts, SyncTestAccount::signIn(accounts, QStringLiteral("desk")));
     HttpSyncStateBootstrapClient stateClient(http, server.stateUrl(), laptopTokens, 10s);
     const QString generation = runToCompletion(stateClient.fetchState(std::nullopt)).activeGenerationId;
     Device laptop(http, server, laptopTokens, QStringLiteral("laptop"), QStringLiteral("Laptop"), generation);

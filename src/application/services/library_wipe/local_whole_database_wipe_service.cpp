@@ -3,6 +3,7 @@
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
+#include "application/services/sync/local_sync_account_data_wipe_result.h"
 #include "core/quillory_error.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
@@ -46,13 +47,13 @@ LocalWholeDatabaseWipeService::LocalWholeDatabaseWipeService(Collaborators colla
 
 const QStringList& LocalWholeDatabaseWipeService::syncTables()
 {
-    static const QStringList tables{
-        QStringLiteral("pending_mutations"),        QStringLiteral("sync_state"),
-        QStringLiteral("entity_sync_meta"),         QStringLiteral("acknowledged_delete_barriers"),
-        QStringLiteral("library_sync_binding"),     QStringLiteral("attachment_local_cache"),
-        QStringLiteral("attachment_transfer_jobs"), QStringLiteral("conflict_staging"),
-        QStringLiteral("conflict_fork_jobs"),       QStringLiteral("sync_local_counters"),
-    };
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const SyncBookkeepingTable& table : syncBookkeepingTables) {
+            names << QString::fromLatin1(table.name);
+        }
+        return names;
+    }();
     return tables;
 }
 

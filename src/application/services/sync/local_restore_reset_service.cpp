@@ -1,5 +1,6 @@
 #include "application/services/sync/local_restore_reset_service.h"
 
+#include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/restore_baseline_count_mismatch_error.h"
 #include "application/services/sync/restore_baseline_library.h"
 #include "application/services/sync/restore_baseline_mutations.h"
@@ -19,20 +20,17 @@
 namespace quillory {
 namespace {
 
-// The bookkeeping that describes the old cloud library; sync_state, the binding and the lock
-// table stay (the lock is this run's own).
+// The bookkeeping that describes the old cloud library: every sync table but the account's sync
+// state and the binding, which the new generation keeps (the lock table is no sync table; the lock
+// is this run's own).
 const QStringList& substrateTables()
 {
-    static const QStringList tables{
-        QStringLiteral("pending_mutations"),
-        QStringLiteral("entity_sync_meta"),
-        QStringLiteral("acknowledged_delete_barriers"),
-        QStringLiteral("attachment_local_cache"),
-        QStringLiteral("attachment_transfer_jobs"),
-        QStringLiteral("conflict_staging"),
-        QStringLiteral("conflict_fork_jobs"),
-        QStringLiteral("sync_local_counters"),
-    };
+    static const QStringList tables = [] {
+        QStringList names = LocalWholeDatabaseWipeService::syncTables();
+        names.removeAll(QStringLiteral("sync_state"));
+        names.removeAll(QStringLiteral("library_sync_binding"));
+        return names;
+    }();
     return tables;
 }
 
@@ -288,7 +286,7 @@ QCoro::Task<> LocalRestoreResetService::resetLocalSyncSubstrate(
     QCoro::Task<int> writing = collaborators_.database.write<int>(
         [&syncStates, &metadata, &accountId, &completedBaselineCounts](WriteContext& context) {
             for (const QString& table : substrateTables()) {
-                // The name comes from the fixed list above.
+                // The name comes from the fixed list of sync tables.
                 context.connection().executeScript(QStringLiteral("DELETE FROM %1;").arg(table));
                 context.noteChange(table, TableChangeKind::deleted);
             }

@@ -1,6 +1,5 @@
 #include "application/services/sync/local_sync_account_data_wipe_service.h"
 
-#include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_library_destructive_operation_guard.h"
 #include "application/services/sync/sync_device_id_provider.h"
@@ -31,33 +30,24 @@ QCoro::Task<LocalSyncAccountDataWipeResult> LocalSyncAccountDataWipeService::wip
     co_await std::move(signingOut);
     collaborators_.deviceIds.clearStoredDeviceId();
 
-    QCoro::Task<std::vector<int>> deleting = collaborators_.database.write<std::vector<int>>([](WriteContext& context) {
-        std::vector<int> deleted;
-        for (const QString& table : LocalWholeDatabaseWipeService::syncTables()) {
-            // The name comes from the fixed list of sync tables.
-            deleted.push_back(context.connection().execute(QStringLiteral("DELETE FROM %1").arg(table)));
-            context.noteChange(table, TableChangeKind::deleted);
-        }
-        return deleted;
-    });
-    const std::vector<int> deleted = co_await std::move(deleting);
+    QCoro::Task<LocalSyncAccountDataWipeResult> deleting =
+        collaborators_.database.write<LocalSyncAccountDataWipeResult>([](WriteContext& context) {
+            LocalSyncAccountDataWipeResult deleted;
+            for (const SyncBookkeepingTable& table : syncBookkeepingTables) {
+                const QString name = QString::fromLatin1(table.name);
+                // The name comes from the fixed list of sync tables.
+                deleted.*table.deletedRows = context.connection().execute(QStringLiteral("DELETE FROM %1").arg(name));
+                context.noteChange(name, TableChangeKind::deleted);
+            }
+            return deleted;
+        });
+    const LocalSyncAccountDataWipeResult deleted = co_await std::move(deleting);
 
     if (collaborators_.recheckBinding) {
         QCoro::Task<> recheck = collaborators_.recheckBinding();
         co_await std::move(recheck);
     }
-    co_return LocalSyncAccountDataWipeResult{
-        .pendingMutationsDeleted = deleted.at(0),
-        .syncStatesDeleted = deleted.at(1),
-        .entitySyncMetaDeleted = deleted.at(2),
-        .acknowledgedDeleteBarriersDeleted = deleted.at(3),
-        .librarySyncBindingsDeleted = deleted.at(4),
-        .attachmentLocalCachesDeleted = deleted.at(5),
-        .attachmentTransferJobsDeleted = deleted.at(6),
-        .conflictStagingEntriesDeleted = deleted.at(7),
-        .conflictForkJobsDeleted = deleted.at(8),
-        .syncLocalCountersDeleted = deleted.at(9),
-    };
+    co_return deleted;
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "application/services/sync/sync_conflict_fork_plan.h"
 #include "application/services/sync/sync_push_bookkeeping.h"
 #include "core/quillory_error.h"
+#include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 #include "infrastructure/network/sync/sync_wire_timestamp.h"
@@ -91,7 +92,10 @@ bool SyncPushStaleConflicts::settleInCurrentTransaction(WriteContext& context, c
     case SyncEntityType::project:
     case SyncEntityType::snippet:
         // A create refused as stale names an entity this device did not know: nothing to settle.
-        if (mutation.operation == PendingMutationOperation::create) {
+        // The reserved project is this library's own home of unassigned tasks, never the server's
+        // to change: taking a remote delete of it would hide every one of them.
+        if (mutation.operation == PendingMutationOperation::create ||
+            (mutation.entityType == SyncEntityType::project && mutation.entityId == AppSchema::defaultProjectId)) {
             return false;
         }
         return settleProjectOrSnippet(context, mutation, request.accountId, change, call);
