@@ -76,7 +76,6 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
     , backupProgress_(std::make_unique<BackupProgressController>())
     , backups_(std::make_unique<AppDataBackupService>(*backupExporter_, *backupImporter_, *libraryOperations_,
                                                       *backupProgress_))
-    , syncResolution_(std::make_unique<SyncResolutionStateController>())
 {
     accounts_->useSafetyBackups(*safetyBackups_);
     deletePurge_->resumePendingAttachmentCleanupAtStartup();
@@ -85,6 +84,17 @@ StorageScope::StorageScope(IdGenerator& idGenerator, AppStorageLayout layout, in
 SyncOrchestrator& StorageScope::syncOrchestrator()
 {
     return accounts_->syncOrchestrator();
+}
+
+SyncResolutionStateController& StorageScope::syncResolution()
+{
+    // Looking it up brings the account session into being, so tests can still replace the
+    // session's collaborators until the library opens.
+    if (!syncResolution_) {
+        syncResolution_ =
+            std::make_unique<SyncResolutionStateController>(accounts_->sessions(), accounts_->binding(), clock_);
+    }
+    return *syncResolution_;
 }
 
 UpdateNotificationController& StorageScope::updates()

@@ -67,7 +67,8 @@ public:
     AppDataBackupService& backups() { return *backups_; }
     // The account services' run of sync, or the inert one in a build without sync addresses.
     SyncOrchestrator& syncOrchestrator();
-    SyncResolutionStateController& syncResolution() { return *syncResolution_; }
+    // What sync waits for the user to decide; made at the first look-up, on the account session.
+    SyncResolutionStateController& syncResolution();
     QNetworkAccessManager& http() { return http_; }
     UpdateNotificationController& updates();
     StorageUpdateServices& updateServices() { return *updates_; }

@@ -9,7 +9,9 @@
 #include "application/services/prompt_copy/prompt_clipboard_service.h"
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
+#include "application/services/sync/manual_sync_service.h"
 #include "core/utils/unhandled_error_zone.h"
+#include "infrastructure/repositories/sync/pending_mutation_repository.h"
 #include "infrastructure/storage/unsaved_text_store.h"
 #include "presentation/platform/qt_plain_text_clipboard.h"
 #include "presentation/platform/unavailable_prompt_clipboard_bundle_channel.h"
@@ -38,6 +40,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
     , repositories_(std::make_unique<WorkspaceRepositories>(storage.database(), storage.idGenerator(), storage.clock()))
     , unsavedText_(
           std::make_unique<UnsavedTextStore>(UnsavedTextStore::defaultFilePathFor(storage.layout().appRootPath())))
+    , pendingMutations_(std::make_unique<PendingMutationRepository>(storage.database(), storage.clock()))
     , ownAutoSyncDispatcher_(ownUnlessGiven<ForegroundAutoSyncDispatcher, DisabledForegroundAutoSyncDispatcher>(
           options.autoSyncDispatcher))
     , autoSyncDispatcher_(options.autoSyncDispatcher != nullptr ? *options.autoSyncDispatcher : *ownAutoSyncDispatcher_)
@@ -63,6 +66,7 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
           .syncPushAddress = options.syncPushAddress,
           .unsavedText = unsavedText_.get(),
       }))
+    , manualSync_(options.manualSync)
     , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
     , ownClipboardBundleChannel_(ownUnlessGiven<PromptClipboardBundleChannel, UnavailablePromptClipboardBundleChannel>(
           options.clipboardBundleChannel))
@@ -79,6 +83,17 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
 // Members go in reverse order: the editor before the observer, the dispatcher and the repositories
 // it uses.
 WorkspaceScope::~WorkspaceScope() = default;
+
+ManualSyncService& WorkspaceScope::manualSync()
+{
+    if (manualSync_ == nullptr) {
+        ownManualSync_ = std::make_unique<LocalManualSyncService>(
+            storage_.syncOrchestrator(), storage_.syncResolution(),
+            [pending = pendingMutations_.get()] { return pending->countFailedMutations(); });
+        manualSync_ = ownManualSync_.get();
+    }
+    return *manualSync_;
+}
 
 void WorkspaceScope::start(std::function<QCoro::Task<>()> work)
 {

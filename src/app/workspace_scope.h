@@ -17,6 +17,8 @@ class PlainTextClipboard;
 class PromptClipboardBundleChannel;
 class PromptClipboardService;
 class ForegroundAutoSyncDispatcher;
+class ManualSyncService;
+class PendingMutationRepository;
 class StorageScope;
 class UnsavedTextStore;
 class WorkspaceAttachmentServices;
@@ -24,8 +26,9 @@ class WorkspaceSearchService;
 struct WorkspaceRepositories;
 
 // The services of one open library, built on the storage scope once its database has opened, in
-// dependency order, and destroyed in reverse: the content repositories, the auto-sync dispatcher,
-// the lifecycle observer, the editor service and the search service. The views of the workspace hold it.
+// dependency order, and destroyed in reverse: the content repositories, the outbox, the auto-sync
+// dispatcher, the lifecycle observer, the editor service, "Sync now" and the search service. The
+// views of the workspace hold it.
 //
 // The editor writes what it holds only when awaited, so whoever owns the scope awaits shutdown()
 // before it goes: when the window closes, when local data is reloaded and at application quit.
@@ -39,6 +42,8 @@ public:
         // scope's own: the application's lifecycle and the dispatcher of a build without sync.
         AppLifecycleObserver* lifecycle = nullptr;
         ForegroundAutoSyncDispatcher* autoSyncDispatcher = nullptr;
+        // None gives the one that runs the storage scope's orchestrator.
+        ManualSyncService* manualSync = nullptr;
         // The clipboard a prompt copy uses; none gives the system's, without a bundle channel.
         PromptClipboardBundleChannel* clipboardBundleChannel = nullptr;
         PlainTextClipboard* plainTextClipboard = nullptr;
@@ -57,6 +62,10 @@ public:
     AppLifecycleObserver& lifecycle() { return lifecycle_; }
     ConversationEditorService& editor() { return *editor_; }
     WorkspaceSearchService& search() { return *search_; }
+    // What "Sync now" runs; its outcome also reaches the storage scope's resolution state. Made at
+    // the first look-up, which brings the account session into being.
+    ManualSyncService& manualSync();
+    PendingMutationRepository& pendingMutations() { return *pendingMutations_; }
     // Keeps the Codex Web copy cycle of every prompt for the scope's life.
     PromptClipboardService& promptClipboard() { return *promptClipboard_; }
     // The clipboard's plain text, for copies that are not prompts.
@@ -81,11 +90,14 @@ private:
     StorageScope& storage_;
     std::unique_ptr<WorkspaceRepositories> repositories_;
     std::unique_ptr<UnsavedTextStore> unsavedText_;
+    std::unique_ptr<PendingMutationRepository> pendingMutations_;
     std::unique_ptr<ForegroundAutoSyncDispatcher> ownAutoSyncDispatcher_;
     ForegroundAutoSyncDispatcher& autoSyncDispatcher_;
     std::unique_ptr<AppLifecycleObserver> ownLifecycle_;
     AppLifecycleObserver& lifecycle_;
     std::unique_ptr<ConversationEditorService> editor_;
+    std::unique_ptr<ManualSyncService> ownManualSync_;
+    ManualSyncService* manualSync_;
     std::unique_ptr<WorkspaceSearchService> search_;
     std::unique_ptr<PromptClipboardBundleChannel> ownClipboardBundleChannel_;
     std::unique_ptr<PlainTextClipboard> ownPlainTextClipboard_;

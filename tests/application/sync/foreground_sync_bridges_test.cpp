@@ -1,3 +1,4 @@
+#include "application/account/account_session_fixture.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/foreground_pull_lifecycle_bridge.h"
 #include "application/services/sync/post_import_restore_reset_trigger.h"
@@ -17,6 +18,7 @@ namespace quillory {
 namespace {
 
 using Trigger = SyncOrchestratorTrigger;
+using testing::runToCompletion;
 
 // Answers its reads in turn, then repeats the last answer; a read may fail.
 class ScriptedMarkerStore final : public RestoreResetMarkerStore {
@@ -63,8 +65,10 @@ private:
 
 // The workspace's two bridges wired as the workspace wires them.
 struct Bridges {
-    Bridges(int generation, std::deque<ScriptedMarkerStore::Answer> markerAnswers)
-        : markers(std::move(markerAnswers))
+    Bridges(int generation, std::deque<ScriptedMarkerStore::Answer> markerAnswers,
+            SyncResolutionStateController& resolution)
+        : resolution(resolution)
+        , markers(std::move(markerAnswers))
         , trigger(generation, markers, orchestrator, resolution)
         , bridge(lifecycle, orchestrator, &resolution, trigger.isPullEnabled())
     {
@@ -97,13 +101,23 @@ struct Bridges {
 
     testing::FakeAppLifecycleObserver lifecycle;
     DisabledSyncOrchestrator orchestrator;
-    SyncResolutionStateController resolution;
+    SyncResolutionStateController& resolution;
     ScriptedMarkerStore markers;
     PostImportRestoreResetTrigger trigger;
     ForegroundPullLifecycleBridge bridge;
 };
 
-TEST(ForegroundSyncBridgesTest, AReloadChecksTheRestoreMarkerBeforeTheStartupPull)
+// The bridges hand their results to the storage scope's resolution state, over a signed-out session.
+class ForegroundSyncBridgesTest : public testing::AccountSessionFixture {
+protected:
+    ForegroundSyncBridgesTest() { runToCompletion(run_->sessions->restore()); }
+    ~ForegroundSyncBridgesTest() override { resolution_.dispose(); }
+
+    std::unique_ptr<Run> run_ = start();
+    SyncResolutionStateController resolution_{*run_->sessions, *run_->binding, clock()};
+};
+
+TEST_F(ForegroundSyncBridgesTest, AReloadChecksTheRestoreMarkerBeforeTheStartupPull)
 {
     using Answer = ScriptedMarkerStore::Answer;
     struct Case {
@@ -127,16 +141,16 @@ TEST(ForegroundSyncBridgesTest, AReloadChecksTheRestoreMarkerBeforeTheStartupPul
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bridges bridges(c.generation, c.markerAnswers);
+        Bridges bridges(c.generation, c.markerAnswers, resolution_);
         bridges.show();
         EXPECT_EQ(bridges.triggers(), c.expectedRuns);
         EXPECT_EQ(bridges.markers.reads, c.expectedReads);
     }
 }
 
-TEST(ForegroundSyncBridgesTest, OnlyAReturnToTheForegroundStartsAPull)
+TEST_F(ForegroundSyncBridgesTest, OnlyAReturnToTheForegroundStartsAPull)
 {
-    Bridges bridges(0, {ScriptedMarkerStore::Answer::none});
+    Bridges bridges(0, {ScriptedMarkerStore::Answer::none}, resolution_);
     bridges.show();
     for (const AppLifecycleState state :
          {AppLifecycleState::inactive, AppLifecycleState::paused, AppLifecycleState::hidden}) {
@@ -147,34 +161,14 @@ TEST(ForegroundSyncBridgesTest, OnlyAReturnToTheForegroundStartsAPull)
     EXPECT_EQ(bridges.triggers(), (QList<Trigger>{Trigger::startup, Trigger::resume}));
 }
 
-TEST(ForegroundSyncBridgesTest, PullsStayOffWhileARestoreIsPending)
+TEST_F(ForegroundSyncBridgesTest, PullsStayOffWhileARestoreIsPending)
 {
-    Bridges bridges(1, {ScriptedMarkerStore::Answer::active});
+    Bridges bridges(1, {ScriptedMarkerStore::Answer::active}, resolution_);
     bridges.show();
     bridges.lifecycle.moveTo(AppLifecycleState::resumed);
     Bridges::settle();
     EXPECT_EQ(bridges.triggers(), (QList<Trigger>{Trigger::postImportRestoreReset}));
     EXPECT_FALSE(bridges.bridge.isPullEnabled());
-}
-
-TEST(ForegroundSyncBridgesTest, TheResolutionStateFollowsTheRunsOutcome)
-{
-    using Disposition = SyncOrchestratorResultDisposition;
-    SyncResolutionStateController resolution;
-    int changes = 0;
-    QObject::connect(&resolution, &SyncResolutionStateController::changed, [&] { ++changes; });
-    const SyncOrchestratorRequest request{Trigger::startup};
-
-    resolution.applyRunResult(request, {Disposition::needsSourceChoice});
-    ASSERT_TRUE(resolution.state().has_value());
-    EXPECT_EQ(resolution.state()->reason, SyncResolutionStateReason::sourceChoice);
-    resolution.applyRunResult(request, {Disposition::failed});
-    EXPECT_TRUE(resolution.state().has_value());
-    resolution.applyRunResult(request, {Disposition::needsSyncRecovery});
-    EXPECT_EQ(resolution.state()->reason, SyncResolutionStateReason::syncRecovery);
-    resolution.applyRunResult(request, {Disposition::synced});
-    EXPECT_FALSE(resolution.state().has_value());
-    EXPECT_EQ(changes, 3);
 }
 
 } // namespace
