@@ -10,6 +10,7 @@
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
 #include "application/services/sync/manual_sync_service.h"
+#include "application/services/sync/sync_conflict_service.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/repositories/sync/pending_mutation_repository.h"
 #include "infrastructure/storage/unsaved_text_store.h"
@@ -68,6 +69,8 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
       }))
     , manualSync_(options.manualSync)
     , search_(std::make_unique<WorkspaceSearchService>(repositories_->search, storage.timers()))
+    , syncConflicts_(std::make_unique<SyncConflictService>(*editor_, repositories_->conversations, storage.database(),
+                                                           repositories_->dialogs, storage.clock()))
     , ownClipboardBundleChannel_(ownUnlessGiven<PromptClipboardBundleChannel, UnavailablePromptClipboardBundleChannel>(
           options.clipboardBundleChannel))
     , ownPlainTextClipboard_(ownUnlessGiven<PlainTextClipboard, QtPlainTextClipboard>(options.plainTextClipboard))

@@ -20,6 +20,7 @@ class ForegroundAutoSyncDispatcher;
 class ManualSyncService;
 class PendingMutationRepository;
 class StorageScope;
+class SyncConflictService;
 class UnsavedTextStore;
 class WorkspaceAttachmentServices;
 class WorkspaceSearchService;
@@ -27,8 +28,8 @@ struct WorkspaceRepositories;
 
 // The services of one open library, built on the storage scope once its database has opened, in
 // dependency order, and destroyed in reverse: the content repositories, the outbox, the auto-sync
-// dispatcher, the lifecycle observer, the editor service, "Sync now" and the search service. The
-// views of the workspace hold it.
+// dispatcher, the lifecycle observer, the editor service, "Sync now", the search service and the
+// sync conflict service. The views of the workspace hold it.
 //
 // The editor writes what it holds only when awaited, so whoever owns the scope awaits shutdown()
 // before it goes: when the window closes, when local data is reloaded and at application quit.
@@ -66,6 +67,8 @@ public:
     // the first look-up, which brings the account session into being.
     ManualSyncService& manualSync();
     PendingMutationRepository& pendingMutations() { return *pendingMutations_; }
+    // The staged conflicts as the sync alerts page and the drawer's entry see them.
+    SyncConflictService& syncConflicts() { return *syncConflicts_; }
     // Keeps the Codex Web copy cycle of every prompt for the scope's life.
     PromptClipboardService& promptClipboard() { return *promptClipboard_; }
     // The clipboard's plain text, for copies that are not prompts.
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<ManualSyncService> ownManualSync_;
     ManualSyncService* manualSync_;
     std::unique_ptr<WorkspaceSearchService> search_;
+    std::unique_ptr<SyncConflictService> syncConflicts_;
     std::unique_ptr<PromptClipboardBundleChannel> ownClipboardBundleChannel_;
     std::unique_ptr<PlainTextClipboard> ownPlainTextClipboard_;
     PlainTextClipboard& plainTextClipboard_;
