@@ -231,6 +231,39 @@ TEST(WorkspaceKanbanBoardTest, TheBoardIsFilteredLeftAndItsStateComesBackAfterAR
               "DRAFT, OPEN");
 }
 
+TEST(WorkspaceKanbanBoardTest, AChangeWaitingForItsSaveIsWrittenWhenTheWindowClosesTheAppLeavesTheForegroundOrQuits)
+{
+    enum class Leaving { windowClosed, inactive, quit };
+    for (const Leaving leaving : {Leaving::windowClosed, Leaving::inactive, Leaving::quit}) {
+        ShownBoard shown;
+        ASSERT_NE(shown.app, nullptr);
+        shown.screen().openKanbanBoard();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.board() != nullptr && shown.board()->isVisible(); }, 5000));
+        QTest::keyClick(shown.running.window->windowHandle(), Qt::Key_1, Qt::ControlModifier);
+        ASSERT_TRUE(shown.screen().kanbanViewState().hasPendingSave());
+
+        switch (leaving) {
+        case Leaving::windowClosed:
+            shown.running.window->close();
+            break;
+        case Leaving::inactive:
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+            break;
+        case Leaving::quit:
+            // A private signal: the meta-object system emits it as the application would.
+            ASSERT_TRUE(QMetaObject::invokeMethod(qGuiApp, "aboutToQuit", Qt::DirectConnection));
+            break;
+        }
+        // Written then, not 180 ms later.
+        EXPECT_FALSE(shown.screen().kanbanViewState().hasPendingSave()) << int(leaving);
+        const Json preferences = Json::parse(fileBytes(shown.running.preferencesPath()).toStdString(), nullptr, false);
+        ASSERT_TRUE(preferences.contains("workspace.kanbanViewState")) << int(leaving);
+        const Json state = Json::parse(preferences["workspace.kanbanViewState"].get<std::string>(), nullptr, false);
+        EXPECT_EQ(state.value("groupingMode", ""), "priority") << int(leaving);
+    }
+}
+
 TEST(WorkspaceKanbanBoardTest, CardsAreReadAsTitleAndStatusAndAClickOpensTheTask)
 {
     ShownBoard shown;
@@ -343,6 +376,63 @@ TEST(WorkspaceKanbanBoardTest, TheBoardShortcutsReachTheBoardAndEmptyStatesOffer
     QTest::mouseClick(shown.find<QAbstractButton>(QStringLiteral("workspaceKanbanScopeEmptyShowAllStatuses")),
                       Qt::LeftButton);
     EXPECT_EQ(shown.board()->body(), ConversationKanbanBoardBody::columns);
+}
+
+TEST(WorkspaceKanbanBoardTest, AMenuShortcutPressedBeforeThePickerIsOnScreenOpensTheMenuOnceItIs)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    ConversationKanbanBoardController& board = shown.screen().kanbanBoard();
+    struct Case {
+        const char* picker;
+        void (ConversationKanbanBoardController::*shortcut)();
+        int presses;
+    };
+    for (const Case& c :
+         {Case{"workspaceKanbanStatusFilterPicker", &ConversationKanbanBoardController::toggleStatusFilterMenu, 1},
+          Case{"workspaceKanbanProjectPickerControl", &ConversationKanbanBoardController::toggleProjectMenu, 1},
+          Case{"workspaceKanbanStatusFilterPicker", &ConversationKanbanBoardController::toggleStatusFilterMenu, 2},
+          Case{"workspaceKanbanProjectPickerControl", &ConversationKanbanBoardController::toggleProjectMenu, 2}}) {
+        const std::string label = std::string(c.picker) + " pressed " + std::to_string(c.presses);
+        // The board is built while the window is off screen (as when it comes back with a
+        // restored view state); the shortcut reaches it before it is shown.
+        shown.running.window->hide();
+        shown.screen().openKanbanBoard();
+        ASSERT_NE(shown.board(), nullptr) << label;
+        QWidget* picker = shown.find<QWidget>(QString::fromLatin1(c.picker));
+        ASSERT_NE(picker, nullptr) << label;
+        ASSERT_FALSE(picker->isVisible()) << label;
+        for (int press = 0; press < c.presses; ++press) {
+            (board.*c.shortcut)();
+        }
+        const auto menuOpen = [&] {
+            if (auto* status = qobject_cast<KanbanStatusFilterPicker*>(picker)) {
+                return status->isMenuOpen();
+            }
+            return static_cast<KanbanProjectPicker*>(picker)->isMenuOpen();
+        };
+        EXPECT_FALSE(menuOpen()) << label;
+
+        shown.running.window->show();
+        QApplication::setActiveWindow(shown.running.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown.running.window.get())) << label;
+        if (c.presses == 1) {
+            // Opened as the shortcut opens it: the status menu with the keyboard on "All".
+            ASSERT_TRUE(QTest::qWaitFor(menuOpen, 2000)) << label;
+            if (std::string(c.picker) == "workspaceKanbanStatusFilterPicker") {
+                EXPECT_TRUE(shown.find<QWidget>(QStringLiteral("conversation-status-filter-shortcut-all"))->hasFocus());
+            }
+            (board.*c.shortcut)();
+        } else {
+            // The second press took the first back.
+            QTest::qWait(50);
+        }
+        EXPECT_FALSE(menuOpen()) << label;
+        shown.screen().closeKanbanBoard();
+        dropClosedMenus();
+        ASSERT_EQ(shown.board(), nullptr) << label;
+    }
 }
 
 TEST(WorkspaceKanbanBoardTest, ACardsDetailsAppearAboveItAfterAPauseAndGoWithThePointer)

@@ -2,6 +2,7 @@
 
 #include "presentation/appearance/anchored_dropdown_menu.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/kanban/kanban_picker_menu_handle.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
 #include "presentation/workspace/controls/project_picker_menu_item.h"
@@ -45,6 +46,11 @@ void paintFolder(QPainter& painter, const QRectF& box, const QColor& color)
 KanbanProjectPicker::KanbanProjectPicker(QWidget* parent)
     : QWidget(parent)
     , button_(new KanbanToolbarMenuButton(paintFolder))
+    , menuHandle_(new KanbanPickerMenuHandle(*this, {
+                                                        .isOpen = [this] { return isMenuOpen(); },
+                                                        .openFromKeyboard = [this] { showMenu(); },
+                                                        .close = [this] { menu_->close(std::nullopt); },
+                                                    }))
 {
     setObjectName(QStringLiteral("workspaceKanbanProjectPickerControl"));
     button_->setObjectName(QStringLiteral("workspaceKanbanProjectPicker"));
@@ -120,11 +126,7 @@ void KanbanProjectPicker::showMenu()
 
 void KanbanProjectPicker::toggleMenu()
 {
-    if (isMenuOpen()) {
-        menu_->close(std::nullopt);
-    } else {
-        showMenu();
-    }
+    menuHandle_->toggleMenu();
 }
 
 } // namespace quillory

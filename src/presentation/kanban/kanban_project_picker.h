@@ -11,6 +11,7 @@
 
 namespace quillory {
 
+class KanbanPickerMenuHandle;
 class KanbanToolbarMenuButton;
 
 // The board toolbar's "Project" control: the chosen project (or "All projects") and a menu of
@@ -29,7 +30,10 @@ public:
     KanbanToolbarMenuButton* button() const { return button_; }
 
     void showMenu();
+    // The shortcut: opens or closes the menu; a press while the picker is not on screen yet
+    // opens the menu once it is.
     void toggleMenu();
+    KanbanPickerMenuHandle& menuHandle() const { return *menuHandle_; }
 
 signals:
     // None for all projects; also when the chosen entry was already selected.
@@ -42,6 +46,7 @@ private:
     std::vector<ConversationKanbanProjectOption> options_;
     std::optional<QString> selectedProjectId_;
     QPointer<AnchoredDropdownSurface> menu_;
+    KanbanPickerMenuHandle* menuHandle_;
 };
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "presentation/kanban/kanban_status_filter_picker.h"
 
 #include "application/workspace/controls/conversation_status_filter_shortcut.h"
+#include "presentation/kanban/kanban_picker_menu_handle.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
 #include "presentation/workspace/controls/conversation_status_filter_glyph.h"
@@ -17,6 +18,11 @@ KanbanStatusFilterPicker::KanbanStatusFilterPicker(QWidget* parent)
     , menu_(new ConversationStatusFilterMenuOpener(
           button_, QStringLiteral("workspaceKanbanStatusFilterMenu"),
           {QKeySequence(Qt::CTRL | Qt::Key_3), QKeySequence(Qt::META | Qt::Key_3)}))
+    , menuHandle_(new KanbanPickerMenuHandle(*this, {
+                                                        .isOpen = [this] { return menu_->isOpen(); },
+                                                        .openFromKeyboard = [this] { menu_->open(filter_, true); },
+                                                        .close = [this] { menu_->close(); },
+                                                    }))
 {
     setObjectName(QStringLiteral("workspaceKanbanStatusFilterPicker"));
     button_->setObjectName(QStringLiteral("workspaceKanbanStatusFilter"));
@@ -72,7 +78,7 @@ void KanbanStatusFilterPicker::showMenu(bool focusFirstOption)
 
 void KanbanStatusFilterPicker::toggleMenu()
 {
-    menu_->toggle(filter_);
+    menuHandle_->toggleMenu();
 }
 
 } // namespace quillory

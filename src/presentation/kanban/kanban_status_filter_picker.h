@@ -8,6 +8,7 @@ namespace quillory {
 
 class ConversationStatusFilterMenu;
 class ConversationStatusFilterMenuOpener;
+class KanbanPickerMenuHandle;
 class KanbanToolbarMenuButton;
 
 // The board toolbar's "Status" control: names the selected statuses and opens the status filter
@@ -24,9 +25,11 @@ public:
     ConversationStatusFilterMenu* menu() const;
     KanbanToolbarMenuButton* button() const { return button_; }
 
-    // A click opens the menu; the shortcut opens it with the focus on its first option, or closes it.
+    // A click opens the menu; the shortcut opens it with the focus on its first option, or closes
+    // it. A press while the picker is not on screen yet opens the menu once it is.
     void showMenu(bool focusFirstOption);
     void toggleMenu();
+    KanbanPickerMenuHandle& menuHandle() const { return *menuHandle_; }
 
 signals:
     void filterChanged(const quillory::ConversationStatusFilter& filter);
@@ -37,6 +40,7 @@ private:
     KanbanToolbarMenuButton* button_;
     ConversationStatusFilter filter_ = ConversationStatusFilter::all();
     ConversationStatusFilterMenuOpener* menu_;
+    KanbanPickerMenuHandle* menuHandle_;
 };
 
 } // namespace quillory
