@@ -6,6 +6,7 @@
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
@@ -29,6 +30,12 @@ namespace {
 
 using testing::AccessibleTree;
 using testing::RunningApp;
+
+// Menus closed a moment ago go now, so a search finds only the one just opened.
+void dropClosedMenus()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QString numberedLines(int count)
 {
@@ -160,6 +167,18 @@ TEST_F(NotepadConversationEditorTest, ShowsTheActivePromptAsABlockBetweenCollaps
         context.noteChange(QStringLiteral("dialogs"), TableChangeKind::update);
     }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timeline().previewOf(2) == exact; }, 5000));
+
+    // A prompt the editor service is creating is not stored yet: it stands last, open and active.
+    testing::runToCompletion(service().promptLifecycle().startNewDialogInSelectedConversation());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline().entries().size() == 4; }, 5000));
+    const NotepadDialogEntry& created = timeline().entries().back();
+    EXPECT_TRUE(created.isActive);
+    EXPECT_FALSE(created.item.has_value());
+    EXPECT_EQ(editor->activeDialogId(), created.id);
+    auto* createdTitle = editor->findChild<QLabel*>(QStringLiteral("notepadActiveDialog-") + created.id);
+    ASSERT_NE(createdTitle, nullptr);
+    EXPECT_EQ(createdTitle->text(), QStringLiteral("Prompt 4"));
+    EXPECT_EQ(timeline().collapsedRowKeys().size(), 3);
 }
 
 TEST_F(NotepadConversationEditorTest, TheHeadersStatusMenuWritesTheTypedTextBeforeTheStatus)
@@ -191,6 +210,21 @@ TEST_F(NotepadConversationEditorTest, TheHeadersStatusMenuWritesTheTypedTextBefo
             return sawDone;
         },
         5000));
+
+    // A collapsed row's status menu changes its prompt's status at once.
+    dropClosedMenus();
+    timeline().verticalScrollBar()->setValue(0);
+    const QRect row = timeline().entryRect(0);
+    ASSERT_TRUE(timeline().viewport()->rect().contains(row.center()));
+    QTest::mouseClick(timeline().viewport(), Qt::RightButton, {}, row.center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = editor->window()->findChild<AnchoredDropdownSurface*>()) != nullptr; }, 3000));
+    auto* rejected = menu->findChild<QWidget*>(QStringLiteral("dialog-status-context-item-REJECTED"));
+    ASSERT_NE(rejected, nullptr);
+    QTest::mouseClick(rejected->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stored(QStringLiteral("p1")).first == QStringLiteral("REJECTED"); }, 5000));
+    EXPECT_EQ(editor->activeDialogId(), QStringLiteral("p2"));
 }
 
 TEST_F(NotepadConversationEditorTest, ClickingARowOpensItsPromptWithoutLosingTheKeystrokesTypedJustBefore)
@@ -373,6 +407,30 @@ TEST_F(NotepadConversationEditorTest, QuickSearchFindsTheTasksPromptsAndRevealsA
     quickSearch.open();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return quickSearch.workspaceScope().conversationId == QStringLiteral("task"); }, 3000));
+}
+
+TEST_F(NotepadConversationEditorTest, TheOpenPromptsTextShowsTheCurrentMatchAlsoWhenItIsOneOfThatPromptsSavedText)
+{
+    running.window->hide();
+    WorkspaceQuickSearchService& quickSearch = app->controller().quickSearch();
+    quickSearch.open();
+    quickSearch.setQueryText(QStringLiteral("second"));
+    // The open prompt's saved text and the composer that edits it both hold the word.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quickSearch.matches().size() == 2; }, 3000));
+    ComposerTextController& composer = service().session().composer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer.highlightRanges().size() == 1; }, 3000));
+    QStringList stepped;
+    for (int step = 0; step < 2; ++step) {
+        stepped << quickSearch.currentMatch()->entryId;
+        EXPECT_EQ(composer.activeHighlightIndex(), std::optional<int>(0))
+            << quickSearch.currentMatch()->stableKey().toStdString();
+        quickSearch.nextMatch();
+    }
+    EXPECT_TRUE(stepped.contains(WorkspaceQuickSearchService::dialogTextEntryId(QStringLiteral("p2"))));
+
+    // Find-in-view closed, the text shows no matches.
+    quickSearch.close();
+    EXPECT_TRUE(composer.highlightRanges().isEmpty());
 }
 
 } // namespace

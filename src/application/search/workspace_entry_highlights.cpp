@@ -2,6 +2,9 @@
 
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_search_highlight_service.h"
+#include "application/services/editor/composer_text_controller.h"
+
+#include <algorithm>
 
 namespace quillory {
 
@@ -13,6 +16,28 @@ std::vector<TextMatchHighlight> WorkspaceEntryHighlights::quickSearch(const Work
     for (const WorkspaceQuickSearchEntryMatch& match : quickSearch.entryMatches(entryId)) {
         highlights.push_back(
             {match.start, match.end, current && current->globalIndex == match.globalIndex, match.isModified});
+    }
+    return highlights;
+}
+
+std::vector<TextMatchHighlight>
+WorkspaceEntryHighlights::quickSearchInPlaceOfPrompt(const WorkspaceQuickSearchService& quickSearch,
+                                                     const QString& composerEntryId,
+                                                     const std::optional<QString>& dialogId)
+{
+    std::vector<TextMatchHighlight> highlights = WorkspaceEntryHighlights::quickSearch(quickSearch, composerEntryId);
+    const bool anyActive = std::any_of(highlights.begin(), highlights.end(),
+                                       [](const TextMatchHighlight& highlight) { return highlight.isActive; });
+    const std::optional<WorkspaceQuickSearchMatch> current = quickSearch.currentMatch();
+    if (anyActive || !current || !dialogId || current->target != WorkspaceQuickSearchTarget::dialogText ||
+        current->dialogId != dialogId) {
+        return highlights;
+    }
+    for (TextMatchHighlight& highlight : highlights) {
+        if (highlight.start == current->start && highlight.end == current->end) {
+            highlight.isActive = true;
+            break;
+        }
     }
     return highlights;
 }
@@ -36,6 +61,24 @@ std::vector<TextMatchHighlight> WorkspaceEntryHighlights::resolved(const QString
         return WorkspaceEntryHighlights::quickSearch(quickSearch, entryId);
     }
     return fullText(highlights, entryId, text);
+}
+
+void WorkspaceEntryHighlights::showInComposer(ComposerTextController& composer,
+                                              const std::vector<TextMatchHighlight>& highlights)
+{
+    QList<TextRange> ranges;
+    QList<bool> modified;
+    std::optional<int> active;
+    ranges.reserve(qsizetype(highlights.size()));
+    modified.reserve(qsizetype(highlights.size()));
+    for (const TextMatchHighlight& highlight : highlights) {
+        if (highlight.isActive && !active) {
+            active = int(ranges.size());
+        }
+        ranges.append({highlight.start, highlight.end});
+        modified.append(highlight.isModified);
+    }
+    composer.setSearchHighlights(ranges, active, modified, true);
 }
 
 QString WorkspaceEntryHighlights::stripMarks(QString text)

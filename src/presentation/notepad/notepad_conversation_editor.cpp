@@ -2,6 +2,7 @@
 
 #include "application/notepad/notepad_dialog_list_watch.h"
 #include "application/notepad/notepad_document_metrics_tracker.h"
+#include "application/search/workspace_entry_highlights.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
@@ -137,6 +138,7 @@ void NotepadConversationEditor::focusEditor()
 void NotepadConversationEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    showComposerHighlights();
     applyWantedFocus();
 }
 
@@ -192,6 +194,7 @@ void NotepadConversationEditor::showConversation(const Target& target)
     if (otherPrompt || otherComposer) {
         scheduleActiveEntryRestore();
     }
+    showComposerHighlights();
     scheduleQuickSearchScopeReport();
 }
 
@@ -219,6 +222,7 @@ void NotepadConversationEditor::handleEditorChanged()
     activeDialogId_ = active;
     rebuildTimeline();
     scheduleActiveEntryRestore();
+    showComposerHighlights();
     scheduleQuickSearchScopeReport();
 }
 
@@ -267,8 +271,24 @@ void NotepadConversationEditor::scheduleQuickSearchScopeReport()
     });
 }
 
+void NotepadConversationEditor::showComposerHighlights()
+{
+    if (target_.composer == nullptr || !isVisible()) {
+        return;
+    }
+    // Only find-in-view's matches: the full-text search's belong to the workspace's composer.
+    const WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
+    std::vector<TextMatchHighlight> highlights;
+    if (quickSearch.isVisible() && !target_.conversationId.isEmpty()) {
+        highlights = WorkspaceEntryHighlights::quickSearchInPlaceOfPrompt(
+            quickSearch, WorkspaceQuickSearchService::composerEntryId(target_.conversationId), activeDialogId_);
+    }
+    WorkspaceEntryHighlights::showInComposer(*target_.composer, highlights);
+}
+
 void NotepadConversationEditor::handleQuickSearchChanged()
 {
+    showComposerHighlights();
     WorkspaceQuickSearchService& quickSearch = screen_.quickSearch();
     if (quickSearch.isVisible() == quickSearchVisible_) {
         return;

@@ -35,7 +35,8 @@ class WorkspaceScreenController;
 //
 // While find-in-view is open the editor tells it what it shows (the task's prompts and the
 // composer) and reveals the match the user steps to: a match in a collapsed prompt opens that
-// prompt without taking the keyboard, then selects the match and scrolls to it.
+// prompt without taking the keyboard, then selects the match and scrolls to it. While shown it
+// draws find-in-view's matches into the composer it edits.
 //
 // The screen builds it once with the workspace's controller and keeps it while tabs switch,
 // handing it each task to show. Nothing here touches the database but through the editor service
@@ -112,6 +113,10 @@ private:
     // After the next turn, tells find-in-view what the editor shows, unless it was told already.
     void scheduleQuickSearchScopeReport();
     void handleQuickSearchChanged();
+    // Find-in-view's matches in the open prompt's text, drawn by the block's editor. The current
+    // match may be one of the open prompt's saved text, which has no row here: the composer's
+    // match of the same range stands for it.
+    void showComposerHighlights();
     void showHeaderStatusMenu(const QPoint& globalPosition);
     void showRowStatusMenu(const QString& dialogId, const QPoint& globalPosition);
 

@@ -8,6 +8,8 @@
 #include "application/workspace/workspace_pane_controller.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include <QEvent>
+
 namespace quillory {
 
 ComposerQuickSearchBinding::ComposerQuickSearchBinding(PromptSession& session, WorkspaceQuickSearchService& quickSearch,
@@ -27,7 +29,17 @@ ComposerQuickSearchBinding::ComposerQuickSearchBinding(PromptSession& session, W
     connect(&highlights_, &WorkspaceSearchHighlightService::changed, this, &ComposerQuickSearchBinding::showHighlights);
     connect(&pane, &WorkspacePaneController::quickSearchMatchRevealRequested, this,
             &ComposerQuickSearchBinding::reveal);
+    field_.installEventFilter(this);
     showHighlights();
+}
+
+bool ComposerQuickSearchBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &field_ && event->type() == QEvent::Show) {
+        // Whatever showed the composer elsewhere meanwhile drew its own matches into it.
+        showHighlights();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ComposerQuickSearchBinding::handleComposerChanged()
@@ -58,6 +70,11 @@ void ComposerQuickSearchBinding::handleComposerChanged()
 
 void ComposerQuickSearchBinding::showHighlights()
 {
+    if (!field_.isVisible()) {
+        // Off screen (notepad mode or the board in the pane's place): the view that shows the
+        // composer draws its matches.
+        return;
+    }
     ComposerTextController& composer = session_.composer();
     const std::optional<EditorContext>& context = session_.context();
     std::vector<TextMatchHighlight> found;
@@ -66,17 +83,7 @@ void ComposerQuickSearchBinding::showHighlights()
             WorkspaceEntryHighlights::resolved(WorkspaceQuickSearchService::composerEntryId(context->conversationId),
                                                quickSearch_, highlights_, composer.text());
     }
-    QList<TextRange> ranges;
-    QList<bool> modified;
-    std::optional<int> active;
-    for (const TextMatchHighlight& highlight : found) {
-        if (highlight.isActive && !active) {
-            active = int(ranges.size());
-        }
-        ranges.append({highlight.start, highlight.end});
-        modified.append(highlight.isModified);
-    }
-    composer.setSearchHighlights(ranges, active, modified, true);
+    WorkspaceEntryHighlights::showInComposer(composer, found);
 }
 
 void ComposerQuickSearchBinding::reveal(const WorkspaceQuickSearchMatch& match)

@@ -16,7 +16,9 @@ struct WorkspaceQuickSearchMatch;
 // find-in-view and the full-text highlights as one edit, so typing moves the composer's matches
 // without searching anything else; another prompt loaded into the composer is searched afresh.
 // The composer's matches go back to its text controller, which the field draws as extra
-// selections, and a find-in-view step to a composer match scrolls the field to it.
+// selections, and a find-in-view step to a composer match scrolls the field to it. While the field
+// is off screen the highlights are left to whichever view shows the composer, and drawn anew
+// when the field is shown again.
 class ComposerQuickSearchBinding final : public QObject {
     Q_OBJECT
 
@@ -24,6 +26,9 @@ public:
     ComposerQuickSearchBinding(PromptSession& session, WorkspaceQuickSearchService& quickSearch,
                                WorkspaceSearchHighlightService& highlights, WorkspacePaneController& pane,
                                ComposerTextEditor& field, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void handleComposerChanged();
