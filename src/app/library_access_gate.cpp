@@ -121,8 +121,9 @@ void LibraryAccessGate::openWorkspace()
         return;
     }
     workspace_ = std::make_unique<WorkspaceScope>(storage_, options);
-    auto* workspaceApp = new WorkspaceScopedApp(*workspace_, application_.preferences(), localDataGeneration_, nullptr,
-                                                onReloadLocalData_);
+    auto* workspaceApp =
+        new WorkspaceScopedApp(*workspace_, application_.preferences(), application_.presentationMode(),
+                               localDataGeneration_, nullptr, onReloadLocalData_);
     workspaceApp->screen().overlays().attachAppearance(application_.theme(), application_.wallpaper());
     show(workspaceApp, Showing::workspace);
 }

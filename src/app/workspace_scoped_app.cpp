@@ -19,7 +19,8 @@
 
 namespace quillory {
 
-WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
+WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences,
+                                       AppPresentationModeController& presentationMode, int localDataGeneration,
                                        QWidget* parent, std::function<void()> onReloadLocalData)
     : QWidget(parent)
     , workspace_(workspace)
@@ -64,6 +65,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .lifecycle = workspace.lifecycle(),
               .screen = *controller_,
               .conversations = workspace.repositories().conversations,
+              .presentationMode = &presentationMode,
           },
           this))
     , screen_(new WorkspaceScreen(*controller_, workspace.storage().clock(), notepad_))

@@ -6,6 +6,7 @@
 
 namespace quillory {
 
+class AppPresentationModeController;
 class ForegroundPullLifecycleBridge;
 class NotepadModeParts;
 class PostImportRestoreResetTrigger;
@@ -23,8 +24,10 @@ class WorkspaceScopedApp final : public QWidget {
     Q_OBJECT
 
 public:
-    // `onReloadLocalData` rebuilds everything over the library (after a backup import).
-    WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences, int localDataGeneration,
+    // `onReloadLocalData` rebuilds everything over the library (after a backup import);
+    // `presentationMode` moves the window to each mode's placement as notepad mode comes and goes.
+    WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences,
+                       AppPresentationModeController& presentationMode, int localDataGeneration,
                        QWidget* parent = nullptr, std::function<void()> onReloadLocalData = {});
     ~WorkspaceScopedApp() override;
 

@@ -6,26 +6,33 @@
 #include "application/notepad/notepad_mode_bridge.h"
 #include "application/notepad/notepad_mode_controller.h"
 #include "application/notepad/notepad_mode_parts.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
+#include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
+#include "presentation/menus/conversation_context_menu.h"
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_conversation_editor.h"
 #include "presentation/notepad/notepad_conversation_picker.h"
+#include "presentation/notepad/notepad_drag_auto_scroller.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_task_drag.h"
 #include "presentation/notepad/notepad_task_list_model.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
+#include "presentation/workspace/timeline/dialog_reorder_menu.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/fake_desktop_window_host.h"
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
@@ -39,6 +46,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -125,6 +133,40 @@ protected:
     }
 
     QLineEdit* searchField() const { return shown.find<QLineEdit>("notepadSearchField"); }
+
+    // The visible widget of that type (and key), waited for.
+    template <typename T> T* waitForShown(const QString& key = QString()) const
+    {
+        T* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    for (T* candidate : top->findChildren<T*>(key)) {
+                        if (candidate->isVisible()) {
+                            found = candidate;
+                            return true;
+                        }
+                    }
+                    auto* itself = qobject_cast<T*>(top);
+                    if (itself != nullptr && itself->isVisible() && (key.isEmpty() || itself->objectName() == key)) {
+                        found = itself;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000);
+        return found;
+    }
+
+    qint64 countRows(const QString& sql, const QString& id) const
+    {
+        return testing::runToCompletion(
+            shown.app->workspace().storage().database().read<qint64>([sql, id](SqliteConnection& connection) {
+                const SqlRows rows = connection.query(sql, {SqlValue(id)});
+                return rows.empty() ? qint64(0) : rows[0].read<qint64>(0).value_or(0);
+            }));
+    }
 
     // Replaces the search query by typing it.
     void search(const QString& query) const
@@ -490,6 +532,236 @@ TEST_F(NotepadModeScreenTest, TaskShortcutsActOnTheSelectedTaskAsInTheWorkspace)
     QWidget* rename = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return (rename = shown.find("renameTaskDialog")) != nullptr && rename->isVisible(); }, 5000));
+}
+
+TEST_F(NotepadModeScreenTest, TaskMenuShortcutsOpenAtTheSelectedTabAndPromptShortcutsActOnTheOpenPrompt)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    ASSERT_TRUE(waitForTab(a));
+    typeIntoEditor(QStringLiteral("Draft for copy"));
+    QWidget* window = shown.running.window.get();
+    QWidget* tab = shown.find("notepadHorizontalTask-" + a);
+    ASSERT_NE(tab, nullptr);
+    const QPoint tabBottomLeft = tab->mapTo(window, QPoint(0, tab->height()));
+    const QPoint tabBottomRight = tab->mapTo(window, QPoint(tab->width(), tab->height()));
+
+    // The task menu stands under the tab, not where the hidden task pane would be.
+    const auto openMenu = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        shown.press(key, modifiers);
+        return waitForShown<ConversationContextMenu>();
+    };
+    const auto closeMenu = [&](ConversationContextMenu* menu) {
+        QPointer<ConversationContextMenu> open(menu);
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    };
+    ConversationContextMenu* menu = openMenu(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->openSubmenu().has_value());
+    const QPoint menuAt = menu->mainSurface()->mapTo(window, QPoint(0, 0));
+    EXPECT_LE((menuAt - tabBottomLeft).manhattanLength(), 24) << menuAt.x() << "," << menuAt.y();
+    closeMenu(menu);
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ConversationSubmenu submenu;
+    };
+    // A task without prompts stored yet opens on its status rather than on marking its prompts.
+    for (const Case& shortcut :
+         {Case{Qt::Key_J, Qt::ControlModifier, ConversationSubmenu::priority},
+          Case{Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, ConversationSubmenu::taskStatus}}) {
+        menu = openMenu(shortcut.key, shortcut.modifiers);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->openSubmenu(), shortcut.submenu);
+        const QPoint at = menu->mainSurface()->mapTo(window, QPoint(0, 0));
+        EXPECT_LE((at - tabBottomRight).manhattanLength(), 24) << at.x() << "," << at.y();
+        closeMenu(menu);
+    }
+
+    // Copy takes the open prompt's text as typed, unsaved or not.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().context().has_value(); }, 5000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    shown.press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("Draft for copy"); }, 5000));
+    EXPECT_TRUE(ShownWorkspace::toast().startsWith(QStringLiteral("Copied")));
+
+    // Save version stores one version of the open prompt.
+    const QString dialogId = editor().session().context()->dialogId;
+    ASSERT_FALSE(dialogId.isEmpty());
+    const QString versions = QStringLiteral("SELECT COUNT(*) FROM dialog_versions WHERE dialog_id = ?");
+    const qint64 before = countRows(versions, dialogId);
+    shown.press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countRows(versions, dialogId) == before + 1; }, 5000));
+
+    // The copy target menu and the reorder menu stand at the open prompt's header.
+    shown.press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QWidget* targets = waitForShown<QWidget>(QStringLiteral("copyTargetMenu"));
+    ASSERT_NE(targets, nullptr);
+    QTest::keyClick(targets, Qt::Key_Escape);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown.find("copyTargetMenu") == nullptr || !targets->isVisible(); }, 5000));
+    shown.press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* reorder = waitForShown<DialogReorderMenu>();
+    ASSERT_NE(reorder, nullptr);
+    const std::optional<QRect> header = screen()->findChild<NotepadConversationEditor*>()->activePromptAnchorRect();
+    ASSERT_TRUE(header.has_value());
+    EXPECT_LE(std::abs(reorder->mapToGlobal(QPoint(0, 0)).y() - header->bottom()), 40);
+    reorder->close();
+}
+
+TEST_F(NotepadModeScreenTest, TheLeftBarsStatusFilterNarrowsItsTasksAndItsShortcutOpensIt)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    ASSERT_TRUE(waitForTab(a));
+    QWidget* filter = shown.find("notepadStatusFilterButton");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(filter->isVisible());
+    // With the bar on top Ctrl+1 is not notepad's: nothing opens.
+    shown.press(Qt::Key_1, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(shown.find("conversationStatusFilterMenuSurface"), nullptr);
+
+    shown.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_EQ(notepad().state().taskBarPlacement, NotepadTaskBarPlacement::left);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filter->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRows().join('|').contains("task:"); }, 5000));
+    shown.press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NE(waitForShown<QWidget>(QStringLiteral("conversationStatusFilterMenuSurface")), nullptr);
+
+    // A filter without the new task's status leaves no task in the bar.
+    notepad().setStatusFilter(ConversationStatusFilter::selected({QStringLiteral("DONE")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !leftRows().join('|').contains("task:"); }, 5000));
+
+    shown.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !filter->isVisible(); }, 5000));
+}
+
+TEST_F(NotepadModeScreenTest, DuringATabDragEveryProjectHasAGroupAndTheStripScrollsNearItsEnds)
+{
+    ConversationRepository& conversations = shown.app->workspace().repositories().conversations;
+    const QString website = testing::runToCompletion(
+        shown.app->workspace().repositories().projects.createProject(QStringLiteral("Website")));
+    shown.running.window->resize(520, 800);
+    NotepadModeScreen* notepadScreen = enter();
+    ASSERT_NE(notepadScreen, nullptr);
+    QStringList ids;
+    for (int i = 0; i < 4; ++i) {
+        ids << createTask();
+        ASSERT_TRUE(waitForTab(ids.back()));
+    }
+    const QString groupKey = "notepadHorizontalProjectGroup-" + website;
+    EXPECT_EQ(shown.find(groupKey), nullptr);
+
+    // A drag that ends nowhere takes the extra groups away again.
+    notepadScreen->beginTaskDrag(ids[0]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.find(groupKey) != nullptr; }, 5000));
+    notepadScreen->endTaskDrag(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.find(groupKey) == nullptr; }, 5000));
+
+    // Resting near the strip's right end scrolls it step by step; the middle stops it.
+    QScrollArea* strip = nullptr;
+    for (QScrollArea* area : screen()->findChildren<QScrollArea*>()) {
+        if (area->widget() != nullptr && area->widget()->objectName() == QStringLiteral("notepadHorizontalTabs")) {
+            strip = area;
+        }
+    }
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* bar = strip->horizontalScrollBar();
+    notepadScreen->beginTaskDrag(ids[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.find(groupKey) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 3 * NotepadDragAutoScroller::kStep; }, 5000));
+    bar->setValue(0);
+    QWidget* tabs = strip->widget();
+    std::unique_ptr<QMimeData> data(notepad_task_drag::mimeDataFor(ids[0]));
+    const auto moveTo = [&](QPoint onViewport) {
+        const QPoint onTabs = tabs->mapFrom(strip->viewport(), onViewport);
+        QDragMoveEvent event(onTabs, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tabs, &event);
+    };
+    const int middleY = strip->viewport()->height() / 2;
+    // As on a display, the drag enters the strip before it moves over it.
+    QDragEnterEvent enter(QPoint(1, 1), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    moveTo(QPoint(strip->viewport()->width() - 20, middleY));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+    moveTo(QPoint(strip->viewport()->width() / 2, middleY));
+    bar->setValue(NotepadDragAutoScroller::kStep);
+    QTest::qWait(100);
+    EXPECT_EQ(bar->value(), NotepadDragAutoScroller::kStep);
+
+    // Dropped on the project without tabs, the task moves there and the drag is over.
+    auto* group = shown.find<NotepadProjectGroup>(groupKey);
+    ASSERT_NE(group, nullptr);
+    QDragEnterEvent enterGroup(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(group, &enterGroup);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(group, &drop);
+    notepadScreen->endTaskDrag(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<Conversation> row = testing::runToCompletion(conversations.getById(ids[0]));
+            return row && row->projectId == website;
+        },
+        10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notepadScreen->draggedConversationId().has_value(); }, 5000));
+}
+
+TEST_F(NotepadModeScreenTest, FindInViewMatchesTheTaskTitlesAndProjectNamesOfTheBar)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    ASSERT_TRUE(waitForTab(a));
+    testing::runToCompletion(editor().tasks().renameConversation(ConversationId(a), QStringLiteral("Zebra notes")));
+    WorkspaceQuickSearchService& quickSearch = shown.app->controller().quickSearch();
+    shown.press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quickSearch.isVisible(); }, 5000));
+    quickSearch.setQueryText(QStringLiteral("zebra"));
+    const QString entry = WorkspaceQuickSearchService::notepadTaskTitleEntryId(a);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const WorkspaceQuickSearchMatch& match : quickSearch.matches()) {
+                if (match.entryId == entry) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000));
+    bool hasGroup = false;
+    for (const WorkspaceQuickSearchNotepadBarEntryScope& scope : quickSearch.notepadBarScope().entries) {
+        hasGroup = hasGroup || (scope.isProject && scope.id == QStringLiteral("project_no_project"));
+    }
+    EXPECT_TRUE(hasGroup);
+    quickSearch.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch.notepadBarScope().entries.empty(); }, 5000));
+}
+
+TEST(NotepadWindowPlacementTest, NotepadModeHasAWindowPlacementOfItsOwn)
+{
+    testing::FakeDesktopWindowHost* host = nullptr;
+    const QRectF workspaceBounds(40, 40, 1200, 800);
+    ShownWorkspace shown(1200, [&](QuilloryApp::Options& options) {
+        options.preferences->setString("app.windowPlacement.v1.notepad",
+                                       R"({"left":300,"top":120,"width":700,"height":600,"maximized":false})");
+        auto fake = std::make_unique<testing::FakeDesktopWindowHost>(workspaceBounds, testing::singleFullHdWorkArea());
+        host = fake.get();
+        options.windowModeGeometryCoordinator = std::make_unique<WindowModeGeometryCoordinator>(
+            std::move(fake), std::make_unique<PreferenceWindowPlacementStore>(*options.preferences), 250,
+            *options.timers);
+    });
+    ASSERT_NE(shown.app, nullptr);
+    NotepadModeBridge& bridge = shown.app->notepad().bridge();
+    shown.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.isNotepadMode() && !bridge.isTransitioning(); }, 10000));
+    EXPECT_EQ(host->state().bounds, QRectF(300, 120, 700, 600));
+    shown.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.isNotepadMode() && !bridge.isTransitioning(); }, 10000));
+    EXPECT_EQ(host->state().bounds, workspaceBounds);
 }
 
 } // namespace

@@ -25,6 +25,13 @@ NotepadModeBridge::NotepadModeBridge(NotepadModeController& notepad, WorkspaceSc
 {
 }
 
+NotepadModeBridge::~NotepadModeBridge()
+{
+    if (isNotepadMode_ && presentationMode_ != nullptr) {
+        presentationMode_->leaveNotepadMode();
+    }
+}
+
 WorkspaceSidebarViewState NotepadModeBridge::sidebarViewState() const
 {
     return returnState_ ? returnState_->viewState.sidebar : WorkspaceSidebarViewState{};

@@ -30,6 +30,9 @@ public:
     NotepadModeBridge(NotepadModeController& notepad, WorkspaceScreenController& screen,
                       ConversationRepository& conversations, AppPresentationModeController* presentationMode,
                       QObject* parent = nullptr);
+    // A workspace that goes away in notepad mode (a reload of the library) hands the window back
+    // to the default mode, which the next workspace starts in.
+    ~NotepadModeBridge() override;
 
     bool isNotepadMode() const { return isNotepadMode_; }
     bool isTransitioning() const { return isTransitioning_; }

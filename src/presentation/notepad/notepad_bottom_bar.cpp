@@ -1,5 +1,8 @@
 #include "presentation/notepad/notepad_bottom_bar.h"
 
+#include "presentation/workspace/controls/conversation_status_filter_picker.h"
+#include "presentation/workspace/controls/sidebar_quick_action_button.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +34,7 @@ NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     : QWidget(parent)
     , toggleTaskBar_(compactButton(QStringLiteral("notepadToggleTaskBarButton")))
     , search_(compactButton(QStringLiteral("notepadSearchButton")))
+    , statusFilter_(new ConversationStatusFilterPicker)
     , caret_(new QLabel)
     , newPrompt_(bottomAction(QStringLiteral("notepadNewPromptButton"), QStringLiteral("New prompt")))
     , exit_(bottomAction(QStringLiteral("notepadExitButton"), QString()))
@@ -47,12 +51,18 @@ NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     figures.setStyleHint(QFont::Monospace);
     caret_->setFont(figures);
     newPrompt_->setToolTip(QStringLiteral("New prompt"));
+    // The list's own status filter button, compact: the icon alone, square like the toggles.
+    statusFilter_->setObjectName(QStringLiteral("notepadStatusFilterButton"));
+    statusFilter_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    statusFilter_->button()->setFixedSize(40, 24);
+    statusFilter_->hide();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(6);
     layout->addWidget(toggleTaskBar_);
     layout->addWidget(search_);
+    layout->addWidget(statusFilter_);
     layout->addWidget(caret_);
     layout->addStretch(1);
     layout->addWidget(newPrompt_);
@@ -62,6 +72,8 @@ NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     connect(search_, &QToolButton::clicked, this, &NotepadBottomBar::toggleSearchRequested);
     connect(newPrompt_, &QPushButton::clicked, this, &NotepadBottomBar::newPromptRequested);
     connect(exit_, &QPushButton::clicked, this, &NotepadBottomBar::exitRequested);
+    connect(statusFilter_, &ConversationStatusFilterPicker::filterChanged, this,
+            &NotepadBottomBar::statusFilterChanged);
 }
 
 QString NotepadBottomBar::taskBarShortcutText()
@@ -91,6 +103,14 @@ void NotepadBottomBar::show(const State& state)
     search_->setAccessibleName(searchTip);
     search_->setChecked(state.searchShown);
     search_->setEnabled(!state.transitioning);
+
+    statusFilter_->setVisible(left);
+    if (!(statusFilter_->filter() == state.statusFilter)) {
+        statusFilter_->setFilter(state.statusFilter);
+    }
+    if (!left) {
+        statusFilter_->dismissMenu();
+    }
 
     caret_->setVisible(state.hasSelectedTask);
     caret_->setText(QStringLiteral("Line %1, Column %2").arg(state.caretLine).arg(state.caretColumn));

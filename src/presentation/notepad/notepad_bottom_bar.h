@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/notepad/notepad_task_bar_placement.h"
+#include "core/conversation_status_filter.h"
 
 #include <QWidget>
 
@@ -10,7 +11,10 @@ class QToolButton;
 
 namespace quillory {
 
-// The notepad screen's bottom bar: the task-bar toggle, the search toggle, the caret read-out
+class ConversationStatusFilterPicker;
+
+// The notepad screen's bottom bar: the task-bar toggle, the search toggle, the status filter (with
+// the task bar on the left, which lists every task under it), the caret read-out
 // (while a task is selected), "New prompt" and the way back to the mode notepad was entered from.
 class NotepadBottomBar final : public QWidget {
     Q_OBJECT
@@ -24,6 +28,7 @@ public:
         QString exitLabel;
         int caretLine = 1;
         int caretColumn = 1;
+        ConversationStatusFilter statusFilter = ConversationStatusFilter::all();
     };
 
     explicit NotepadBottomBar(QWidget* parent = nullptr);
@@ -33,15 +38,19 @@ public:
     // "Ctrl+Alt+Shift+A", or the macOS symbols there.
     static QString taskBarShortcutText();
 
+    ConversationStatusFilterPicker& statusFilterPicker() const { return *statusFilter_; }
+
 signals:
     void toggleTaskBarRequested();
     void toggleSearchRequested();
     void newPromptRequested();
     void exitRequested();
+    void statusFilterChanged(const quillory::ConversationStatusFilter& filter);
 
 private:
     QToolButton* toggleTaskBar_;
     QToolButton* search_;
+    ConversationStatusFilterPicker* statusFilter_;
     QLabel* caret_;
     QPushButton* newPrompt_;
     QPushButton* exit_;

@@ -82,6 +82,30 @@ void NotepadLeftTaskBar::revealTask(const QString& conversationId)
     }
 }
 
+void NotepadLeftTaskBar::revealProjectGroup(const QString& projectId)
+{
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const NotepadTaskBarRow* entry = model_->rowAt(row);
+        if (entry->kind == NotepadTaskBarRow::Kind::group && entry->projectId == projectId) {
+            list_->scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+std::optional<QRect> NotepadLeftTaskBar::taskRowGlobalRect(const QString& conversationId) const
+{
+    const int row = model_->rowOfTask(conversationId);
+    if (row < 0 || !list_->isVisible()) {
+        return std::nullopt;
+    }
+    const QRect onViewport = list_->visualRect(model_->index(row)).intersected(list_->viewport()->rect());
+    if (onViewport.isEmpty()) {
+        return std::nullopt;
+    }
+    return QRect(list_->viewport()->mapToGlobal(onViewport.topLeft()), onViewport.size());
+}
+
 bool NotepadLeftTaskBar::eventFilter(QObject* watched, QEvent* event)
 {
     // The row under a dragged task that would take it shows the drop-target look; the list view

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QRect>
 
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ public:
               bool canInsertSnippets);
     // Scrolls a task's row into view, centred.
     void revealTask(const QString& conversationId);
+    void revealProjectGroup(const QString& projectId);
+    // A task's row on screen (global coordinates), while it is in view.
+    std::optional<QRect> taskRowGlobalRect(const QString& conversationId) const;
 
 signals:
     void newTaskRequested();

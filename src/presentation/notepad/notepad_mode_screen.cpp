@@ -9,6 +9,7 @@
 #include "application/notepad/notepad_tab_succession.h"
 #include "application/notepad/notepad_task_bar_rows.h"
 #include "application/notepad/notepad_visible_conversations.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_conversation_operations.h"
@@ -18,6 +19,7 @@
 #include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
+#include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
@@ -28,16 +30,24 @@
 #include "presentation/notepad/notepad_bottom_bar.h"
 #include "presentation/notepad/notepad_conversation_editor.h"
 #include "presentation/notepad/notepad_conversation_picker.h"
+#include "presentation/notepad/notepad_drag_auto_scroller.h"
 #include "presentation/notepad/notepad_empty_editor.h"
 #include "presentation/notepad/notepad_left_task_bar.h"
 #include "presentation/notepad/notepad_project_group.h"
 #include "presentation/notepad/notepad_search_box.h"
 #include "presentation/notepad/notepad_tab_strip_scroller.h"
+#include "presentation/notepad/notepad_task_drag.h"
 #include "presentation/notepad/notepad_task_list_model.h"
 #include "presentation/notepad/notepad_task_tab.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/widgets/circular_progress_indicator.h"
+#include "presentation/workspace/composer/prompt_target_menu.h"
+#include "presentation/workspace/composer/show_prompt_copy_message.h"
+#include "presentation/workspace/controls/conversation_status_filter_picker.h"
+#include "presentation/workspace/timeline/dialog_reorder_menu.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -80,7 +90,7 @@ void logWarning(const QString& message, std::exception_ptr error)
 } // namespace
 
 NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, NotepadModeParts& parts,
-                                     std::function<void(const QString&, QPoint)> showTaskContextMenu, QWidget* parent)
+                                     TaskMenuOpener showTaskContextMenu, QWidget* parent)
     : QWidget(parent)
     , workspace_(workspace)
     , parts_(parts)
@@ -100,6 +110,7 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , loadingEditor_(new QWidget)
     , editor_(new NotepadConversationEditor(workspace))
     , bottomBar_(new NotepadBottomBar)
+    , dragScroller_(new NotepadDragAutoScroller(workspace.timers(), this))
 {
     setObjectName(QStringLiteral("notepadModeScreen"));
 
@@ -116,6 +127,8 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(scrollLeft, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(-1); });
     connect(scrollRight, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(1); });
     tabStrip_->setObjectName(QStringLiteral("notepadHorizontalTabs"));
+    // The strip follows a dragged task between the groups too, for the scroll at its ends.
+    tabStrip_->setAcceptDrops(true);
     tabStripLayout_->setContentsMargins(0, 0, 0, 0);
     tabStripLayout_->setSpacing(6);
     tabStripLayout_->addStretch(1);
@@ -172,7 +185,7 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(leftBar_, &NotepadLeftTaskBar::snippetActivated, this, &NotepadModeScreen::insertSearchSnippet);
     connect(leftBar_, &NotepadLeftTaskBar::taskContextMenuRequested, this, [this](const QString& id, QPoint global) {
         if (showTaskContextMenu_) {
-            showTaskContextMenu_(id, window()->mapFromGlobal(global));
+            showTaskContextMenu_(id, window()->mapFromGlobal(global), std::nullopt, false);
         }
     });
     leftBar_->hide();
@@ -199,6 +212,8 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(bottomBar_, &NotepadBottomBar::toggleSearchRequested, this, &NotepadModeScreen::toggleFullTextSearch);
     connect(bottomBar_, &NotepadBottomBar::newPromptRequested, this, &NotepadModeScreen::startNewPrompt);
     connect(bottomBar_, &NotepadBottomBar::exitRequested, this, &NotepadModeScreen::exit);
+    connect(bottomBar_, &NotepadBottomBar::statusFilterChanged, this,
+            [this](const ConversationStatusFilter& filter) { parts_.controller().setStatusFilter(filter); });
     connect(editor_, &NotepadConversationEditor::caretPositionChanged, this,
             [this](const NotepadCaretPosition& position) {
                 if (position.line != caretLine_ || position.column != caretColumn_) {
@@ -224,6 +239,9 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(&parts_.controller(), &NotepadModeController::changed, this, &NotepadModeScreen::refresh);
     connect(&parts_.bridge(), &NotepadModeBridge::changed, this, [this] {
         const bool wasTransitioning = lastTransitioning_;
+        connect(&workspace_.quickSearch(), &WorkspaceQuickSearchService::changed, this,
+                &NotepadModeScreen::handleQuickSearchChanged);
+        quickSearchVisible_ = workspace_.quickSearch().isVisible();
         lastTransitioning_ = parts_.bridge().isTransitioning();
         if (wasTransitioning && !lastTransitioning_) {
             scheduleComposerFocus();
@@ -254,6 +272,12 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
 
 NotepadModeScreen::~NotepadModeScreen()
 {
+    qApp->removeEventFilter(this);
+    dragScroller_->stop();
+    if (reportedBarScope_) {
+        // The bar goes with the screen; find-in-view is not told of it again until notepad returns.
+        workspace_.quickSearch().clearNotepadBarScope(false);
+    }
     disconnect(&workspace_.editor(), nullptr, this, nullptr);
     parts_.tasks().showProject(std::nullopt);
 }
@@ -372,7 +396,8 @@ void NotepadModeScreen::rebuildTopBar()
 {
     const bool blocked = isInteractionBlocked();
     const bool searching = isSearchMode();
-    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(false, true);
+    // While a task is dragged every project has a group, so it can be dropped on one without tabs.
+    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(draggedConversationId_.has_value(), true);
     const std::optional<QString> selected = selectedConversationId();
     // While searching every group shows its tabs.
     const auto isCollapsed = [this, searching](const QString& projectId) {
@@ -380,7 +405,8 @@ void NotepadModeScreen::rebuildTopBar()
     };
 
     QStringList visible;
-    QString signature = QString::number(blocked) + (selected ? *selected : QString()) + QChar(1);
+    QString signature = QString::number(blocked) + QString::number(draggedConversationId_.has_value()) +
+                        (selected ? *selected : QString()) + QChar(1);
     for (const NotepadProjectTabGroup& group : groups) {
         const bool collapsed = isCollapsed(group.projectId);
         signature += group.projectId + QChar(2) + group.label + QChar(2) + QString::number(collapsed);
@@ -394,6 +420,16 @@ void NotepadModeScreen::rebuildTopBar()
         }
     }
     visibleIds_ = visible;
+    WorkspaceQuickSearchNotepadBarScope scope;
+    for (const NotepadProjectTabGroup& group : groups) {
+        scope.entries.push_back({.id = group.projectId, .isProject = true, .text = group.label});
+        if (!isCollapsed(group.projectId)) {
+            for (const ConversationListOrderRecord& record : group.records) {
+                scope.entries.push_back({.id = record.id, .isProject = false, .text = record.derivedTitle});
+            }
+        }
+    }
+    setBarScope(std::move(scope));
     newTaskButton_->setEnabled(!blocked);
     visibleTasksButton_->setEnabled(
         !visibleConversations(std::nullopt, workspace_.editor().session().projectFilter()).empty());
@@ -430,13 +466,23 @@ void NotepadModeScreen::rebuildTopBar()
                 const QString id = record.id;
                 NotepadTaskTab::Actions actions;
                 actions.draggable = !blocked && !movingConversationIds_.contains(id);
+                actions.dragStarted = [self = QPointer<NotepadModeScreen>(this), id] {
+                    if (self) {
+                        self->beginTaskDrag(id);
+                    }
+                };
+                actions.dragEnded = [self = QPointer<NotepadModeScreen>(this)](bool accepted) {
+                    if (self) {
+                        self->endTaskDrag(accepted);
+                    }
+                };
                 if (!blocked) {
                     actions.select = [this, id] { selectConversation(id); };
                     actions.close = [this, id] { closeConversationTab(id); };
                     actions.unpin = [this, id] { workspace_.togglePinned(id); };
                     actions.contextMenu = [this, id](QPoint global) {
                         if (showTaskContextMenu_) {
-                            showTaskContextMenu_(id, window()->mapFromGlobal(global));
+                            showTaskContextMenu_(id, window()->mapFromGlobal(global), std::nullopt, false);
                         }
                     };
                 }
@@ -477,6 +523,15 @@ void NotepadModeScreen::rebuildLeftBar()
         groups, [this](const QString& projectId) { return parts_.controller().isProjectGroupCollapsed(projectId); },
         searchState);
     visibleIds_ = NotepadTaskBarRows::taskIds(rows);
+    WorkspaceQuickSearchNotepadBarScope scope;
+    for (const NotepadTaskBarRow& row : rows) {
+        if (row.kind == NotepadTaskBarRow::Kind::group) {
+            scope.entries.push_back({.id = row.projectId, .isProject = true, .text = row.text});
+        } else if (row.kind == NotepadTaskBarRow::Kind::task && row.record) {
+            scope.entries.push_back({.id = row.record->id, .isProject = false, .text = row.record->derivedTitle});
+        }
+    }
+    setBarScope(std::move(scope));
     const std::optional<QString> selected = selectedConversationId();
     const bool blocked = isInteractionBlocked();
     leftBar_->show(std::move(rows), selected, blocked, !blocked && selected.has_value());
@@ -717,6 +772,7 @@ void NotepadModeScreen::refreshBottomBar()
         .exitLabel = parts_.bridge().exitLabel(),
         .caretLine = caretLine_,
         .caretColumn = caretColumn_,
+        .statusFilter = parts_.controller().statusFilter(),
     });
 }
 
@@ -1001,6 +1057,9 @@ QCoro::Task<> NotepadModeScreen::runMove(QString conversationId, QString project
     }
     if (!self.isNull()) {
         movingConversationIds_.remove(conversationId);
+        if (draggedConversationId_ == conversationId) {
+            draggedConversationId_.reset();
+        }
         refresh();
     }
 }
@@ -1011,6 +1070,304 @@ void NotepadModeScreen::exit()
         return;
     }
     workspace_.work().start(parts_.bridge().leave());
+}
+
+} // namespace quillory
+
+namespace quillory {
+
+std::optional<QRect> NotepadModeScreen::taskAnchorRect(const QString& conversationId) const
+{
+    if (!leftBar_->isHidden()) {
+        const std::optional<QRect> row = leftBar_->taskRowGlobalRect(conversationId);
+        if (!row) {
+            return std::nullopt;
+        }
+        return QRect(window()->mapFromGlobal(row->topLeft()), row->size());
+    }
+    // A rebuilt strip hides the tabs it replaces until they are deleted.
+    for (QWidget* tab : tabStrip_->findChildren<QWidget*>(QStringLiteral("notepadHorizontalTask-") + conversationId)) {
+        const QRect onStrip(tab->mapTo(tabScroll_->viewport(), QPoint(0, 0)), tab->size());
+        if (tab->isVisible() && tabScroll_->viewport()->rect().intersects(onStrip)) {
+            return QRect(tab->mapTo(window(), QPoint(0, 0)), tab->size());
+        }
+    }
+    return std::nullopt;
+}
+
+void NotepadModeScreen::invokeConversationShortcut(NotepadConversationShortcutAction action)
+{
+    if (isInteractionBlocked() || !showTaskContextMenu_) {
+        return;
+    }
+    const std::optional<QString> selected = workspace_.editor().session().selectedConversationId();
+    const ConversationListOrderRecord* record = selected ? recordFor(*selected) : nullptr;
+    if (record == nullptr) {
+        return;
+    }
+    std::optional<QRect> anchor = taskAnchorRect(*selected);
+    if (!anchor && editorArea_->currentWidget() == editor_) {
+        if (const std::optional<QRect> prompt = editor_->activePromptAnchorRect()) {
+            anchor = QRect(window()->mapFromGlobal(prompt->topLeft()), prompt->size());
+        }
+    }
+    // Without the task or its prompt on screen there is nothing for the menu to stand at.
+    if (!anchor) {
+        return;
+    }
+    const QPoint bottomLeft(anchor->left(), anchor->top() + anchor->height());
+    const QPoint bottomRight(anchor->left() + anchor->width(), anchor->top() + anchor->height());
+    switch (action) {
+    case NotepadConversationShortcutAction::openMenu:
+        showTaskContextMenu_(*selected, bottomLeft, std::nullopt, false);
+        return;
+    case NotepadConversationShortcutAction::openMarkPromptsOrStatusMenu:
+        showTaskContextMenu_(
+            *selected, bottomRight,
+            record->dialogCount < 1 ? ConversationSubmenu::taskStatus : ConversationSubmenu::markAllPrompts, true);
+        return;
+    case NotepadConversationShortcutAction::openStatusMenu:
+        showTaskContextMenu_(*selected, bottomRight, ConversationSubmenu::taskStatus, true);
+        return;
+    case NotepadConversationShortcutAction::openPriorityMenu:
+        showTaskContextMenu_(*selected, bottomRight, ConversationSubmenu::priority, true);
+        return;
+    }
+}
+
+void NotepadModeScreen::invokePromptShortcut(NotepadPromptShortcutAction action)
+{
+    if (isInteractionBlocked() || editorArea_->currentWidget() != editor_ || editor_->target().readOnly) {
+        return;
+    }
+    // Only the prompt the editor shows open, and only while the editor service edits that same
+    // prompt: its composer is the text these act on.
+    const std::optional<QString>& active = editor_->activeDialogId();
+    const std::optional<EditorContext>& context = workspace_.editor().session().context();
+    if (!active || !context || context->dialogId != *active) {
+        return;
+    }
+    WorkspacePaneActions* actions = workspace_.paneActions();
+    const std::optional<QRect> anchor = editor_->activePromptAnchorRect();
+    switch (action) {
+    case NotepadPromptShortcutAction::copyPrimary:
+        if (actions != nullptr) {
+            workspace_.work().start(runCopy(actions->copyComposer(actions->promptTarget(), false)));
+        }
+        return;
+    case NotepadPromptShortcutAction::openCopyTargetMenu: {
+        if (actions == nullptr || !anchor) {
+            return;
+        }
+        QPointer<NotepadModeScreen> self(this);
+        PromptTargetMenu::show(this, QRect(window()->mapFromGlobal(anchor->topLeft()), anchor->size()),
+                               actions->promptTarget(), [self](PromptTarget target) {
+                                   WorkspacePaneActions* chosen = self ? self->workspace_.paneActions() : nullptr;
+                                   if (chosen != nullptr) {
+                                       // A target chosen in the menu starts the Codex Web cycle over.
+                                       self->workspace_.work().start(
+                                           self->runCopy(chosen->copyComposer(normalizedTarget(target), true)));
+                                   }
+                               });
+        return;
+    }
+    case NotepadPromptShortcutAction::saveVersion:
+        workspace_.work().start([](QPointer<NotepadModeScreen> self) -> QCoro::Task<> {
+            QCoro::Task<> saving = self->workspace_.editor().promptLifecycle().saveVersion();
+            co_await std::move(saving);
+            if (self) {
+                self->scheduleComposerFocus();
+            }
+        }(this));
+        return;
+    case NotepadPromptShortcutAction::openReorderMenu:
+        if (anchor) {
+            showReorderMenu(*active, *anchor);
+        }
+        return;
+    }
+}
+
+QCoro::Task<> NotepadModeScreen::runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying)
+{
+    QPointer<NotepadModeScreen> self(this);
+    const std::optional<PromptCopyMessage> message = co_await std::move(copying);
+    if (self) {
+        showPromptCopyMessage(self, message);
+        self->scheduleComposerFocus();
+    }
+}
+
+void NotepadModeScreen::showReorderMenu(const QString& dialogId, const QRect& globalAnchor)
+{
+    const std::optional<QString> selected = workspace_.editor().session().selectedConversationId();
+    NotepadEditorSession* session = selected ? parts_.controller().editorSessionFor(*selected) : nullptr;
+    if (session == nullptr) {
+        return;
+    }
+    const QList<DialogListItem>& prompts = session->dialogItems();
+    qsizetype index = -1;
+    for (qsizetype row = 0; row < prompts.size(); ++row) {
+        if (prompts[row].dialog.id == dialogId) {
+            index = row;
+        }
+    }
+    // A prompt no longer in its task's list is not moved.
+    if (index < 0) {
+        return;
+    }
+    auto* menu = new DialogReorderMenu(index > 0, index < prompts.size() - 1, true, this);
+    QPointer<NotepadModeScreen> self(this);
+    connect(menu, &DialogReorderMenu::chosen, this, [self, dialogId](DialogReorderMenu::Action action) {
+        if (!self) {
+            return;
+        }
+        EditorPromptOperations& prompts = self->workspace_.editor().prompts();
+        self->workspace_.work().start(action == DialogReorderMenu::Action::moveUp
+                                          ? prompts.moveDialogUp(DialogId(dialogId))
+                                          : prompts.moveDialogDown(DialogId(dialogId)));
+        self->scheduleComposerFocus();
+    });
+    const QWidget* top = window();
+    menu->popup(globalAnchor, QRect(top->mapToGlobal(QPoint(0, 0)), top->size()));
+}
+
+bool NotepadModeScreen::canOpenStatusFilter() const
+{
+    return parts_.controller().state().taskBarPlacement == NotepadTaskBarPlacement::left;
+}
+
+void NotepadModeScreen::toggleStatusFilterMenu()
+{
+    if (canOpenStatusFilter()) {
+        bottomBar_->statusFilterPicker().toggleMenu();
+    }
+}
+
+} // namespace quillory
+
+namespace quillory {
+
+void NotepadModeScreen::beginTaskDrag(const QString& conversationId)
+{
+    draggedConversationId_ = conversationId;
+    // The pointer's moves reach whichever group or tab is under it: all are watched meanwhile.
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+void NotepadModeScreen::endTaskDrag(bool accepted)
+{
+    qApp->removeEventFilter(this);
+    dragScroller_->stop();
+    if (reportedBarScope_) {
+        // The bar goes with the screen; find-in-view is not told of it again until notepad returns.
+        workspace_.quickSearch().clearNotepadBarScope(false);
+    }
+    // A drop that was taken starts a move, which lets the dragged task go when it ends.
+    if (!accepted && draggedConversationId_) {
+        draggedConversationId_.reset();
+        refresh();
+    }
+}
+
+bool NotepadModeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (draggedConversationId_ && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (type != QEvent::Drop) {
+            dragScroller_->update(tabScroll_, Qt::Horizontal, widget->mapToGlobal(drag->position().toPoint()));
+        }
+        // Between the groups the strip takes the drag's moves (for the scroll) but no drop.
+        if (widget == tabStrip_ && notepad_task_drag::conversationIdOf(drag->mimeData())) {
+            if (type == QEvent::DragEnter) {
+                drag->acceptProposedAction();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quillory
+
+namespace quillory {
+
+void NotepadModeScreen::setBarScope(WorkspaceQuickSearchNotepadBarScope scope)
+{
+    barScope_ = std::move(scope);
+    if (!quickSearchVisible_ || barReportScheduled_ ||
+        (reportedBarScope_ && reportedBarScope_->hasSameSignatureAs(barScope_))) {
+        return;
+    }
+    // Told after the build, so that a build replaced by the next one in the same turn is not.
+    barReportScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        barReportScheduled_ = false;
+        if (!quickSearchVisible_ || (reportedBarScope_ && reportedBarScope_->hasSameSignatureAs(barScope_))) {
+            return;
+        }
+        reportedBarScope_ = barScope_;
+        workspace_.quickSearch().updateNotepadBarScope(barScope_);
+    });
+}
+
+void NotepadModeScreen::handleQuickSearchChanged()
+{
+    WorkspaceQuickSearchService& quickSearch = workspace_.quickSearch();
+    if (quickSearch.isVisible() != quickSearchVisible_) {
+        quickSearchVisible_ = quickSearch.isVisible();
+        if (!quickSearchVisible_) {
+            // Shown again, the search is told the bar anew.
+            reportedBarScope_.reset();
+            revealedBarMatchKey_.clear();
+            quickSearch.clearNotepadBarScope();
+            return;
+        }
+        setBarScope(barScope_);
+    }
+    revealBarMatch();
+}
+
+void NotepadModeScreen::revealBarMatch()
+{
+    const std::optional<WorkspaceQuickSearchMatch> match = workspace_.quickSearch().currentMatch();
+    const bool onTask = match && match->target == WorkspaceQuickSearchTarget::notepadTaskTitle;
+    const bool onProject = match && match->target == WorkspaceQuickSearchTarget::notepadProjectName;
+    if (!onTask && !onProject) {
+        revealedBarMatchKey_.clear();
+        return;
+    }
+    const QString key = match->entryId + QLatin1Char(':') + QString::number(match->start) + QLatin1Char(':') +
+                        QString::number(match->end);
+    if (key == revealedBarMatchKey_) {
+        return;
+    }
+    revealedBarMatchKey_ = key;
+    const QString prefix = onTask ? WorkspaceQuickSearchService::notepadTaskTitleEntryId(QString())
+                                  : WorkspaceQuickSearchService::notepadProjectNameEntryId(QString());
+    const QString id = match->entryId.mid(prefix.size());
+    if (!leftBar_->isHidden()) {
+        if (onTask) {
+            leftBar_->revealTask(id);
+        } else {
+            leftBar_->revealProjectGroup(id);
+        }
+        return;
+    }
+    const QString name =
+        (onTask ? QStringLiteral("notepadHorizontalTask-") : QStringLiteral("notepadHorizontalProjectGroup-")) + id;
+    for (QWidget* widget : tabStrip_->findChildren<QWidget*>(name)) {
+        if (widget->isVisible()) {
+            tabScroll_->ensureWidgetVisible(widget, 40, 0);
+            return;
+        }
+    }
 }
 
 } // namespace quillory

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "application/search/workspace_quick_search_workspace_scope.h"
+#include "application/services/prompt_copy/prompt_copy_message.h"
+#include "application/workspace/task_actions/conversation_context_menu_model.h"
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/dialog_search_result.h"
+#include "presentation/notepad/notepad_shortcut_actions.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_binding.h"
 
 #include <QHash>
@@ -27,6 +31,7 @@ class QToolButton;
 namespace quillory {
 
 class NotepadBottomBar;
+class NotepadDragAutoScroller;
 class NotepadConversationEditor;
 class NotepadEmptyEditor;
 class NotepadLeftTaskBar;
@@ -46,9 +51,12 @@ class NotepadModeScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    // `showTaskContextMenu` opens the workspace's task menu at a window position.
-    NotepadModeScreen(WorkspaceScreenController& workspace, NotepadModeParts& parts,
-                      std::function<void(const QString& conversationId, QPoint windowPosition)> showTaskContextMenu,
+    // Opens the workspace's task menu at a window position, opened on a submenu when one is given
+    // (a keyboard shortcut, which also focuses the first option).
+    using TaskMenuOpener = std::function<void(const QString& conversationId, QPoint windowPosition,
+                                              std::optional<ConversationSubmenu> submenu, bool focusFirstOption)>;
+
+    NotepadModeScreen(WorkspaceScreenController& workspace, NotepadModeParts& parts, TaskMenuOpener showTaskContextMenu,
                       QWidget* parent = nullptr);
     ~NotepadModeScreen() override;
 
@@ -64,10 +72,24 @@ public:
     void createTask();
     void startNewPrompt();
     void selectAdjacentConversation(int delta);
+    // A task dragged in the top bar: meanwhile every project has a group to drop it on, and the
+    // strip scrolls while the pointer rests near one of its ends.
+    void beginTaskDrag(const QString& conversationId);
+    void endTaskDrag(bool accepted);
+    const std::optional<QString>& draggedConversationId() const { return draggedConversationId_; }
     bool canMoveTaskToProject(const QString& conversationId, const QString& projectId) const;
     void moveTaskToProject(const QString& conversationId, const QString& projectId, const QString& projectLabel);
     void exit();
     // The workspace's global shortcuts, for the hints of the empty editor.
+    // The workspace's task-menu shortcuts on the selected task, anchored at its tab or row, else at
+    // its open prompt; nothing opens without either on screen.
+    void invokeConversationShortcut(NotepadConversationShortcutAction action);
+    // The workspace's prompt shortcuts on the open prompt, which must be the editor service's.
+    void invokePromptShortcut(NotepadPromptShortcutAction action);
+    // The status filter is shown (and its shortcut opens it) only with the task bar on the left.
+    bool canOpenStatusFilter() const;
+    void toggleStatusFilterMenu();
+
     void setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings);
     bool isFullTextSearchVisible() const;
     // Shows the search and focuses its field, or hides it (its query and results go with it) and
@@ -85,6 +107,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -94,6 +117,15 @@ private:
     QCoro::Task<> runNewPrompt();
     QCoro::Task<> runMove(QString conversationId, QString projectId, QString projectLabel);
     QCoro::Task<> runInsertSnippet(QString snippetId);
+    QCoro::Task<> runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying);
+    // The selected task's tab or row in window coordinates, when it is on screen.
+    std::optional<QRect> taskAnchorRect(const QString& conversationId) const;
+    void showReorderMenu(const QString& dialogId, const QRect& globalAnchor);
+    // Find-in-view matches the task titles and project names the task bar shows, while it is open.
+    void setBarScope(WorkspaceQuickSearchNotepadBarScope scope);
+    void handleQuickSearchChanged();
+    // Brings the task or group of the current find-in-view match into view.
+    void revealBarMatch();
     bool beginNavigation();
     void endNavigation();
 
@@ -125,7 +157,7 @@ private:
 
     WorkspaceScreenController& workspace_;
     NotepadModeParts& parts_;
-    std::function<void(const QString&, QPoint)> showTaskContextMenu_;
+    TaskMenuOpener showTaskContextMenu_;
 
     QWidget* searchRow_;
     QWidget* topBar_;
@@ -146,6 +178,13 @@ private:
     QHash<QString, const ConversationListOrderRecord*> recordsById_;
     QStringList visibleIds_;
     QSet<QString> movingConversationIds_;
+    std::optional<QString> draggedConversationId_;
+    WorkspaceQuickSearchNotepadBarScope barScope_;
+    std::optional<WorkspaceQuickSearchNotepadBarScope> reportedBarScope_;
+    QString revealedBarMatchKey_;
+    bool quickSearchVisible_ = false;
+    bool barReportScheduled_ = false;
+    NotepadDragAutoScroller* dragScroller_;
     std::optional<QString> selectedConversationId_;
     std::optional<QString> lastEditorConversationId_;
     QString topBarSignature_;

@@ -95,11 +95,21 @@ void NotepadTaskTab::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     pressed_ = false;
-    auto* drag = new QDrag(this);
+    // The drag starting rebuilds the strip (a group for every project) and a drop moves the task,
+    // which replaces this tab: nothing of it is touched once the drag runs.
+    auto* drag = new QDrag(window());
     drag->setMimeData(notepad_task_drag::mimeDataFor(conversationId_));
     drag->setPixmap(grab());
     drag->setHotSpot(pressPosition_);
-    drag->exec(Qt::MoveAction);
+    const std::function<void(bool)> ended = actions_.dragEnded;
+    if (actions_.dragStarted) {
+        actions_.dragStarted();
+    }
+    const Qt::DropAction result = drag->exec(Qt::MoveAction);
+    drag->deleteLater();
+    if (ended) {
+        ended(result == Qt::MoveAction);
+    }
 }
 
 void NotepadTaskTab::mouseReleaseEvent(QMouseEvent* event)

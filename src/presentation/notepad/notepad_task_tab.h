@@ -24,6 +24,9 @@ public:
         std::function<void()> unpin;
         std::function<void(QPoint globalPosition)> contextMenu;
         bool draggable = false;
+        // Around a drag of the tab; `accepted` tells whether a group took the task.
+        std::function<void()> dragStarted;
+        std::function<void(bool accepted)> dragEnded;
     };
 
     NotepadTaskTab(const ConversationListOrderRecord& record, bool selected, Actions actions,

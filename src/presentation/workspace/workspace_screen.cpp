@@ -34,6 +34,7 @@
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_pane_dialog_router.h"
 
+#include <QHash>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -319,12 +320,14 @@ void WorkspaceScreen::syncNotepadMode()
     if (shown && notepadScreen_ == nullptr) {
         // Each entry builds a new screen; the tabs and sessions live on in the notepad controller.
         WorkspaceDialogs* dialogs = dialogs_;
-        notepadScreen_ = new NotepadModeScreen(controller_, *notepad_,
-                                               [dialogs](const QString& conversationId, QPoint windowPosition) {
-                                                   if (dialogs != nullptr) {
-                                                       dialogs->startTaskContextMenu(conversationId, windowPosition);
-                                                   }
-                                               });
+        notepadScreen_ = new NotepadModeScreen(
+            controller_, *notepad_,
+            [dialogs](const QString& conversationId, QPoint windowPosition, std::optional<ConversationSubmenu> submenu,
+                      bool focusFirstOption) {
+                if (dialogs != nullptr) {
+                    dialogs->startTaskContextMenu(conversationId, windowPosition, submenu, focusFirstOption);
+                }
+            });
         std::vector<WorkspaceShortcutBinding> globals;
         for (const WorkspaceShortcutBinding& binding : mainBindings_) {
             if (binding.id.startsWith(QLatin1String("global."))) {
@@ -363,19 +366,55 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
             }
         };
     };
+    const auto taskMenu = [&onScreen](NotepadConversationShortcutAction action) {
+        return onScreen([action](NotepadModeScreen& screen) { screen.invokeConversationShortcut(action); });
+    };
+    const auto prompt = [&onScreen](NotepadPromptShortcutAction action) {
+        return onScreen([action](NotepadModeScreen& screen) { screen.invokePromptShortcut(action); });
+    };
+    // Task and prompt shortcuts keep their guard (a selected task, an open prompt); the menus and
+    // the prompt's own actions stand at notepad's widgets.
+    const QHash<QString, std::function<void()>> guarded{
+        {QStringLiteral("main.openConversationContextMenu"), taskMenu(NotepadConversationShortcutAction::openMenu)},
+        {QStringLiteral("main.openMarkAllPromptsOrChangeStatusMenu"),
+         taskMenu(NotepadConversationShortcutAction::openMarkPromptsOrStatusMenu)},
+        {QStringLiteral("main.openChangeStatusMenu"), taskMenu(NotepadConversationShortcutAction::openStatusMenu)},
+        {QStringLiteral("main.openPriorityMenu"), taskMenu(NotepadConversationShortcutAction::openPriorityMenu)},
+        {QStringLiteral("main.copyPrimary"), prompt(NotepadPromptShortcutAction::copyPrimary)},
+        {QStringLiteral("main.openCopyTargetMenu"), prompt(NotepadPromptShortcutAction::openCopyTargetMenu)},
+        {QStringLiteral("main.saveVersion"), prompt(NotepadPromptShortcutAction::saveVersion)},
+        {QStringLiteral("main.openDialogReorderMenu"), prompt(NotepadPromptShortcutAction::openReorderMenu)},
+    };
     for (const WorkspaceShortcutBinding& binding : mainBindings_) {
         WorkspaceShortcutBinding copy = binding;
-        if (binding.id.startsWith(QLatin1String("global."))) {
-            kept.push_back(std::move(copy));
-            continue;
-        }
         // These act on the selected task or its open prompt through dialogs of their own, whatever
-        // presents the task: notepad runs the workspace's own command, guard included.
-        if (binding.id == QLatin1String("main.pinConversation") ||
+        // presents the task: notepad runs the workspace's own command, guard included. Find-in-view
+        // and the initial-snippets toggle are the workspace's own too.
+        if (binding.id.startsWith(QLatin1String("global.")) || binding.id == QLatin1String("main.quickSearch") ||
+            binding.id == QLatin1String("main.copyInitialSnippets") ||
+            binding.id == QLatin1String("main.pinConversation") ||
             binding.id == QLatin1String("main.renameConversation") ||
             binding.id == QLatin1String("main.openConversationTaskNotes") ||
             binding.id == QLatin1String("main.openVersionHistory") ||
             binding.id == QLatin1String("main.openTagEditor")) {
+            kept.push_back(std::move(copy));
+            continue;
+        }
+        if (const auto routed = guarded.constFind(binding.id); routed != guarded.constEnd()) {
+            copy.onInvoke = routed.value();
+            kept.push_back(std::move(copy));
+            continue;
+        }
+        if (binding.id == QLatin1String("main.openStatusFilterMenu")) {
+            // Only the left task bar lists tasks under a status filter, so only it has the button.
+            const auto canOpen = [this, own = binding.isEnabled] {
+                return notepadScreen_ != nullptr && notepadScreen_->canOpenStatusFilter() && (!own || own());
+            };
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.toggleStatusFilterMenu(); });
+            copy.isEnabled = canOpen;
+            copy.isGuideVisible = [this, own = binding.isGuideVisible] {
+                return notepadScreen_ != nullptr && notepadScreen_->canOpenStatusFilter() && (!own || own());
+            };
             kept.push_back(std::move(copy));
             continue;
         }

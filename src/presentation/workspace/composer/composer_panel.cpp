@@ -16,6 +16,7 @@
 #include "presentation/workspace/composer/composer_text_editor_view_controller.h"
 #include "presentation/workspace/composer/composer_toolbar.h"
 #include "presentation/workspace/composer/prompt_target_menu.h"
+#include "presentation/workspace/composer/show_prompt_copy_message.h"
 #include "presentation/workspace/composer/snippet_library_sheet.h"
 
 #include <QDateTime>
@@ -418,13 +419,7 @@ void ComposerPanel::handleCommand(PaneCommand command)
 
 void ComposerPanel::showCopyMessage(const std::optional<PromptCopyMessage>& message)
 {
-    if (!message) {
-        return;
-    }
-    const AppToastTone tone = message->tone == PromptCopyMessage::Tone::success ? AppToastTone::success
-                              : message->tone == PromptCopyMessage::Tone::error ? AppToastTone::error
-                                                                                : AppToastTone::info;
-    showAppToast(this, message->text, tone);
+    showPromptCopyMessage(this, message);
 }
 
 void ComposerPanel::copyComposer()
