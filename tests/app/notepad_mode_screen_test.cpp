@@ -16,6 +16,7 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
+#include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 #include "infrastructure/repositories/snippet_repository.h"
@@ -739,6 +740,45 @@ TEST_F(NotepadModeScreenTest, FindInViewMatchesTheTaskTitlesAndProjectNamesOfThe
     EXPECT_TRUE(hasGroup);
     quickSearch.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch.notepadBarScope().entries.empty(); }, 5000));
+}
+
+TEST_F(NotepadModeScreenTest, ANewTaskOfAllProjectsIsStoredWithoutAProjectAndAFailedMoveSaysSo)
+{
+    ASSERT_NE(enter(), nullptr);
+    const QString a = createTask();
+    const QString b = createTask();
+    ASSERT_TRUE(waitForTab(b));
+    // The new task is the last tab and the active one, stored under no project with its create queued.
+    EXPECT_EQ(notepad().state().openConversationIds, (QStringList{a, b}));
+    EXPECT_EQ(notepad().state().activeConversationId, b);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM conversations WHERE id = ? AND "
+                                       "project_id = 'project_no_project'"),
+                        b),
+              1);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM pending_mutations WHERE entity_id = ? AND "
+                                       "operation = 'create'"),
+                        b),
+              1);
+
+    // A write that fails (here a trigger stands in for a full disk): the move says so and the task
+    // stays where it was.
+    const QString website = testing::runToCompletion(
+        shown.app->workspace().repositories().projects.createProject(QStringLiteral("Website")));
+    testing::runToCompletion(shown.app->workspace().storage().database().write<bool>([](WriteContext& context) {
+        context.connection().executeScript(
+            QStringLiteral("CREATE TRIGGER refuse_moves BEFORE UPDATE OF project_id ON conversations "
+                           "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+        return true;
+    }));
+    NotepadModeScreen* notepadScreen = screen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notepadScreen->canMoveTaskToProject(b, website); }, 5000));
+    notepadScreen->moveTaskToProject(b, website, QStringLiteral("Website"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownWorkspace::toast() == "Could not move the task to Website."; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notepadScreen->canMoveTaskToProject(b, website); }, 5000));
+    EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM conversations WHERE id = ? AND "
+                                       "project_id = 'project_no_project'"),
+                        b),
+              1);
 }
 
 TEST(NotepadWindowPlacementTest, NotepadModeHasAWindowPlacementOfItsOwn)
