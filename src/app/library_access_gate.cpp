@@ -5,12 +5,14 @@
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
+#include "application/services/account/auth_session_manager.h"
 #include "application/services/library_access/library_access_source.h"
 #include "application/services/library_access/locked_library_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
-#include "presentation/account/sign_in_dialog.h"
+#include "presentation/account/show_sync_account_screen.h"
+#include "presentation/account/sync_account_screen.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
 #include "presentation/library_access/locked_library_screen.h"
@@ -83,7 +85,9 @@ void LibraryAccessGate::follow()
             },
             application_.logger());
         auto* screen = new LockedLibraryScreen(*lockedController_);
-        connect(screen, &LockedLibraryScreen::signInRequested, screen, [this, screen] { openSignIn(screen); });
+        // Once signed in, the access follows the session by itself and the gate replaces the screen.
+        connect(screen, &LockedLibraryScreen::signInRequested, this,
+                [this] { openSyncAccount(SyncAccountInitialMode::login); });
         show(screen, Showing::locked);
         break;
     }
@@ -92,15 +96,26 @@ void LibraryAccessGate::follow()
     }
 }
 
-void LibraryAccessGate::openSignIn(QWidget* over)
+void LibraryAccessGate::openSyncAccount(SyncAccountInitialMode mode)
 {
     StorageAccountServices& accounts = storage_.accounts();
-    auto* dialog = new SignInDialog(
-        [&accounts](QString email, QString password) { return accounts.signIn(std::move(email), std::move(password)); },
-        application_.logger(), over);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Once signed in, the access follows the session by itself and the gate replaces the screen.
-    dialog->open();
+    // The page lies on the gate, so it goes before the storage scope's services; its flows are
+    // counted with the scope's work until they end.
+    showSyncAccountScreen(*this,
+                          SyncAccountServices{
+                              .sessions = accounts.sessions(),
+                              .binding = accounts.binding(),
+                              .libraryAccess = &accounts.libraryAccess(),
+                              .deviceIds = accounts.deviceIds(),
+                              .orchestrator = accounts.syncOrchestrator(),
+                              .resolution = &storage_.syncResolution(),
+                              .legalAcceptance = accounts.localLegalAcceptance(),
+                              .logger = application_.logger(),
+                              .clock = storage_.clock(),
+                              .timers = storage_.timers(),
+                              .holdWork = [&accounts] { return accounts.holdWork(); },
+                          },
+                          mode);
 }
 
 void LibraryAccessGate::openWorkspace()
@@ -125,6 +140,9 @@ void LibraryAccessGate::openWorkspace()
         new WorkspaceScopedApp(*workspace_, application_.preferences(), application_.presentationMode(),
                                localDataGeneration_, nullptr, onReloadLocalData_);
     workspaceApp->screen().overlays().attachAppearance(application_.theme(), application_.wallpaper());
+    workspaceApp->screen().overlays().attachAccount({
+        .openSyncAccount = [this](SyncAccountInitialMode mode) { openSyncAccount(mode); },
+    });
     show(workspaceApp, Showing::workspace);
 }
 
@@ -196,6 +214,11 @@ void LibraryAccessGate::show(QWidget* screen, Showing showing)
     if (screen != nullptr) {
         stack_->addWidget(screen);
         stack_->setCurrentWidget(screen);
+    }
+    // An account page stays over whatever the access shows now (a sign-in opens the workspace
+    // under it).
+    for (SyncAccountScreen* page : findChildren<SyncAccountScreen*>(Qt::FindDirectChildrenOnly)) {
+        page->raise();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/account/sync_account_modes.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -43,8 +45,8 @@ private:
 
     void follow();
     void openWorkspace();
-    // Asks for the library account's e-mail and password over `over`.
-    void openSignIn(QWidget* over);
+    // Pushes the account page over the gate.
+    void openSyncAccount(SyncAccountInitialMode mode);
     void closeWorkspace();
     // Lets the workspace's running work end while its views still stand: the views are hidden, so
     // no flow takes a next step, and the dialogs and menus the flows wait on are closed.

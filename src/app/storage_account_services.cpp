@@ -249,8 +249,11 @@ void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
     if (!stateUri) {
         return;
     }
+    // The server's state is read with the signed-in account's own token, whatever the library's
+    // binding: the run compares the two only after it, and tells a library bound to another
+    // account apart from a failure.
     session.stateClient = std::make_unique<HttpSyncStateBootstrapClient>(collaborators_.http, *stateUri,
-                                                                         *session.tokens, 10s, collaborators_.timers);
+                                                                         *session.sessions, 10s, collaborators_.timers);
     session.runSession = std::make_unique<SessionSyncRunSession>(*session.sessions, *session.binding);
     session.syncStates = std::make_unique<SyncStateRepository>(collaborators_.database, collaborators_.clock);
     session.content = std::make_unique<LocalLibrarySyncContentDetector>(collaborators_.database);
@@ -388,12 +391,17 @@ ForegroundSyncPushCoordinator& StorageAccountServices::foregroundPush()
     return *accountSession().foregroundPush;
 }
 
-QCoro::Task<> StorageAccountServices::signIn(QString email, QString password)
+std::shared_ptr<void> StorageAccountServices::holdWork()
 {
-    // A stand-in is counted until the sign-in has ended; its failure stays the caller's.
+    // A stand-in is counted until the hold goes; the work's failure stays its caller's.
     const std::shared_ptr<AsyncGate> ended = AsyncGate::create();
     startedWork_.track([](std::shared_ptr<AsyncGate> gate) -> QCoro::Task<> { co_await gate->wait(); }(ended), {});
-    const auto openWhenEnded = qScopeGuard([ended] { ended->open(); });
+    return std::shared_ptr<void>(nullptr, [ended](void*) { ended->open(); });
+}
+
+QCoro::Task<> StorageAccountServices::signIn(QString email, QString password)
+{
+    const std::shared_ptr<void> hold = holdWork();
     co_await sessions().login(std::move(email), std::move(password));
 }
 

@@ -109,6 +109,9 @@ public:
     void useSafetyBackups(LocalSafetyBackupService& safetyBackups) { safetyBackups_ = &safetyBackups; }
     // Returns once no sync run waits or runs; the scope calls it before its services go.
     void waitUntilSyncIdle();
+    // Counts a view's account work (a sign-in and what follows it) like the scope's own, so the
+    // scope waits for it before its services go: the work holds the answer until it has ended.
+    std::shared_ptr<void> holdWork();
     // Signs in through the session; counted like the scope's own work, so the scope waits for it.
     QCoro::Task<> signIn(QString email, QString password);
 

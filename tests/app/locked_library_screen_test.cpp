@@ -11,7 +11,7 @@
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
-#include "presentation/account/sign_in_dialog.h"
+#include "presentation/account/sync_account_screen.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
@@ -134,12 +134,14 @@ TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
 
-    // The button asks for the account's e-mail and password.
+    // The button opens the account page in sign-in mode; its back button leaves it.
     QTest::mouseClick(signIn, Qt::LeftButton);
-    auto* dialog = screen->findChild<SignInDialog*>(QStringLiteral("accountSignInDialog"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
-    dialog->reject();
+    QPointer<SyncAccountScreen> page = app_.window->findChild<SyncAccountScreen*>(QStringLiteral("syncAccountScreen"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 5000));
+    EXPECT_EQ(page->mode(), SyncAccountFormMode::login);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("syncAccountBackButton")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
 }
 
 TEST_F(LockedLibraryScreenTest, CancellingTheDialogChangesNothing)

@@ -1,5 +1,6 @@
 #include "app/running_app.h"
 
+#include "app/recorded_toasts.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
@@ -8,11 +9,14 @@
 #include "application/services/library_access/library_access_source.h"
 #include "application/services/library_access/library_guarded_sync_access_token_provider.h"
 #include "core/utils/clock.h"
+#include "domain/models/legal_document_catalog.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 #include "infrastructure/storage/app_storage_layout.h"
-#include "presentation/account/sign_in_dialog.h"
+#include "presentation/account/forms/sync_account_auth_form.h"
+#include "presentation/account/forms/sync_account_text_field.h"
+#include "presentation/account/sync_account_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
 #include "support/loopback_sync_server.h"
@@ -21,8 +25,10 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,8 +68,11 @@ protected:
         const auto endpoints =
             SyncServerAddresses(SyncBuildSettings{.pushUrl = server_.pushUrl().toString()}).authApiEndpoints();
         HttpAuthApiClient client(http_, *endpoints, std::chrono::milliseconds(5000));
-        runToCompletion(client.registerAccount(AuthRequestContext{
-            .email = email, .password = kPassword, .clientDeviceId = QStringLiteral("device-seed")}));
+        runToCompletion(client.registerAccount(
+            AuthRequestContext{.email = email,
+                               .password = kPassword,
+                               .clientDeviceId = QStringLiteral("device-seed"),
+                               .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))}));
         runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
         return server_.accounts().accountByEmail(email)->accountId;
     }
@@ -88,17 +97,26 @@ protected:
         return screen;
     }
 
-    SignInDialog* openSignIn(LockedLibraryScreen* screen) const
+    SyncAccountScreen* openSignIn(LockedLibraryScreen* screen) const
     {
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("libraryAccessSignInButton")), Qt::LeftButton);
-        SignInDialog* dialog = nullptr;
+        SyncAccountScreen* page = nullptr;
         (void)QTest::qWaitFor(
             [&] {
-                dialog = screen->findChild<SignInDialog*>(QStringLiteral("accountSignInDialog"));
-                return dialog != nullptr && dialog->isVisible();
+                page = app_->window->findChild<SyncAccountScreen*>(QStringLiteral("syncAccountScreen"));
+                return page != nullptr && page->isVisible();
             },
             5000);
-        return dialog;
+        return page;
+    }
+
+    static void signIn(SyncAccountScreen* page, const QString& email, const QString& password)
+    {
+        SyncAccountAuthForm& form = page->authForm();
+        form.emailField()->input()->clear();
+        typeInto(form.emailField()->input(), email);
+        typeInto(form.passwordField()->input(), password);
+        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
     }
 
     static void typeInto(QLineEdit* field, const QString& text)
@@ -119,19 +137,22 @@ protected:
 
 TEST_F(LockedLibrarySignInTest, LoggingInWithTheLibrarysAccountOpensIt)
 {
+    testing::RecordedToasts toasts;
     LockedLibraryScreen* screen = shownLockedScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->findChild<LibraryAccessFacts*>(QStringLiteral("libraryAccessFacts"))->text(),
               "Library account: ad***@e***.org");
-    SignInDialog* dialog = openSignIn(screen);
-    ASSERT_NE(dialog, nullptr);
+    QPointer<SyncAccountScreen> page = openSignIn(screen);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
 
-    // A wrong password keeps the dialog open with the service's message, and the log says so.
-    typeInto(dialog->emailField(), QStringLiteral("ada@example.org"));
-    typeInto(dialog->passwordField(), QStringLiteral("wrong"));
-    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->errorText().isEmpty(); }, 10000));
-    EXPECT_TRUE(dialog->isVisible());
+    // A wrong password keeps the page in sign-in with the service's message, the password is not
+    // kept, and the log says so.
+    signIn(page, QStringLiteral("ada@example.org"), QStringLiteral("wrong"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 10000));
+    EXPECT_EQ(toasts.toneOf(toasts.messages().last()), AppToastTone::error);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(page->authForm().passwordField()->text().isEmpty());
     runToCompletion(logger_.flush());
     bool logged = false;
     for (const AppLogEntry& entry : *entries_) {
@@ -139,30 +160,46 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithTheLibrarysAccountOpensIt)
     }
     EXPECT_TRUE(logged);
 
-    dialog->passwordField()->clear();
-    typeInto(dialog->passwordField(), kPassword);
-    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-
+    signIn(page, QStringLiteral("ada@example.org"), kPassword);
     WorkspaceScopedApp* workspace = app_->shownWorkspace();
     ASSERT_NE(workspace, nullptr);
     StorageAccountServices& accounts = storage().accounts();
     EXPECT_EQ(accounts.libraryAccess().state().status, LibraryAccessStatus::boundAvailable);
     EXPECT_TRUE(runToCompletion(accounts.syncAccessTokens().getAccessToken()).has_value());
+    // The page stays over the workspace with the session's actions until the user leaves it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Sync complete."); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::sessionActions);
+    // Without a keyring here the session is kept for this run only, and the page says so.
+    EXPECT_TRUE(toasts.contains("Logged in.") ||
+                toasts.contains("Signed in for this session only. Until secure storage is fixed, Quillory may ask "
+                                "you to log in again next time."));
 }
 
 TEST_F(LockedLibrarySignInTest, LoggingInWithAnotherAccountOpensTheLibraryWithoutSyncForIt)
 {
-    SignInDialog* dialog = openSignIn(shownLockedScreen());
-    ASSERT_NE(dialog, nullptr);
-    typeInto(dialog->emailField(), QStringLiteral("bob@example.org"));
-    typeInto(dialog->passwordField(), kPassword);
-    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    testing::RecordedToasts toasts;
+    SyncAccountScreen* page = openSignIn(shownLockedScreen());
+    ASSERT_NE(page, nullptr);
+    signIn(page, QStringLiteral("bob@example.org"), kPassword);
 
     ASSERT_NE(app_->shownWorkspace(), nullptr);
     StorageAccountServices& accounts = storage().accounts();
     EXPECT_EQ(accounts.libraryAccess().state().status, LibraryAccessStatus::blockedAccountMismatch);
     EXPECT_EQ(accounts.libraryAccess().state().boundAccountId, adaAccount_);
     EXPECT_EQ(runToCompletion(accounts.syncAccessTokens().getAccessToken()), std::nullopt);
+    // The sync after the sign-in says why it stopped, and nothing claims it synced.
+    const QString mismatch = QStringLiteral("This local library belongs to another sync account.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains(mismatch); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_EQ(toasts.toneOf(mismatch), AppToastTone::error);
+    QTest::qWait(200);
+    EXPECT_FALSE(toasts.contains("Sync complete.")) << toasts.messages().join(" | ").toStdString();
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("syncAccountHeroTitle"))->text(),
+              "This library belongs to another sync account");
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("syncAccountLibraryResolutionButton"))->isVisible());
 
     // Signing out locks the library again.
     runToCompletion(accounts.sessions().logout());

@@ -186,6 +186,9 @@ TEST_F(WorkspaceDrawerEntriesTest, LegalEntriesCloseTheDrawerAndOpenTheLegalPage
         EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
         const auto* title = page->findChild<QLabel*>(QStringLiteral("legalDocumentsTitle"));
         EXPECT_EQ(title->text(), "Legal");
+        // Read-only: nothing to agree to.
+        EXPECT_FALSE(page->requiresAcceptance());
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("legalAcceptanceCheckbox")), nullptr);
         // The page shows the window's theme, with its title readable on it.
         EXPECT_EQ(page->palette().color(QPalette::Base),
                   AppAppearance::themeOf(&workspace.app->screen()).scheme.surface);

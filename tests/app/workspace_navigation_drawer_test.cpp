@@ -98,6 +98,7 @@ TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTile
         {"drawerDeleteProjectTile", "Delete a project", ""},
         {"drawerBackupDataTile", "Backup data", "Create a backup ZIP of local data"},
         {"drawerImportBackupTile", "Import backup", "Replace local data from a backup ZIP"},
+        {"drawerSyncAccountTile", "Sync account", "Register, log in, log out, and inspect the current sync session"},
         {"drawerCheckForUpdatesTile", "Check for updates", "Look for a new desktop app version"},
         {"drawerLeftPaneWidthTile", "Left pane width", "Keep today's sidebar width"},
         {"drawerSwitchTile-workspace.statusSeparatorVisibility", "Disable status separator",

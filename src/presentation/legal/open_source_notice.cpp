@@ -84,8 +84,13 @@ std::vector<OpenSourceNotice> openSourceNotices()
              "ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH "
              "DAMAGE.")}},
     };
-    std::sort(notices.begin(), notices.end(),
-              [](const OpenSourceNotice& a, const OpenSourceNotice& b) { return a.package < b.package; });
+    return sortedByPackage(std::move(notices));
+}
+
+std::vector<OpenSourceNotice> sortedByPackage(std::vector<OpenSourceNotice> notices)
+{
+    std::stable_sort(notices.begin(), notices.end(),
+                     [](const OpenSourceNotice& a, const OpenSourceNotice& b) { return a.package < b.package; });
     return notices;
 }
 

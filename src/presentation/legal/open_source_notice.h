@@ -19,5 +19,7 @@ struct OpenSourceNotice {
 
 // The components of this build, sorted by name in plain code-unit order.
 std::vector<OpenSourceNotice> openSourceNotices();
+// In plain code-unit order of the package names: upper-case letters before lower-case ones.
+std::vector<OpenSourceNotice> sortedByPackage(std::vector<OpenSourceNotice> notices);
 
 } // namespace quillory

@@ -20,7 +20,7 @@ constexpr int kPackageListWidth = 220;
 
 OpenSourceNoticesPane::OpenSourceNoticesPane(std::vector<OpenSourceNotice> notices, QWidget* parent)
     : QWidget(parent)
-    , notices_(std::move(notices))
+    , notices_(sortedByPackage(std::move(notices)))
     , packages_(new QListWidget(this))
     , name_(new QLabel(this))
     , count_(new QLabel(this))
@@ -66,9 +66,30 @@ OpenSourceNoticesPane::OpenSourceNoticesPane(std::vector<OpenSourceNotice> notic
     detail->addWidget(name_);
     detail->addWidget(count_);
     detail->addWidget(detail_, 1);
+    // The list's header names the program the notices belong to.
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("openSourcePackageListHeader"));
+    header->setFixedWidth(kPackageListWidth);
+    auto* appName = new QLabel(QStringLiteral("Quillory"), header);
+    appName->setObjectName(QStringLiteral("openSourcePackageListTitle"));
+    appName->setAlignment(Qt::AlignCenter);
+    appName->setFont(AppTypography::font(AppTextStyle::titleLarge, font(), 700));
+    auto* subtitle = new QLabel(QStringLiteral("Third-party open-source notices."), header);
+    subtitle->setObjectName(QStringLiteral("openSourcePackageListSubtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 8, 0, 8);
+    headerColumn->setSpacing(4);
+    headerColumn->addWidget(appName);
+    headerColumn->addWidget(subtitle);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(6);
+    listColumn->addWidget(header);
+    listColumn->addWidget(packages_, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(packages_);
+    row->addLayout(listColumn);
     row->addLayout(detail, 1);
     column->addLayout(row, 1);
     connect(packages_, &QListWidget::currentRowChanged, this, &OpenSourceNoticesPane::selectPackage);

@@ -44,6 +44,18 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
               .openAppDirectory = [this](const QString& path,
                                          const QWidget* context) { appDirectories_->open(path, context); },
               .openLegalDocuments = [this](LegalDocumentTab tab) { openLegalDocuments(tab); },
+              .openSyncAccount =
+                  [this] {
+                      if (account_.openSyncAccount) {
+                          account_.openSyncAccount(SyncAccountInitialMode::login);
+                      }
+                  },
+              .requestAccountDeletion =
+                  [this] {
+                      if (account_.requestAccountDeletion) {
+                          account_.requestAccountDeletion();
+                      }
+                  },
               .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
           },
           &screen))

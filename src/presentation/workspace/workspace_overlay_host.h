@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/storage/app_directory_service.h"
+#include "presentation/account/sync_account_modes.h"
 #include "presentation/legal/legal_document_tab.h"
 
 #include <QObject>
@@ -50,6 +51,12 @@ public:
         std::optional<AppDirectoryService> directories;
     };
 
+    // The account side of the drawer, from whoever holds the account's services.
+    struct AccountActions {
+        std::function<void(SyncAccountInitialMode)> openSyncAccount;
+        std::function<void()> requestAccountDeletion;
+    };
+
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
 
     // `bindings` and `title` name the active list and its guide title.
@@ -61,6 +68,7 @@ public:
     // The drawer's theme and wallpaper selectors appear once the application's controllers are
     // attached.
     void attachAppearance(AppThemeController& theme, AppBackgroundImageController& wallpaper);
+    void attachAccount(AccountActions actions) { account_ = std::move(actions); }
 
     ControlShortcutsOverlayController& guide() const { return *guide_; }
     WorkspaceShortcutsOverlay& guideOverlay() const { return *guideOverlay_; }
@@ -100,6 +108,7 @@ private:
     std::unique_ptr<WorkspaceAppDirectories> appDirectories_;
     QPointer<WorkspaceDataActions> dataActions_;
     QPointer<UpdateCheckAction> updateCheck_;
+    AccountActions account_;
 };
 
 } // namespace quillory

@@ -220,6 +220,9 @@ void WorkspaceNavigationDrawer::rebuild()
 
     list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-accountSettings"),
                                                QStringLiteral("Account settings"), false, content));
+    actionTile(QStringLiteral("drawerSyncAccountTile"), QStringLiteral("Sync account"),
+               QStringLiteral("Register, log in, log out, and inspect the current sync session"), QStringLiteral("☺"),
+               actions_.openSyncAccount);
     actionTile(QStringLiteral("drawerCheckForUpdatesTile"), QStringLiteral("Check for updates"),
                QStringLiteral("Look for a new desktop app version"), QStringLiteral("⇩"), actions_.checkForUpdates);
 
@@ -340,6 +343,24 @@ void WorkspaceNavigationDrawer::rebuild()
                        });
                        column->addWidget(tile);
                    }
+                   // The destructive request stands apart in the error colour.
+                   const AppThemeData& shown = AppAppearance::themeOf(parent);
+                   QColor surface = shown.scheme.error;
+                   surface.setAlphaF(0.28);
+                   QColor border = shown.scheme.error;
+                   border.setAlphaF(0.20);
+                   auto* deletion = new DrawerMenuTile(
+                       QStringLiteral("drawerRequestAccountDeletionTile"), QStringLiteral("Request account deletion"),
+                       QStringLiteral("Queue deletion of account and server data"),
+                       {QStringLiteral("⊖"), QColor(0xB42318), QColor(0xFB7185), true, surface, border}, parent);
+                   connect(deletion, &DrawerMenuTile::activated, this, [this] {
+                       closeThen([this] {
+                           if (actions_.requestAccountDeletion) {
+                               actions_.requestAccountDeletion();
+                           }
+                       });
+                   });
+                   column->addWidget(deletion);
                });
     list->addStretch(1);
 

@@ -42,6 +42,9 @@ public:
         std::function<QCoro::Task<QList<AppDirectoryDescriptor>>()> listAppDirectories;
         std::function<void(const QString& path, const QWidget* context)> openAppDirectory;
         std::function<void(LegalDocumentTab tab)> openLegalDocuments;
+        // The account page, for signing in, registering and the session's facts.
+        std::function<void()> openSyncAccount;
+        std::function<void()> requestAccountDeletion;
         // The layout is wide (the window is at least 980 px wide).
         std::function<bool()> isWideLayout;
     };

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "application/services/sync/sync_orchestrator_run_result.h"
+#include "presentation/account/sync_account_modes.h"
+#include "presentation/account/sync_account_services.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+namespace quillory {
+
+class EmailVerificationForm;
+class LocalLegalAcceptanceFlow;
+class PasswordResetConfirmForm;
+class PasswordResetRequestForm;
+class SyncAccountAuthForm;
+class SyncAccountButton;
+class SyncAccountFactLines;
+class WidgetLegalAcceptanceScreen;
+
+// The "Sync account" page: sign in, register, verify the e-mail address of a new account, reset a
+// forgotten password, sign out, and see whether the library's binding fits the signed-in account.
+// It keeps no copy of account, token or binding data: it reads them from the session and the
+// binding at every change of either. Passwords live in their fields only until the request that
+// uses them, and every password and code field is cleared when the page closes.
+//
+// A sign-in goes on with the legal acceptance the server asks for, a sync run (trigger postAuth)
+// whose result goes to the sync resolution state, and a recheck of the library's access; each
+// outcome is told in one toast. Every flow stops quietly when the page has gone.
+class SyncAccountScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int maxContentWidth = 980;
+    // The columns stand side by side from this body width on.
+    static constexpr int sideBySideWidth = 920;
+    static constexpr int maxColumnWidth = 560;
+    static constexpr qint64 cooldownMs = 60'000;
+
+    enum class Panel {
+        authUnavailable,
+        passwordResetRequest,
+        passwordResetConfirm,
+        emailVerification,
+        signIn,
+        sessionActions,
+    };
+
+    SyncAccountScreen(SyncAccountServices services, SyncAccountInitialMode initialMode, QWidget* parent = nullptr);
+    ~SyncAccountScreen() override;
+
+    Panel panel() const { return panel_; }
+    SyncAccountFormMode mode() const { return mode_; }
+    bool requiresDeviceSessionRefresh() const { return requiresDeviceSessionRefresh_; }
+    bool columnsSideBySide() const { return sideBySide_; }
+    // The width the columns share.
+    int bodyWidth() const;
+    SyncAccountAuthForm& authForm() const { return *authForm_; }
+    EmailVerificationForm& verificationForm() const { return *verificationForm_; }
+    PasswordResetRequestForm& resetRequestForm() const { return *resetRequestForm_; }
+    PasswordResetConfirmForm& resetConfirmForm() const { return *resetConfirmForm_; }
+
+    // The review of the library's binding; resolves when it closes.
+    QCoro::Task<> openLibraryBindingResolution();
+
+signals:
+    // The user left the page; its owner closes it.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool isShown() const;
+    void render();
+    void placeColumns();
+    void clearSecrets();
+    void clearPasswordResetState();
+    void switchMode(SyncAccountFormMode mode);
+    void backToLoginFromVerification();
+    void openPasswordResetRequest();
+    void backToLoginFromPasswordReset();
+    void showDeviceSessionRefresh();
+
+    QCoro::Task<> submit();
+    QCoro::Task<> signIn();
+    QCoro::Task<> registerAccount();
+    void handleSubmitFailure(const std::exception_ptr& error, SyncAccountFormMode mode);
+    QCoro::Task<bool> ensureCurrentLegalAcceptance();
+    QCoro::Task<bool> handlePostAuthSync();
+    std::optional<QString> postAuthSyncSuccessMessage() const;
+    QString errorMessage(const std::exception_ptr& error, SyncAccountFormMode mode) const;
+    QCoro::Task<> confirmVerification();
+    QCoro::Task<> resendVerification();
+    QCoro::Task<> requestPasswordReset();
+    QCoro::Task<> requestNewPasswordResetCode();
+    QCoro::Task<> confirmPasswordReset();
+    QCoro::Task<> logout();
+    QCoro::Task<> openInitialLibraryBindingReviewIfNeeded();
+
+    SyncAccountServices services_;
+    SyncAccountInitialMode initialMode_;
+    std::unique_ptr<WidgetLegalAcceptanceScreen> legalScreen_;
+    std::unique_ptr<LocalLegalAcceptanceFlow> legalFlow_;
+
+    QScrollArea* scroll_;
+    QWidget* content_;
+    QLabel* heroTitle_;
+    QLabel* heroDescription_;
+    QLabel* heroPill_;
+    QLabel* heroEmailPill_;
+    QWidget* body_;
+    QBoxLayout* columns_;
+    QWidget* primaryCard_;
+    QWidget* sideColumn_;
+    QLabel* primaryTitle_;
+    QLabel* primarySubtitle_;
+    QLabel* primarySymbol_;
+    QStackedWidget* panels_;
+    QLabel* unavailableText_;
+    SyncAccountAuthForm* authForm_;
+    EmailVerificationForm* verificationForm_;
+    PasswordResetRequestForm* resetRequestForm_;
+    PasswordResetConfirmForm* resetConfirmForm_;
+    SyncAccountButton* logoutButton_;
+    SyncAccountFactLines* statusLines_;
+    SyncAccountFactLines* bindingLines_;
+    QLabel* bindingDetail_;
+    QLabel* bindingHint_;
+    SyncAccountButton* reviewButton_;
+    QLabel* deviceId_;
+
+    Panel panel_ = Panel::signIn;
+    SyncAccountFormMode mode_ = SyncAccountFormMode::login;
+    std::optional<QString> pendingVerificationEmail_;
+    bool showPasswordResetRequest_ = false;
+    std::optional<QString> pendingPasswordResetEmail_;
+    std::optional<qint64> verificationResendCooldownEndsAt_;
+    std::optional<qint64> passwordResetCooldownEndsAt_;
+    bool isSubmitting_ = false;
+    bool isConfirmingVerification_ = false;
+    bool isResendingVerification_ = false;
+    bool isRequestingPasswordReset_ = false;
+    bool isConfirmingPasswordReset_ = false;
+    bool requiresDeviceSessionRefresh_ = false;
+    bool didOpenInitialLibraryBindingReview_ = false;
+    std::optional<SyncOrchestratorResultDisposition> lastPostAuthSyncDisposition_;
+    bool sideBySide_ = false;
+    bool closing_ = false;
+};
+
+} // namespace quillory

@@ -1,0 +1,269 @@
+#include "app/recorded_toasts.h"
+#include "app/running_app.h"
+
+#include "app/storage_account_services.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/account/auth_session_manager.h"
+#include "domain/models/legal_document_catalog.h"
+#include "infrastructure/network/account/http_auth_api_client.h"
+#include "presentation/account/forms/email_verification_form.h"
+#include "presentation/account/forms/sync_account_auth_form.h"
+#include "presentation/account/forms/sync_account_text_field.h"
+#include "presentation/account/sync_account_fact_lines.h"
+#include "presentation/account/sync_account_screen.h"
+#include "presentation/legal/legal_documents_screen.h"
+#include "presentation/workspace/drawer/drawer_menu_tile.h"
+#include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
+#include "support/loopback_sync_server.h"
+#include "support/run_to_completion.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::runToCompletion;
+
+const QString kPassword = QStringLiteral("correct horse battery");
+
+// The program's window against the loopback account service, on a library no account has yet.
+class SyncAccountScreenTest : public ::testing::Test {
+protected:
+    SyncAccountScreenTest()
+    {
+        app_ = std::make_unique<testing::RunningApp>(
+            std::function<void(const QString&)>{}, [this](QuilloryApp::Options& options) {
+                options.syncBuildSettings = SyncBuildSettings{.pushUrl = server_.pushUrl().toString()};
+            });
+        app_->window->resize(1100, 760);
+        workspace_ = app_->shownWorkspace();
+    }
+
+    void registerVerified(const QString& email)
+    {
+        const auto endpoints =
+            SyncServerAddresses(SyncBuildSettings{.pushUrl = server_.pushUrl().toString()}).authApiEndpoints();
+        HttpAuthApiClient client(http_, *endpoints, std::chrono::milliseconds(5000));
+        runToCompletion(client.registerAccount(
+            AuthRequestContext{.email = email,
+                               .password = kPassword,
+                               .clientDeviceId = QStringLiteral("device-seed"),
+                               .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))}));
+        runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
+    }
+
+    // Opens the page the way a user does: the drawer's "Sync account" tile.
+    SyncAccountScreen* openFromDrawer()
+    {
+        workspace_->screen().overlays().openNavigationDrawer();
+        WorkspaceNavigationDrawer& drawer = workspace_->screen().overlays().drawer();
+        auto* tile = drawer.findChild<DrawerMenuTile*>(QStringLiteral("drawerSyncAccountTile"));
+        if (tile == nullptr) {
+            return nullptr;
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        SyncAccountScreen* page = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                page = app_->window->findChild<SyncAccountScreen*>(QStringLiteral("syncAccountScreen"));
+                return page != nullptr && page->isVisible();
+            },
+            5000);
+        return page;
+    }
+
+    static void typeInto(SyncAccountTextField* field, const QString& text)
+    {
+        field->input()->setFocus();
+        field->input()->selectAll();
+        QTest::keyClick(field->input(), Qt::Key_Delete);
+        QTest::keyClicks(field->input(), text);
+    }
+
+    static QString heroTitle(SyncAccountScreen* page)
+    {
+        return page->findChild<QLabel*>(QStringLiteral("syncAccountHeroTitle"))->text();
+    }
+
+    StorageAccountServices& accounts() const { return workspace_->workspace().storage().accounts(); }
+
+    QNetworkAccessManager http_;
+    testing::LoopbackSyncServer server_;
+    std::unique_ptr<testing::RunningApp> app_;
+    WorkspaceScopedApp* workspace_ = nullptr;
+};
+
+TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
+{
+    ASSERT_NE(workspace_, nullptr);
+    testing::RecordedToasts toasts;
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(workspace_->screen().overlays().drawer().isOpen());
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
+    EXPECT_EQ(heroTitle(page), "Welcome back");
+    SyncAccountAuthForm& form = page->authForm();
+
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("syncAccountModeRegister")), Qt::LeftButton);
+    EXPECT_EQ(page->mode(), SyncAccountFormMode::register_);
+    EXPECT_EQ(heroTitle(page), "Create your sync home");
+    EXPECT_EQ(form.submitButton()->objectName(), "syncAccountRegisterButton");
+
+    // The checks run before anything is sent.
+    QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+    EXPECT_EQ(form.emailField()->errorText(), "Email is required");
+    EXPECT_EQ(form.passwordField()->errorText(), "Password is required");
+    typeInto(form.emailField(), QStringLiteral("user@localhost"));
+    typeInto(form.passwordField(), QStringLiteral("1234567"));
+    EXPECT_EQ(form.emailField()->errorText(), "Use a valid email address.");
+    EXPECT_EQ(form.passwordField()->errorText(), "Use at least 8 characters.");
+    const QString email = QStringLiteral("new@example.org");
+    typeInto(form.emailField(), email);
+    typeInto(form.displayNameField(), QStringLiteral("New Person"));
+    typeInto(form.passwordField(), kPassword);
+
+    // Registering asks for the legal terms first.
+    QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+    QPointer<LegalDocumentsScreen> legal;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            legal = app_->window->findChild<LegalDocumentsScreen*>(QStringLiteral("legalDocumentsScreen"));
+            return legal != nullptr && legal->isVisible();
+        },
+        5000));
+    EXPECT_EQ(legal->findChild<QLabel*>(QStringLiteral("legalDocumentsTitle"))->text(), "Legal Terms");
+    EXPECT_FALSE(legal->acceptButton()->isEnabled());
+    QTest::mouseClick(legal->agreementCheckbox(), Qt::LeftButton, {},
+                      QPoint(8, legal->agreementCheckbox()->height() / 2));
+    ASSERT_TRUE(legal->acceptButton()->isEnabled());
+    QTest::mouseClick(legal->acceptButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Verification code sent."); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::emailVerification);
+    EXPECT_TRUE(form.passwordField()->text().isEmpty());
+    EmailVerificationForm& verification = page->verificationForm();
+    EXPECT_EQ(verification.findChild<QLabel*>(QStringLiteral("emailVerificationEmailLabel"))->text(), email);
+    EXPECT_EQ(verification.resendButton()->text(), "Resend in 1:00");
+    EXPECT_FALSE(verification.resendButton()->isEnabled());
+    // The registration carried the acceptance of the documents.
+    bool carried = false;
+    for (const auto& request : server_.http().requests()) {
+        if (request.path().endsWith("/register")) {
+            carried = request.body.contains("\"legalAcceptance\"");
+        }
+    }
+    EXPECT_TRUE(carried);
+
+    typeInto(verification.codeField(), server_.verificationCodeFor(email));
+    QTest::mouseClick(verification.verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Email verified. Log in to continue."); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
+    EXPECT_EQ(page->mode(), SyncAccountFormMode::login);
+    EXPECT_EQ(form.emailField()->text(), email);
+
+    typeInto(form.passwordField(), kPassword);
+    QTest::keyClick(form.passwordField()->input(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->panel() == SyncAccountScreen::Panel::sessionActions; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return toasts.contains("Synced your local library.") || toasts.contains("Sync complete."); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_TRUE(page->findChild<SyncAccountFactLines*>(QStringLiteral("syncAccountStatusSummary"))
+                    ->lines()
+                    .contains(QStringLiteral("Email: ") + email));
+    EXPECT_EQ(accounts().sessions().userEmail(), email);
+
+    // Every control of the page is named for a screen reader.
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus ||
+            !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control))) {
+            continue;
+        }
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty()) << control->objectName().toStdString();
+    }
+
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("syncAccountLogoutButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Logged out."); }, 10000));
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
+
+    // Leaving the page takes it away for good.
+    QTest::keyClick(page, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+}
+
+TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
+{
+    ASSERT_NE(workspace_, nullptr);
+    registerVerified(QStringLiteral("ada@example.org"));
+    testing::RecordedToasts toasts;
+    SyncAccountScreen* page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    server_.http().addFault(
+        {.method = "GET",
+         .path = "/api/sync/state",
+         .response = {.status = 403, .body = R"({"code":"auth_context_mismatch","message":"Device rejected"})"},
+         .times = 4});
+    SyncAccountAuthForm& form = page->authForm();
+    typeInto(form.emailField(), QStringLiteral("ada@example.org"));
+    typeInto(form.passwordField(), kPassword);
+    QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+
+    const QString refreshToast =
+        QStringLiteral("This device’s sync session needs to be refreshed before sync can continue.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains(refreshToast); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_TRUE(page->requiresDeviceSessionRefresh());
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
+    EXPECT_EQ(form.submitButton()->text(), "Sign in again to refresh this device’s session.");
+    EXPECT_EQ(form.emailField()->text(), "ada@example.org");
+    EXPECT_TRUE(form.passwordField()->text().isEmpty());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("syncAccountModeSelector"))->isVisible());
+    EXPECT_FALSE(toasts.contains("Sync complete."));
+}
+
+TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
+{
+    ASSERT_NE(workspace_, nullptr);
+    SyncAccountScreen* page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    // Size the window so that the body is the width asked for.
+    const auto bodyOf = [&](int width) {
+        for (int attempt = 0; attempt < 4 && page->bodyWidth() != width; ++attempt) {
+            app_->window->resize(app_->window->width() + width - page->bodyWidth(), 760);
+            QTest::qWait(20);
+        }
+        return page->bodyWidth();
+    };
+    auto* primary = page->findChild<QWidget*>(QStringLiteral("syncAccountPrimaryCard"));
+    auto* side = page->findChild<QWidget*>(QStringLiteral("syncAccountSideColumn"));
+    ASSERT_EQ(bodyOf(920), 920);
+    EXPECT_TRUE(page->columnsSideBySide());
+    EXPECT_EQ(primary->y(), side->y());
+    EXPECT_LT(primary->geometry().right(), side->x());
+    EXPECT_LE(primary->width(), SyncAccountScreen::maxColumnWidth);
+    ASSERT_EQ(bodyOf(919), 919);
+    EXPECT_FALSE(page->columnsSideBySide());
+    EXPECT_LT(primary->geometry().bottom(), side->y());
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-stacked.png"));
+    }
+}
+
+} // namespace
+} // namespace quillory
