@@ -835,21 +835,43 @@ QString SyncAccountScreen::errorMessage(const std::exception_ptr& error, SyncAcc
     return syncAccountActionErrorMessage(error, services_.logger);
 }
 
+QCoro::Task<> SyncAccountScreen::runRequest(bool SyncAccountScreen::*busy, Request request, FailureHook onFailure)
+{
+    QPointer<SyncAccountScreen> self(this);
+    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
+    AppLogger& logger = services_.logger;
+    this->*busy = true;
+    render();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> asking = request();
+        co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isShown()) {
+        co_return;
+    }
+    if (failure) {
+        if (onFailure) {
+            onFailure(failure);
+        }
+        showAppToast(this, syncAccountActionErrorMessage(failure, logger), AppToastTone::error);
+    }
+    this->*busy = false;
+    render();
+}
+
 QCoro::Task<> SyncAccountScreen::confirmVerification()
 {
     const std::optional<QString> pending = nonBlank(pendingVerificationEmail_);
     if (!pending) {
-        co_return;
+        return []() -> QCoro::Task<> { co_return; }();
     }
-    QPointer<SyncAccountScreen> self(this);
-    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
-    const SyncAccountServices services = services_;
-    isConfirmingVerification_ = true;
-    render();
-    std::exception_ptr failure;
-    try {
+    return runRequest(&SyncAccountScreen::isConfirmingVerification_, [this, email = *pending]() -> QCoro::Task<> {
+        QPointer<SyncAccountScreen> self(this);
         QCoro::Task<EmailVerificationPayload> confirming =
-            services.sessions.confirmEmailVerification(verificationForm_->codeField()->text(), *pending);
+            services_.sessions.confirmEmailVerification(verificationForm_->codeField()->text(), email);
         const EmailVerificationPayload verified = co_await std::move(confirming);
         if (!self || !self->isShown()) {
             co_return;
@@ -861,82 +883,59 @@ QCoro::Task<> SyncAccountScreen::confirmVerification()
         verificationResendCooldownEndsAt_.reset();
         mode_ = SyncAccountFormMode::login;
         showAppToast(this, QStringLiteral("Email verified. Log in to continue."), AppToastTone::success);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isShown()) {
-        co_return;
-    }
-    if (failure) {
-        showAppToast(this, syncAccountActionErrorMessage(failure, services.logger), AppToastTone::error);
-    }
-    isConfirmingVerification_ = false;
-    render();
+    });
 }
 
 QCoro::Task<> SyncAccountScreen::resendVerification()
 {
     const std::optional<QString> pending = nonBlank(pendingVerificationEmail_);
     if (!pending) {
-        co_return;
+        return []() -> QCoro::Task<> { co_return; }();
     }
-    QPointer<SyncAccountScreen> self(this);
-    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
-    const SyncAccountServices services = services_;
-    isResendingVerification_ = true;
-    render();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<EmailVerificationPayload> resending = services.sessions.resendEmailVerification(*pending);
-        const EmailVerificationPayload sent = co_await std::move(resending);
-        if (!self || !self->isShown()) {
-            co_return;
-        }
-        pendingVerificationEmail_ = sent.email;
-        verificationResendCooldownEndsAt_ = services.clock.nowMs() + cooldownMs;
-        authForm_->emailField()->setText(sent.email);
-        showAppToast(this, QStringLiteral("Verification code sent."), AppToastTone::success);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isShown()) {
-        co_return;
-    }
-    if (failure) {
-        std::optional<qint64> endsAt;
-        isAuthError(failure, [&](const AuthApiException& error) {
-            const qint64 now = services.clock.nowMs();
-            if (error.code() == QLatin1String("verification_resend_too_soon")) {
-                endsAt = now + qint64(error.retryAfterSeconds().value_or(60)) * 1000;
-            } else if (error.code() == QLatin1String("verification_resend_limit_exceeded") &&
-                       error.retryAfterSeconds()) {
-                endsAt = now + qint64(*error.retryAfterSeconds()) * 1000;
+    return runRequest(
+        &SyncAccountScreen::isResendingVerification_,
+        [this, email = *pending]() -> QCoro::Task<> {
+            QPointer<SyncAccountScreen> self(this);
+            QCoro::Task<EmailVerificationPayload> resending = services_.sessions.resendEmailVerification(email);
+            const EmailVerificationPayload sent = co_await std::move(resending);
+            if (!self || !self->isShown()) {
+                co_return;
             }
-            return true;
+            pendingVerificationEmail_ = sent.email;
+            verificationResendCooldownEndsAt_ = services_.clock.nowMs() + cooldownMs;
+            authForm_->emailField()->setText(sent.email);
+            showAppToast(this, QStringLiteral("Verification code sent."), AppToastTone::success);
+        },
+        [this](const std::exception_ptr& failure) {
+            // A refusal that names when to try again moves the cooldown; others leave it.
+            isAuthError(failure, [&](const AuthApiException& error) {
+                const qint64 now = services_.clock.nowMs();
+                if (error.code() == QLatin1String("verification_resend_too_soon")) {
+                    verificationResendCooldownEndsAt_ = now + qint64(error.retryAfterSeconds().value_or(60)) * 1000;
+                } else if (error.code() == QLatin1String("verification_resend_limit_exceeded") &&
+                           error.retryAfterSeconds()) {
+                    verificationResendCooldownEndsAt_ = now + qint64(*error.retryAfterSeconds()) * 1000;
+                }
+                return true;
+            });
         });
-        if (endsAt) {
-            verificationResendCooldownEndsAt_ = endsAt;
-        }
-        showAppToast(this, syncAccountActionErrorMessage(failure, services.logger), AppToastTone::error);
-    }
-    isResendingVerification_ = false;
-    render();
+}
+
+qint64 SyncAccountScreen::passwordResetCooldownEndsAt(const PasswordResetPayload& answer) const
+{
+    const qint64 retry = answer.retryAfterSeconds && *answer.retryAfterSeconds > 0 ? *answer.retryAfterSeconds : 60;
+    return services_.clock.nowMs() + retry * 1000;
 }
 
 QCoro::Task<> SyncAccountScreen::requestPasswordReset()
 {
     const QString address = resetRequestForm_->emailField()->text().trimmed();
     if (address.isEmpty()) {
-        co_return;
+        return []() -> QCoro::Task<> { co_return; }();
     }
-    QPointer<SyncAccountScreen> self(this);
-    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
-    const SyncAccountServices services = services_;
-    isRequestingPasswordReset_ = true;
-    render();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PasswordResetPayload> requesting = services.sessions.requestPasswordReset(address);
+    return runRequest(&SyncAccountScreen::isRequestingPasswordReset_, [this, address]() -> QCoro::Task<> {
+        QPointer<SyncAccountScreen> self(this);
+        QCoro::Task<PasswordResetPayload> requesting = services_.sessions.requestPasswordReset(address);
         const PasswordResetPayload answer = co_await std::move(requesting);
         if (!self || !self->isShown()) {
             co_return;
@@ -946,98 +945,57 @@ QCoro::Task<> SyncAccountScreen::requestPasswordReset()
         resetConfirmForm_->confirmPasswordField()->clear();
         authForm_->emailField()->setText(address);
         pendingPasswordResetEmail_ = address;
-        const qint64 retry = answer.retryAfterSeconds && *answer.retryAfterSeconds > 0 ? *answer.retryAfterSeconds : 60;
-        passwordResetCooldownEndsAt_ = services.clock.nowMs() + retry * 1000;
+        passwordResetCooldownEndsAt_ = passwordResetCooldownEndsAt(answer);
         showPasswordResetRequest_ = false;
         showAppToast(this, QStringLiteral("If that email can reset a password, a code has been sent."),
                      AppToastTone::success);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isShown()) {
-        co_return;
-    }
-    if (failure) {
-        showAppToast(this, syncAccountActionErrorMessage(failure, services.logger), AppToastTone::error);
-    }
-    isRequestingPasswordReset_ = false;
-    render();
+    });
 }
 
 QCoro::Task<> SyncAccountScreen::requestNewPasswordResetCode()
 {
     const std::optional<QString> pending = nonBlank(pendingPasswordResetEmail_);
     if (!pending) {
-        co_return;
+        return []() -> QCoro::Task<> { co_return; }();
     }
-    QPointer<SyncAccountScreen> self(this);
-    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
-    const SyncAccountServices services = services_;
-    isRequestingPasswordReset_ = true;
-    render();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PasswordResetPayload> requesting = services.sessions.requestPasswordReset(*pending);
+    return runRequest(&SyncAccountScreen::isRequestingPasswordReset_, [this, email = *pending]() -> QCoro::Task<> {
+        QPointer<SyncAccountScreen> self(this);
+        QCoro::Task<PasswordResetPayload> requesting = services_.sessions.requestPasswordReset(email);
         const PasswordResetPayload answer = co_await std::move(requesting);
         if (!self || !self->isShown()) {
             co_return;
         }
         resetConfirmForm_->codeField()->clear();
-        const qint64 retry = answer.retryAfterSeconds && *answer.retryAfterSeconds > 0 ? *answer.retryAfterSeconds : 60;
-        passwordResetCooldownEndsAt_ = services.clock.nowMs() + retry * 1000;
+        passwordResetCooldownEndsAt_ = passwordResetCooldownEndsAt(answer);
         showAppToast(this, QStringLiteral("If that email can reset a password, a new code has been sent."),
                      AppToastTone::success);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isShown()) {
-        co_return;
-    }
-    if (failure) {
-        showAppToast(this, syncAccountActionErrorMessage(failure, services.logger), AppToastTone::error);
-    }
-    isRequestingPasswordReset_ = false;
-    render();
+    });
 }
 
 QCoro::Task<> SyncAccountScreen::confirmPasswordReset()
 {
     const std::optional<QString> pending = nonBlank(pendingPasswordResetEmail_);
     if (!pending) {
-        co_return;
+        return []() -> QCoro::Task<> { co_return; }();
     }
-    QPointer<SyncAccountScreen> self(this);
-    const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
-    const SyncAccountServices services = services_;
-    isConfirmingPasswordReset_ = true;
-    render();
-    std::exception_ptr failure;
-    QString newPassword = resetConfirmForm_->newPasswordField()->text();
-    try {
+    return runRequest(&SyncAccountScreen::isConfirmingPasswordReset_, [this, email = *pending]() -> QCoro::Task<> {
+        QPointer<SyncAccountScreen> self(this);
+        // The new password leaves its field for the request only.
+        QString newPassword = resetConfirmForm_->newPasswordField()->text();
         QCoro::Task<PasswordResetPayload> confirming =
-            services.sessions.confirmPasswordReset(resetConfirmForm_->codeField()->text(), *pending, newPassword);
+            services_.sessions.confirmPasswordReset(resetConfirmForm_->codeField()->text(), email, newPassword);
         newPassword.clear();
         co_await std::move(confirming);
         if (!self || !self->isShown()) {
             co_return;
         }
         authForm_->passwordField()->clear();
-        authForm_->emailField()->setText(*pending);
+        authForm_->emailField()->setText(email);
         mode_ = SyncAccountFormMode::login;
         passwordResetCooldownEndsAt_.reset();
         clearPasswordResetState();
         showAppToast(this, QStringLiteral("Password reset. Log in to continue."), AppToastTone::success);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isShown()) {
-        co_return;
-    }
-    if (failure) {
-        showAppToast(this, syncAccountActionErrorMessage(failure, services.logger), AppToastTone::error);
-    }
-    isConfirmingPasswordReset_ = false;
-    render();
+    });
 }
 
 QCoro::Task<> SyncAccountScreen::logout()

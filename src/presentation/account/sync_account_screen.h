@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@ class QStackedWidget;
 namespace quillory {
 
 class EmailVerificationForm;
+struct PasswordResetPayload;
 class LocalLegalAcceptanceFlow;
 class PasswordResetConfirmForm;
 class PasswordResetRequestForm;
@@ -105,6 +107,12 @@ private:
     QCoro::Task<bool> handlePostAuthSync();
     std::optional<QString> postAuthSyncSuccessMessage() const;
     QString errorMessage(const std::exception_ptr& error, SyncAccountFormMode mode) const;
+    using Request = std::function<QCoro::Task<>()>;
+    using FailureHook = std::function<void(const std::exception_ptr&)>;
+    // One request of the verification and reset flows: `busy` is set while it runs; a failure
+    // goes through `onFailure` and is told in an error toast. Nothing changes once the page has gone.
+    QCoro::Task<> runRequest(bool SyncAccountScreen::*busy, Request request, FailureHook onFailure = {});
+    qint64 passwordResetCooldownEndsAt(const PasswordResetPayload& answer) const;
     QCoro::Task<> confirmVerification();
     QCoro::Task<> resendVerification();
     QCoro::Task<> requestPasswordReset();
