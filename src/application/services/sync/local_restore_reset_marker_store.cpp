@@ -63,10 +63,13 @@ void removeIfExists(const QString& path)
     }
 }
 
+enum class MissingSource { fails, isDone };
+
 // rename(2) replaces the target in one step, so there is never a moment without a marker file.
-void replaceWith(const QString& from, const QString& to)
+void replaceWith(const QString& from, const QString& to, MissingSource missingSource = MissingSource::fails)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
+        !(errno == ENOENT && missingSource == MissingSource::isDone)) {
         throw AppStorageException(QStringLiteral("Could not move %1 to %2: %3.").arg(from, to, systemError()));
     }
 }
@@ -145,8 +148,10 @@ std::optional<RestoreResetMarker> LocalRestoreResetMarkerStore::readBlocking(con
         QFile::remove(temporaryFile);
         return decodeMarker(*markerText);
     }
-    // A complete write that had not been moved into place yet wins over the older marker.
-    replaceWith(temporaryFile, markerFile);
+    // A complete write that had not been moved into place yet wins over the older marker. Its
+    // writer may be moving it into place at this very moment (a start that finishes an import
+    // writes the marker while another reader looks): then that move has done this one's work.
+    replaceWith(temporaryFile, markerFile, MissingSource::isDone);
     return fromTemporary;
 }
 
