@@ -335,6 +335,36 @@ TEST(WorkspaceKanbanBoardTest, ColumnsShareTheWidthWithinTheirLimitsAndScrollWhe
     EXPECT_EQ(KanbanToolbar::searchFieldWidth(900), 216);
 }
 
+TEST(WorkspaceKanbanBoardTest, EachLayoutComesBackToItsOwnHorizontalScrollAndASavedOneBeyondTheRowIsLimited)
+{
+    // A saved offset further right than the row of columns can go.
+    ShownBoard shown([](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const Json state = {{"horizontalScrollOffsetsByLayout", {{"status:recentActivity", 5000}}}};
+        file.write(QByteArray::fromStdString(Json{{"workspace.kanbanViewState", state.dump()}}.dump()));
+    });
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    shown.running.window->resize(1000, 800);
+    shown.openBoardFromQuickAction();
+    QScrollBar* bar = shown.board()->columnsArea()->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 100 && bar->value() == bar->maximum(); }, 5000))
+        << bar->value() << " of " << bar->maximum();
+
+    bar->setValue(120);
+    EXPECT_EQ(shown.board()->viewState().currentHorizontalScrollOffset(), 120);
+    QWindow* window = shown.running.window->windowHandle();
+    // The priority layout has no offset of its own yet: it starts at the left.
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 0; }, 2000)) << bar->value();
+    bar->setValue(40);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 120; }, 2000)) << bar->value();
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 40; }, 2000)) << bar->value();
+}
+
 TEST(WorkspaceKanbanBoardTest, TheBoardShortcutsReachTheBoardAndEmptyStatesOfferTheirWayOut)
 {
     ShownBoard shown;

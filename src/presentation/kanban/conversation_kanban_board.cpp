@@ -322,6 +322,9 @@ void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
         columns.push_back(column);
     }
     columns_->setColumns(std::move(columns));
+    // The row may be built only now (the tasks arrived after the board was shown, or it was
+    // another layout): it goes back to where this layout was left, as each column does.
+    scheduleHorizontalScrollRestore();
 }
 
 void ConversationKanbanBoard::scheduleHorizontalScrollRestore()
