@@ -644,6 +644,35 @@ TEST(WorkspaceKanbanBoardTest, ABoardOnAProjectThatIsDeletedFallsBackToAllProjec
               "All projects");
 }
 
+TEST(WorkspaceKanbanBoardTest, AProjectWhoseIdReadsAllProjectsIsChosenAsThatProject)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    Library library(*shown.app);
+    library.sql(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project,"
+                               " created_at, updated_at) VALUES ('__all__', 'Odd', 'odd', 0, 3, 3)"));
+    shown.openBoardFromQuickAction();
+    const auto choose = [&](int row) {
+        dropClosedMenus();
+        QTest::mouseClick(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker")),
+                          Qt::LeftButton);
+        // The project's row carries the same key as "All projects", which comes first.
+        QList<QWidget*> rows =
+            shown.running.window->findChildren<QWidget*>(QStringLiteral("workspaceKanbanProjectMenuItem-__all__"));
+        ASSERT_EQ(rows.size(), 2);
+        QTest::mouseClick(rows[row]->parentWidget(), Qt::LeftButton);
+    };
+    choose(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen().projectFilter() == QStringLiteral("__all__"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown.board()->body() == ConversationKanbanBoardBody::scopeEmpty; }, 5000));
+    EXPECT_EQ(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker"))->text(), "Odd");
+    choose(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.screen().projectFilter().has_value(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.summary() == "13 tasks"; }, 5000)) << shown.summary().toStdString();
+}
+
 TEST(WorkspaceKanbanBoardTest, TheToolbarStacksAndWrapsItsControlsAtTheRightAsTheWidthRunsOut)
 {
     struct Case {
