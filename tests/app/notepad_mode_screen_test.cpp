@@ -781,6 +781,22 @@ TEST_F(NotepadModeScreenTest, ANewTaskOfAllProjectsIsStoredWithoutAProjectAndAFa
               1);
 }
 
+TEST_F(NotepadModeScreenTest, CopyInitialSnippetsSaysSoInNotepadToo)
+{
+    testing::runToCompletion(shown.app->workspace().storage().database().write<bool>([](WriteContext& context) {
+        context.connection().executeScript(QStringLiteral(
+            "INSERT INTO snippets (id, title, content, include_in_new_prompts, include_order, "
+            "usage_count, created_at, updated_at) VALUES ('first', 'First', 'Be brief.', 1, 1, 0, 1, 1)"));
+        return true;
+    }));
+    ASSERT_NE(enter(), nullptr);
+    AppToastController::instance().clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    shown.press(Qt::Key_6, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownWorkspace::toast() == "Initial snippets copied."; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Be brief.");
+}
+
 TEST(NotepadWindowPlacementTest, NotepadModeHasAWindowPlacementOfItsOwn)
 {
     testing::FakeDesktopWindowHost* host = nullptr;

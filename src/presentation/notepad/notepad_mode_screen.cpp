@@ -17,6 +17,7 @@
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/search/workspace_search_service.h"
+#include "application/workspace/controls/initial_snippets_copy.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
 #include "application/workspace/workspace_pane_actions.h"
@@ -1230,6 +1231,13 @@ void NotepadModeScreen::showReorderMenu(const QString& dialogId, const QRect& gl
     });
     const QWidget* top = window();
     menu->popup(globalAnchor, QRect(top->mapToGlobal(QPoint(0, 0)), top->size()));
+}
+
+void NotepadModeScreen::copyInitialSnippets()
+{
+    if (InitialSnippetsCopy* initialSnippets = workspace_.sidebarControls().initialSnippets()) {
+        workspace_.work().start(runCopy(initialSnippets->copy()));
+    }
 }
 
 bool NotepadModeScreen::canOpenStatusFilter() const

@@ -86,6 +86,9 @@ public:
     void invokeConversationShortcut(NotepadConversationShortcutAction action);
     // The workspace's prompt shortcuts on the open prompt, which must be the editor service's.
     void invokePromptShortcut(NotepadPromptShortcutAction action);
+    // The marked initial snippets to the clipboard, said by a toast (the sidebar's button, which
+    // says it elsewhere, is not shown).
+    void copyInitialSnippets();
     // The status filter is shown (and its shortcut opens it) only with the task bar on the left.
     bool canOpenStatusFilter() const;
     void toggleStatusFilterMenu();

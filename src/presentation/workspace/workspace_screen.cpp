@@ -389,9 +389,8 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
         WorkspaceShortcutBinding copy = binding;
         // These act on the selected task or its open prompt through dialogs of their own, whatever
         // presents the task: notepad runs the workspace's own command, guard included. Find-in-view
-        // and the initial-snippets toggle are the workspace's own too.
+        // is the workspace's own too.
         if (binding.id.startsWith(QLatin1String("global.")) || binding.id == QLatin1String("main.quickSearch") ||
-            binding.id == QLatin1String("main.copyInitialSnippets") ||
             binding.id == QLatin1String("main.pinConversation") ||
             binding.id == QLatin1String("main.renameConversation") ||
             binding.id == QLatin1String("main.openConversationTaskNotes") ||
@@ -420,6 +419,8 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
         }
         if (binding.id == QLatin1String("main.newTask")) {
             copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.createTask(); });
+        } else if (binding.id == QLatin1String("main.copyInitialSnippets")) {
+            copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.copyInitialSnippets(); });
         } else if (binding.id == QLatin1String("main.selectConversationBelow")) {
             copy.onInvoke = onScreen([](NotepadModeScreen& screen) { screen.selectAdjacentConversation(1); });
         } else if (binding.id == QLatin1String("main.selectConversationAbove")) {
