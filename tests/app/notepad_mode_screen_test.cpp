@@ -563,6 +563,9 @@ TEST_F(NotepadModeScreenTest, TaskMenuShortcutsOpenAtTheSelectedTabAndPromptShor
     const QPoint menuAt = menu->mainSurface()->mapTo(window, QPoint(0, 0));
     EXPECT_LE((menuAt - tabBottomLeft).manhattanLength(), 24) << menuAt.x() << "," << menuAt.y();
     closeMenu(menu);
+    // Closed, the menu leaves the keyboard in the prompt being written.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown.find("notepadConversationEditor")->isAncestorOf(QApplication::focusWidget()); }, 5000));
 
     struct Case {
         Qt::Key key;
