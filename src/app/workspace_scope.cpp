@@ -9,6 +9,7 @@
 #include "application/services/prompt_copy/prompt_clipboard_service.h"
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/sync/disabled_foreground_auto_sync_dispatcher.h"
+#include "application/services/sync/local_foreground_auto_sync_dispatcher.h"
 #include "application/services/sync/manual_sync_service.h"
 #include "application/services/sync/sync_conflict_service.h"
 #include "core/utils/unhandled_error_zone.h"
@@ -31,6 +32,17 @@ std::unique_ptr<Service> ownUnlessGiven(Service* given, Args&&... args)
 
 } // namespace
 
+std::unique_ptr<ForegroundAutoSyncDispatcher> WorkspaceScope::buildAutoSyncDispatcher(const QString& syncPushAddress)
+{
+    // Without a push address nothing would be pushed, and the editor records no mutations for it.
+    if (syncPushAddress.trimmed().isEmpty()) {
+        return std::make_unique<DisabledForegroundAutoSyncDispatcher>();
+    }
+    return std::make_unique<LocalForegroundAutoSyncDispatcher>(*pendingMutations_, storage_.syncOrchestrator(),
+                                                               storage_.syncResolution(), storage_.clock(),
+                                                               storage_.timers());
+}
+
 WorkspaceScope::WorkspaceScope(StorageScope& storage)
     : WorkspaceScope(storage, Options{})
 {
@@ -42,8 +54,8 @@ WorkspaceScope::WorkspaceScope(StorageScope& storage, Options options)
     , unsavedText_(
           std::make_unique<UnsavedTextStore>(UnsavedTextStore::defaultFilePathFor(storage.layout().appRootPath())))
     , pendingMutations_(std::make_unique<PendingMutationRepository>(storage.database(), storage.clock()))
-    , ownAutoSyncDispatcher_(ownUnlessGiven<ForegroundAutoSyncDispatcher, DisabledForegroundAutoSyncDispatcher>(
-          options.autoSyncDispatcher))
+    , ownAutoSyncDispatcher_(options.autoSyncDispatcher != nullptr ? nullptr
+                                                                   : buildAutoSyncDispatcher(options.syncPushAddress))
     , autoSyncDispatcher_(options.autoSyncDispatcher != nullptr ? *options.autoSyncDispatcher : *ownAutoSyncDispatcher_)
     , ownLifecycle_(ownUnlessGiven<AppLifecycleObserver, QtAppLifecycleObserver>(options.lifecycle, *qGuiApp))
     , lifecycle_(options.lifecycle != nullptr ? *options.lifecycle : *ownLifecycle_)

@@ -40,7 +40,8 @@ public:
         // no prompt mutations for it (the search index is kept all the same).
         QString syncPushAddress;
         // Stand-ins kept by the caller (tests and benchmarks drive their own); none gives the
-        // scope's own: the application's lifecycle and the dispatcher of a build without sync.
+        // scope's own: the application's lifecycle, and the dispatcher that pushes the outbox a
+        // few seconds after edits (the inert one without a sync push address).
         AppLifecycleObserver* lifecycle = nullptr;
         ForegroundAutoSyncDispatcher* autoSyncDispatcher = nullptr;
         // None gives the one that runs the storage scope's orchestrator.
@@ -90,6 +91,8 @@ public:
     bool isShutDown() const { return isShutDown_; }
 
 private:
+    std::unique_ptr<ForegroundAutoSyncDispatcher> buildAutoSyncDispatcher(const QString& syncPushAddress);
+
     StorageScope& storage_;
     std::unique_ptr<WorkspaceRepositories> repositories_;
     std::unique_ptr<UnsavedTextStore> unsavedText_;
