@@ -9,6 +9,9 @@
 #include "application/services/sync/local_foreground_auto_sync_dispatcher.h"
 #include "application/services/sync/sync_activity_controller.h"
 #include "application/services/sync/sync_orchestrator.h"
+#include "application/services/window_placement/app_presentation_mode_controller.h"
+#include "application/services/window_placement/preference_window_placement_store.h"
+#include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/id_generator.h"
@@ -16,6 +19,7 @@
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "support/fake_app_lifecycle_observer.h"
+#include "support/fake_desktop_window_host.h"
 #include "support/loopback_sync_server.h"
 #include "support/manual_timer_factory.h"
 #include "support/run_to_completion.h"
@@ -67,7 +71,7 @@ public:
         workspace_ = std::make_unique<WorkspaceScope>(
             storage_, WorkspaceScope::Options{.syncPushAddress = pushAddress ? server_.pushUrl().toString() : QString(),
                                               .lifecycle = &lifecycle});
-        app_ = std::make_unique<WorkspaceScopedApp>(*workspace_, preferences_, 0);
+        app_ = std::make_unique<WorkspaceScopedApp>(*workspace_, preferences_, presentationMode_, 0);
         app_->resize(1280, 800);
         app_->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return workspace_->editor().isInitialized(); }, 10000));
@@ -135,6 +139,10 @@ private:
     JsonFilePreferenceStore preferences_{preferencesDir_.filePath(QStringLiteral("preferences.json"))};
     IdGenerator ids_;
     StorageScope storage_;
+    WindowModeGeometryCoordinator windowPlacement_{
+        std::make_unique<testing::FakeDesktopWindowHost>(QRectF(100, 100, 1280, 800), testing::singleFullHdWorkArea()),
+        std::make_unique<PreferenceWindowPlacementStore>(preferences_), 250, timers_};
+    AppPresentationModeController presentationMode_{windowPlacement_};
     std::unique_ptr<WorkspaceScope> workspace_;
     std::unique_ptr<WorkspaceScopedApp> app_;
 };
