@@ -23,11 +23,13 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,48 @@ protected:
             },
             5000);
         return page;
+    }
+
+    // Opens the drawer's "Legal" section and presses "Request account deletion".
+    void requestAccountDeletionFromDrawer()
+    {
+        workspace_->screen().overlays().openNavigationDrawer();
+        WorkspaceNavigationDrawer& drawer = workspace_->screen().overlays().drawer();
+        clickInView(drawer.findChild<QWidget*>(QStringLiteral("drawerSectionSeparator-legalSettings")));
+        DrawerMenuTile* tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                tile = drawer.findChild<DrawerMenuTile*>(QStringLiteral("drawerRequestAccountDeletionTile"));
+                return tile != nullptr;
+            },
+            2000));
+        EXPECT_EQ(tile->title(), "Request account deletion");
+        clickInView(tile);
+    }
+
+    // The drawer scrolls: a click lands on what is in view there.
+    static void clickInView(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        for (QWidget* at = widget->parentWidget(); at != nullptr; at = at->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(at)) {
+                scroll->ensureWidgetVisible(widget);
+                break;
+            }
+        }
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    QDialog* shownDialog(const QString& key) const
+    {
+        QDialog* dialog = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = app_->window->findChild<QDialog*>(key);
+                return dialog != nullptr && dialog->isVisible();
+            },
+            5000);
+        return dialog;
     }
 
     static void typeInto(SyncAccountTextField* field, const QString& text)
@@ -263,6 +307,44 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
         app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-stacked.png"));
     }
+}
+
+TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDeviceOut)
+{
+    ASSERT_NE(workspace_, nullptr);
+    testing::RecordedToasts toasts;
+    // Nobody signed in: nothing to delete.
+    requestAccountDeletionFromDrawer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Log in before requesting account deletion."); }, 5000));
+
+    const QString email = QStringLiteral("ada@example.org");
+    registerVerified(email);
+    runToCompletion(accounts().sessions().login(email, kPassword));
+    const QString accountId = server_.accounts().accountByEmail(email)->accountId;
+
+    // Cancelling the first question requests nothing.
+    requestAccountDeletionFromDrawer();
+    QDialog* intro = shownDialog(QStringLiteral("accountDeletionIntroDialog"));
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro->findChild<QPushButton*>(QStringLiteral("accountDeletionCancelButton")), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
+
+    requestAccountDeletionFromDrawer();
+    intro = shownDialog(QStringLiteral("accountDeletionIntroDialog"));
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro->findChild<QPushButton*>(QStringLiteral("accountDeletionContinueButton")), Qt::LeftButton);
+    QDialog* confirm = shownDialog(QStringLiteral("accountDeletionConfirmDialog"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->findChild<QPushButton*>(QStringLiteral("accountDeletionConfirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return toasts.contains("Account deletion requested. Sync access is disabled while the request is pending.");
+        },
+        10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_TRUE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !accounts().sessions().session(); }, 5000));
 }
 
 } // namespace

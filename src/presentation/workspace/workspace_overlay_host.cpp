@@ -50,12 +50,7 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
                           account_.openSyncAccount(SyncAccountInitialMode::login);
                       }
                   },
-              .requestAccountDeletion =
-                  [this] {
-                      if (account_.requestAccountDeletion) {
-                          account_.requestAccountDeletion();
-                      }
-                  },
+              .requestAccountDeletion = [this] { requestAccountDeletion(); },
               .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
           },
           &screen))
@@ -191,6 +186,20 @@ void WorkspaceOverlayHost::importBackup()
     if (dataActions_ && !isBlocking()) {
         UnhandledErrorZone::guard(dataActions_->importBackup());
     }
+}
+
+void WorkspaceOverlayHost::requestAccountDeletion()
+{
+    if (!account_.requestAccountDeletion || isBlocking()) {
+        return;
+    }
+    QPointer<WorkspaceDataActions> actions = dataActions_;
+    UnhandledErrorZone::guard(account_.requestAccountDeletion(&screen_, [actions]() -> QCoro::Task<> {
+        if (actions) {
+            QCoro::Task<> backup = actions->backupData();
+            co_await std::move(backup);
+        }
+    }));
 }
 
 void WorkspaceOverlayHost::checkForUpdates()

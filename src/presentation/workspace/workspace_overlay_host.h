@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +56,8 @@ public:
     // The account side of the drawer, from whoever holds the account's services.
     struct AccountActions {
         std::function<void(SyncAccountInitialMode)> openSyncAccount;
-        std::function<void()> requestAccountDeletion;
+        // Runs the request over the workspace's screen; "Back up first" runs the given backup.
+        std::function<QCoro::Task<>(QWidget* screen, std::function<QCoro::Task<>()> backupData)> requestAccountDeletion;
     };
 
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
@@ -96,6 +99,7 @@ private:
     void backupData();
     void importBackup();
     void checkForUpdates();
+    void requestAccountDeletion();
     void openSelectorMenu(DrawerSelectorHandle* handle);
 
     WorkspaceScreen& screen_;
