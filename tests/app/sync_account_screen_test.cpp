@@ -1,11 +1,14 @@
+#include "app/application_scope.h"
 #include "app/recorded_toasts.h"
 #include "app/running_app.h"
+#include "app/shown_text_contrast.h"
 
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
+#include "application/services/theme/app_theme_controller.h"
 #include "domain/models/legal_document_catalog.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "presentation/account/forms/email_verification_form.h"
@@ -13,6 +16,7 @@
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/sync_account_fact_lines.h"
 #include "presentation/account/sync_account_screen.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/legal/legal_documents_screen.h"
 #include "presentation/workspace/drawer/drawer_menu_tile.h"
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
@@ -24,6 +28,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -345,6 +350,31 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDev
         << toasts.messages().join(" | ").toStdString();
     EXPECT_TRUE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !accounts().sessions().session(); }, 5000));
+}
+
+// The page as the README shows it, in a light and a dark theme, its texts readable on both.
+// scripts/screenshots.sh sets QUILLORY_SCREENSHOT_DIR to keep the pictures.
+TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
+{
+    ASSERT_NE(workspace_, nullptr);
+    const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR", QDir::tempPath());
+    for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
+        SCOPED_TRACE(static_cast<int>(theme));
+        app_->app->scope().theme().selectTheme(theme);
+        QTest::qWait(400);
+        QPointer<SyncAccountScreen> page = openFromDrawer();
+        ASSERT_NE(page, nullptr);
+        QTest::qWait(100);
+        for (const char* key : {"syncAccountHeroTitle", "syncAccountPrimaryCardTitle", "syncAccountStatusCardTitle"}) {
+            EXPECT_GE(
+                testing::shownTextContrast(app_->window.get(), page->findChild<QLabel*>(QString::fromLatin1(key))), 4.5)
+                << key;
+        }
+        const QString suffix = theme == AppThemeId::vibing ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+        EXPECT_TRUE(app_->window->grab().save(QDir(directory).filePath(QStringLiteral("sync-account") + suffix)));
+        QTest::keyClick(page, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+    }
 }
 
 } // namespace

@@ -62,24 +62,24 @@ PanelText panelText(SyncAccountScreen::Panel panel, SyncAccountFormMode mode, bo
         return {"Sync auth unavailable",
                 "Auth uses the same backend base URLs as sync. Once push or pull is configured, this form becomes "
                 "active immediately.",
-                "☁"};
+                "○"};
     case Panel::passwordResetRequest:
         return {"Reset your password",
                 "Enter your account email. If the account can reset its password, Quillory will email a reset code.",
-                "⟲"};
+                "↺"};
     case Panel::passwordResetConfirm:
         return {"Choose a new password",
                 "Enter the reset code from your email and choose a new password. After it succeeds, log in normally.",
-                "⟲"};
+                "↺"};
     case Panel::emailVerification:
         return {"Verify your email",
-                "Enter the code sent to your email. After verification, log in with the same email and password.", "✉"};
+                "Enter the code sent to your email. After verification, log in with the same email and password.", "@"};
     case Panel::signIn:
         if (refresh) {
             return {"Refresh this device’s session",
                     "Your account is still local to this app, but the sync server needs a fresh sign-in for this "
                     "device.",
-                    "⟲"};
+                    "↺"};
         }
         if (mode == SyncAccountFormMode::register_) {
             return {"Create a sync account",
@@ -88,9 +88,9 @@ PanelText panelText(SyncAccountScreen::Panel panel, SyncAccountFormMode mode, bo
                     "+"};
         }
         return {"Sign in to this device",
-                "Use the same account you already trust so sync can authenticate quietly in the background.", "⚿"};
+                "Use the same account you already trust so sync can authenticate quietly in the background.", "→"};
     case Panel::sessionActions:
-        return {"Session actions", "The current account is ready for authenticated push and pull on this device.", "⚷"};
+        return {"Session actions", "The current account is ready for authenticated push and pull on this device.", "✓"};
     }
     return {"", "", ""};
 }
@@ -263,11 +263,11 @@ SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountIn
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(14);
     auto* statusCard = new SyncAccountInfoCard(QStringLiteral("syncAccountStatusCard"), true, sideColumn_);
-    statusCard->setHeading(QStringLiteral("Session status"), QString(), QStringLiteral("⛨"));
+    statusCard->setHeading(QStringLiteral("Session status"), QString(), QStringLiteral("●"));
     statusLines_ = new SyncAccountFactLines(QStringLiteral("syncAccountStatusSummary"), statusCard);
     statusCard->body()->addWidget(statusLines_);
     auto* bindingCard = new SyncAccountInfoCard(QStringLiteral("syncAccountLibraryBindingCard"), true, sideColumn_);
-    bindingCard->setHeading(QStringLiteral("Library binding"), QString(), QStringLiteral("⛓"));
+    bindingCard->setHeading(QStringLiteral("Library binding"), QString(), QStringLiteral("⇄"));
     bindingLines_ = new SyncAccountFactLines(QStringLiteral("syncAccountLibraryBindingSummary"), bindingCard);
     bindingDetail_ =
         wrappedLabel(QStringLiteral("syncAccountLibraryBindingDetail"), AppTextStyle::bodySmall, bindingCard);

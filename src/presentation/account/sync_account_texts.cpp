@@ -27,7 +27,7 @@ Hero hero(const SyncAccountFacts& facts, SyncAccountFormMode mode, bool requires
         return {QStringLiteral("Sync account"),
                 QStringLiteral("This workspace is ready for account-based sync, but the backend URLs still need to "
                                "be configured first. Your local journal remains fully usable in the meantime."),
-                QStringLiteral("Auth unavailable"), QStringLiteral("⊘")};
+                QStringLiteral("Auth unavailable"), QStringLiteral("○")};
     }
     if (facts.status == AuthSessionStatus::restoring) {
         return {QStringLiteral("Restoring your sync session"),
@@ -41,18 +41,18 @@ Hero hero(const SyncAccountFacts& facts, SyncAccountFormMode mode, bool requires
                 QStringLiteral("Quillory found conflicting sync-account history inside this local library. Sync is "
                                "disabled for safety until you return to the correct library/account or resolve it "
                                "in a later step."),
-                QStringLiteral("Guarded"), QStringLiteral("⛨")};
+                QStringLiteral("Guarded"), QStringLiteral("!")};
     case Compatibility::mismatch:
         return {QStringLiteral("This library belongs to another sync account"),
                 QStringLiteral("The current signed-in account does not match the account already bound to this "
                                "local library. Cloud sync is paused so Quillory cannot mix account-owned local data, "
                                "but local work remains available."),
-                QStringLiteral("Mismatch"), QStringLiteral("⊗")};
+                QStringLiteral("Mismatch"), QStringLiteral("≠")};
     case Compatibility::unboundWillBind:
         return {QStringLiteral("Ready to link this library"),
                 QStringLiteral("This local library is not bound yet. Quillory links it to the authenticated account "
                                "automatically before the workspace continues."),
-                QStringLiteral("Will link"), QStringLiteral("⛓")};
+                QStringLiteral("Will link"), QStringLiteral("⇄")};
     default:
         break;
     }
@@ -60,13 +60,13 @@ Hero hero(const SyncAccountFacts& facts, SyncAccountFormMode mode, bool requires
         return {QStringLiteral("Refresh this device’s session"),
                 QStringLiteral("The server rejected this device’s sync context. Sign in again so Quillory can issue "
                                "a fresh session for this device, then the pending sync can continue."),
-                QStringLiteral("Refresh session"), QStringLiteral("⟳")};
+                QStringLiteral("Refresh session"), QStringLiteral("↺")};
     }
     if (facts.persistence == AuthSessionPersistenceStatus::temporary) {
         return {QStringLiteral("Signed in for this session"),
                 QStringLiteral("Quillory cannot access secure storage, so this sign-in is temporary. Until secure "
                                "storage is fixed, Quillory may ask you to log in again next time."),
-                QStringLiteral("Session only"), QStringLiteral("◷")};
+                QStringLiteral("Session only"), QStringLiteral("…")};
     }
     if (!facts.signedIn) {
         if (mode == SyncAccountFormMode::register_) {

@@ -32,6 +32,12 @@ void SyncAccountButton::setBusy(bool busy)
     spinner_->move(14, (height() - kSpinnerSize) / 2);
 }
 
+void SyncAccountButton::showEvent(QShowEvent* event)
+{
+    applyColors();
+    QPushButton::showEvent(event);
+}
+
 void SyncAccountButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
@@ -40,7 +46,8 @@ void SyncAccountButton::resizeEvent(QResizeEvent* event)
 
 void SyncAccountButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    // The page takes the window's theme after its buttons were made; a parent change brings it too.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         applyColors();
     }
     QPushButton::changeEvent(event);
