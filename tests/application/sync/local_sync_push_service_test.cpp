@@ -1,5 +1,6 @@
 #include "application/sync/local_sync_push_fixture.h"
 #include "core/quillory_error.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
 #include "infrastructure/network/sync/sync_auth_context_mismatch_exception.h"
 #include "infrastructure/network/sync/sync_client_update_required_exception.h"
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
@@ -197,6 +198,34 @@ TEST_F(LocalSyncPushServiceTest, ResultsAreBookedByIdWhateverTheirOrder)
     EXPECT_EQ(row(QStringLiteral("m2"))->status, Status::failed);
     EXPECT_EQ(row(QStringLiteral("m2"))->lastErrorMessage, QStringLiteral("Title too long."));
     EXPECT_EQ(transport.generations, std::vector<QString>{QStringLiteral("g1")});
+}
+
+TEST_F(LocalSyncPushServiceTest, ABookingThatFailsLeavesTheBookingsBeforeItAndNothingOfItselfOrWhatFollows)
+{
+    plantThree();
+    // The second booking deletes its row and then fails writing its metadata.
+    library_.write<void>([](WriteContext& context) {
+        context.connection().executeScript(
+            QStringLiteral("CREATE TRIGGER refuse_second_booking BEFORE INSERT ON entity_sync_meta WHEN "
+                           "NEW.entity_id = 'e-m2' BEGIN SELECT RAISE(ABORT, 'the disk refused the booking'); END;"));
+    });
+    transport.answer = [](const std::vector<SyncPushMutationRequest>&) {
+        return std::vector<Result>{{.clientMutationId = QStringLiteral("m1"), .resolvedRowVersion = 10},
+                                   {.clientMutationId = QStringLiteral("m2"), .resolvedRowVersion = 20},
+                                   {.clientMutationId = QStringLiteral("m3"), .resolvedRowVersion = 30}};
+    };
+
+    EXPECT_THROW(push(), SqliteError);
+
+    EXPECT_FALSE(row(QStringLiteral("m1"))) << "booked before the failure";
+    EXPECT_EQ(meta(SyncEntityType::dialog, QStringLiteral("e-m1"))->lastKnownServerRowVersion, 10);
+    EXPECT_FALSE(meta(SyncEntityType::dialog, QStringLiteral("e-m1"))->dirty);
+    for (const char* id : {"m2", "m3"}) {
+        const std::optional<PendingMutation> stored = row(QString::fromLatin1(id));
+        ASSERT_TRUE(stored) << id;
+        EXPECT_EQ(stored->status, Status::processing) << id << " waits for its lease to run out";
+    }
+    EXPECT_FALSE(meta(SyncEntityType::dialog, QStringLiteral("e-m3")));
 }
 
 TEST_F(LocalSyncPushServiceTest, AFailedRequestRetriesEveryMutationInThirtySeconds)

@@ -18,7 +18,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
 
 namespace quillory {
 namespace {
@@ -158,7 +157,7 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
         const QString bookingAccount = mutation.accountId.value_or(accountId);
         const auto fail = [&](QString code, QString message, bool unsupported) {
             localFailures.push_back([this, mutation, bookingAccount, code, message,
-                                     unsupported](WriteContext& context, LocalSyncPushResult& counts) {
+                                     unsupported](WriteContext& context, LocalSyncPushResult& counts, BookingPass&) {
                 bookkeeping_.markPermanentFailure(context, mutation, bookingAccount, code, message);
                 ++(unsupported ? counts.unsupportedCount : counts.permanentFailureCount);
             });
@@ -286,11 +285,6 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
                                      const std::vector<SyncPushMutationResult>& results, qint64 now,
                                      const QString& deviceDisplayName) const
 {
-    // Shared by the bookings of this pass, which run one after another in one job.
-    const auto superseded = std::make_shared<QSet<QString>>();
-    const auto bookedFirst = std::make_shared<QSet<QString>>();
-    // Tasks copied aside for a stale write in this pass: a task gets one conflict copy per pass.
-    const auto forkedTasks = std::make_shared<QSet<QString>>();
     std::vector<Booking> bookings;
 
     // Accepted deletes of projects, tasks and prompts first, ancestors before descendants: their
@@ -305,11 +299,11 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
         return hierarchyRank(batch[left].request.entityType) < hierarchyRank(batch[right].request.entityType);
     });
     for (const std::size_t index : hierarchyDeletes) {
-        bookings.push_back([this, batch, index, result = results[index], superseded,
-                            bookedFirst](WriteContext& context, LocalSyncPushResult& counts) {
+        bookings.push_back([this, batch, index, result = results[index]](
+                               WriteContext& context, LocalSyncPushResult& counts, BookingPass& pass) {
             const Sendable& sendable = batch[index];
             const QString& id = sendable.mutation.clientMutationId;
-            if (superseded->contains(id)) {
+            if (pass.superseded.contains(id)) {
                 return;
             }
             QSet<QString> lineage;
@@ -320,24 +314,24 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
             for (const Sendable& other : batch) {
                 if (other.mutation.clientMutationId != id &&
                     lineage.contains(referenceKey(other.request.entityType, other.request.entityId))) {
-                    superseded->insert(other.mutation.clientMutationId);
+                    pass.superseded.insert(other.mutation.clientMutationId);
                 }
             }
             bookkeeping_.markSuccess(context, sendable.mutation, sendable.request.accountId, result.resolvedRowVersion);
-            bookedFirst->insert(id);
+            pass.bookedFirst.insert(id);
             ++counts.successCount;
         });
     }
 
     for (std::size_t index = 0; index < batch.size(); ++index) {
-        bookings.push_back([this, sendable = batch[index], result = results[index], superseded, bookedFirst,
-                            forkedTasks, now, deviceDisplayName](WriteContext& context, LocalSyncPushResult& counts) {
+        bookings.push_back([this, sendable = batch[index], result = results[index], now,
+                            deviceDisplayName](WriteContext& context, LocalSyncPushResult& counts, BookingPass& pass) {
             const QString& id = sendable.mutation.clientMutationId;
             const QString& account = sendable.request.accountId;
-            if (bookedFirst->contains(id)) {
+            if (pass.bookedFirst.contains(id)) {
                 return;
             }
-            if (superseded->contains(id)) {
+            if (pass.superseded.contains(id)) {
                 // Its row went with the acknowledged delete of an ancestor.
                 ++(result.status == Status::success ? counts.successCount : counts.autoHandledConflictCount);
                 return;
@@ -361,7 +355,7 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
             case Status::permanentFailure:
                 if (result.errorCode == SyncPushBookkeeping::staleRowVersionCode) {
                     if (staleConflicts_.settleInCurrentTransaction(context, sendable.mutation, sendable.request, result,
-                                                                   deviceDisplayName, *forkedTasks)) {
+                                                                   deviceDisplayName, pass.forkedTasks)) {
                         ++counts.autoHandledConflictCount;
                         return;
                     }
@@ -385,14 +379,29 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::book(std::vector<Booking>
         std::exception_ptr error;
     };
     QCoro::Task<Outcome> job = database_.write<Outcome>([bookings = std::move(bookings)](WriteContext& context) {
+        // One savepoint for the whole batch rather than one per booking: a savepoint journals every
+        // page it changes, and once a large one has moved the connection's savepoint journal to a
+        // file, it stays there, so a savepoint per booking wrote each page of a hundred bookings to
+        // the disk a second time. A booking that fails takes the batch's savepoint down with it, and
+        // the bookings before it are then made again, in the same order and on the same rows, so
+        // they commit as if each had been a transaction of its own.
         Outcome outcome;
-        for (const Booking& booking : bookings) {
-            try {
-                context.connection().inTransaction([&] { booking(context, outcome.counts); });
-            } catch (...) {
-                outcome.error = std::current_exception();
-                break;
-            }
+        std::size_t booked = 0;
+        try {
+            context.connection().inTransaction([&] {
+                BookingPass pass;
+                for (; booked < bookings.size(); ++booked) {
+                    bookings[booked](context, outcome.counts, pass);
+                }
+            });
+            return outcome;
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        outcome.counts = {};
+        BookingPass pass;
+        for (std::size_t index = 0; index < booked; ++index) {
+            bookings[index](context, outcome.counts, pass);
         }
         return outcome;
     });
@@ -419,12 +428,12 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::retryWholeBatch(std::vect
 {
     std::vector<Booking> retries;
     for (const Sendable& sendable : batch) {
-        retries.push_back(
-            [this, sendable, code, message, retryAfterAt](WriteContext& context, LocalSyncPushResult& counts) {
-                bookkeeping_.scheduleRetry(context, sendable.mutation, sendable.request.accountId, code, message,
-                                           retryAfterAt);
-                ++counts.retryableFailureCount;
-            });
+        retries.push_back([this, sendable, code, message, retryAfterAt](WriteContext& context,
+                                                                        LocalSyncPushResult& counts, BookingPass&) {
+            bookkeeping_.scheduleRetry(context, sendable.mutation, sendable.request.accountId, code, message,
+                                       retryAfterAt);
+            ++counts.retryableFailureCount;
+        });
     }
     QCoro::Task<LocalSyncPushResult> booking = book(std::move(retries));
     co_return co_await std::move(booking);

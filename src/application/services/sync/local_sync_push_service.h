@@ -10,6 +10,7 @@
 #include "infrastructure/repositories/sync/pending_mutation_repository.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
 
+#include <QSet>
 #include <qcoro/qcorotask.h>
 
 #include <exception>
@@ -62,10 +63,17 @@ private:
         PendingMutation mutation;
         SyncPushMutationRequest request;
     };
-    using Booking = std::function<void(WriteContext&, LocalSyncPushResult&)>;
+    // What the bookings of one pass share, in the order they run: the mutations an accepted
+    // ancestor delete superseded, those booked ahead of the others, the tasks already copied aside.
+    struct BookingPass {
+        QSet<QString> superseded;
+        QSet<QString> bookedFirst;
+        QSet<QString> forkedTasks;
+    };
+    using Booking = std::function<void(WriteContext&, LocalSyncPushResult&, BookingPass&)>;
 
-    // Runs the bookings in one job, each in its own savepoint, stopping at the first that throws;
-    // what was booked before it commits, then the error is rethrown.
+    // Runs the bookings in one job, stopping at the first that throws; what was booked before it
+    // commits, then the error is rethrown.
     QCoro::Task<LocalSyncPushResult> book(std::vector<Booking> bookings);
     QCoro::Task<void> releaseClaims(std::vector<PendingMutation> claimed, std::exception_ptr rejection, qint64 now);
     QCoro::Task<LocalSyncPushResult> retryWholeBatch(std::vector<Sendable> batch, QString code, QString message,
