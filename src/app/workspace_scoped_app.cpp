@@ -7,6 +7,7 @@
 #include "application/notepad/notepad_mode_parts.h"
 #include "application/services/sync/foreground_pull_lifecycle_bridge.h"
 #include "application/services/sync/post_import_restore_reset_trigger.h"
+#include "application/services/sync/sync_conflict_service.h"
 #include "application/services/update/update_notification_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/platform/desktop_external_url_opener.h"
@@ -84,6 +85,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
         .reloadLocalData = std::move(onReloadLocalData),
         .updates = workspace.storage().updates(),
         .directories = AppDirectoryService(workspace.storage().layout()),
+        .syncConflicts = &workspace.syncConflicts(),
     });
 
     new WorkspaceAttachmentHookup(workspace, *screen_);

@@ -399,16 +399,24 @@ void WorkspaceScreenController::openConversationFromKanban(const QString& conver
     work_.start([](QPointer<WorkspaceScreenController> self, QString id, bool wide) -> QCoro::Task<> {
         QCoro::Task<> select = self->editor_.selectConversation(ConversationId(id));
         co_await std::move(select);
-        if (self.isNull() || self->isDisposed_) {
-            co_return;
+        if (!self.isNull() && !self->isDisposed_) {
+            self->showSelectedConversation(wide);
         }
-        self->sidebar_->revealExpandingConversation(id);
-        self->showKanbanBoard_ = false;
-        if (!wide) {
-            self->mobileShowsWorkspace_ = true;
-        }
-        emit self->changed();
     }(this, conversationId, wide));
+}
+
+void WorkspaceScreenController::showSelectedConversation(bool wide)
+{
+    const std::optional<QString> selected = selectedConversationId();
+    if (!selected) {
+        return;
+    }
+    sidebar_->revealExpandingConversation(*selected);
+    showKanbanBoard_ = false;
+    if (!wide) {
+        mobileShowsWorkspace_ = true;
+    }
+    emit changed();
 }
 
 void WorkspaceScreenController::toggleDesktopLeftPaneCollapsed()

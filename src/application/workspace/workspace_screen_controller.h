@@ -159,6 +159,9 @@ public:
     // A card's click: the task opens, the sidebar reveals it and the board gives way (in the
     // narrow layout to the task's pane).
     void openConversationFromKanban(const QString& conversationId, bool wide);
+    // After the editor was made to select a task from elsewhere (a sync alert): the sidebar reveals
+    // it and the board gives way (in the narrow layout to the task's pane), as for a card's click.
+    void showSelectedConversation(bool wide);
     bool isDesktopLeftPaneCollapsed() const { return isDesktopLeftPaneCollapsed_; }
     void toggleDesktopLeftPaneCollapsed();
     // Has the task list keep its position first, since its view goes while it is hidden.

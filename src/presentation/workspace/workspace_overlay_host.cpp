@@ -1,5 +1,8 @@
 #include "presentation/workspace/workspace_overlay_host.h"
 
+#include "application/sync_alerts/sync_alerts_indicator.h"
+#include "application/sync_alerts/sync_conflicts_screen_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_qt_palette.h"
@@ -8,6 +11,7 @@
 #include "presentation/appearance/status_color_settings_screen.h"
 #include "presentation/legal/legal_documents_screen.h"
 #include "presentation/shared/parent_cover.h"
+#include "presentation/sync_alerts/sync_conflicts_screen.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/update/update_check_action.h"
 #include "presentation/workspace/data/data_operation_progress_overlay.h"
@@ -16,6 +20,7 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
+#include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 #include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_screen.h"
@@ -52,6 +57,9 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
                   },
               .requestAccountDeletion = [this] { requestAccountDeletion(); },
               .isWideLayout = [this] { return screen_.canToggleDesktopLeftPane(); },
+              .hasSyncAlerts = [this] { return syncAlerts_ && syncAlerts_->hasVisibleSyncAlerts(); },
+              .refreshSyncAlerts = [this] { refreshSyncAlerts(); },
+              .openSyncAlerts = [this] { openSyncAlerts(); },
           },
           &screen))
     , progress_(new DataOperationProgressOverlay(&screen))
@@ -66,6 +74,8 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
 
 WorkspaceOverlayHost::~WorkspaceOverlayHost()
 {
+    // The page lies on the window, which outlives the workspace whose services it shows.
+    delete syncAlertsPage_;
     if (updateCheck_) {
         updateCheck_->clearCheckingToast(true);
     }
@@ -87,6 +97,45 @@ void WorkspaceOverlayHost::attachServices(Services services)
     if (services.directories.has_value()) {
         appDirectories_->setService(std::move(*services.directories));
     }
+    delete syncAlerts_;
+    syncConflicts_ = services.syncConflicts;
+    if (syncConflicts_ != nullptr) {
+        syncAlerts_ = new SyncAlertsIndicator(*syncConflicts_, screen_.controller().work(), this);
+        connect(syncAlerts_, &SyncAlertsIndicator::changed, drawer_, &WorkspaceNavigationDrawer::refresh);
+        syncAlerts_->refresh();
+    }
+}
+
+SyncAlertsIndicator* WorkspaceOverlayHost::syncAlerts() const
+{
+    return syncAlerts_;
+}
+
+void WorkspaceOverlayHost::refreshSyncAlerts()
+{
+    if (syncAlerts_) {
+        syncAlerts_->refresh();
+    }
+}
+
+void WorkspaceOverlayHost::openSyncAlerts()
+{
+    if (syncConflicts_ == nullptr || isBlocking()) {
+        return;
+    }
+    auto* controller = new SyncConflictsScreenController(*syncConflicts_, screen_.controller().work());
+    auto* page = new SyncConflictsScreen(*controller, screen_.window());
+    controller->setParent(page);
+    syncAlertsPage_ = page;
+    connect(page, &SyncConflictsScreen::closeRequested, page, &QWidget::close);
+    connect(page, &SyncConflictsScreen::itemOpened, page, [this, page] {
+        page->close();
+        screen_.controller().showSelectedConversation(screen_.mainLayout()->isWide());
+    });
+    // The drawer's entry follows what was resolved on the page.
+    connect(page, &QObject::destroyed, this, [this] { refreshSyncAlerts(); });
+    showOverWindow(page);
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 WorkspaceDataActions* WorkspaceOverlayHost::dataActions() const

@@ -22,6 +22,9 @@ class AppDataBackupService;
 class AppThemeController;
 class BackupLocationChooser;
 class Clock;
+class SyncAlertsIndicator;
+class SyncConflictsScreen;
+class SyncConflictOperations;
 class ControlShortcutsOverlayController;
 class DataOperationProgressOverlay;
 class DrawerSelectorHandle;
@@ -51,6 +54,8 @@ public:
         UpdateService& updates;
         // The library's directories that the drawer lists.
         std::optional<AppDirectoryService> directories;
+        // The staged conflicts behind the drawer's "Sync alerts"; without them the entry never shows.
+        SyncConflictOperations* syncConflicts = nullptr;
     };
 
     // The account side of the drawer, from whoever holds the account's services.
@@ -81,6 +86,13 @@ public:
     WorkspaceDataActions* dataActions() const;
     UpdateCheckAction* updateCheck() const;
     WorkspaceAppDirectories& appDirectories() const { return *appDirectories_; }
+    // Whether the drawer offers "Sync alerts"; none until the services are attached.
+    SyncAlertsIndicator* syncAlerts() const;
+    // Asks again whether sync alerts exist (after a manual sync, for one).
+    void refreshSyncAlerts();
+    // Pushes the sync alerts page over the whole window; once it closes the drawer's entry follows
+    // what the user resolved.
+    void openSyncAlerts();
     // A data operation runs: no input reaches the workspace.
     bool isBlocking() const;
 
@@ -113,6 +125,9 @@ private:
     QPointer<WorkspaceDataActions> dataActions_;
     QPointer<UpdateCheckAction> updateCheck_;
     AccountActions account_;
+    SyncConflictOperations* syncConflicts_ = nullptr;
+    QPointer<SyncAlertsIndicator> syncAlerts_;
+    QPointer<SyncConflictsScreen> syncAlertsPage_;
 };
 
 } // namespace quillory

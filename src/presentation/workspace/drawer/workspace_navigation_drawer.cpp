@@ -131,6 +131,9 @@ void WorkspaceNavigationDrawer::open()
     // A section starts collapsed whenever the drawer opens.
     appDirectoriesExpanded_ = false;
     legalExpanded_ = false;
+    if (actions_.refreshSyncAlerts) {
+        actions_.refreshSyncAlerts();
+    }
     rebuild();
     placePanel();
     raise();
@@ -141,6 +144,13 @@ void WorkspaceNavigationDrawer::open()
     slide_->setStartValue(QPoint(width(), rest.y()));
     slide_->setEndValue(rest);
     slide_->start();
+}
+
+void WorkspaceNavigationDrawer::refresh()
+{
+    if (open_) {
+        rebuild();
+    }
 }
 
 void WorkspaceNavigationDrawer::close()
@@ -225,6 +235,11 @@ void WorkspaceNavigationDrawer::rebuild()
                actions_.openSyncAccount);
     actionTile(QStringLiteral("drawerCheckForUpdatesTile"), QStringLiteral("Check for updates"),
                QStringLiteral("Look for a new desktop app version"), QStringLiteral("⇩"), actions_.checkForUpdates);
+    if (actions_.hasSyncAlerts && actions_.hasSyncAlerts()) {
+        actionTile(QStringLiteral("drawerSyncAlertsTile"), QStringLiteral("Sync alerts"),
+                   QStringLiteral("Review sync items that could not be handled automatically"), QStringLiteral("⚠"),
+                   actions_.openSyncAlerts);
+    }
 
     list->addWidget(new DrawerSectionSeparator(QStringLiteral("drawerSectionSeparator-uiSettings"),
                                                QStringLiteral("UI settings"), false, content));

@@ -47,6 +47,10 @@ public:
         std::function<void()> requestAccountDeletion;
         // The layout is wide (the window is at least 980 px wide).
         std::function<bool()> isWideLayout;
+        // The "Sync alerts" entry shows while sync alerts need the user; every opening asks again.
+        std::function<bool()> hasSyncAlerts;
+        std::function<void()> refreshSyncAlerts;
+        std::function<void()> openSyncAlerts;
     };
 
     // The theme and wallpaper selectors, each bound to the screen's handle for its menu.
@@ -67,6 +71,8 @@ public:
     void open();
     void close();
     QWidget* panel() const { return panel_; }
+    // Builds the open drawer again, for a change outside the screen's controller.
+    void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
