@@ -296,6 +296,14 @@ TEST_F(NotepadConversationEditorTest, PromptRowsAreReachedFromTheKeyboardAndBySc
         return iface->object() == &textEditor();
     });
     EXPECT_NE(field, nullptr) << "the open prompt's editor is out of the screen reader's tree";
+    // The line numbers beside it are decoration: a screen reader never lands on them.
+    const QWidget* gutter = editor->findChild<QWidget*>(QStringLiteral("notepadLineNumberGutter"));
+    ASSERT_NE(gutter, nullptr);
+    ASSERT_TRUE(gutter->isVisible());
+    QAccessibleInterface* gutterNode = AccessibleTree(editor.get()).findShowing([&](QAccessibleInterface* iface) {
+        return iface->object() == gutter;
+    });
+    EXPECT_EQ(gutterNode, nullptr) << AccessibleTree::pathOf(gutterNode).toStdString();
 
     // Tab lands on the row above the open prompt; the arrows step over the open one.
     editor->activateWindow();

@@ -4,6 +4,7 @@
 #include "application/services/theme/app_color_math.h"
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/composer_text_editor_view_controller.h"
 
@@ -39,6 +40,8 @@ NotepadLineNumberGutter::NotepadLineNumberGutter(ComposerTextEditor& editor, Com
     , metrics_(metrics)
 {
     setObjectName(QStringLiteral("notepadLineNumberGutter"));
+    // The numbers repeat what the caret readout says; a screen reader reads the text itself.
+    AccessibleTraits::markAsDecoration(*this);
     setFont(numberFont());
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // The editor repaints on every edit, scroll and resize; the numbers follow its layout.

@@ -10,6 +10,7 @@ namespace {
 constexpr char kRole[] = "quilloryAccessibleRole";
 constexpr char kChecked[] = "quilloryAccessibleChecked";
 constexpr char kCover[] = "quilloryAccessibleCover";
+constexpr char kDecoration[] = "quilloryAccessibleDecoration";
 
 } // namespace
 
@@ -52,6 +53,17 @@ void AccessibleTraits::markAsCover(QWidget& widget)
 bool AccessibleTraits::isCover(const QWidget& widget)
 {
     return widget.property(kCover).toBool();
+}
+
+void AccessibleTraits::markAsDecoration(QWidget& widget)
+{
+    QuilloryAccessibleFactory::install();
+    widget.setProperty(kDecoration, true);
+}
+
+bool AccessibleTraits::isDecoration(const QWidget& widget)
+{
+    return widget.property(kDecoration).toBool();
 }
 
 const QWidget* AccessibleTraits::coverOver(const QWidget& widget)

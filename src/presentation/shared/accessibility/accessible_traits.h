@@ -14,7 +14,9 @@ namespace quillory {
 //   pressable when it is a button (press clicks it) or has an activated() signal (press emits it);
 // - a checked state, for a row or chip that shows a check without being a checkable button;
 // - that it covers the widgets below it while shown (an overlay, a preview, a menu's layer), so
-//   those are left out of what a screen reader reads.
+//   those are left out of what a screen reader reads;
+// - that it only decorates what lies beside it (line numbers painted next to a text), so it is
+//   left out of what a screen reader reads itself.
 class AccessibleTraits {
 public:
     static void setRole(QWidget& widget, QAccessible::Role role);
@@ -25,6 +27,9 @@ public:
 
     static void markAsCover(QWidget& widget);
     static bool isCover(const QWidget& widget);
+    static void markAsDecoration(QWidget& widget);
+    static bool isDecoration(const QWidget& widget);
+
     // The shown cover that lies over `widget` among its siblings or theirs up to the window, if any.
     static const QWidget* coverOver(const QWidget& widget);
 };

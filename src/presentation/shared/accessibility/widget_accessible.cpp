@@ -51,7 +51,7 @@ QList<QWidget*> WidgetAccessible::readableChildren(const QWidget& widget)
     QList<QWidget*> children;
     for (QObject* object : widget.children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child == nullptr || child->isWindow()) {
+        if (child == nullptr || child->isWindow() || AccessibleTraits::isDecoration(*child)) {
             continue;
         }
         if (child->isVisible() && AccessibleTraits::isCover(*child)) {

@@ -7,7 +7,7 @@ namespace quillory {
 // The program's plain widgets as a screen reader sees them. A widget with a role of its own (see
 // AccessibleTraits) reads as that role, named by its accessible name or else by the labels it
 // shows, checked when it shows a check, and pressed to do what a click does. Any widget leaves out
-// of its children those lying under a shown cover, and says it is not showing when it lies under
+// of its children its decorations and those lying under a shown cover, and says it is not showing when it lies under
 // one itself, so an overlay is all a screen reader finds while it is up.
 class WidgetAccessible final : public PressableWidgetAccessible {
 public:
@@ -21,7 +21,8 @@ public:
 
     // Whether `widget` can be pressed: it has an activated() signal.
     static bool isPressable(const QWidget& widget);
-    // The children a screen reader finds: those on top of the last shown cover, when there is one.
+    // The children a screen reader finds: its widgets but decorations, those on top of the last shown cover, when there
+    // is one.
     static QList<QWidget*> readableChildren(const QWidget& widget);
     // A widget under a shown cover is off screen and invisible to a screen reader.
     static void markCovered(const QWidget& widget, QAccessible::State& state);
