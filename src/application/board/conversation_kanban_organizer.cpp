@@ -3,7 +3,7 @@
 #include "application/workspace/sidebar/conversation_list_grouping.h"
 #include "core/conversation_priority.h"
 #include "core/dialog_status.h"
-#include "core/utils/time_utils.h"
+#include "core/utils/local_day_key_cache.h"
 
 #include <algorithm>
 #include <map>
@@ -21,13 +21,14 @@ struct StatusBuckets {
     std::vector<QString> order = {DialogStatus::canonicalOrder().begin(), DialogStatus::canonicalOrder().end()};
     std::map<QString, std::vector<ConversationSummary>> buckets;
 
-    explicit StatusBuckets(const std::vector<ConversationSummary>& summaries)
+    explicit StatusBuckets(std::vector<ConversationSummary> summaries)
     {
-        for (const ConversationSummary& summary : summaries) {
+        for (ConversationSummary& summary : summaries) {
             if (std::find(order.begin(), order.end(), summary.status) == order.end()) {
                 order.push_back(summary.status);
             }
-            buckets[summary.status].push_back(summary);
+            std::vector<ConversationSummary>& bucket = buckets[summary.status];
+            bucket.push_back(std::move(summary));
         }
     }
     // Hands the status's tasks over; each status is taken once.
@@ -53,15 +54,17 @@ int compareDescending(qint64 a, qint64 b)
 
 } // namespace
 
-ConversationKanbanBoardData ConversationKanbanOrganizer::build(const std::vector<ConversationSummary>& summaries,
+ConversationKanbanBoardData ConversationKanbanOrganizer::build(std::vector<ConversationSummary> summaries,
                                                                ConversationKanbanGroupingMode groupingMode,
                                                                ConversationKanbanOrderMode orderMode)
 {
+    const int total = int(summaries.size());
     return {
         .usesSecondaryGrouping = orderMode == ConversationKanbanOrderMode::secondaryGrouping,
-        .columns = groupingMode == ConversationKanbanGroupingMode::status ? statusColumns(summaries, orderMode)
-                                                                          : priorityColumns(summaries, orderMode),
-        .totalCount = int(summaries.size()),
+        .columns = groupingMode == ConversationKanbanGroupingMode::status
+                       ? statusColumns(std::move(summaries), orderMode)
+                       : priorityColumns(std::move(summaries), orderMode),
+        .totalCount = total,
     };
 }
 
@@ -88,9 +91,9 @@ bool ConversationKanbanOrganizer::precedes(const ConversationSummary& a, const C
 }
 
 std::vector<ConversationKanbanColumnData>
-ConversationKanbanOrganizer::statusColumns(const Summaries& summaries, ConversationKanbanOrderMode orderMode)
+ConversationKanbanOrganizer::statusColumns(Summaries summaries, ConversationKanbanOrderMode orderMode)
 {
-    StatusBuckets buckets(summaries);
+    StatusBuckets buckets(std::move(summaries));
     std::vector<ConversationKanbanColumnData> columns;
     for (const QString& status : buckets.order) {
         Summaries bucket = buckets.take(status);
@@ -112,11 +115,12 @@ ConversationKanbanOrganizer::statusColumns(const Summaries& summaries, Conversat
 }
 
 std::vector<ConversationKanbanColumnData>
-ConversationKanbanOrganizer::priorityColumns(const Summaries& summaries, ConversationKanbanOrderMode orderMode)
+ConversationKanbanOrganizer::priorityColumns(Summaries summaries, ConversationKanbanOrderMode orderMode)
 {
     std::map<int, Summaries> buckets;
-    for (const ConversationSummary& summary : summaries) {
-        buckets[ConversationPriority::normalize(summary.priority)].push_back(summary);
+    for (ConversationSummary& summary : summaries) {
+        Summaries& bucket = buckets[ConversationPriority::normalize(summary.priority)];
+        bucket.push_back(std::move(summary));
     }
     std::vector<ConversationKanbanColumnData> columns;
     for (int priority = ConversationPriority::kMaximum; priority >= ConversationPriority::kMinimum; --priority) {
@@ -126,15 +130,15 @@ ConversationKanbanOrganizer::priorityColumns(const Summaries& summaries, Convers
                            .label = priorityLabel(priority),
                            .count = count,
                            .sections = orderMode == ConversationKanbanOrderMode::secondaryGrouping
-                                           ? statusSections(bucket)
+                                           ? statusSections(std::move(bucket))
                                            : recentActivitySection(std::move(bucket))});
     }
     return columns;
 }
 
-ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::statusSections(const Summaries& summaries)
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::statusSections(Summaries summaries)
 {
-    StatusBuckets buckets(summaries);
+    StatusBuckets buckets(std::move(summaries));
     Sections sections;
     for (const QString& status : buckets.order) {
         sections.push_back(ConversationKanbanSectionData::make(status, DialogStatus::displayLabel(status),
@@ -171,6 +175,9 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
 {
     std::vector<ConversationKanbanSectionEntryData> groups;
     ConversationKanbanDateGroupEntryData open;
+    // Completed tasks in done order mostly share the day of the one before: its key is kept
+    // rather than converted to local time again for every task.
+    LocalDayKeyCache dayKeys;
     const auto close = [&groups, &open] {
         if (!open.summaries.empty()) {
             groups.emplace_back(std::move(open));
@@ -180,7 +187,7 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
     for (ConversationSummary& summary :
          sorted(std::move(summaries), [](const ConversationSummary& s) { return s.effectiveCompletedAt(); })) {
         const qint64 completedAt = summary.effectiveCompletedAt();
-        const QString dayKey = time_utils::calendarDayKey(completedAt);
+        const QString& dayKey = dayKeys.keyOf(completedAt);
         if (!open.summaries.empty() && open.id != dayKey) {
             close();
         }

@@ -14,12 +14,14 @@ namespace quillory {
 // Arranges the board's visible tasks into columns by status (the five statuses, then any other
 // status met) or by priority (5 down to 1), each column split into sections by the other axis or
 // kept as one list by recent activity, the DONE column's list then grouped by day of completion.
-// Pure and stateless: the input is not changed and nothing is kept between builds.
+// Pure and stateless: nothing is kept between builds. A build takes its tasks over (moved in, or
+// copied by the caller who keeps them): a keystroke organises every visible task, and copying
+// them all into the columns would cost as much as the sorting.
 class ConversationKanbanOrganizer {
 public:
     ConversationKanbanOrganizer() = delete;
 
-    static ConversationKanbanBoardData build(const std::vector<ConversationSummary>& summaries,
+    static ConversationKanbanBoardData build(std::vector<ConversationSummary> summaries,
                                              ConversationKanbanGroupingMode groupingMode,
                                              ConversationKanbanOrderMode orderMode);
 
@@ -33,13 +35,11 @@ private:
     using Summaries = std::vector<ConversationSummary>;
     using Sections = std::vector<ConversationKanbanSectionData>;
 
-    static std::vector<ConversationKanbanColumnData> statusColumns(const Summaries& summaries,
+    static std::vector<ConversationKanbanColumnData> statusColumns(Summaries summaries,
                                                                    ConversationKanbanOrderMode orderMode);
-    static std::vector<ConversationKanbanColumnData> priorityColumns(const Summaries& summaries,
+    static std::vector<ConversationKanbanColumnData> priorityColumns(Summaries summaries,
                                                                      ConversationKanbanOrderMode orderMode);
-    // The sections below take their tasks over: a keystroke organises every visible task, and
-    // copies of them all would cost as much as the sorting.
-    static Sections statusSections(const Summaries& summaries);
+    static Sections statusSections(Summaries summaries);
     static Sections prioritySections(Summaries summaries);
     static Sections recentActivitySection(Summaries summaries);
     static Sections doneDateSection(Summaries summaries);

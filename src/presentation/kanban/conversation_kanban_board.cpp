@@ -216,7 +216,7 @@ void ConversationKanbanBoard::rebuild()
     shownProjectId_ = projectId;
     const ConversationKanbanFilters filters{
         .statusFilter = viewState_.statusFilter(), .projectId = projectId, .query = viewState_.query()};
-    const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(source_->summaries(), filters);
+    ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(source_->summaries(), filters);
 
     const std::vector<ConversationKanbanProjectOption>& options = source_->projectOptions();
     ConversationKanbanProjectOption selected{std::nullopt, QStringLiteral("All projects"), 0, 0};
@@ -262,7 +262,8 @@ void ConversationKanbanBoard::rebuild()
         bodies_->setCurrentWidget(queryEmpty_);
         break;
     case Body::columns:
-        rebuildColumns(ConversationKanbanOrganizer::build(result.visibleSummaries, viewState_.groupingMode(),
+        // The visible tasks are handed over: nothing reads them after the columns.
+        rebuildColumns(ConversationKanbanOrganizer::build(std::move(result.visibleSummaries), viewState_.groupingMode(),
                                                           viewState_.orderMode()));
         bodies_->setCurrentWidget(columns_);
         return;
