@@ -3,6 +3,7 @@
 #include "core/utils/text_normalizer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -12,6 +13,20 @@ const QString kEllipsis = QStringLiteral("...");
 bool isWhiteSpace(QChar character)
 {
     return TextNormalizer::isTrimmedWhiteSpace(character.unicode());
+}
+
+// Where `text` starts and ends once white space is trimmed off both edges.
+std::pair<qsizetype, qsizetype> trimmedBounds(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isWhiteSpace(text.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(text.at(end - 1))) {
+        --end;
+    }
+    return {begin, end};
 }
 
 } // namespace
@@ -24,6 +39,9 @@ DialogPromptTextProjection::DialogPromptTextProjection(QString text, QList<int> 
 
 DialogPromptTextProjection DialogPromptTextProjection::fromSource(const QString& source, int maxLength, bool expanded)
 {
+    if (!expanded) {
+        return collapsedFromSource(source, maxLength);
+    }
     // The canonical text: CR LF as one LF, each unit with the source offset it starts at.
     QString canonical;
     canonical.reserve(source.size());
@@ -42,36 +60,37 @@ DialogPromptTextProjection DialogPromptTextProjection::fromSource(const QString&
         canonicalOffsets.append(static_cast<int>(position));
     }
 
-    qsizetype begin = 0;
-    qsizetype end = canonical.size();
-    while (begin < end && isWhiteSpace(canonical.at(begin))) {
-        ++begin;
-    }
-    while (end > begin && isWhiteSpace(canonical.at(end - 1))) {
-        --end;
-    }
+    const auto [begin, end] = trimmedBounds(canonical);
     if (begin == end) {
         return DialogPromptTextProjection(QString(), {canonicalOffsets.at(begin)});
     }
-    if (expanded) {
-        return DialogPromptTextProjection(canonical.mid(begin, end - begin),
-                                          canonicalOffsets.mid(begin, end - begin + 1));
+    return DialogPromptTextProjection(canonical.mid(begin, end - begin), canonicalOffsets.mid(begin, end - begin + 1));
+}
+
+DialogPromptTextProjection DialogPromptTextProjection::collapsedFromSource(const QString& source, int maxLength)
+{
+    // CR and LF are white space, and a run of white space shows as one space, so CR LF needs no
+    // canonical pass here: the source is read as it is and only as far as the preview goes, not
+    // copied whole first (a prompt list projects every prompt it shows).
+    const auto [begin, end] = trimmedBounds(source);
+    if (begin == end) {
+        return DialogPromptTextProjection(QString(), {static_cast<int>(begin)});
     }
 
     QString collapsed;
     QList<int> offsets;
-    offsets.append(canonicalOffsets.at(begin));
+    offsets.append(static_cast<int>(begin));
     for (qsizetype position = begin; position < end;) {
-        if (isWhiteSpace(canonical.at(position))) {
-            while (position < end && isWhiteSpace(canonical.at(position))) {
+        if (isWhiteSpace(source.at(position))) {
+            while (position < end && isWhiteSpace(source.at(position))) {
                 ++position;
             }
             collapsed.append(QLatin1Char(' '));
         } else {
-            collapsed.append(canonical.at(position));
+            collapsed.append(source.at(position));
             ++position;
         }
-        offsets.append(canonicalOffsets.at(position));
+        offsets.append(static_cast<int>(position));
         // Past the cut nothing more is shown or mapped: a long prompt costs what its preview does.
         if (maxLength >= 3 && collapsed.size() > maxLength) {
             break;

@@ -29,6 +29,7 @@ public:
 
 private:
     DialogPromptTextProjection(QString text, QList<int> sourceOffsets);
+    static DialogPromptTextProjection collapsedFromSource(const QString& source, int maxLength);
 
     QString text_;
     QList<int> sourceOffsets_;
