@@ -1,5 +1,6 @@
 #include "app/workspace_scoped_app.h"
 
+#include "app/storage_account_services.h"
 #include "app/storage_scope.h"
 #include "app/workspace_attachment_hookup.h"
 #include "app/workspace_repositories.h"
@@ -9,6 +10,7 @@
 #include "application/services/sync/post_import_restore_reset_trigger.h"
 #include "application/services/sync/sync_conflict_service.h"
 #include "application/services/update/update_notification_controller.h"
+#include "application/workspace/sync/pending_sync_count.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/platform/desktop_external_url_opener.h"
 #include "presentation/platform/file_dialog_backup_location_chooser.h"
@@ -86,6 +88,22 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
         .updates = workspace.storage().updates(),
         .directories = AppDirectoryService(workspace.storage().layout()),
         .syncConflicts = &workspace.syncConflicts(),
+    });
+    StorageScope& storage = workspace.storage();
+    StorageAccountServices& accounts = storage.accounts();
+    screen_->overlays().attachSync({
+        .manualSync = workspace.manualSync(),
+        .orchestrator = storage.syncOrchestrator(),
+        .activity = accounts.syncActivity(),
+        .pending = *new PendingSyncCount(storage.database(), storage.clock(), this),
+        .resolution = &storage.syncResolution(),
+        .access = &accounts.libraryAccess(),
+        .legal =
+            {
+                .access = &accounts.legalCloudAccess(),
+                .sessions = &accounts.sessions(),
+                .localAcceptance = &accounts.localLegalAcceptance(),
+            },
     });
 
     new WorkspaceAttachmentHookup(workspace, *screen_);

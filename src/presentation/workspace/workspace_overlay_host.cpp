@@ -3,6 +3,7 @@
 #include "application/sync_alerts/sync_alerts_indicator.h"
 #include "application/sync_alerts/sync_conflicts_screen_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
+#include "application/workspace/workspace_work.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_qt_palette.h"
@@ -10,6 +11,7 @@
 #include "presentation/appearance/drawer_selector_tile.h"
 #include "presentation/appearance/status_color_settings_screen.h"
 #include "presentation/legal/legal_documents_screen.h"
+#include "presentation/legal/widget_legal_acceptance_screen.h"
 #include "presentation/shared/parent_cover.h"
 #include "presentation/sync_alerts/sync_conflicts_screen.h"
 #include "presentation/toast/app_toast_controller.h"
@@ -22,6 +24,10 @@
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
+#include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "presentation/workspace/sync/sync_now_icon_button.h"
+#include "presentation/workspace/sync/workspace_sync_actions.h"
+#include "presentation/workspace/sync/workspace_sync_banners.h"
 #include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_screen.h"
 
@@ -44,6 +50,8 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
               .backupData = [this] { backupData(); },
               .importBackup = [this] { importBackup(); },
               .checkForUpdates = [this] { checkForUpdates(); },
+              .syncNow = [this] { syncNow(); },
+              .pendingSyncCount = [this] { return pendingSyncCount_; },
               .openStatusColorSettings = [this] { openStatusColorSettings(); },
               .listAppDirectories = [this] { return appDirectories_->list(); },
               .openAppDirectory = [this](const QString& path,
@@ -136,6 +144,73 @@ void WorkspaceOverlayHost::openSyncAlerts()
     connect(page, &QObject::destroyed, this, [this] { refreshSyncAlerts(); });
     showOverWindow(page);
     page->setFocus(Qt::OtherFocusReason);
+}
+
+void WorkspaceOverlayHost::attachSync(Sync sync)
+{
+    if (!dataActions_) {
+        return;
+    }
+    dataActions_->attachCloud({
+        .orchestrator = &sync.orchestrator,
+        .resolution = sync.resolution,
+        .afterUseLocalAsCloud = [this] { refreshSyncAlerts(); },
+    });
+    if (sync.legal.acceptanceScreen == nullptr) {
+        legalAcceptance_ = std::make_unique<WidgetLegalAcceptanceScreen>(&screen_);
+        sync.legal.acceptanceScreen = legalAcceptance_.get();
+    }
+    delete syncActions_;
+    syncActions_ = new WorkspaceSyncActions(
+        {
+            .manualSync = sync.manualSync,
+            .resolution = sync.resolution,
+            .sessions = sync.legal.sessions,
+            .legal = sync.legal,
+            .data = *dataActions_,
+            .refreshSyncAlerts = [this] { refreshSyncAlerts(); },
+        },
+        screen_);
+    delete syncBanners_;
+    WorkspaceSyncBanners::Placement placement{
+        .above = {guideOverlay_, drawer_, progress_},
+        .topControl = screen_.notepadEntryButton(),
+    };
+    syncBanners_ = new WorkspaceSyncBanners(
+        screen_, std::move(placement), {sync.access, sync.resolution},
+        {
+            .reviewAccount =
+                [this] {
+                    if (account_.openSyncAccount) {
+                        account_.openSyncAccount(SyncAccountInitialMode::reviewLibraryBinding);
+                    }
+                },
+            .resolve =
+                [this] {
+                    if (syncActions_ && !isBlocking()) {
+                        screen_.controller().work().start(syncActions_->openPausedSyncResolution());
+                    }
+                },
+        });
+    pendingSyncCount_ = &sync.pending;
+    if (auto* sidebar = screen_.findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
+        auto* button = new SyncNowIconButton(sync.activity);
+        connect(button, &SyncNowIconButton::clicked, this, &WorkspaceOverlayHost::syncNow);
+        sidebar->setSyncNowButton(button);
+    }
+}
+
+WorkspaceSyncActions* WorkspaceOverlayHost::syncActions() const
+{
+    return syncActions_;
+}
+
+void WorkspaceOverlayHost::syncNow()
+{
+    // Counted with the workspace's work, so the workspace waits for the run before its views go.
+    if (syncActions_ && !isBlocking()) {
+        screen_.controller().work().start(syncActions_->syncNow());
+    }
 }
 
 WorkspaceDataActions* WorkspaceOverlayHost::dataActions() const

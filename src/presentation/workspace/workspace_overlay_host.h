@@ -3,6 +3,7 @@
 #include "infrastructure/storage/app_directory_service.h"
 #include "presentation/account/sync_account_modes.h"
 #include "presentation/legal/legal_document_tab.h"
+#include "presentation/workspace/sync/cloud_action_legal_gate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,13 @@ class SyncConflictOperations;
 class ControlShortcutsOverlayController;
 class DataOperationProgressOverlay;
 class DrawerSelectorHandle;
+class LegalAcceptanceScreen;
+class LibraryAccessSource;
+class ManualSyncService;
+class PendingSyncCount;
+class SyncActivityController;
+class SyncOrchestrator;
+class SyncResolutionStateController;
 class UpdateCheckAction;
 class UpdateService;
 class WorkspaceAppDirectories;
@@ -36,12 +44,14 @@ class WorkspaceNavigationDrawer;
 class WorkspaceScreen;
 class WorkspaceShortcutRouter;
 class WorkspaceShortcutsOverlay;
+class WorkspaceSyncActions;
+class WorkspaceSyncBanners;
 struct WorkspaceShortcutBinding;
 
 // What the workspace screen lays over its content, with the actions behind it: the shortcut
-// guide and its hold-to-reveal gesture, the navigation drawer, and the progress overlay of the
-// drawer's data actions, which blocks the pointer and the keyboard while a backup or an import
-// runs. The data and update actions exist once the services are attached.
+// guide and its hold-to-reveal gesture, the navigation drawer, the sync banners, and the progress
+// overlay of the data actions, which blocks the pointer and the keyboard while a backup, an import
+// or a repair of sync runs. The data, sync and update actions exist once the services are attached.
 class WorkspaceOverlayHost final : public QObject {
     Q_OBJECT
 
@@ -65,6 +75,19 @@ public:
         std::function<QCoro::Task<>(QWidget* screen, std::function<QCoro::Task<>()> backupData)> requestAccountDeletion;
     };
 
+    // What "Sync now", its banners and the repairs of a paused sync need.
+    struct Sync {
+        ManualSyncService& manualSync;
+        SyncOrchestrator& orchestrator;
+        SyncActivityController& activity;
+        const PendingSyncCount& pending;
+        // Each may be absent.
+        SyncResolutionStateController* resolution = nullptr;
+        LibraryAccessSource* access = nullptr;
+        // Without an acceptance screen, the documents are asked for over the screen's window.
+        CloudActionLegalGate::Services legal;
+    };
+
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
 
     // `bindings` and `title` name the active list and its guide title.
@@ -73,6 +96,8 @@ public:
     ~WorkspaceOverlayHost() override;
 
     void attachServices(Services services);
+    // After the services: the sidebar's "Sync now" button, the drawer's tile and the banners.
+    void attachSync(Sync sync);
     // The drawer's theme and wallpaper selectors appear once the application's controllers are
     // attached.
     void attachAppearance(AppThemeController& theme, AppBackgroundImageController& wallpaper);
@@ -85,6 +110,9 @@ public:
     // None until the services are attached.
     WorkspaceDataActions* dataActions() const;
     UpdateCheckAction* updateCheck() const;
+    // None until sync is attached.
+    WorkspaceSyncActions* syncActions() const;
+    WorkspaceSyncBanners* syncBanners() const { return syncBanners_; }
     WorkspaceAppDirectories& appDirectories() const { return *appDirectories_; }
     // Whether the drawer offers "Sync alerts"; none until the services are attached.
     SyncAlertsIndicator* syncAlerts() const;
@@ -100,6 +128,8 @@ public:
     // Opens the drawer's theme (wallpaper) menu, opening the drawer first when it is closed.
     void openThemeMenu();
     void openBackgroundImageMenu();
+    // "Sync now" from the drawer or the sidebar; a second one while a run goes queues another.
+    void syncNow();
 
 private:
     // Pushes the status colour settings over the whole window; its back button or Escape pops it.
@@ -128,6 +158,11 @@ private:
     SyncConflictOperations* syncConflicts_ = nullptr;
     QPointer<SyncAlertsIndicator> syncAlerts_;
     QPointer<SyncConflictsScreen> syncAlertsPage_;
+    QPointer<WorkspaceSyncActions> syncActions_;
+    // Where the legal gate asks for the current documents when none is given.
+    std::unique_ptr<LegalAcceptanceScreen> legalAcceptance_;
+    WorkspaceSyncBanners* syncBanners_ = nullptr;
+    const PendingSyncCount* pendingSyncCount_ = nullptr;
 };
 
 } // namespace quillory

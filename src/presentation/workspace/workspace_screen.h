@@ -55,6 +55,8 @@ public:
     WorkspaceOverlayHost& overlays() const { return *overlays_; }
     // The notepad screen while notepad mode is shown.
     NotepadModeScreen* notepadScreen() const { return notepadScreen_; }
+    // The button at the top edge that enters notepad mode; none without notepad mode.
+    QWidget* notepadEntryButton() const { return notepadEntryButton_; }
 
 private:
     void sync();

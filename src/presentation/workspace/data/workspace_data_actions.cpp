@@ -1,11 +1,15 @@
 #include "presentation/workspace/data/workspace_data_actions.h"
 
 #include "application/services/backup/app_data_backup_service.h"
+#include "application/services/sync/sync_orchestrator.h"
+#include "application/services/sync/sync_resolution_state_controller.h"
+#include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "infrastructure/storage/app_data_import_exception.h"
 #include "presentation/platform/backup_location_chooser.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/data/import_backup_confirmation_dialog.h"
+#include "presentation/workspace/sync/sync_disposition_message.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -121,6 +125,94 @@ QCoro::Task<> WorkspaceDataActions::importBackup()
     if (libraryClosed && reload) {
         QTimer::singleShot(0, QCoreApplication::instance(), reload);
     }
+}
+
+QCoro::Task<std::optional<SyncOrchestratorRunResult>>
+WorkspaceDataActions::runRepair(SyncOrchestratorResolutionAction action, QString progress, QString errorLeadIn)
+{
+    if (cloud_.orchestrator == nullptr) {
+        co_return std::nullopt;
+    }
+    const QPointer<WorkspaceDataActions> self(this);
+    const QPointer<QWidget> screen = screen_;
+    SyncOrchestrator& orchestrator = *cloud_.orchestrator;
+    const QPointer<SyncResolutionStateController> resolution(cloud_.resolution);
+    setProgressMessage(std::move(progress));
+    const SyncOrchestratorRequest request{SyncOrchestratorTrigger::resolutionAction, action};
+    std::optional<SyncOrchestratorRunResult> result;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SyncOrchestratorRunResult> running = orchestrator.run(request);
+        result = co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !screen) {
+        co_return std::nullopt;
+    }
+    setProgressMessage(std::nullopt);
+    if (failure) {
+        AppLogger::instance().warning(QStringLiteral("sync repair failed"), QStringLiteral("sync"),
+                                      LogDetails::object(), exceptionText(failure));
+        showAppToast(screen, errorLeadIn + exceptionText(failure), AppToastTone::error);
+        co_return std::nullopt;
+    }
+    if (resolution) {
+        resolution->applyRunResult(request, *result);
+    }
+    co_return result;
+}
+
+bool WorkspaceDataActions::tellUnfinishedRepair(const SyncOrchestratorRunResult& result,
+                                                SyncOrchestratorResultDisposition success)
+{
+    if (result.disposition == success) {
+        return true;
+    }
+    AppLogger::instance().warning(QStringLiteral("sync repair did not finish"), QStringLiteral("sync"),
+                                  LogDetails::object(), result.error ? exceptionText(result.error) : QString());
+    // A failed run is carried by the paused-sync banner, which stays; a run stopped before it
+    // could start says why rather than claiming the repair was made.
+    if (result.disposition != SyncOrchestratorResultDisposition::failed) {
+        if (const std::optional<QString> message = syncStoppedMessage(result.disposition)) {
+            showAppToast(screen_, *message, AppToastTone::info);
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> WorkspaceDataActions::replaceLibraryFromCloud()
+{
+    const QPointer<WorkspaceDataActions> self(this);
+    const std::function<void()> reload = reloadLocalData_;
+    QCoro::Task<std::optional<SyncOrchestratorRunResult>> running = runRepair(
+        SyncOrchestratorResolutionAction::replaceLocalFromCloud, QStringLiteral("Downloading cloud library..."),
+        QStringLiteral("Unable to replace this library from cloud: "));
+    const std::optional<SyncOrchestratorRunResult> result = co_await std::move(running);
+    if (!self || !result || !tellUnfinishedRepair(*result, SyncOrchestratorResultDisposition::pulledCloudLibrary)) {
+        co_return;
+    }
+    showAppToast(screen_, QStringLiteral("Replaced this library from cloud."), AppToastTone::success);
+    // Everything over the library is built anew on the downloaded one, once this call has returned.
+    if (reload) {
+        QTimer::singleShot(0, QCoreApplication::instance(), reload);
+    }
+}
+
+QCoro::Task<> WorkspaceDataActions::useLocalLibraryAsCloud()
+{
+    const QPointer<WorkspaceDataActions> self(this);
+    QCoro::Task<std::optional<SyncOrchestratorRunResult>> running =
+        runRepair(SyncOrchestratorResolutionAction::useLocalAsCloud, QStringLiteral("Repairing sync..."),
+                  QStringLiteral("Unable to repair sync: "));
+    const std::optional<SyncOrchestratorRunResult> result = co_await std::move(running);
+    if (!self || !result || !tellUnfinishedRepair(*result, SyncOrchestratorResultDisposition::promotedLocalLibrary)) {
+        co_return;
+    }
+    if (cloud_.afterUseLocalAsCloud) {
+        cloud_.afterUseLocalAsCloud();
+    }
+    showAppToast(screen_, QStringLiteral("Cloud data was replaced with this local library."), AppToastTone::success);
 }
 
 } // namespace quillory

@@ -16,6 +16,7 @@
 #include "presentation/workspace/drawer/drawer_segmented_choice.h"
 #include "presentation/workspace/drawer/drawer_shortcut_hint_card.h"
 #include "presentation/workspace/drawer/drawer_switch.h"
+#include "presentation/workspace/sync/pending_sync_count_badge.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -233,6 +234,14 @@ void WorkspaceNavigationDrawer::rebuild()
     actionTile(QStringLiteral("drawerSyncAccountTile"), QStringLiteral("Sync account"),
                QStringLiteral("Register, log in, log out, and inspect the current sync session"), QStringLiteral("☺"),
                actions_.openSyncAccount);
+    if (const PendingSyncCount* pending = actions_.pendingSyncCount ? actions_.pendingSyncCount() : nullptr) {
+        auto* tile = new DrawerMenuTile(QStringLiteral("drawerSyncNowTile"), QStringLiteral("Sync now"),
+                                        QStringLiteral("Push local changes and pull updates from other devices"),
+                                        {QStringLiteral("⟳"), primary, accent}, content);
+        tile->setTrailing(new PendingSyncCountBadge(*pending, content));
+        connect(tile, &DrawerMenuTile::activated, this, [this] { closeThen(actions_.syncNow); });
+        list->addWidget(tile);
+    }
     actionTile(QStringLiteral("drawerCheckForUpdatesTile"), QStringLiteral("Check for updates"),
                QStringLiteral("Look for a new desktop app version"), QStringLiteral("⇩"), actions_.checkForUpdates);
     if (actions_.hasSyncAlerts && actions_.hasSyncAlerts()) {

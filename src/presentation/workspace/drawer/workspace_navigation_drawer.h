@@ -19,6 +19,7 @@ namespace quillory {
 class AppBackgroundImageController;
 class AppThemeController;
 class DrawerSelectorHandle;
+class PendingSyncCount;
 class WorkspaceScreenController;
 
 // The workspace's panel of settings and data actions. It slides in from the right edge over a
@@ -37,6 +38,10 @@ public:
         std::function<void()> backupData;
         std::function<void()> importBackup;
         std::function<void()> checkForUpdates;
+        // "Sync now", with the count of changes waiting beside it; the tile is left out while the
+        // count is none (no sync is attached).
+        std::function<void()> syncNow;
+        std::function<const PendingSyncCount*()> pendingSyncCount;
         std::function<void()> openStatusColorSettings;
         // The "App directories" section lists these and opens one in the file manager.
         std::function<QCoro::Task<QList<AppDirectoryDescriptor>>()> listAppDirectories;

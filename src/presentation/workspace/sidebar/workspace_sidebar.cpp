@@ -232,10 +232,17 @@ QWidget* WorkspaceSidebar::buildHeader()
     navigation->setAutoRaise(true);
     navigation->setCursor(Qt::PointingHandCursor);
     connect(navigation, &QToolButton::clicked, this, &WorkspaceSidebar::navigationRequested);
+    navigationButton_ = navigation;
     header_ = new SidebarHeader(screen_, buildTitleRow(navigation));
     connect(header_, &SidebarHeader::createProjectRequested, this, &WorkspaceSidebar::createProjectRequested);
     connect(header_, &SidebarHeader::tagSearchRequested, this, &WorkspaceSidebar::openTagSearch);
     return header_;
+}
+
+void WorkspaceSidebar::setSyncNowButton(QWidget* button)
+{
+    auto* row = qobject_cast<QHBoxLayout*>(navigationButton_->parentWidget()->layout());
+    row->insertWidget(row->indexOf(navigationButton_), button);
 }
 
 QWidget* WorkspaceSidebar::buildFooter()

@@ -39,6 +39,8 @@ public:
     // Holds the header while it scrolls with the list ("Pin top header section" off).
     QWidget* scrollingHeader() const { return scrollingHeader_; }
     QPushButton* newTaskButton() const { return newTaskButton_; }
+    // Puts the header's "Sync now" button before "Open navigation"; the sidebar owns it.
+    void setSyncNowButton(QWidget* button);
 
 signals:
     // "Create new project" in the project menu; the new-project dialog answers it.
@@ -93,6 +95,7 @@ private:
     QMetaObject::Connection focusFollower_;
     QVBoxLayout* column_ = nullptr;
     QPushButton* newTaskButton_ = nullptr;
+    QWidget* navigationButton_ = nullptr;
     SidebarTaskListRevealer* revealer_ = nullptr;
     double pendingOffset_ = 0;
     bool hasPendingOffset_ = false;

@@ -1,0 +1,458 @@
+#include "app/accessible_tree.h"
+#include "app/application_scope.h"
+#include "app/running_app.h"
+#include "app/storage_account_services.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
+#include "application/services/account/auth_session_manager.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_context.h"
+#include "application/services/editor/prompt_session.h"
+#include "application/services/sync/library_operation_coordinator.h"
+#include "application/services/theme/app_theme_controller.h"
+#include "application/workspace/sidebar/sidebar_entry_list_model.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "core/utils/async_gate.h"
+#include "infrastructure/network/account/http_auth_api_client.h"
+#include "infrastructure/storage/app_storage_layout.h"
+#include "presentation/account/forms/sync_account_auth_form.h"
+#include "presentation/account/forms/sync_account_text_field.h"
+#include "presentation/account/sync_account_screen.h"
+#include "presentation/appearance/app_appearance.h"
+#include "presentation/dialogs/app_dialog.h"
+#include "presentation/dialogs/new_task_dialog.h"
+#include "presentation/library_access/locked_library_screen.h"
+#include "presentation/toast/app_toast_controller.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
+#include "presentation/workspace/data/data_operation_progress_overlay.h"
+#include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+#include "presentation/workspace/sync/manual_sync_outcome_message.h"
+#include "presentation/workspace/sync/pending_sync_count_badge.h"
+#include "presentation/workspace/sync/sync_banner_card.h"
+#include "presentation/workspace/sync/sync_now_icon_button.h"
+#include "presentation/workspace/sync/sync_repair_choice_button.h"
+#include "presentation/workspace/sync/workspace_sync_banners.h"
+#include "presentation/workspace/workspace_dialogs.h"
+#include "presentation/workspace/workspace_overlay_host.h"
+#include "presentation/workspace/workspace_screen.h"
+#include "support/loopback_sync_server.h"
+#include "support/run_to_completion.h"
+#include "support/sync_test_account.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using testing::RunningApp;
+using testing::runToCompletion;
+
+const QString kEmail = QStringLiteral("me@example.com");
+const QString kPassword = QStringLiteral("correct horse");
+
+template <class T> T* waitForShown(const QString& key, QWidget* root = nullptr)
+{
+    T* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QList<QWidget*> roots = root != nullptr ? QList<QWidget*>{root} : QApplication::topLevelWidgets();
+            for (QWidget* top : roots) {
+                for (T* candidate : top->findChildren<T*>(key)) {
+                    if (candidate->isVisible()) {
+                        found = candidate;
+                        return true;
+                    }
+                }
+                auto* self = qobject_cast<T*>(top);
+                if (self != nullptr && self->objectName() == key && self->isVisible()) {
+                    found = self;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+std::optional<AppToastEntry> toast()
+{
+    return AppToastController::instance().current();
+}
+
+// Grabs `target` in a light and a dark theme and keeps the pictures as `<name>-light.png` and
+// `<name>-dark.png` when QUILLORY_SCREENSHOT_DIR is set; the two differ.
+void grabInBothThemes(const RunningApp& app, QWidget* target, const QString& name)
+{
+    AppThemeController& themes = app.app->scope().theme();
+    const AppThemeId initial = themes.selectedThemeId();
+    std::vector<QImage> images;
+    for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
+        themes.selectTheme(theme);
+        QTest::qWait(500);
+        images.push_back(target->grab().toImage());
+        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
+        if (!directory.isEmpty()) {
+            EXPECT_TRUE(images.back().save(
+                QDir(directory).filePath(name + (theme == AppThemeId::vibing ? "-light.png" : "-dark.png"))));
+        }
+    }
+    EXPECT_NE(images[0], images[1]) << name.toStdString();
+    themes.selectTheme(initial);
+    QTest::qWait(300);
+}
+
+// The program against the loopback sync and account service, with one registered and verified
+// account, driven through its window as a user would.
+class WorkspaceSyncNowTest : public ::testing::Test {
+protected:
+    WorkspaceSyncNowTest() { registerVerified(kEmail, true); }
+
+    // Registers and verifies the account, with the current legal documents accepted or not.
+    void registerVerified(const QString& email, bool acceptLegal)
+    {
+        HttpAuthApiClient client(http_, testing::SyncTestAccount::endpoints(server_), std::chrono::milliseconds(5000));
+        AuthRequestContext credentials = testing::SyncTestAccount::credentials(QStringLiteral("device-seed"));
+        credentials.email = email;
+        credentials.password = kPassword;
+        if (!acceptLegal) {
+            credentials.legalAcceptance.reset();
+        }
+        runToCompletion(client.registerAccount(credentials));
+        runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
+    }
+
+    int requestsTo(const QByteArray& path) const
+    {
+        int count = 0;
+        for (const auto& request : server_.http().requests()) {
+            count += request.path() == path ? 1 : 0;
+        }
+        return count;
+    }
+
+    ~WorkspaceSyncNowTest() override
+    {
+        AppToastController::instance().clear();
+        QTest::qWait(300);
+    }
+
+    std::unique_ptr<RunningApp> start()
+    {
+        auto app =
+            std::make_unique<RunningApp>(std::function<void(const QString&)>{}, [this](QuilloryApp::Options& options) {
+                options.syncBuildSettings =
+                    SyncBuildSettings{.pushUrl = server_.pushUrl().toString(), .pullUrl = server_.pullUrl().toString()};
+            });
+        app->window->resize(1200, 800);
+        return app;
+    }
+
+    static StorageScope& storage(const RunningApp& app) { return app.shownWorkspace()->workspace().storage(); }
+
+    static void signIn(const RunningApp& app, const QString& email = kEmail)
+    {
+        runToCompletion(storage(app).accounts().signIn(email, kPassword));
+    }
+
+    // A task made with "New task" and a prompt typed into its composer.
+    static QString writeTask(const RunningApp& app, const QString& title, const QString& prompt)
+    {
+        WorkspaceScopedApp* workspace = app.shownWorkspace();
+        WorkspaceDialogs& dialogs = workspace->screen().dialogs();
+        QSignalSpy created(&dialogs, &WorkspaceDialogs::taskCreated);
+        dialogs.startNewTaskDialog();
+        auto* dialog = waitForShown<NewTaskDialog>(QString(), app.window.get());
+        if (dialog == nullptr) {
+            return {};
+        }
+        QTest::keyClicks(dialog->titleField(), title);
+        QTest::keyClick(dialog->titleField(), Qt::Key_Return);
+        if (!created.wait(10000)) {
+            return {};
+        }
+        const QString id = created.front().front().toString();
+        ConversationEditorService& editor = workspace->controller().editor();
+        workspace->controller().openConversation(id);
+        if (!QTest::qWaitFor(
+                [&] { return editor.session().context() && editor.session().context()->conversationId == id; },
+                10000)) {
+            return {};
+        }
+        // The list's reveal of the new task selects it once more; typing waits for that to settle
+        // and goes to the composer shown then.
+        QTest::qWait(800);
+        ComposerTextEditor* composer = nullptr;
+        const bool typed = QTest::qWaitFor(
+            [&] {
+                composer = waitForShown<ComposerTextEditor>(QStringLiteral("composerTextEditor"), app.window.get());
+                if (composer == nullptr) {
+                    return false;
+                }
+                if (composer->toPlainText().isEmpty()) {
+                    composer->setFocus();
+                    QTest::keyClicks(composer, prompt);
+                }
+                return QTest::qWaitFor([&] { return composer->toPlainText() == prompt; }, 500);
+            },
+            10000);
+        if (!typed) {
+            return {};
+        }
+        // Saved, and recorded for sync at the checkpoint after the autosave.
+        (void)QTest::qWaitFor([&] { return app.storedText(editor.session().context()->dialogId) == prompt; }, 5000);
+        runToCompletion(editor.waitForBackgroundWork());
+        return id;
+    }
+
+    // Opens the drawer and answers the text of its pending badge as it stands whenever asked (the
+    // drawer builds its tiles anew at every change), and whether it is highlighted.
+    static std::function<std::pair<QString, bool>()> openDrawerBadge(const RunningApp& app)
+    {
+        app.shownWorkspace()->screen().overlays().openNavigationDrawer();
+        QWidget* window = app.window.get();
+        return [window] {
+            for (auto* badge :
+                 window->findChildren<PendingSyncCountBadge*>(QStringLiteral("drawerSyncNowPendingCountBadge"))) {
+                if (badge->isVisible()) {
+                    return std::pair{badge->text(), badge->isHighlighted()};
+                }
+            }
+            return std::pair{QString(), false};
+        };
+    }
+
+    QNetworkAccessManager http_;
+    testing::LoopbackSyncServer server_;
+};
+
+// Sync now from the sidebar: the first run makes this library the account's cloud library; after
+// that the drawer's badge counts what waits, the button turns while the next run waits in the
+// library's queue and runs, and the toast says what went up; afterwards nothing waits.
+TEST_F(WorkspaceSyncNowTest, TheBadgeCountsTheButtonTurnsAndTheToastTellsWhatSynced)
+{
+    std::unique_ptr<RunningApp> app = start();
+    ASSERT_NE(app->shownWorkspace(), nullptr);
+    signIn(*app);
+    ASSERT_FALSE(writeTask(*app, QStringLiteral("Plan the release"), QStringLiteral("Ship it")).isEmpty());
+    app->shownWorkspace()->screen().overlays().syncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
+    AppToastController::instance().clear();
+    ASSERT_FALSE(writeTask(*app, QStringLiteral("Write the notes"), QStringLiteral("Draft")).isEmpty());
+
+    auto badge = openDrawerBadge(*app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 1; }, 10000));
+    // The task's create is recorded at once, its prompt's at the sync checkpoint after the autosave.
+    (void)QTest::qWaitFor([&] { return badge().first.toInt() >= 2; }, 4000);
+    EXPECT_TRUE(badge().second);
+    const int waiting = badge().first.toInt();
+    grabInBothThemes(*app, app->window.get(), QStringLiteral("drawer-sync-now"));
+    app->shownWorkspace()->screen().overlays().drawer().close();
+
+    auto* button = waitForShown<SyncNowIconButton>(QStringLiteral("workspaceSidebarSyncNowButton"), app->window.get());
+    ASSERT_NE(button, nullptr);
+    // The screen reader finds the button by its name.
+    testing::AccessibleTree tree(app->window.get());
+    QAccessibleInterface* named = tree.find(QAccessible::Button, QStringLiteral("Sync now"));
+    ASSERT_NE(named, nullptr);
+
+    // The run waits behind another library operation, and counts as sync meanwhile.
+    const std::shared_ptr<AsyncGate> release = AsyncGate::create();
+    QCoro::Task<> holding = storage(*app).libraryOperations().enqueue(
+        [release](LibraryOperationContext) -> QCoro::Task<> { co_await release->wait(); });
+    // Pressed as a screen reader presses it.
+    testing::AccessibleTree::press(named);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isTurning(); }, 10000));
+    EXPECT_EQ(button->accessibleName(), "Sync in progress");
+    release->open();
+    runToCompletion(std::move(holding));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    // The automatic sync may have taken some of the changes up first, in a run of its own; the
+    // toast tells what this run took, and is a success only when it took something.
+    QStringList told;
+    for (int taken = 0; taken <= waiting; ++taken) {
+        told << ManualSyncOutcomeMessage::clean(taken, 0);
+    }
+    EXPECT_TRUE(told.contains(toast()->message)) << toast()->message.toStdString();
+    EXPECT_EQ(toast()->tone, toast()->message == "You're up to date." ? AppToastTone::info : AppToastTone::success);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isTurning(); }, 10000));
+    EXPECT_EQ(button->rotation(), 0.0);
+
+    badge = openDrawerBadge(*app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first == "0"; }, 10000));
+    EXPECT_FALSE(badge().second);
+    // The drawer's tile is named for a screen reader and the badge says what it counts.
+    testing::AccessibleTree drawerTree(app->window.get());
+    EXPECT_NE(drawerTree.find(QAccessible::Button, QStringLiteral("Sync now")), nullptr);
+    EXPECT_NE(drawerTree.findShowing([](QAccessibleInterface* iface) {
+        return iface->text(QAccessible::Name) == "0 changes waiting to sync";
+    }),
+              nullptr);
+}
+
+// A second device with a library of its own meets the account's cloud library: Sync now asks which
+// one wins; leaving the dialog keeps sync paused under a banner; from the banner, replacing this
+// device from the cloud writes a safety backup first and then shows the cloud's tasks.
+TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAndShowsTheCloudsLibrary)
+{
+    {
+        std::unique_ptr<RunningApp> first = start();
+        ASSERT_NE(first->shownWorkspace(), nullptr);
+        signIn(*first);
+        ASSERT_FALSE(writeTask(*first, QStringLiteral("Written on the laptop"), QStringLiteral("Hello")).isEmpty());
+        first->shownWorkspace()->screen().overlays().syncNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+        EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
+        AppToastController::instance().clear();
+    }
+
+    std::unique_ptr<RunningApp> second = start();
+    WorkspaceScopedApp* before = second->shownWorkspace();
+    ASSERT_NE(before, nullptr);
+    const QPointer<WorkspaceScopedApp> shownBefore(before);
+    const QString local = writeTask(*second, QStringLiteral("Only on this desktop"), QStringLiteral("Mine"));
+    ASSERT_FALSE(local.isEmpty());
+    signIn(*second);
+
+    before->screen().overlays().syncNow();
+    auto* dialog = waitForShown<AppDialog>(QStringLiteral("syncRepairDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), "Sync needs your choice");
+    auto* facts = dialog->findChild<QWidget*>(QStringLiteral("syncRepairDialogContext"));
+    ASSERT_NE(facts, nullptr);
+    QStringList lines;
+    for (QLabel* line : facts->findChildren<QLabel*>()) {
+        lines << line->text();
+    }
+    EXPECT_TRUE(lines.contains("Account: " + kEmail)) << lines.join(" | ").toStdString();
+    grabInBothThemes(*second, dialog, QStringLiteral("sync-resolution-dialog"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("syncRepairCancelButton")), Qt::LeftButton);
+
+    auto* banner = waitForShown<SyncBannerCard>(QStringLiteral("syncPausedResolutionBanner"), second->window.get());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->text(), "Sync is paused: choose a sync source.");
+    grabInBothThemes(*second, second->window.get(), QStringLiteral("sync-paused-banner"));
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    dialog = waitForShown<AppDialog>(QStringLiteral("syncRepairDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* replace = dialog->findChild<SyncRepairChoiceButton*>(QStringLiteral("syncRepairReplaceFromCloudButton"));
+    ASSERT_NE(replace, nullptr);
+    const QString backups = storage(*second).layout().safetyBackupsDirectoryPath();
+    QTest::mouseClick(replace, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast() && toast()->tone == AppToastTone::success; }, 30000));
+    EXPECT_EQ(toast()->message, "Replaced this library from cloud.");
+    EXPECT_FALSE(QDir(backups).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << backups.toStdString();
+
+    // The library is built anew on the downloaded one. Without a keyring on this machine the
+    // session is not kept, so the library, now bound to the account, asks for the sign-in first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBefore.isNull(); }, 20000));
+    auto* locked = waitForShown<LockedLibraryScreen>(QStringLiteral("libraryAccessLockedScreen"), second->window.get());
+    if (locked != nullptr) {
+        QTest::mouseClick(locked->findChild<QPushButton*>(QStringLiteral("libraryAccessSignInButton")), Qt::LeftButton);
+        auto* page = waitForShown<SyncAccountScreen>(QStringLiteral("syncAccountScreen"), second->window.get());
+        ASSERT_NE(page, nullptr);
+        SyncAccountAuthForm& form = page->authForm();
+        form.emailField()->input()->clear();
+        form.emailField()->input()->setFocus();
+        QTest::keyClicks(form.emailField()->input(), kEmail);
+        form.passwordField()->input()->setFocus();
+        QTest::keyClicks(form.passwordField()->input(), kPassword);
+        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+    }
+    WorkspaceScopedApp* after = second->shownWorkspace();
+    ASSERT_NE(after, nullptr);
+    SidebarEntryListModel& model = after->controller().taskList().model();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.index(row).data().toString() == "Written on the laptop") {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000));
+    EXPECT_LT(model.rowOfConversation(local), 0) << "the local library gave way to the cloud's";
+    EXPECT_EQ(after->screen().overlays().syncBanners()->shown(), nullptr) << "sync is no longer paused";
+}
+
+// The legal gate runs before the sync: a refusal is one error toast and nothing reaches the sync
+// service; an acceptance this device holds is sent first, and the sync then runs.
+TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptanceAndSyncs)
+{
+    registerVerified(QStringLiteral("late@example.com"), false);
+    std::unique_ptr<RunningApp> app = start();
+    ASSERT_NE(app->shownWorkspace(), nullptr);
+    signIn(*app, QStringLiteral("late@example.com"));
+    WorkspaceOverlayHost& overlays = app->shownWorkspace()->screen().overlays();
+    const struct {
+        const char* name;
+        int statusFault;
+        const char* toast;
+    } refusals[] = {
+        {"server down", 503, "Our server is unavailable right now. Please try again in a few minutes."},
+        {"refused otherwise", 429, "Account actions are unavailable right now. Check your connection and try again."},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        AppToastController::instance().clear();
+        server_.http().clearRequests();
+        server_.http().addFault(
+            {.method = "GET",
+             .path = "/api/legal/status",
+             .response = testing::LoopbackHttpServer::json(R"({"code":"unavailable"})", c.statusFault)});
+        overlays.syncNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 10000));
+        EXPECT_EQ(toast()->message, c.toast);
+        EXPECT_EQ(toast()->tone, AppToastTone::error);
+        EXPECT_EQ(requestsTo("/api/sync/state"), 0) << "no sync was attempted";
+    }
+
+    // The documents are asked for; leaving their page refuses the sync.
+    AppToastController::instance().clear();
+    server_.http().clearRequests();
+    overlays.syncNow();
+    auto* page = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), app->window.get());
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("legalDocumentsCloseButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 10000));
+    EXPECT_EQ(toast()->message, "Legal terms must be accepted before syncing.");
+    EXPECT_EQ(toast()->tone, AppToastTone::error);
+    EXPECT_EQ(requestsTo("/api/sync/state"), 0);
+
+    // Accepting them there sends the acceptance, and the sync runs.
+    AppToastController::instance().clear();
+    overlays.syncNow();
+    page = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), app->window.get());
+    ASSERT_NE(page, nullptr);
+    auto* agree = page->findChild<QAbstractButton*>(QStringLiteral("legalAcceptanceCheckbox"));
+    auto* accept = page->findChild<QPushButton*>(QStringLiteral("legalAcceptContinueButton"));
+    ASSERT_NE(agree, nullptr);
+    ASSERT_NE(accept, nullptr);
+    QTest::mouseClick(agree, Qt::LeftButton);
+    ASSERT_TRUE(accept->isEnabled());
+    QTest::mouseClick(accept, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    EXPECT_EQ(toast()->message, "You're up to date.");
+    EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
+    EXPECT_GE(requestsTo("/api/sync/state"), 1);
+}
+
+} // namespace
+} // namespace quillory
