@@ -1,5 +1,6 @@
 #include "app/accessible_tree.h"
 #include "app/application_scope.h"
+#include "app/recorded_toasts.h"
 #include "app/running_app.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
@@ -17,6 +18,7 @@
 #include "core/utils/async_gate.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/storage/app_storage_layout.h"
+#include "presentation/account/forms/email_verification_form.h"
 #include "presentation/account/forms/sync_account_auth_form.h"
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/sync_account_screen.h"
@@ -42,6 +44,7 @@
 #include "support/sync_test_account.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +237,27 @@ protected:
         };
     }
 
+    // Replaces what `field` holds with `text`, typed.
+    static void typeInto(SyncAccountTextField* field, const QString& text)
+    {
+        field->input()->setFocus();
+        field->input()->selectAll();
+        QTest::keyClick(field->input(), Qt::Key_Delete);
+        QTest::keyClicks(field->input(), text);
+    }
+
+    // Opens the account page the way a user does: the drawer's "Sync account" tile.
+    static SyncAccountScreen* openAccountPage(const RunningApp& app)
+    {
+        app.shownWorkspace()->screen().overlays().openNavigationDrawer();
+        auto* tile = waitForShown<QWidget>(QStringLiteral("drawerSyncAccountTile"), app.window.get());
+        if (tile == nullptr) {
+            return nullptr;
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        return waitForShown<SyncAccountScreen>(QStringLiteral("syncAccountScreen"), app.window.get());
+    }
+
     QNetworkAccessManager http_;
     testing::LoopbackSyncServer server_;
 };
@@ -368,11 +392,8 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
         auto* page = waitForShown<SyncAccountScreen>(QStringLiteral("syncAccountScreen"), second->window.get());
         ASSERT_NE(page, nullptr);
         SyncAccountAuthForm& form = page->authForm();
-        form.emailField()->input()->clear();
-        form.emailField()->input()->setFocus();
-        QTest::keyClicks(form.emailField()->input(), kEmail);
-        form.passwordField()->input()->setFocus();
-        QTest::keyClicks(form.passwordField()->input(), kPassword);
+        typeInto(form.emailField(), kEmail);
+        typeInto(form.passwordField(), kPassword);
         QTest::mouseClick(form.submitButton(), Qt::LeftButton);
     }
     WorkspaceScopedApp* after = second->shownWorkspace();
@@ -452,6 +473,113 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
     EXPECT_EQ(toast()->message, "You're up to date.");
     EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
     EXPECT_GE(requestsTo("/api/sync/state"), 1);
+}
+
+// The whole way of a new user, on the window: register on the account page, verify the e-mail,
+// sign in, write a prompt, Sync now, sign out; a second library signed in to the same account
+// shows the prompt after its own sync.
+TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
+{
+    const QString email = QStringLiteral("new@example.org");
+    const QString title = QStringLiteral("Plan the launch");
+    const QString prompt = QStringLiteral("List what must ship first");
+    QString taskId;
+    QString dialogId;
+    {
+        std::unique_ptr<RunningApp> first = start();
+        ASSERT_NE(first->shownWorkspace(), nullptr);
+        testing::RecordedToasts toasts;
+        QPointer<SyncAccountScreen> page = openAccountPage(*first);
+        ASSERT_NE(page, nullptr);
+        SyncAccountAuthForm& form = page->authForm();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("syncAccountModeRegister")), Qt::LeftButton);
+        typeInto(form.emailField(), email);
+        typeInto(form.passwordField(), kPassword);
+        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+        auto* legal = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), first->window.get());
+        ASSERT_NE(legal, nullptr);
+        auto* agree = legal->findChild<QCheckBox*>(QStringLiteral("legalAcceptanceCheckbox"));
+        ASSERT_NE(agree, nullptr);
+        QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(8, agree->height() / 2));
+        QTest::mouseClick(legal->findChild<QPushButton*>(QStringLiteral("legalAcceptContinueButton")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Verification code sent."); }, 10000))
+            << toasts.messages().join(" | ").toStdString();
+
+        EmailVerificationForm& verification = page->verificationForm();
+        typeInto(verification.codeField(), server_.verificationCodeFor(email));
+        QTest::mouseClick(verification.verifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Email verified. Log in to continue."); }, 10000))
+            << toasts.messages().join(" | ").toStdString();
+        typeInto(form.passwordField(), kPassword);
+        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->panel() == SyncAccountScreen::Panel::sessionActions; }, 10000));
+        // Signing in syncs the library once, which makes it the account's cloud library.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return toasts.contains("Synced your local library.") || toasts.contains("Sync complete."); }, 20000))
+            << toasts.messages().join(" | ").toStdString();
+        QTest::keyClick(page, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+
+        taskId = writeTask(*first, title, prompt);
+        ASSERT_FALSE(taskId.isEmpty());
+        dialogId = first->shownWorkspace()->controller().editor().session().context()->dialogId;
+        // The task's create is recorded at once, its prompt's at the sync checkpoint after the
+        // autosave: the drawer's badge counts both before the user syncs, unless the automatic
+        // sync has taken them up already.
+        const auto pushedPrompt = [&] {
+            for (const auto& request : server_.http().requests()) {
+                if (request.path() == "/api/sync/push" && request.body.contains(prompt.toUtf8())) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto badge = openDrawerBadge(*first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 2 || pushedPrompt(); }, 10000))
+            << badge().first.toStdString();
+        first->shownWorkspace()->screen().overlays().drawer().close();
+        auto* button =
+            waitForShown<SyncNowIconButton>(QStringLiteral("workspaceSidebarSyncNowButton"), first->window.get());
+        ASSERT_NE(button, nullptr);
+        const qsizetype toastsBefore = toasts.messages().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.messages().size() > toastsBefore; }, 20000));
+        const QString told = toasts.messages().back();
+        EXPECT_TRUE(told == "You're up to date." || told == ManualSyncOutcomeMessage::clean(1, 0) ||
+                    told == ManualSyncOutcomeMessage::clean(2, 0))
+            << toasts.messages().join(" | ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isTurning(); }, 10000));
+        EXPECT_TRUE(pushedPrompt());
+        badge = openDrawerBadge(*first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first == "0"; }, 10000));
+        first->shownWorkspace()->screen().overlays().drawer().close();
+
+        page = openAccountPage(*first);
+        ASSERT_NE(page, nullptr);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("syncAccountLogoutButton")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Logged out."); }, 10000));
+    }
+
+    std::unique_ptr<RunningApp> second = start();
+    ASSERT_NE(second->shownWorkspace(), nullptr);
+    signIn(*second, email);
+    second->shownWorkspace()->screen().overlays().syncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    WorkspaceScopedApp* workspace = second->shownWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->controller().taskList().model().rowOfConversation(taskId) >= 0; }, 20000))
+        << toast()->message.toStdString();
+    EXPECT_EQ(second->storedText(dialogId), prompt);
+    ConversationEditorService& editor = workspace->controller().editor();
+    workspace->controller().openConversation(taskId);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor.session().context() && editor.session().context()->conversationId == taskId; }, 10000));
+    QTest::qWait(800);
+    auto* composer = waitForShown<ComposerTextEditor>(QStringLiteral("composerTextEditor"), second->window.get());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return composer->toPlainText() == prompt; }, 10000))
+        << composer->toPlainText().toStdString();
 }
 
 } // namespace
