@@ -292,13 +292,15 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     SyncAccountScreen* page = openFromDrawer();
     ASSERT_NE(page, nullptr);
     // Size the window so that the body is the width asked for.
-    const auto bodyOf = [&](int width) {
-        for (int attempt = 0; attempt < 4 && page->bodyWidth() != width; ++attempt) {
-            app_->window->resize(app_->window->width() + width - page->bodyWidth(), 760);
+    const auto widen = [&](const auto& measure, int width) {
+        for (int attempt = 0; attempt < 4 && measure() != width; ++attempt) {
+            app_->window->resize(app_->window->width() + width - measure(), 760);
             QTest::qWait(20);
         }
-        return page->bodyWidth();
+        return measure();
     };
+    const auto bodyOf = [&](int width) { return widen([&] { return page->bodyWidth(); }, width); };
+    const auto heroOf = [&](int width) { return widen([&] { return page->heroInnerWidth(); }, width); };
     auto* primary = page->findChild<QWidget*>(QStringLiteral("syncAccountPrimaryCard"));
     auto* side = page->findChild<QWidget*>(QStringLiteral("syncAccountSideColumn"));
     ASSERT_EQ(bodyOf(920), 920);
@@ -309,6 +311,20 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     ASSERT_EQ(bodyOf(919), 919);
     EXPECT_FALSE(page->columnsSideBySide());
     EXPECT_LT(primary->geometry().bottom(), side->y());
+
+    // The hero's header icon stands beside its title from 640 px of inner width, above it below.
+    auto* icon = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroIcon"));
+    auto* heroTitle = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroTitle"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(heroOf(640), 640);
+    QTest::qWait(20);
+    EXPECT_TRUE(page->heroHeaderIsRow());
+    EXPECT_LT(icon->geometry().right(), heroTitle->x());
+    EXPECT_EQ(icon->y(), heroTitle->y());
+    ASSERT_EQ(heroOf(639), 639);
+    QTest::qWait(20);
+    EXPECT_FALSE(page->heroHeaderIsRow());
+    EXPECT_LT(icon->geometry().bottom(), heroTitle->y());
     if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
         app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-stacked.png"));
     }

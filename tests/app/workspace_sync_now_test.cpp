@@ -30,6 +30,10 @@
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/data/data_operation_progress_overlay.h"
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
+#include "presentation/workspace/layout/workspace_main_layout.h"
+#include "presentation/workspace/sidebar/sidebar_pull_to_sync.h"
+#include "presentation/workspace/sidebar/sidebar_task_list_view.h"
+#include "presentation/workspace/sidebar/workspace_sidebar.h"
 #include "presentation/workspace/sync/manual_sync_outcome_message.h"
 #include "presentation/workspace/sync/pending_sync_count_badge.h"
 #include "presentation/workspace/sync/sync_banner_card.h"
@@ -48,6 +52,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
@@ -580,6 +585,65 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
     ASSERT_NE(composer, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return composer->toPlainText() == prompt; }, 10000))
         << composer->toPlainText().toStdString();
+}
+
+// Pull-to-sync: in the narrow layout dragging the task list down past its top starts one manual
+// sync, however far the drag goes; the wide layout keeps the drag for the list and syncs nothing.
+TEST_F(WorkspaceSyncNowTest, PullingTheNarrowTaskListDownSyncsOnce)
+{
+    std::unique_ptr<RunningApp> app = start();
+    ASSERT_NE(app->shownWorkspace(), nullptr);
+    signIn(*app);
+    ASSERT_FALSE(writeTask(*app, QStringLiteral("Plan the release"), QStringLiteral("Ship it")).isEmpty());
+    WorkspaceScreen& screen = app->shownWorkspace()->screen();
+    auto* sidebar = screen.findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"));
+    ASSERT_NE(sidebar, nullptr);
+    QWidget* viewport = sidebar->listView()->viewport();
+    QSignalSpy pulls(sidebar, &WorkspaceSidebar::syncRequested);
+
+    // A drag from the empty room under the one task down by twice the threshold.
+    const auto pull = [&] {
+        const QPoint from(viewport->width() / 2, viewport->height() - 160);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        bool shown = false;
+        for (int step = 1; step <= 8; ++step) {
+            send(QEvent::MouseMove, from + QPoint(0, step * SidebarPullToSync::kThreshold / 4), Qt::LeftButton);
+            shown = shown || sidebar->pullToSync()->isIndicatorShown();
+        }
+        send(QEvent::MouseButtonRelease, from + QPoint(0, 2 * SidebarPullToSync::kThreshold), Qt::NoButton);
+        return shown;
+    };
+
+    struct Case {
+        int width;
+        int syncs;
+    };
+    for (const Case c : {Case{1200, 0}, Case{700, 1}}) {
+        SCOPED_TRACE(c.width);
+        pulls.clear();
+        AppToastController::instance().clear();
+        app->window->resize(c.width, 800);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.mainLayout()->width() == c.width; }, 2000));
+        screen.controller().setMobileShowsWorkspace(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->isVisible(); }, 2000));
+        // The screen reader reaches the same sync as an action on the list, only where pulling does.
+        EXPECT_EQ(sidebar->listView()->actions().contains(sidebar->pullToSync()->action()), c.syncs == 1);
+
+        EXPECT_EQ(pull(), c.syncs == 1);
+        EXPECT_FALSE(sidebar->pullToSync()->isIndicatorShown()) << "the indicator goes with the finger";
+        EXPECT_EQ(pulls.count(), c.syncs);
+        if (c.syncs == 0) {
+            QTest::qWait(300);
+            EXPECT_FALSE(toast().has_value());
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+        EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/legal/widget_legal_acceptance_screen.h"
+#include "presentation/shared/quillory_header_icon.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QBoxLayout>
@@ -201,9 +202,20 @@ SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountIn
         pills->addWidget(pill);
     }
     pills->addStretch(1);
-    hero->body()->addWidget(heroTitle_);
-    hero->body()->addWidget(heroDescription_);
+    hero_ = hero;
+    auto* heroIcon = new QuilloryHeaderIcon(48, hero);
+    heroIcon->setObjectName(QStringLiteral("syncAccountHeroIcon"));
+    auto* heroTexts = new QVBoxLayout;
+    heroTexts->setSpacing(6);
+    heroTexts->addWidget(heroTitle_);
+    heroTexts->addWidget(heroDescription_);
+    heroHeader_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    heroHeader_->setSpacing(16);
+    heroHeader_->addWidget(heroIcon, 0, Qt::AlignTop | Qt::AlignLeft);
+    heroHeader_->addLayout(heroTexts, 1);
+    hero->body()->addLayout(heroHeader_);
     hero->body()->addLayout(pills);
+    hero->installEventFilter(this);
 
     // The primary panel.
     auto* primary = new SyncAccountInfoCard(QStringLiteral("syncAccountPrimaryCard"), false, content_);
@@ -448,6 +460,21 @@ void SyncAccountScreen::placeColumns()
         columns_->addWidget(primaryCard_, 0, Qt::AlignHCenter);
         columns_->addWidget(sideColumn_, 0, Qt::AlignHCenter);
     }
+}
+
+int SyncAccountScreen::heroInnerWidth() const
+{
+    const QMargins margins = hero_->layout()->contentsMargins();
+    return hero_->width() - margins.left() - margins.right();
+}
+
+bool SyncAccountScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == hero_ && event->type() == QEvent::Resize) {
+        // Beside the texts while they keep a readable width, above them when narrower.
+        heroHeader_->setDirection(heroHeaderIsRow() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SyncAccountScreen::resizeEvent(QResizeEvent* event)

@@ -66,6 +66,10 @@ public:
     SyncAccountFormMode mode() const { return mode_; }
     bool requiresDeviceSessionRefresh() const { return requiresDeviceSessionRefresh_; }
     bool columnsSideBySide() const { return sideBySide_; }
+    // The hero card's header icon stands beside its title from this inner width on, above it below.
+    static constexpr int heroRowWidth = 640;
+    int heroInnerWidth() const;
+    bool heroHeaderIsRow() const { return heroInnerWidth() >= heroRowWidth; }
     // The width the columns share.
     int bodyWidth() const;
     SyncAccountAuthForm& authForm() const { return *authForm_; }
@@ -85,6 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -134,6 +139,8 @@ private:
     QLabel* heroEmailPill_;
     QWidget* body_;
     QBoxLayout* columns_;
+    QWidget* hero_ = nullptr;
+    QBoxLayout* heroHeader_ = nullptr;
     QWidget* primaryCard_;
     QWidget* sideColumn_;
     QLabel* primaryTitle_;

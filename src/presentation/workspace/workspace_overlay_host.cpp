@@ -197,6 +197,7 @@ void WorkspaceOverlayHost::attachSync(Sync sync)
         auto* button = new SyncNowIconButton(sync.activity);
         connect(button, &SyncNowIconButton::clicked, this, &WorkspaceOverlayHost::syncNow);
         sidebar->setSyncNowButton(button);
+        connect(sidebar, &WorkspaceSidebar::syncRequested, this, &WorkspaceOverlayHost::syncNow, Qt::UniqueConnection);
     }
 }
 

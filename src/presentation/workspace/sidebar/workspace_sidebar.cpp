@@ -23,6 +23,7 @@
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/search/quick_search_view_refresher.h"
 #include "presentation/workspace/search/tag_search_sheet.h"
+#include "presentation/workspace/sidebar/sidebar_pull_to_sync.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_list.h"
 #include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_empty_state.h"
@@ -90,6 +91,16 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
     new QuickSearchViewRefresher(
         screen.quickSearch(), [this] { list_->remeasure(); }, [this] { list_->viewport()->update(); }, this);
     searchResults_->setObjectName(QStringLiteral("workspaceSidebarSearchResults"));
+    // The narrow layout has no room to keep its sync button in reach while scrolled; pulling the
+    // list down syncs there instead. The wide layout keeps the list's drags for tasks.
+    pullToSync_ = new SidebarPullToSync(
+        *list_,
+        [this] {
+            auto* layout = qobject_cast<WorkspaceMainLayout*>(parentWidget());
+            return layout != nullptr && !layout->isWide();
+        },
+        this);
+    connect(pullToSync_, &SidebarPullToSync::syncRequested, this, &WorkspaceSidebar::syncRequested);
     const auto makeDivider = [] {
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);

@@ -12,6 +12,7 @@ namespace quillory {
 
 class ExactExtentItemView;
 class SidebarHeader;
+class SidebarPullToSync;
 class SidebarSearchResultsSection;
 class SidebarQuickSearchScopeReporter;
 class SidebarTaskListEmptyState;
@@ -41,12 +42,15 @@ public:
     QPushButton* newTaskButton() const { return newTaskButton_; }
     // Puts the header's "Sync now" button before "Open navigation"; the sidebar owns it.
     void setSyncNowButton(QWidget* button);
+    SidebarPullToSync* pullToSync() const { return pullToSync_; }
 
 signals:
     // "Create new project" in the project menu; the new-project dialog answers it.
     void createProjectRequested();
     // The header's "Open navigation" button: the screen opens its navigation drawer.
     void navigationRequested();
+    // Pull-to-sync on the narrow layout's list: the same manual sync as the "Sync now" button.
+    void syncRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,6 +101,7 @@ private:
     QPushButton* newTaskButton_ = nullptr;
     QWidget* navigationButton_ = nullptr;
     SidebarTaskListRevealer* revealer_ = nullptr;
+    SidebarPullToSync* pullToSync_ = nullptr;
     double pendingOffset_ = 0;
     bool hasPendingOffset_ = false;
     SidebarQuickSearchScopeReporter* scopeReporter_ = nullptr;
