@@ -1,26 +1,12 @@
 #pragma once
 
-#include "presentation/account/forms/sync_account_cooldown.h"
-#include "presentation/account/forms/sync_account_form_action.h"
-
-#include <QWidget>
-
-#include <functional>
-#include <optional>
-
-class QLabel;
-class QPushButton;
+#include "presentation/account/forms/sync_account_code_form.h"
 
 namespace quillory {
 
-class Clock;
-class SyncAccountButton;
-class SyncAccountTextField;
-class TimerFactory;
-
 // The reset code from the mail and the new password twice: "Reset password", "Request new code"
 // (counting down while the host's cooldown runs) and back to the sign-in form.
-class PasswordResetConfirmForm final : public QWidget {
+class PasswordResetConfirmForm final : public SyncAccountCodeForm {
     Q_OBJECT
 
 public:
@@ -32,42 +18,15 @@ public:
 
     PasswordResetConfirmForm(const Clock& clock, TimerFactory& timers, Callbacks callbacks, QWidget* parent = nullptr);
 
-    SyncAccountTextField* codeField() const { return code_; }
-    SyncAccountTextField* newPasswordField() const { return newPassword_; }
-    SyncAccountTextField* confirmPasswordField() const { return confirmPassword_; }
-    QPushButton* confirmButton() const;
-    QPushButton* requestNewCodeButton() const;
+    SyncAccountTextField* newPasswordField() const { return field(1); }
+    SyncAccountTextField* confirmPasswordField() const { return field(2); }
+    QPushButton* confirmButton() const { return submitButton(); }
+    QPushButton* requestNewCodeButton() const { return resendButton(); }
 
-    void setEmail(const QString& email);
-    void setBusy(bool confirming, bool requestingNewCode);
-    void setCooldownEndsAt(std::optional<qint64> endsAtMs);
-    void resetErrors();
+    void setCooldownEndsAt(std::optional<qint64> endsAtMs) { setResendCooldownEndsAt(endsAtMs); }
 
-    QCoro::Task<> confirm();
-    QCoro::Task<> requestNewCode();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void render();
-    void updateErrors();
-    bool hasErrors() const;
-
-    Callbacks callbacks_;
-    QLabel* email_;
-    SyncAccountTextField* code_;
-    SyncAccountTextField* newPassword_;
-    SyncAccountTextField* confirmPassword_;
-    SyncAccountButton* confirm_;
-    SyncAccountButton* requestNewCode_;
-    QPushButton* back_;
-    SyncAccountCooldown cooldown_;
-    bool confirming_ = false;
-    bool requesting_ = false;
-    bool confirmRunning_ = false;
-    bool requestRunning_ = false;
-    bool showErrors_ = false;
+    QCoro::Task<> confirm() { return submit(); }
+    QCoro::Task<> requestNewCode() { return resend(); }
 };
 
 } // namespace quillory
