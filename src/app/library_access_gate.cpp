@@ -6,26 +6,22 @@
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
-#include "application/services/legal/legal_cloud_access_controller.h"
-#include "application/services/legal/local_legal_acceptance_flow.h"
 #include "application/services/library_access/library_access_source.h"
 #include "application/services/library_access/locked_library_controller.h"
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
-#include "infrastructure/network/account/auth_api_exception.h"
 #include "presentation/account/account_deletion_request.h"
 #include "presentation/account/show_sync_account_screen.h"
 #include "presentation/account/sync_account_screen.h"
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
+#include "presentation/legal/cloud_action_legal_gate.h"
 #include "presentation/legal/widget_legal_acceptance_screen.h"
 #include "presentation/library_access/locked_library_screen.h"
-#include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
 
-#include <QPointer>
 #include <QStackedLayout>
 
 #include <qcoro/qcorotask.h>
@@ -129,69 +125,26 @@ QCoro::Task<> LibraryAccessGate::requestAccountDeletion(QWidget* screen, std::fu
 {
     StorageAccountServices& accounts = storage_.accounts();
     const std::shared_ptr<void> hold = accounts.holdWork();
+    // The same legal check as every other cloud action the user starts, the documents asked for
+    // over the screen's window.
+    WidgetLegalAcceptanceScreen acceptance(screen);
+    CloudActionLegalGate legal({
+        .access = &accounts.legalCloudAccess(),
+        .sessions = &accounts.sessions(),
+        .localAcceptance = &accounts.localLegalAcceptance(),
+        .acceptanceScreen = &acceptance,
+    });
     AccountDeletionRequest request({
         .sessions = accounts.sessions(),
         .libraryAccess = &accounts.libraryAccess(),
         .logger = application_.logger(),
-        .ensureLegalAccess = [services = &accounts](QString blockedMessage, QWidget* view) -> QCoro::Task<bool> {
-            return ensureCloudLegalAccess(*services, std::move(blockedMessage), view);
+        .ensureLegalAccess = [&legal](QString blockedMessage, QWidget* view) -> QCoro::Task<bool> {
+            return legal.ensure(std::move(blockedMessage), view);
         },
         .backupData = std::move(backupData),
     });
     QCoro::Task<> running = request.run(screen);
     co_await std::move(running);
-}
-
-QCoro::Task<bool> LibraryAccessGate::ensureCloudLegalAccess(StorageAccountServices& accounts, QString blockedMessage,
-                                                            QWidget* view)
-{
-    const QPointer<QWidget> screen(view);
-    LegalCloudAccessController& legal = accounts.legalCloudAccess();
-    QCoro::Task<LegalCloudAccessResult> checking = legal.checkCloudAccess(true);
-    const LegalCloudAccessResult result = co_await std::move(checking);
-    if (result.disposition == LegalCloudAccessDisposition::allowed) {
-        co_return true;
-    }
-    if (result.disposition == LegalCloudAccessDisposition::statusUnavailable) {
-        bool serverDown = false;
-        try {
-            if (result.error) {
-                std::rethrow_exception(result.error);
-            }
-        } catch (const AuthApiException& error) {
-            serverDown = error.statusCode() && *error.statusCode() >= 500 && *error.statusCode() <= 599;
-        } catch (...) {
-        }
-        showAppToast(screen,
-                     serverDown
-                         ? QStringLiteral("Our server is unavailable right now. Please try again in a few minutes.")
-                         : QStringLiteral("Account actions are unavailable right now. Check your connection and "
-                                          "try again."),
-                     AppToastTone::error);
-        co_return false;
-    }
-    WidgetLegalAcceptanceScreen page(screen);
-    LocalLegalAcceptanceFlow flow(accounts.localLegalAcceptance(), page);
-    QCoro::Task<bool> asking = flow.ensureCurrentLocalLegalAcceptance(
-        accounts.sessions().currentLegalAcceptancePayload(), QStringLiteral("workspaceLegalGate"),
-        [screen] { return screen && screen->isVisible(); });
-    const bool accepted = co_await std::move(asking);
-    if (!screen || !screen->isVisible()) {
-        co_return false;
-    }
-    if (!accepted) {
-        showAppToast(screen, blockedMessage, AppToastTone::error);
-        co_return false;
-    }
-    QCoro::Task<LegalCloudAccessResult> sending = legal.acceptCurrentLegalDocuments();
-    const LegalCloudAccessResult sent = co_await std::move(sending);
-    if (!screen || !screen->isVisible() || sent.isAllowed()) {
-        co_return sent.isAllowed();
-    }
-    showAppToast(screen,
-                 QStringLiteral("Your agreement could not be saved right now. Check your connection and try again."),
-                 AppToastTone::error);
-    co_return false;
 }
 
 void LibraryAccessGate::openWorkspace()

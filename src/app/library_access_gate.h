@@ -15,7 +15,6 @@ class QStackedLayout;
 namespace quillory {
 
 class ApplicationScope;
-class StorageAccountServices;
 class LockedLibraryController;
 class StorageScope;
 class WorkspaceScope;
@@ -52,10 +51,6 @@ private:
     void openSyncAccount(SyncAccountInitialMode mode);
     // The drawer's account deletion request over the workspace's `screen`.
     QCoro::Task<> requestAccountDeletion(QWidget* screen, std::function<QCoro::Task<>()> backupData);
-    // The legal check before a cloud action the user starts: a fresh answer of the server, the
-    // acceptance asked for on this device and sent when it requires one; a refusal is one toast.
-    static QCoro::Task<bool> ensureCloudLegalAccess(StorageAccountServices& accounts, QString blockedMessage,
-                                                    QWidget* view);
     void closeWorkspace();
     // Lets the workspace's running work end while its views still stand: the views are hidden, so
     // no flow takes a next step, and the dialogs and menus the flows wait on are closed.

@@ -59,16 +59,20 @@ protected:
         workspace_ = app_->shownWorkspace();
     }
 
-    void registerVerified(const QString& email)
+    void registerVerified(const QString& email, bool acceptLegal = true)
     {
         const auto endpoints =
             SyncServerAddresses(SyncBuildSettings{.pushUrl = server_.pushUrl().toString()}).authApiEndpoints();
         HttpAuthApiClient client(http_, *endpoints, std::chrono::milliseconds(5000));
-        runToCompletion(client.registerAccount(
-            AuthRequestContext{.email = email,
-                               .password = kPassword,
-                               .clientDeviceId = QStringLiteral("device-seed"),
-                               .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))}));
+        AuthRequestContext credentials{.email = email,
+                                       .password = kPassword,
+                                       .clientDeviceId = QStringLiteral("device-seed"),
+                                       .legalAcceptance =
+                                           LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))};
+        if (!acceptLegal) {
+            credentials.legalAcceptance.reset();
+        }
+        runToCompletion(client.registerAccount(credentials));
         runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
     }
 
@@ -366,6 +370,60 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDev
         << toasts.messages().join(" | ").toStdString();
     EXPECT_TRUE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !accounts().sessions().session(); }, 5000));
+}
+
+// Account deletion passes the same legal gate as every other cloud action: leaving the documents'
+// page refuses it with one toast, accepting them there sends the acceptance and the questions follow.
+TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksForTheLegalTermsFirst)
+{
+    ASSERT_NE(workspace_, nullptr);
+    const QString email = QStringLiteral("late@example.org");
+    registerVerified(email, false);
+    runToCompletion(accounts().sessions().login(email, kPassword));
+    const QString accountId = server_.accounts().accountByEmail(email)->accountId;
+    const auto requestsTo = [&](const QByteArray& path) {
+        int count = 0;
+        for (const auto& request : server_.http().requests()) {
+            count += request.path() == path ? 1 : 0;
+        }
+        return count;
+    };
+    const auto shownLegalPage = [&] {
+        LegalDocumentsScreen* page = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                page = app_->window->findChild<LegalDocumentsScreen*>(QStringLiteral("legalDocumentsScreen"));
+                return page != nullptr && page->isVisible();
+            },
+            5000);
+        return page;
+    };
+
+    testing::RecordedToasts toasts;
+    requestAccountDeletionFromDrawer();
+    QPointer<LegalDocumentsScreen> legal = shownLegalPage();
+    ASSERT_NE(legal, nullptr);
+    QTest::mouseClick(legal->findChild<QPushButton*>(QStringLiteral("legalDocumentsCloseButton")), Qt::LeftButton);
+    const QString refused = QStringLiteral("Legal terms must be accepted before requesting account deletion.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains(refused); }, 10000))
+        << toasts.messages().join(" | ").toStdString();
+    EXPECT_EQ(toasts.toneOf(refused), AppToastTone::error);
+    EXPECT_EQ(app_->window->findChild<QDialog*>(QStringLiteral("accountDeletionIntroDialog")), nullptr);
+    EXPECT_EQ(requestsTo("/api/legal/acceptance"), 0);
+
+    requestAccountDeletionFromDrawer();
+    legal = shownLegalPage();
+    ASSERT_NE(legal, nullptr);
+    QTest::mouseClick(legal->agreementCheckbox(), Qt::LeftButton, {},
+                      QPoint(8, legal->agreementCheckbox()->height() / 2));
+    ASSERT_TRUE(legal->acceptButton()->isEnabled());
+    QTest::mouseClick(legal->acceptButton(), Qt::LeftButton);
+    QDialog* intro = shownDialog(QStringLiteral("accountDeletionIntroDialog"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
+    QTest::mouseClick(intro->findChild<QPushButton*>(QStringLiteral("accountDeletionCancelButton")), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
 }
 
 // The page as the README shows it, in a light and a dark theme, its texts readable on both.

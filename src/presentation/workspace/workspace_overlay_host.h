@@ -2,8 +2,8 @@
 
 #include "infrastructure/storage/app_directory_service.h"
 #include "presentation/account/sync_account_modes.h"
+#include "presentation/legal/cloud_action_legal_gate.h"
 #include "presentation/legal/legal_document_tab.h"
-#include "presentation/workspace/sync/cloud_action_legal_gate.h"
 
 #include <QObject>
 #include <QPointer>

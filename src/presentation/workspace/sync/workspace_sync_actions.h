@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/services/sync/sync_resolution_state_controller.h"
-#include "presentation/workspace/sync/cloud_action_legal_gate.h"
+#include "presentation/legal/cloud_action_legal_gate.h"
 #include "presentation/workspace/sync/library_resolution_context.h"
 
 #include <QObject>

@@ -15,8 +15,8 @@ class LegalAcceptanceScreen;
 class LegalCloudAccessController;
 class LocalLegalAcceptanceController;
 
-// The one check the workspace runs before a cloud action the user starts (sync now, account
-// deletion): the server must have the current legal documents accepted for the signed-in account.
+// The one check before every cloud action the user starts (the workspace's sync now and repairs,
+// the drawer's account deletion): the server must have the current legal documents accepted for the signed-in account.
 // When it asks for them, the user accepts them here (or already did on this device) and the
 // acceptance is sent; any refusal is told in one error toast and the action does not start.
 class CloudActionLegalGate {

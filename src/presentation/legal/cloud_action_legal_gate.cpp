@@ -1,4 +1,4 @@
-#include "presentation/workspace/sync/cloud_action_legal_gate.h"
+#include "presentation/legal/cloud_action_legal_gate.h"
 
 #include "application/services/account/auth_session_manager.h"
 #include "application/services/legal/legal_cloud_access_controller.h"
