@@ -9,9 +9,7 @@
 #include "application/services/library_access/library_access_source.h"
 #include "application/services/library_access/library_guarded_sync_access_token_provider.h"
 #include "core/utils/clock.h"
-#include "domain/models/legal_document_catalog.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 #include "infrastructure/storage/app_storage_layout.h"
 #include "presentation/account/forms/sync_account_auth_form.h"
@@ -22,12 +20,12 @@
 #include "support/loopback_sync_server.h"
 #include "support/recording_app_log_sink.h"
 #include "support/run_to_completion.h"
+#include "support/shown_child.h"
+#include "support/sync_account_page_user.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +36,8 @@ namespace quillory {
 namespace {
 
 using testing::runToCompletion;
+using testing::SyncAccountPageUser::registerVerified;
+using testing::SyncAccountPageUser::signIn;
 
 const QString kPassword = QStringLiteral("correct horse battery");
 
@@ -49,8 +49,8 @@ protected:
     {
         entries_ = testing::RecordingAppLogSink::attachTo(logger_);
         QCoro::waitFor(logger_.initialize());
-        adaAccount_ = registerVerified(QStringLiteral("ada@example.org"));
-        registerVerified(QStringLiteral("bob@example.org"));
+        adaAccount_ = registerVerified(server_, QStringLiteral("ada@example.org"), kPassword);
+        registerVerified(server_, QStringLiteral("bob@example.org"), kPassword);
         app_ = std::make_unique<testing::RunningApp>(
             [this](const QString& preferencesPath) {
                 bindLibraryTo(QFileInfo(preferencesPath).dir().filePath(QStringLiteral("library")), adaAccount_,
@@ -63,20 +63,6 @@ protected:
         app_->window->resize(900, 640);
     }
 
-    QString registerVerified(const QString& email)
-    {
-        const auto endpoints =
-            SyncServerAddresses(SyncBuildSettings{.pushUrl = server_.pushUrl().toString()}).authApiEndpoints();
-        HttpAuthApiClient client(http_, *endpoints, std::chrono::milliseconds(5000));
-        runToCompletion(client.registerAccount(
-            AuthRequestContext{.email = email,
-                               .password = kPassword,
-                               .clientDeviceId = QStringLiteral("device-seed"),
-                               .legalAcceptance = LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))}));
-        runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
-        return server_.accounts().accountByEmail(email)->accountId;
-    }
-
     static void bindLibraryTo(const QString& libraryPath, const QString& account, const QString& email)
     {
         AppDatabase database(AppStorageLayout(libraryPath).databaseFilePath(), SystemClock::shared());
@@ -87,47 +73,18 @@ protected:
 
     LockedLibraryScreen* shownLockedScreen() const
     {
-        LockedLibraryScreen* screen = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                screen = app_->window->findChild<LockedLibraryScreen*>(QStringLiteral("libraryAccessLockedScreen"));
-                return screen != nullptr && screen->isVisible();
-            },
-            10000);
-        return screen;
+        return testing::waitForShownChild<LockedLibraryScreen>(*app_->window,
+                                                               QStringLiteral("libraryAccessLockedScreen"), 10000);
     }
 
     SyncAccountScreen* openSignIn(LockedLibraryScreen* screen) const
     {
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("libraryAccessSignInButton")), Qt::LeftButton);
-        SyncAccountScreen* page = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                page = app_->window->findChild<SyncAccountScreen*>(QStringLiteral("syncAccountScreen"));
-                return page != nullptr && page->isVisible();
-            },
-            5000);
-        return page;
-    }
-
-    static void signIn(SyncAccountScreen* page, const QString& email, const QString& password)
-    {
-        SyncAccountAuthForm& form = page->authForm();
-        form.emailField()->input()->clear();
-        typeInto(form.emailField()->input(), email);
-        typeInto(form.passwordField()->input(), password);
-        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
-    }
-
-    static void typeInto(QLineEdit* field, const QString& text)
-    {
-        field->setFocus();
-        QTest::keyClicks(field, text);
+        return testing::SyncAccountPageUser::shownPage(*app_->window);
     }
 
     StorageScope& storage() const { return app_->shownWorkspace()->workspace().storage(); }
 
-    QNetworkAccessManager http_;
     testing::LoopbackSyncServer server_;
     AppLogger logger_;
     std::shared_ptr<std::vector<AppLogEntry>> entries_;
@@ -148,7 +105,7 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithTheLibrarysAccountOpensIt)
 
     // A wrong password keeps the page in sign-in with the service's message, the password is not
     // kept, and the log says so.
-    signIn(page, QStringLiteral("ada@example.org"), QStringLiteral("wrong"));
+    signIn(*page, QStringLiteral("ada@example.org"), QStringLiteral("wrong"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 10000));
     EXPECT_EQ(toasts.toneOf(toasts.messages().last()), AppToastTone::error);
     EXPECT_TRUE(page->isVisible());
@@ -160,7 +117,7 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithTheLibrarysAccountOpensIt)
     }
     EXPECT_TRUE(logged);
 
-    signIn(page, QStringLiteral("ada@example.org"), kPassword);
+    signIn(*page, QStringLiteral("ada@example.org"), kPassword);
     WorkspaceScopedApp* workspace = app_->shownWorkspace();
     ASSERT_NE(workspace, nullptr);
     StorageAccountServices& accounts = storage().accounts();
@@ -183,7 +140,7 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithAnotherAccountOpensTheLibraryWithou
     testing::RecordedToasts toasts;
     SyncAccountScreen* page = openSignIn(shownLockedScreen());
     ASSERT_NE(page, nullptr);
-    signIn(page, QStringLiteral("bob@example.org"), kPassword);
+    signIn(*page, QStringLiteral("bob@example.org"), kPassword);
 
     ASSERT_NE(app_->shownWorkspace(), nullptr);
     StorageAccountServices& accounts = storage().accounts();

@@ -9,8 +9,6 @@
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
 #include "application/services/theme/app_theme_controller.h"
-#include "domain/models/legal_document_catalog.h"
-#include "infrastructure/network/account/http_auth_api_client.h"
 #include "presentation/account/forms/email_verification_form.h"
 #include "presentation/account/forms/sync_account_auth_form.h"
 #include "presentation/account/forms/sync_account_text_field.h"
@@ -24,6 +22,8 @@
 #include "presentation/workspace/workspace_screen.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
+#include "support/shown_child.h"
+#include "support/sync_account_page_user.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -43,6 +42,9 @@ namespace quillory {
 namespace {
 
 using testing::runToCompletion;
+using testing::SyncAccountPageUser::registerVerified;
+using testing::SyncAccountPageUser::signIn;
+using testing::SyncAccountPageUser::typeInto;
 
 const QString kPassword = QStringLiteral("correct horse battery");
 
@@ -59,23 +61,6 @@ protected:
         workspace_ = app_->shownWorkspace();
     }
 
-    void registerVerified(const QString& email, bool acceptLegal = true)
-    {
-        const auto endpoints =
-            SyncServerAddresses(SyncBuildSettings{.pushUrl = server_.pushUrl().toString()}).authApiEndpoints();
-        HttpAuthApiClient client(http_, *endpoints, std::chrono::milliseconds(5000));
-        AuthRequestContext credentials{.email = email,
-                                       .password = kPassword,
-                                       .clientDeviceId = QStringLiteral("device-seed"),
-                                       .legalAcceptance =
-                                           LegalDocumentCatalog::acceptancePayload(QStringLiteral("en-US"))};
-        if (!acceptLegal) {
-            credentials.legalAcceptance.reset();
-        }
-        runToCompletion(client.registerAccount(credentials));
-        runToCompletion(client.confirmEmailVerification(server_.verificationCodeFor(email), email));
-    }
-
     // Opens the page the way a user does: the drawer's "Sync account" tile.
     SyncAccountScreen* openFromDrawer()
     {
@@ -86,14 +71,7 @@ protected:
             return nullptr;
         }
         QTest::mouseClick(tile, Qt::LeftButton);
-        SyncAccountScreen* page = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                page = app_->window->findChild<SyncAccountScreen*>(QStringLiteral("syncAccountScreen"));
-                return page != nullptr && page->isVisible();
-            },
-            5000);
-        return page;
+        return testing::SyncAccountPageUser::shownPage(*app_->window);
     }
 
     // Opens the drawer's "Legal" section and presses "Request account deletion".
@@ -126,25 +104,7 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    QDialog* shownDialog(const QString& key) const
-    {
-        QDialog* dialog = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                dialog = app_->window->findChild<QDialog*>(key);
-                return dialog != nullptr && dialog->isVisible();
-            },
-            5000);
-        return dialog;
-    }
-
-    static void typeInto(SyncAccountTextField* field, const QString& text)
-    {
-        field->input()->setFocus();
-        field->input()->selectAll();
-        QTest::keyClick(field->input(), Qt::Key_Delete);
-        QTest::keyClicks(field->input(), text);
-    }
+    QDialog* shownDialog(const QString& key) const { return testing::waitForShownChild<QDialog>(*app_->window, key); }
 
     static QString heroTitle(SyncAccountScreen* page)
     {
@@ -153,7 +113,6 @@ protected:
 
     StorageAccountServices& accounts() const { return workspace_->workspace().storage().accounts(); }
 
-    QNetworkAccessManager http_;
     testing::LoopbackSyncServer server_;
     std::unique_ptr<testing::RunningApp> app_;
     WorkspaceScopedApp* workspace_ = nullptr;
@@ -263,7 +222,7 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
 TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
 {
     ASSERT_NE(workspace_, nullptr);
-    registerVerified(QStringLiteral("ada@example.org"));
+    registerVerified(server_, QStringLiteral("ada@example.org"), kPassword);
     testing::RecordedToasts toasts;
     SyncAccountScreen* page = openFromDrawer();
     ASSERT_NE(page, nullptr);
@@ -272,10 +231,8 @@ TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
          .path = "/api/sync/state",
          .response = {.status = 403, .body = R"({"code":"auth_context_mismatch","message":"Device rejected"})"},
          .times = 4});
+    signIn(*page, QStringLiteral("ada@example.org"), kPassword);
     SyncAccountAuthForm& form = page->authForm();
-    typeInto(form.emailField(), QStringLiteral("ada@example.org"));
-    typeInto(form.passwordField(), kPassword);
-    QTest::mouseClick(form.submitButton(), Qt::LeftButton);
 
     const QString refreshToast =
         QStringLiteral("This device’s sync session needs to be refreshed before sync can continue.");
@@ -343,7 +300,7 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDev
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Log in before requesting account deletion."); }, 5000));
 
     const QString email = QStringLiteral("ada@example.org");
-    registerVerified(email);
+    registerVerified(server_, email, kPassword);
     runToCompletion(accounts().sessions().login(email, kPassword));
     const QString accountId = server_.accounts().accountByEmail(email)->accountId;
 
@@ -378,7 +335,7 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksForTheLegalTermsFirst
 {
     ASSERT_NE(workspace_, nullptr);
     const QString email = QStringLiteral("late@example.org");
-    registerVerified(email, false);
+    registerVerified(server_, email, kPassword, false);
     runToCompletion(accounts().sessions().login(email, kPassword));
     const QString accountId = server_.accounts().accountByEmail(email)->accountId;
     const auto requestsTo = [&](const QByteArray& path) {
@@ -389,14 +346,7 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksForTheLegalTermsFirst
         return count;
     };
     const auto shownLegalPage = [&] {
-        LegalDocumentsScreen* page = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                page = app_->window->findChild<LegalDocumentsScreen*>(QStringLiteral("legalDocumentsScreen"));
-                return page != nullptr && page->isVisible();
-            },
-            5000);
-        return page;
+        return testing::waitForShownChild<LegalDocumentsScreen>(*app_->window, QStringLiteral("legalDocumentsScreen"));
     };
 
     testing::RecordedToasts toasts;

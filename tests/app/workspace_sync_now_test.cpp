@@ -45,6 +45,7 @@
 #include "presentation/workspace/workspace_screen.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
+#include "support/sync_account_page_user.h"
 #include "support/sync_test_account.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ namespace {
 
 using testing::RunningApp;
 using testing::runToCompletion;
+using testing::SyncAccountPageUser::typeInto;
 
 const QString kEmail = QStringLiteral("me@example.com");
 const QString kPassword = QStringLiteral("correct horse");
@@ -242,15 +244,6 @@ protected:
         };
     }
 
-    // Replaces what `field` holds with `text`, typed.
-    static void typeInto(SyncAccountTextField* field, const QString& text)
-    {
-        field->input()->setFocus();
-        field->input()->selectAll();
-        QTest::keyClick(field->input(), Qt::Key_Delete);
-        QTest::keyClicks(field->input(), text);
-    }
-
     // Opens the account page the way a user does: the drawer's "Sync account" tile.
     static SyncAccountScreen* openAccountPage(const RunningApp& app)
     {
@@ -396,10 +389,7 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
         QTest::mouseClick(locked->findChild<QPushButton*>(QStringLiteral("libraryAccessSignInButton")), Qt::LeftButton);
         auto* page = waitForShown<SyncAccountScreen>(QStringLiteral("syncAccountScreen"), second->window.get());
         ASSERT_NE(page, nullptr);
-        SyncAccountAuthForm& form = page->authForm();
-        typeInto(form.emailField(), kEmail);
-        typeInto(form.passwordField(), kPassword);
-        QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+        testing::SyncAccountPageUser::signIn(*page, kEmail, kPassword);
     }
     WorkspaceScopedApp* after = second->shownWorkspace();
     ASSERT_NE(after, nullptr);
