@@ -9,6 +9,8 @@
 namespace quillory {
 namespace {
 
+const QString kLockTable = QStringLiteral("local_library_operation_locks");
+
 const QString kTableExists =
     QStringLiteral("SELECT 1\nFROM sqlite_master\nWHERE type = 'table'\nAND name = ?\nLIMIT 1");
 
@@ -45,32 +47,16 @@ std::unique_ptr<SqliteConnection> openDefensively(const QString& path, SqliteCon
 
 } // namespace
 
-const QStringList& ImportedLibraryPreparation::syncTables()
-{
-    static const QStringList tables = {
-        QStringLiteral("pending_mutations"),
-        QStringLiteral("sync_state"),
-        QStringLiteral("entity_sync_meta"),
-        QStringLiteral("acknowledged_delete_barriers"),
-        QStringLiteral("library_sync_binding"),
-        QStringLiteral("attachment_local_cache"),
-        QStringLiteral("attachment_transfer_jobs"),
-        QStringLiteral("conflict_staging"),
-        QStringLiteral("conflict_fork_jobs"),
-        QStringLiteral("sync_local_counters"),
-        QStringLiteral("local_library_operation_locks"),
-    };
-    return tables;
-}
-
-void ImportedLibraryPreparation::prepareSyncAccountState(const QString& databasePath, const QString& clientRestoreId,
+void ImportedLibraryPreparation::prepareSyncAccountState(const QString& databasePath, const QStringList& syncTables,
+                                                         const QString& clientRestoreId,
                                                          const std::optional<QString>& accountId, qint64 nowMs)
 {
     const auto connection = openDefensively(databasePath, SqliteConnection::OpenMode::ReadWrite);
     connection->inTransaction([&] {
-        for (const QString& table : syncTables()) {
+        // A lock of the library the backup was made from means nothing here.
+        for (const QString& table : syncTables + QStringList{kLockTable}) {
             if (tableExists(*connection, table)) {
-                // The name comes from the fixed list above, never from the file.
+                // The name comes from the program's fixed lists, never from the file.
                 connection->executeScript(QStringLiteral("DELETE FROM ") + table + QLatin1Char(';'));
             }
         }

@@ -3,6 +3,7 @@
 #include "domain/models/restore_reset_marker.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,13 +18,13 @@ class ImportedLibraryPreparation {
 public:
     ImportedLibraryPreparation() = delete;
 
-    // The eleven tables emptied, in order; content tables and attachment cleanup jobs stay.
-    static const QStringList& syncTables();
-
-    // In one transaction: empties every sync table that exists, then, with an account, writes the
-    // restore lock row owned by `clientRestoreId`.
-    static void prepareSyncAccountState(const QString& databasePath, const QString& clientRestoreId,
-                                        const std::optional<QString>& accountId, qint64 nowMs);
+    // In one transaction: empties each of `syncTables` (the program's fixed list of the sync
+    // bookkeeping, in order) that exists and then the library lock table, and, with an account,
+    // writes the restore lock row owned by `clientRestoreId`. Content tables and attachment
+    // cleanup jobs stay.
+    static void prepareSyncAccountState(const QString& databasePath, const QStringList& syncTables,
+                                        const QString& clientRestoreId, const std::optional<QString>& accountId,
+                                        qint64 nowMs);
 
     // "projects" (not archived, not the default), "conversations" (not archived), "dialogs" (of
     // tasks not archived), "snippets" (not archived; 0 without the table), in that order.

@@ -1,6 +1,7 @@
 #include "application/services/backup/app_data_backup_importer.h"
 
 #include "application/services/account/current_account_source.h"
+#include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
 #include "backup_test_library.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
@@ -337,10 +338,10 @@ TEST_F(AppDataBackupImporterTest, SignedInImportReplacesTheLibraryAndArmsTheRest
     EXPECT_EQ(locks.front().text(QStringLiteral("operation")), QStringLiteral("restore_reset"));
     EXPECT_EQ(locks.front().text(QStringLiteral("account_id")), QStringLiteral("account-1"));
     EXPECT_EQ(locks.front().text(QStringLiteral("owner_id")), QStringLiteral("11111111-2222-4333-8444-555555555555"));
-    for (const char* table : {"pending_mutations", "sync_state", "entity_sync_meta", "sync_local_counters"}) {
-        EXPECT_EQ(imported.queryScalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)),
-                  SqlValue(qint64{0}))
-            << table;
+    // Every table of the program's one list of the sync bookkeeping is emptied.
+    for (const QString& table : LocalWholeDatabaseWipeService::syncTables()) {
+        EXPECT_EQ(imported.queryScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table), SqlValue(qint64{0}))
+            << table.toStdString();
     }
     // The previous library is gone, its safety backups and the running program's log are not.
     EXPECT_TRUE(QFileInfo::exists(QDir(live.rootPath()).filePath(QStringLiteral("attachments/ab/source.png"))));

@@ -1,6 +1,7 @@
 #include "application/services/backup/app_data_backup_importer.h"
 
 #include "application/services/account/current_account_source.h"
+#include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
 #include "application/services/sync/restore_reset_marker_store.h"
 #include "core/id_generator.h"
@@ -297,7 +298,8 @@ QCoro::Task<AppDataImportResult> AppDataBackupImporter::importBackupArchive(QStr
         marker.accountId = accountId;
         auto prepareWork = [importedDatabase, clientRestoreId = marker.clientRestoreId, accountId,
                             nowMs = clock_.nowMs()] {
-            ImportedLibraryPreparation::prepareSyncAccountState(importedDatabase, clientRestoreId, accountId, nowMs);
+            ImportedLibraryPreparation::prepareSyncAccountState(
+                importedDatabase, LocalWholeDatabaseWipeService::syncTables(), clientRestoreId, accountId, nowMs);
             RestoreResetMarker::ExpectedCounts counts =
                 ImportedLibraryPreparation::readExpectedCounts(importedDatabase);
             BackupDatabaseFileCheck::checkIntegrity(importedDatabase);
