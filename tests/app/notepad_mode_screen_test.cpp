@@ -49,6 +49,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -715,6 +716,116 @@ TEST_F(NotepadModeScreenTest, DuringATabDragEveryProjectHasAGroupAndTheStripScro
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notepadScreen->draggedConversationId().has_value(); }, 5000));
 }
 
+TEST_F(NotepadModeScreenTest, DuringADragTheLeftBarsSearchShowsEveryProjectToDropTheTaskOn)
+{
+    ProjectRepository& projects = shown.app->workspace().repositories().projects;
+    ConversationRepository& conversations = shown.app->workspace().repositories().conversations;
+    const QString website = testing::runToCompletion(projects.createProject(QStringLiteral("Website")));
+    testing::runToCompletion(projects.createProject(QStringLiteral("Docs")));
+    NotepadModeScreen* notepadScreen = enter();
+    ASSERT_NE(notepadScreen, nullptr);
+    const QString apple = createTask();
+    typeIntoEditor("apple orchard");
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadToggleTaskBarButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftRows().contains("group:Docs, 0 tasks, expanded"); }, 10000))
+        << leftRows().join(" | ").toStdString();
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadSearchButton"), Qt::LeftButton);
+    ASSERT_NE(searchField(), nullptr);
+    // The prompt reaches the index a moment after its autosave; search until it is found.
+    const QStringList hits{"group:[No project], 1 task, expanded", "task:Untitled task"};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            search("orchard");
+            return QTest::qWaitFor([&] { return leftRows() == hits; }, 1000);
+        },
+        20000))
+        << leftRows().join(" | ").toStdString();
+    const auto hasGroup = [&](const QString& label) { return leftRows().join('|').contains("group:" + label + ","); };
+
+    // Pressed and moved on a display, the task's row starts a drag; every project has a group for
+    // as long as it runs (the offscreen display cancels it at once) and the hits alone come back.
+    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    auto* model = static_cast<NotepadTaskListModel*>(list->model());
+    std::vector<QStringList> shownRows;
+    const QMetaObject::Connection watch =
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&] { shownRows.push_back(leftRows()); });
+    QWidget* viewport = list->viewport();
+    const QSignalSpy clicked(list, &QListView::clicked);
+    const QPoint onTask = list->visualRect(model->index(model->rowOfTask(apple), 0)).center();
+    const auto sendMouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    sendMouse(QEvent::MouseButtonPress, onTask, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, onTask + QPoint(0, 2 * QApplication::startDragDistance()), Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, onTask + QPoint(0, 2 * QApplication::startDragDistance()), {});
+    QObject::disconnect(watch);
+    ASSERT_EQ(shownRows.size(), 2u) << shownRows.size();
+    EXPECT_TRUE(shownRows[0].join('|').contains("group:Website, 0 tasks")) << shownRows[0].join(" | ").toStdString();
+    EXPECT_TRUE(shownRows[0].join('|').contains("group:Docs, 0 tasks")) << shownRows[0].join(" | ").toStdString();
+    EXPECT_EQ(shownRows[1], hits);
+    EXPECT_FALSE(notepadScreen->draggedConversationId().has_value());
+    // The release that ends the drag is no click on the row under it.
+    EXPECT_EQ(clicked.count(), 0);
+
+    // A drag dropped on a project that only has a group while it runs moves the task there, as on
+    // any group; afterwards only the hits' projects have groups again.
+    const auto dropOnGroup = [&](const QString& label) {
+        int row = 0;
+        while (row < model->rowCount() &&
+               !(model->rowAt(row)->kind == NotepadTaskBarRow::Kind::group && model->rowAt(row)->text == label)) {
+            ++row;
+        }
+        const QPoint at = list->visualRect(model->index(row, 0)).center();
+        std::unique_ptr<QMimeData> data(notepad_task_drag::mimeDataFor(apple));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        notepadScreen->endTaskDrag(drop.isAccepted());
+        return drop.isAccepted();
+    };
+    notepadScreen->beginTaskDrag(apple);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasGroup("Website") && hasGroup("Docs"); }, 5000))
+        << leftRows().join(" | ").toStdString();
+    ASSERT_TRUE(dropOnGroup("Website"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<Conversation> stored = testing::runToCompletion(conversations.getById(apple));
+            return stored && stored->projectId == website;
+        },
+        10000));
+    const QStringList moved{"group:Website, 1 task, expanded", "task:Untitled task"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRows() == moved; }, 5000)) << leftRows().join(" | ").toStdString();
+    EXPECT_FALSE(notepadScreen->draggedConversationId().has_value());
+
+    // Its own project's group refuses it: the drag ends as if cancelled.
+    notepadScreen->beginTaskDrag(apple);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasGroup("Docs"); }, 5000));
+    EXPECT_FALSE(dropOnGroup("Website"));
+    EXPECT_EQ(leftRows(), moved);
+    EXPECT_FALSE(notepadScreen->draggedConversationId().has_value());
+
+    // A move that fails there says so under the group's name and leaves the task where it was.
+    testing::runToCompletion(shown.app->workspace().storage().database().write<bool>([](WriteContext& context) {
+        context.connection().executeScript(
+            QStringLiteral("CREATE TRIGGER refuse_moves BEFORE UPDATE OF project_id ON conversations "
+                           "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+        return true;
+    }));
+    notepadScreen->beginTaskDrag(apple);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasGroup("Docs"); }, 5000));
+    ASSERT_TRUE(dropOnGroup("Docs"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownWorkspace::toast() == "Could not move the task to Docs."; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRows() == moved; }, 5000)) << leftRows().join(" | ").toStdString();
+    const std::optional<Conversation> stored = testing::runToCompletion(conversations.getById(apple));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->projectId, website);
+}
+
 TEST_F(NotepadModeScreenTest, FindInViewMatchesTheTaskTitlesAndProjectNamesOfTheBar)
 {
     ASSERT_NE(enter(), nullptr);
@@ -741,6 +852,11 @@ TEST_F(NotepadModeScreenTest, FindInViewMatchesTheTaskTitlesAndProjectNamesOfThe
         hasGroup = hasGroup || (scope.isProject && scope.id == QStringLiteral("project_no_project"));
     }
     EXPECT_TRUE(hasGroup);
+    // A drag that comes and goes leaves find-in-view the bar's names.
+    screen()->beginTaskDrag(a);
+    screen()->endTaskDrag(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(quickSearch.notepadBarScope().entries.empty());
     quickSearch.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch.notepadBarScope().entries.empty(); }, 5000));
 }

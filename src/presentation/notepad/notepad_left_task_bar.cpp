@@ -4,7 +4,6 @@
 #include "presentation/notepad/notepad_task_list_model.h"
 
 #include <QDropEvent>
-#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,7 +13,7 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     : QFrame(parent)
     , searchSlot_(new QVBoxLayout)
     , newTask_(new QPushButton(QStringLiteral("+  New task")))
-    , list_(new QListView)
+    , list_(new NotepadTaskListView)
     , model_(new NotepadTaskListModel(this))
 {
     setObjectName(QStringLiteral("notepadLeftTaskBar"));
@@ -43,6 +42,8 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     list_->setDropIndicatorShown(false);
     list_->setDragDropMode(QAbstractItemView::DragDrop);
     list_->setDefaultDropAction(Qt::MoveAction);
+    // A drop anywhere on a row lands on it, as its drop-target look promises, never between rows.
+    list_->setDragDropOverwriteMode(true);
     // A drag that rests near the top or bottom edge scrolls the list.
     list_->setAutoScroll(true);
     list_->setAutoScrollMargin(34);
@@ -50,6 +51,8 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(list_, &NotepadTaskListView::taskDragStarted, this, &NotepadLeftTaskBar::taskDragStarted);
+    connect(list_, &NotepadTaskListView::taskDragEnded, this, &NotepadLeftTaskBar::taskDragEnded);
     connect(list_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
         const NotepadTaskBarRow* row = model_->rowAt(list_->indexAt(position).row());
         if (!blocked_ && row != nullptr && row->kind == NotepadTaskBarRow::Kind::task) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/notepad/notepad_task_bar_rows.h"
+#include "presentation/notepad/notepad_task_list_view.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class QListView;
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,7 +21,8 @@ class NotepadTaskListModel;
 // "New task" row, then every task under the notepad's filter grouped by project (and, while a
 // query is entered, the snippet hits and the search's state) in one list view. A click on a group
 // collapses or expands it, on a task selects it, on a snippet inserts it; a task row is dragged
-// onto a group or another task to move it to that project.
+// onto a group or another task to move it to that project (the bar says when a drag starts and
+// ends, so that meanwhile every project can have a group to drop on).
 class NotepadLeftTaskBar final : public QFrame {
     Q_OBJECT
 
@@ -47,6 +48,8 @@ signals:
     void groupToggled(const QString& projectId);
     void snippetActivated(const QString& snippetId);
     void taskContextMenuRequested(const QString& conversationId, const QPoint& globalPosition);
+    void taskDragStarted(const QString& conversationId);
+    void taskDragEnded(bool accepted);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +59,7 @@ private:
 
     QVBoxLayout* searchSlot_;
     QPushButton* newTask_;
-    QListView* list_;
+    NotepadTaskListView* list_;
     NotepadTaskListModel* model_;
     bool blocked_ = false;
     bool canInsertSnippets_ = false;

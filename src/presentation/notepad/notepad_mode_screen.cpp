@@ -184,6 +184,8 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(leftBar_, &NotepadLeftTaskBar::groupToggled, this,
             [this](const QString& projectId) { parts_.controller().toggleProjectGroup(projectId); });
     connect(leftBar_, &NotepadLeftTaskBar::snippetActivated, this, &NotepadModeScreen::insertSearchSnippet);
+    connect(leftBar_, &NotepadLeftTaskBar::taskDragStarted, this, &NotepadModeScreen::beginTaskDrag);
+    connect(leftBar_, &NotepadLeftTaskBar::taskDragEnded, this, &NotepadModeScreen::endTaskDrag);
     connect(leftBar_, &NotepadLeftTaskBar::taskContextMenuRequested, this, [this](const QString& id, QPoint global) {
         if (showTaskContextMenu_) {
             showTaskContextMenu_(id, window()->mapFromGlobal(global), std::nullopt, false);
@@ -510,9 +512,10 @@ void NotepadModeScreen::rebuildLeftBar()
         }
         tasks = visibleConversations(results, std::nullopt);
     }
-    // Outside a search every project has a group, so a task can be dropped on any of them.
+    // Outside a search every project has a group, so a task can be dropped on any of them; a
+    // search shows only the projects with hits, except while a task is dragged.
     const std::vector<NotepadProjectTabGroup> groups =
-        NotepadProjectTabGroupOrganizer::group(tasks, !searching, projects);
+        NotepadProjectTabGroupOrganizer::group(tasks, !searching || draggedConversationId_.has_value(), projects);
     NotepadTaskBarSearchState searchState{.searchMode = searching};
     if (searching) {
         searchState.running = search->isSearchInProgress();
@@ -1268,12 +1271,9 @@ void NotepadModeScreen::endTaskDrag(bool accepted)
 {
     qApp->removeEventFilter(this);
     dragScroller_->stop();
-    if (reportedBarScope_) {
-        // The bar goes with the screen; find-in-view is not told of it again until notepad returns.
-        workspace_.quickSearch().clearNotepadBarScope(false);
-    }
-    // A drop that was taken starts a move, which lets the dragged task go when it ends.
-    if (!accepted && draggedConversationId_) {
+    // A drop that was taken starts a move, which lets the dragged task go when it ends; one taken
+    // by anything else, or a move already over, lets it go now.
+    if (draggedConversationId_ && (!accepted || !movingConversationIds_.contains(*draggedConversationId_))) {
         draggedConversationId_.reset();
         refresh();
     }

@@ -72,8 +72,8 @@ public:
     void createTask();
     void startNewPrompt();
     void selectAdjacentConversation(int delta);
-    // A task dragged in the top bar: meanwhile every project has a group to drop it on, and the
-    // strip scrolls while the pointer rests near one of its ends.
+    // A task dragged in either bar: meanwhile every project has a group to drop it on (the left
+    // bar's search too), and the top strip scrolls while the pointer rests near one of its ends.
     void beginTaskDrag(const QString& conversationId);
     void endTaskDrag(bool accepted);
     const std::optional<QString>& draggedConversationId() const { return draggedConversationId_; }
