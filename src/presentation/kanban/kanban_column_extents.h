@@ -2,7 +2,7 @@
 
 #include "presentation/kanban/kanban_card_layout.h"
 #include "presentation/shared/exact_extent_index.h"
-#include "presentation/shared/row_extents.h"
+#include "presentation/shared/fitted_row_extents.h"
 
 #include <memory>
 #include <optional>
@@ -14,12 +14,12 @@ class KanbanColumnModel;
 
 // The exact height of every row of a board column, from the row's data and the card layout:
 // measured again when the rows, the width or the font change, never by laying out a widget.
-class KanbanColumnExtents final : public RowExtents {
+class KanbanColumnExtents final : public FittedRowExtents {
 public:
     KanbanColumnExtents(const KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths);
 
-    void setFont(const QFont& font);
-    void setRowWidth(int width);
+    void setFont(const QFont& font) override;
+    void setRowWidth(int width) override;
     const KanbanCardLayout& layout() const { return *layout_; }
     // The rows changed.
     void remeasure();

@@ -90,27 +90,6 @@ void KanbanColumnListView::rowsChanged()
     viewport()->update();
 }
 
-void KanbanColumnListView::updateGeometries()
-{
-    extents_.setRowWidth(viewport()->width() - 2 * kPadding);
-    ExactExtentItemView::updateGeometries();
-}
-
-void KanbanColumnListView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractItemView::resizeEvent(event);
-    updateGeometries();
-}
-
-void KanbanColumnListView::changeEvent(QEvent* event)
-{
-    ExactExtentItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        extents_.setFont(font());
-        updateGeometries();
-    }
-}
-
 QColor KanbanColumnListView::headerAccent(const ConversationKanbanColumnRow& row) const
 {
     // Day separators belong to the DONE column; sections are the axis the columns are not.

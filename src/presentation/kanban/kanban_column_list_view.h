@@ -51,9 +51,6 @@ signals:
 
 protected:
     void rowsChanged() override;
-    void updateGeometries() override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -2,9 +2,10 @@
 
 #include "presentation/shared/accessibility/exact_extent_accessible_rows.h"
 #include "presentation/shared/accessibility/quillory_accessible_factory.h"
-#include "presentation/shared/row_extents.h"
+#include "presentation/shared/fitted_row_extents.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -12,8 +13,20 @@
 namespace quillory {
 
 ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent)
+    : ExactExtentItemView(extents, nullptr, geometry, parent)
+{
+}
+
+ExactExtentItemView::ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent)
+    : ExactExtentItemView(extents, &extents, geometry, parent)
+{
+}
+
+ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, Geometry geometry,
+                                         QWidget* parent)
     : QAbstractItemView(parent)
     , extents_(extents)
+    , fittedExtents_(fitted)
     , geometry_(geometry)
     , accessibleRows_(new ExactExtentAccessibleRows(*this))
 {
@@ -196,10 +209,23 @@ void ExactExtentItemView::updateScrollRange()
 
 void ExactExtentItemView::updateGeometries()
 {
+    // Before the subclass gives its model the extents may not exist yet.
+    if (fittedExtents_ != nullptr && model() != nullptr) {
+        fittedExtents_->setRowWidth(viewport()->width() - 2 * geometry_.padding);
+    }
     updateScrollRange();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(24);
     QAbstractItemView::updateGeometries();
+}
+
+void ExactExtentItemView::changeEvent(QEvent* event)
+{
+    QAbstractItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange && fittedExtents_ != nullptr && model() != nullptr) {
+        fittedExtents_->setFont(font());
+        updateGeometries();
+    }
 }
 
 void ExactExtentItemView::setHoveredRow(int row)

@@ -11,6 +11,7 @@ class QPainter;
 namespace quillory {
 
 class ExactExtentAccessibleRows;
+class FittedRowExtents;
 class RowExtents;
 
 // A view whose rows have the exact heights its extents give, inside a fixed padding: the scroll
@@ -65,6 +66,9 @@ protected:
 
     // `extents` may still be under construction: the view reads it only once built.
     ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
+    // The view also keeps these extents fitted to its rows' width and its font (the subclass
+    // gives them the first font once they are built).
+    ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
 
     // Calls rowsChanged() after every change of the model's rows or their data.
     void followModel(QAbstractItemModel& model);
@@ -82,8 +86,11 @@ protected:
     void paintRowsIn(QPainter& painter, const QRect& area);
     // The scroll range from the rows as they are measured now.
     void updateScrollRange();
-    // The scroll range and steps; subclasses set their rows' width first.
+    // The scroll range and steps, after fitting the extents to the rows' width when the view
+    // keeps them fitted; other subclasses set their rows' width first. Qt calls it on every resize.
     void updateGeometries() override;
+    // Fits kept extents to a new font, then measures the scroll range again.
+    void changeEvent(QEvent* event) override;
 
     // Makes the chosen row (the open task) the view's current row, so that a screen reader
     // follows it; -1 for none. Nothing is scrolled or selected.
@@ -105,7 +112,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, Geometry geometry, QWidget* parent);
+
     const RowExtents& extents_;
+    // The extents again when the view keeps them fitted, or null.
+    FittedRowExtents* fittedExtents_;
     Geometry geometry_;
     int leadingExtent_ = 0;
     int hoveredRow_ = -1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/shared/exact_extent_index.h"
-#include "presentation/shared/row_extents.h"
+#include "presentation/shared/fitted_row_extents.h"
 #include "presentation/sync_alerts/sync_conflict_card_layout.h"
 
 #include <QFont>
@@ -15,14 +15,14 @@ class SyncConflictCardListModel;
 
 // The height of every card of the sync alerts list, from its layout: each card is laid out once per
 // width and font, and the layouts are kept for the painter and the hit tests.
-class SyncConflictListExtents final : public RowExtents {
+class SyncConflictListExtents final : public FittedRowExtents {
 public:
     static constexpr int kGap = 12;
 
     explicit SyncConflictListExtents(const SyncConflictCardListModel& model);
 
-    void setFont(const QFont& font);
-    void setRowWidth(int width);
+    void setFont(const QFont& font) override;
+    void setRowWidth(int width) override;
     // The cards changed.
     void remeasure();
     const SyncConflictCardLayout& layout(int row) const { return *layouts_[std::size_t(row)]; }

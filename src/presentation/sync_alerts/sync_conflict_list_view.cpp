@@ -130,27 +130,6 @@ void SyncConflictListView::followBusyCards()
     }
 }
 
-void SyncConflictListView::updateGeometries()
-{
-    extents_.setRowWidth(viewport()->width() - 2 * kPadding);
-    ExactExtentItemView::updateGeometries();
-}
-
-void SyncConflictListView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractItemView::resizeEvent(event);
-    updateGeometries();
-}
-
-void SyncConflictListView::changeEvent(QEvent* event)
-{
-    ExactExtentItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        extents_.setFont(font());
-        updateGeometries();
-    }
-}
-
 void SyncConflictListView::paintEvent(QPaintEvent* event)
 {
     const int count = model_.rowCount();

@@ -113,5 +113,33 @@ TEST_F(SyncConflictsScreenTest, ADragSelectsACardsTextForCtrlCAndAPressClearsIt)
     EXPECT_TRUE(list.selectedText().isEmpty());
 }
 
+TEST_F(SyncConflictsScreenTest, TheCardsAreLaidOutAgainForTheListsWidthAndFont)
+{
+    conflicts.entries = {ScriptedSyncConflicts::entry(QStringLiteral("a"))};
+    SyncConflictsScreen& screen = show();
+    SyncConflictListView& list = screen.list();
+    ASSERT_TRUE(shows(&list));
+    const auto fitsTheViewport = [&] {
+        return list.extents().rowWidth() == list.viewport()->width() - 2 * SyncConflictListView::kPadding;
+    };
+    EXPECT_TRUE(fitsTheViewport());
+    const int wide = list.extents().entryExtent(0);
+
+    // Narrower cards wrap their texts onto more lines.
+    page->resize(360, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.width() < 400; }, 3000));
+    EXPECT_TRUE(fitsTheViewport());
+    const int narrow = list.extents().entryExtent(0);
+    EXPECT_GT(narrow, wide);
+
+    // The card's texts keep their own sizes, in the list's font: widely spaced words wrap sooner.
+    QFont spaced = list.font();
+    spaced.setWordSpacing(40);
+    list.setFont(spaced);
+    EXPECT_EQ(list.extents().layout(0).buttonFont().wordSpacing(), 40);
+    EXPECT_GT(list.extents().entryExtent(0), narrow);
+    EXPECT_EQ(list.entryRect(0).height(), list.extents().entryExtent(0));
+}
+
 } // namespace
 } // namespace quillory::testing
