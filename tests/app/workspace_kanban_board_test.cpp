@@ -365,6 +365,41 @@ TEST(WorkspaceKanbanBoardTest, EachLayoutComesBackToItsOwnHorizontalScrollAndASa
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 40; }, 2000)) << bar->value();
 }
 
+TEST(WorkspaceKanbanBoardTest, TypingThatChangesTheVisibleCountStartsTheSameColumnsFromTheirSavedOffsets)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    Library library(*shown.app);
+    for (int n = 0; n < 40; ++n) {
+        library.insert(Task{.id = QStringLiteral("o%1").arg(n),
+                            .status = "OPEN",
+                            .activity = 2000 + n,
+                            .title = n < 2 ? QStringLiteral("Rare %1").arg(n) : QStringLiteral("Common %1").arg(n)});
+    }
+    testing::runToCompletion(shown.screen().selectProject(std::nullopt));
+    shown.openBoardFromQuickAction();
+    QPointer<KanbanColumn> column = shown.find<KanbanColumn>(QStringLiteral("kanbanColumnSurface-OPEN"));
+    KanbanColumnListView* list = shown.list(QStringLiteral("OPEN"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->maximumScrollOffset() > 300; }, 5000));
+    list->verticalScrollBar()->setValue(300);
+    EXPECT_EQ(shown.board()->viewState().currentColumnScrollOffset(QStringLiteral("OPEN")), 300);
+
+    // Two cards left: the list cannot scroll, which is no scroll of the user's.
+    QTest::keyClicks(shown.searchField(), QStringLiteral("rare"));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->scrollOffset(), 0);
+    EXPECT_EQ(shown.board()->viewState().currentColumnScrollOffset(QStringLiteral("OPEN")), 300);
+
+    // Every card back: the column goes back to where it was left.
+    shown.searchField()->clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->scrollOffset() == 300; }, 2000)) << list->scrollOffset();
+    // The same column all along, its list included.
+    EXPECT_EQ(column.data(), shown.find<KanbanColumn>(QStringLiteral("kanbanColumnSurface-OPEN")));
+    EXPECT_EQ(list, shown.list(QStringLiteral("OPEN")));
+}
+
 TEST(WorkspaceKanbanBoardTest, TheBoardShortcutsReachTheBoardAndEmptyStatesOfferTheirWayOut)
 {
     ShownBoard shown;

@@ -269,6 +269,7 @@ void ConversationKanbanBoard::rebuild()
         return;
     }
     columnsKey_.clear();
+    standingColumnsKey_.clear();
     columns_->setColumns({});
 }
 
@@ -286,6 +287,9 @@ void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
                             .arg(source_->summaries().size())
                             .arg(visible)
                             .arg(ids.join(QLatin1Char(',')));
+    // The same key without the visible count: which columns stand, in which layout.
+    const QString standingKey =
+        QStringLiteral("%1:%2:%3").arg(layoutKey).arg(source_->summaries().size()).arg(ids.join(QLatin1Char(',')));
     // Each column takes its data over: a copy of every visible task per keystroke is measurable.
     const auto inputsFor = [&](ConversationKanbanColumnData& column) {
         KanbanColumn::Inputs inputs{
@@ -305,8 +309,19 @@ void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
         }
         return;
     }
-    // Another layout or another number of tasks: the columns start again from the saved state.
+    const bool sameColumns = standingKey == standingColumnsKey_;
     columnsKey_ = key;
+    standingColumnsKey_ = standingKey;
+    if (sameColumns) {
+        // Another number of visible tasks (a keystroke in the search field): the columns start
+        // again from the saved state, as new ones would, without building their widgets anew.
+        for (std::size_t index = 0; index < board.columns.size(); ++index) {
+            columns_->columns()[index]->restart(inputsFor(board.columns[index]));
+        }
+        scheduleHorizontalScrollRestore();
+        return;
+    }
+    // Another layout or another number of tasks: the columns start again from the saved state.
     std::vector<KanbanColumn*> columns;
     for (ConversationKanbanColumnData& data : board.columns) {
         auto* column = new KanbanColumn(inputsFor(data), titleWidths_);

@@ -95,8 +95,10 @@ private:
     KanbanColumnsArea* columns_;
     // Kept across builds: columns built afresh measure no title measured before.
     std::shared_ptr<KanbanTitleWidths> titleWidths_;
-    // The layout, total and visible counts the columns were built for: another builds them afresh.
+    // The layout, total and visible counts the columns were built for: another starts them afresh.
     QString columnsKey_;
+    // The same without the visible count: another builds the columns' widgets anew.
+    QString standingColumnsKey_;
     std::optional<QString> shownProjectId_;
     bool restoringHorizontalScroll_ = false;
 };

@@ -90,6 +90,18 @@ void KanbanColumn::update(Inputs inputs)
     QWidget::update();
 }
 
+void KanbanColumn::restart(Inputs inputs)
+{
+    collapsed_ = ConversationKanbanCollapsedGroups(inputs.initialCollapsedGroupIds);
+    built_ = false;
+    list_->forgetHover();
+    // A shorter list pulls the offset in; that is no scroll of the user's to report, and the
+    // restore that follows goes back to the saved offset as far as the new list reaches.
+    restoringScroll_ = true;
+    update(std::move(inputs));
+    restoringScroll_ = false;
+}
+
 void KanbanColumn::rebuildRows()
 {
     model_->setRows(Rows::build(inputs_.column, inputs_.usesSecondaryGrouping, inputs_.orderMode, collapsed_.asSet()));
@@ -214,25 +226,30 @@ void KanbanColumn::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const SidebarColors colors = SidebarColors::fromPalette(palette());
     const QColor tint = accent();
-    const QRectF surface = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(colors.outline, 1));
-    painter.setBrush(colors.surface);
-    painter.drawRoundedRect(surface, 16, 16);
-
-    // The header band, tinted with the accent, then a one-pixel divider.
-    QPainterPath band;
-    band.addRoundedRect(surface, 16, 16);
-    QPainterPath top;
-    top.addRect(QRectF(surface.left(), surface.top(), surface.width(), kHeaderHeight));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(SidebarColors::blend(colors.surface, tint, 0.12));
-    painter.drawPath(band.intersected(top));
-    painter.setBrush(colors.outline);
-    painter.drawRect(QRectF(0, kHeaderHeight, width(), 1));
-
     const int middle = kHeaderHeight / 2;
-    painter.setBrush(tint);
-    painter.drawEllipse(QRectF(16, middle - 5, 10, 10));
+    surface_.draw(painter, rect(),
+                  {.first = colors.outline.rgba(), .second = colors.surface.rgba(), .third = tint.rgba()},
+                  [&](QPainter& surfacePainter, const QRectF& bounds) {
+                      const QRectF surface = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+                      surfacePainter.setPen(QPen(colors.outline, 1));
+                      surfacePainter.setBrush(colors.surface);
+                      surfacePainter.drawRoundedRect(surface, 16, 16);
+
+                      // The header band, tinted with the accent, then a one-pixel divider.
+                      QPainterPath band;
+                      band.addRoundedRect(surface, 16, 16);
+                      QPainterPath top;
+                      top.addRect(QRectF(surface.left(), surface.top(), surface.width(), kHeaderHeight));
+                      surfacePainter.setPen(Qt::NoPen);
+                      surfacePainter.setBrush(SidebarColors::blend(colors.surface, tint, 0.12));
+                      surfacePainter.drawPath(band.intersected(top));
+                      surfacePainter.setBrush(colors.outline);
+                      surfacePainter.drawRect(QRectF(0, kHeaderHeight, bounds.width(), 1));
+
+                      surfacePainter.setBrush(tint);
+                      surfacePainter.drawEllipse(QRectF(16, middle - 5, 10, 10));
+                  });
+    painter.setPen(Qt::NoPen);
     QFont countFont = font();
     countFont.setBold(true);
     const QString count = QString::number(inputs_.column.count);

@@ -5,6 +5,7 @@
 #include "application/board/conversation_kanban_layout.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/kanban/kanban_title_widths.h"
+#include "presentation/shared/cached_picture_painter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +47,9 @@ public:
 
     // A rebuild by the board: the saved collapsed set, without groups the column no longer has.
     void update(Inputs inputs);
+    // The board's columns start afresh (another number of visible tasks): the column takes the
+    // saved collapsed set and scroll offset as a column built anew would, with no card hovered.
+    void restart(Inputs inputs);
     const QString& columnId() const { return inputs_.column.id; }
     const ConversationKanbanCollapsedGroups& collapsedGroups() const { return collapsed_; }
     KanbanColumnListView* listView() const { return list_; }
@@ -85,6 +89,8 @@ private:
     QLabel* empty_;
     QStackedLayout* body_;
     QPointer<AnchoredDropdownSurface> bulkMenu_;
+    // The surface, header band and dot, painted again only when the size or the colours change.
+    CachedPicturePainter surface_{4};
     bool restoringScroll_ = false;
     bool built_ = false;
 };

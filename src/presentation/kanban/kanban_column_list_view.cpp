@@ -61,6 +61,13 @@ void KanbanColumnListView::setSelectedConversationId(std::optional<QString> id)
     }
 }
 
+void KanbanColumnListView::forgetHover()
+{
+    hoverHintTimer_.stop();
+    hideHoverHint();
+    setHoveredRow(-1);
+}
+
 QString KanbanColumnListView::hoverHintText(const ConversationSummary& summary)
 {
     QStringList lines;
@@ -134,13 +141,16 @@ void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanban
     const bool selected = selectedConversationId_ == row.summary.id;
     const QColor surface = selected ? SidebarColors::blend(colors.selectedSurface, colors.primary, hovered ? 0.1 : 0)
                                     : SidebarColors::blend(colors.surface, accent, hovered ? 0.12 : 0.05);
-    painter.setPen(QPen(selected ? colors.selectedOutline : colors.outline, 1));
-    painter.setBrush(surface);
-    painter.drawRoundedRect(QRectF(entry).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
-    painter.drawRoundedRect(layout.barRect(entry), 2, 2);
+    const QColor outline = selected ? colors.selectedOutline : colors.outline;
+    surfaces_.draw(painter, entry, {.first = surface.rgba(), .second = outline.rgba(), .third = accent.rgba()},
+                   [&](QPainter& surfacePainter, const QRectF& bounds) {
+                       surfacePainter.setPen(QPen(outline, 1));
+                       surfacePainter.setBrush(surface);
+                       surfacePainter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+                       surfacePainter.setPen(Qt::NoPen);
+                       surfacePainter.setBrush(accent);
+                       surfacePainter.drawRoundedRect(layout.barRect(bounds.toRect()), 2, 2);
+                   });
 
     const QRect title = layout.titleRect(entry, row.summary.pinned);
     HighlightedTextPainter::draw(painter, title, layout.titleFont(), colors.text, row.summary.explicitTitleOrFallback(),

@@ -4,6 +4,7 @@
 #include "domain/models/conversation_summary.h"
 #include "presentation/kanban/kanban_column_extents.h"
 #include "presentation/kanban/kanban_hover_hint.h"
+#include "presentation/shared/cached_picture_painter.h"
 #include "presentation/shared/exact_extent_item_view.h"
 
 #include <QPointer>
@@ -32,6 +33,8 @@ public:
 
     void setGroupingMode(ConversationKanbanGroupingMode mode) { groupingMode_ = mode; }
     void setSelectedConversationId(std::optional<QString> id);
+    // No card hovered and no hint shown, as in a list just built, until the pointer moves.
+    void forgetHover();
     const KanbanColumnExtents& extents() const { return extents_; }
     // The lines of a card's hover hint.
     static QString hoverHintText(const ConversationSummary& summary);
@@ -69,6 +72,8 @@ private:
 
     KanbanColumnModel& model_;
     KanbanColumnExtents extents_;
+    // Card surfaces by size and colours: a few of them make every card of the column.
+    mutable CachedPicturePainter surfaces_;
     ConversationKanbanGroupingMode groupingMode_ = ConversationKanbanGroupingMode::status;
     std::optional<QString> selectedConversationId_;
     int pressedRow_ = -1;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QRgb>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+class QRect;
+class QRectF;
+
+namespace quillory {
+
+// Draws pictures that depend only on their size and a few colours from pixmaps kept for them: a
+// board paints the same card and column surfaces again on every keystroke, and rasterising an
+// antialiased rounded outline costs far more than copying its pixels. A painter that scales or
+// rotates, or moves by a fraction of a pixel, gets the picture painted directly, so what is shown
+// is the same either way.
+class CachedPicturePainter {
+public:
+    // What a picture looks like besides its size: the caller's kind of picture and its colours.
+    struct Look {
+        int kind = 0;
+        QRgb first = 0;
+        QRgb second = 0;
+        QRgb third = 0;
+
+        bool operator==(const Look&) const = default;
+    };
+    using Paint = std::function<void(QPainter& painter, const QRectF& bounds)>;
+
+    explicit CachedPicturePainter(int capacity = 64);
+
+    // Draws at `target` what `paint` paints within bounds of `target`'s size at the origin.
+    void draw(QPainter& painter, const QRect& target, const Look& look, const Paint& paint);
+    int cachedCount() const { return int(pixmaps_.size()); }
+
+private:
+    struct Key {
+        Look look;
+        QSize size;
+        qreal devicePixelRatio = 1;
+
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed);
+
+    int capacity_;
+    QHash<Key, QPixmap> pixmaps_;
+};
+
+} // namespace quillory

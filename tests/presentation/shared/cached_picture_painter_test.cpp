@@ -1,0 +1,107 @@
+#include "presentation/shared/cached_picture_painter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quillory {
+namespace {
+
+// A card-like surface: an antialiased rounded outline over a fill, on a background of its own.
+void paintSurface(QPainter& painter, const QRectF& bounds)
+{
+    painter.setPen(QPen(QColor(90, 90, 120), 1));
+    painter.setBrush(QColor(240, 236, 250));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+QImage canvas(qreal ratio)
+{
+    QImage image(QSize(120, 90) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(30, 120, 60));
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int channel : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) {
+                largest = std::max(largest, channel);
+            }
+        }
+    }
+    return largest;
+}
+
+TEST(CachedPicturePainterTest, ACachedPictureStandsWherePaintingWouldPutItUnderEveryTransform)
+{
+    struct Case {
+        const char* name;
+        qreal ratio;
+        QTransform transform;
+        bool cached;
+    };
+    const QRect target(13, 7, 80, 50);
+    for (const Case& c :
+         {Case{"plain", 1, {}, true}, Case{"moved by whole pixels", 1, QTransform::fromTranslate(4, 9), true},
+          Case{"twice the pixels", 2, {}, true},
+          Case{"moved by half a pixel", 1, QTransform::fromTranslate(0.5, 0), false},
+          Case{"scaled", 1, QTransform::fromScale(1.3, 1.3), false}}) {
+        QImage direct = canvas(c.ratio);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(c.transform);
+            painter.translate(target.topLeft());
+            paintSurface(painter, QRectF(QPointF(0, 0), target.size()));
+        }
+        CachedPicturePainter cache;
+        // The second drawing comes from the pixmap the first one made.
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            QImage cached = canvas(c.ratio);
+            QPainter painter(&cached);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(c.transform);
+            cache.draw(painter, target, {.kind = 1, .first = 2}, paintSurface);
+            painter.end();
+            // Blending a premultiplied pixmap rounds each channel once more than painting does.
+            EXPECT_LE(largestDifference(direct, cached), 2) << c.name << " drawing " << drawing;
+        }
+        EXPECT_EQ(cache.cachedCount(), c.cached ? 1 : 0) << c.name;
+    }
+}
+
+TEST(CachedPicturePainterTest, EachSizeAndLookHasItsOwnPictureUpToTheCapacity)
+{
+    QImage image = canvas(1);
+    QPainter painter(&image);
+    CachedPicturePainter cache(3);
+    int painted = 0;
+    const auto paint = [&](QPainter& onto, const QRectF& bounds) {
+        ++painted;
+        paintSurface(onto, bounds);
+    };
+    cache.draw(painter, QRect(0, 0, 40, 20), {.first = 1}, paint);
+    cache.draw(painter, QRect(50, 30, 40, 20), {.first = 1}, paint);
+    EXPECT_EQ(painted, 1);
+    cache.draw(painter, QRect(0, 0, 40, 30), {.first = 1}, paint);
+    cache.draw(painter, QRect(0, 0, 40, 20), {.first = 2}, paint);
+    EXPECT_EQ(painted, 3);
+    EXPECT_EQ(cache.cachedCount(), 3);
+    // Past the capacity the old pictures go and the new one is kept.
+    cache.draw(painter, QRect(0, 0, 40, 20), {.first = 3}, paint);
+    EXPECT_EQ(cache.cachedCount(), 1);
+    EXPECT_EQ(painted, 4);
+}
+
+} // namespace
+} // namespace quillory
