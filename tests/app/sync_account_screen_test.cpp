@@ -394,6 +394,19 @@ TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
                 testing::shownTextContrast(app_->window.get(), page->findChild<QLabel*>(QString::fromLatin1(key))), 4.5)
                 << key;
         }
+        // The chosen side of "Log in" / "Register" stands apart from the other, both labels readable
+        // on their own fills (the segments' outlines left out).
+        const auto* chosen = page->findChild<QPushButton*>(QStringLiteral("syncAccountModeLogin"));
+        const auto* other = page->findChild<QPushButton*>(QStringLiteral("syncAccountModeRegister"));
+        ASSERT_TRUE(chosen->isChecked());
+        for (const QPushButton* segment : {chosen, other}) {
+            const QRect inside =
+                QRect(segment->mapTo(app_->window.get(), QPoint(0, 0)), segment->size()).adjusted(3, 3, -3, -3);
+            EXPECT_GE(testing::shownTextContrast(app_->window->grab(inside).toImage()), 4.5)
+                << segment->objectName().toStdString();
+        }
+        EXPECT_NE(testing::shownBackground(app_->window.get(), chosen),
+                  testing::shownBackground(app_->window.get(), other));
         const QString suffix = theme == AppThemeId::vibing ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
         EXPECT_TRUE(app_->window->grab().save(QDir(directory).filePath(QStringLiteral("sync-account") + suffix)));
         QTest::keyClick(page, Qt::Key_Escape);

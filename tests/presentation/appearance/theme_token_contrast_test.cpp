@@ -5,6 +5,7 @@
 #include "presentation/appearance/app_qt_palette.h"
 #include "presentation/dialogs/app_dialog.h"
 #include "presentation/dialogs/delete_confirmation_dialog.h"
+#include "presentation/widgets/segment_button.h"
 #include "presentation/workspace/search/quick_search_overlay.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 
@@ -78,6 +79,17 @@ std::vector<Reading> readingsOf(const AppThemeData& theme)
         {"task tile preview", tiles.hintText, tiles.surfaceAt(0), opaque, AppContrast::textMinimum},
         {"task tile preview, selected", tiles.hintText, tiles.surfaceAt(1), opaque, AppContrast::textMinimum},
     };
+    // A segmented choice's labels read on their fills, and the chosen segment's outline stands out
+    // from the surface around it as a control's edge must.
+    for (const bool chosen : {false, true}) {
+        for (const bool hovered : {false, true}) {
+            const SegmentButton::Look look = SegmentButton::lookOf(theme, chosen, hovered);
+            readings.push_back({QStringLiteral("segment label (chosen %1, hovered %2)").arg(chosen).arg(hovered),
+                                look.text, look.fill, opaque, AppContrast::textMinimum});
+        }
+    }
+    readings.push_back({"chosen segment's outline", SegmentButton::lookOf(theme, true, false).outline, scheme.surface,
+                        opaque, AppContrast::largeTextMinimum});
     for (const bool active : {false, true}) {
         for (const bool modified : {false, true}) {
             const QColor fill = QColor::fromRgba(HighlightedTextSpans::backgroundColor(active, modified));

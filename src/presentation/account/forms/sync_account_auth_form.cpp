@@ -4,6 +4,8 @@
 #include "presentation/account/forms/sync_account_button.h"
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/forms/sync_account_validation.h"
+#include "presentation/appearance/app_typography.h"
+#include "presentation/widgets/segment_button.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -19,8 +21,8 @@ SyncAccountAuthForm::SyncAccountAuthForm(Callbacks callbacks, QWidget* parent)
     : QWidget(parent)
     , callbacks_(std::move(callbacks))
     , modeSelector_(new QWidget(this))
-    , loginSegment_(new QPushButton(QStringLiteral("Log in"), modeSelector_))
-    , registerSegment_(new QPushButton(QStringLiteral("Register"), modeSelector_))
+    , loginSegment_(new SegmentButton(QStringLiteral("Log in"), SegmentButton::Position::first, 12, modeSelector_))
+    , registerSegment_(new SegmentButton(QStringLiteral("Register"), SegmentButton::Position::last, 12, modeSelector_))
     , selectorGap_(new QWidget(this))
     , email_(new SyncAccountTextField(QStringLiteral("syncAccountEmailField"), QStringLiteral("Email"),
                                       SyncAccountTextField::Kind::email, this))
@@ -44,10 +46,11 @@ SyncAccountAuthForm::SyncAccountAuthForm(Callbacks callbacks, QWidget* parent)
     auto* segments = new QHBoxLayout(modeSelector_);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
-    for (QPushButton* segment : {loginSegment_, registerSegment_}) {
-        segment->setCheckable(true);
+    for (SegmentButton* segment : {loginSegment_, registerSegment_}) {
+        // The two halves share the form's width.
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         segment->setMinimumHeight(36);
-        segment->setCursor(Qt::PointingHandCursor);
+        segment->setFont(AppTypography::font(AppTextStyle::labelLarge, segment->font(), 700));
         group->addButton(segment);
         segments->addWidget(segment, 1);
     }

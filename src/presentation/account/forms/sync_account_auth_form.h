@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace quillory {
 
+class SegmentButton;
 class SyncAccountButton;
 class SyncAccountTextField;
 
@@ -60,8 +61,8 @@ private:
 
     Callbacks callbacks_;
     QWidget* modeSelector_;
-    QPushButton* loginSegment_;
-    QPushButton* registerSegment_;
+    SegmentButton* loginSegment_;
+    SegmentButton* registerSegment_;
     QWidget* selectorGap_;
     SyncAccountTextField* email_;
     SyncAccountTextField* displayName_;

@@ -1,6 +1,6 @@
 #include "presentation/workspace/drawer/drawer_segmented_choice.h"
 
-#include "presentation/workspace/drawer/drawer_segment_button.h"
+#include "presentation/widgets/segment_button.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -20,11 +20,11 @@ DrawerSegmentedChoice::DrawerSegmentedChoice(const QString& key, const std::vect
     const std::size_t count = segments.size();
     for (std::size_t index = 0; index < count; ++index) {
         const Segment& segment = segments[index];
-        const auto position = count == 1           ? DrawerSegmentButton::Position::only
-                              : index == 0         ? DrawerSegmentButton::Position::first
-                              : index + 1 == count ? DrawerSegmentButton::Position::last
-                                                   : DrawerSegmentButton::Position::middle;
-        auto* button = new DrawerSegmentButton(segment.label, position, padding, this);
+        const auto position = count == 1           ? SegmentButton::Position::only
+                              : index == 0         ? SegmentButton::Position::first
+                              : index + 1 == count ? SegmentButton::Position::last
+                                                   : SegmentButton::Position::middle;
+        auto* button = new SegmentButton(segment.label, position, padding, this);
         button->setObjectName(key + QLatin1Char('-') + segment.label);
         button->setChecked(segment.value == current);
         group->addButton(button, segment.value);

@@ -1,5 +1,7 @@
-#include "presentation/workspace/drawer/drawer_segment_button.h"
+#include "presentation/widgets/segment_button.h"
 
+#include "application/services/theme/app_color_math.h"
+#include "application/services/theme/app_contrast.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 
@@ -14,7 +16,7 @@ constexpr int kVerticalPadding = 5;
 
 } // namespace
 
-DrawerSegmentButton::DrawerSegmentButton(const QString& label, Position position, int padding, QWidget* parent)
+SegmentButton::SegmentButton(const QString& label, Position position, int padding, QWidget* parent)
     : QPushButton(label, parent)
     , position_(position)
     , padding_(padding)
@@ -27,23 +29,43 @@ DrawerSegmentButton::DrawerSegmentButton(const QString& label, Position position
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize DrawerSegmentButton::sizeHint() const
+QSize SegmentButton::sizeHint() const
 {
     // One line, never wrapped or cut: the label's own width plus the padding.
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text()) + 2 * padding_ + 2, metrics.height() + 2 * kVerticalPadding + 2};
 }
 
-QColor DrawerSegmentButton::textColor() const
+SegmentButton::Look SegmentButton::lookOf(const AppThemeData& theme, bool chosen, bool hovered)
 {
-    const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
-    if (!isEnabled()) {
-        return scheme.hint();
+    const AppColorScheme& scheme = theme.scheme;
+    Look look;
+    if (chosen) {
+        look.fill = AppColorMath::compositeOver(theme.tokens.strongSelectionSurface, scheme.surface);
+        look.outline = scheme.primary;
+        look.text = scheme.primary;
+    } else {
+        look.fill = hovered
+                        ? AppColorMath::compositeOver(AppColorMath::withOpacity(scheme.onSurface, 0.06), scheme.surface)
+                        : scheme.surface;
+        look.outline = scheme.outline;
+        look.text = scheme.onSurfaceVariant;
     }
-    return scheme.onSurface;
+    // A theme whose primary sits close to its selection surface still shows a readable label.
+    look.text = AppContrast::readable(look.text, look.fill, AppContrast::textMinimum);
+    return look;
 }
 
-void DrawerSegmentButton::paintEvent(QPaintEvent*)
+QColor SegmentButton::textColor() const
+{
+    const AppThemeData& theme = AppAppearance::themeOf(this);
+    if (!isEnabled()) {
+        return theme.scheme.hint();
+    }
+    return lookOf(theme, isChecked(), underMouse()).text;
+}
+
+void SegmentButton::paintEvent(QPaintEvent*)
 {
     const AppColorScheme& scheme = AppAppearance::themeOf(this).scheme;
     QPainter painter(this);
@@ -70,18 +92,9 @@ void DrawerSegmentButton::paintEvent(QPaintEvent*)
         shape.lineTo(box.left(), box.top());
     }
     shape.closeSubpath();
-    if (isChecked()) {
-        // The chosen segment is tinted with the primary colour, which stands apart from the
-        // drawer's surface in light and dark themes alike.
-        QColor chosen = scheme.primary;
-        chosen.setAlphaF(0.24);
-        painter.fillPath(shape, chosen);
-    } else if (underMouse()) {
-        QColor hover = scheme.onSurface;
-        hover.setAlphaF(0.06);
-        painter.fillPath(shape, hover);
-    }
-    painter.setPen(QPen(scheme.outline, 1));
+    const Look look = lookOf(AppAppearance::themeOf(this), isChecked(), underMouse());
+    painter.fillPath(shape, look.fill);
+    painter.setPen(QPen(look.outline, 1));
     painter.drawPath(shape);
     if (hasFocus()) {
         painter.setPen(QPen(scheme.primary, 1.5));
