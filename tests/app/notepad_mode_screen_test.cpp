@@ -716,6 +716,66 @@ TEST_F(NotepadModeScreenTest, DuringATabDragEveryProjectHasAGroupAndTheStripScro
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notepadScreen->draggedConversationId().has_value(); }, 5000));
 }
 
+TEST_F(NotepadModeScreenTest, DuringADragTheLeftListScrollsNearItsTopAndBottomEdgesOnly)
+{
+    ProjectRepository& projects = shown.app->workspace().repositories().projects;
+    // Every project has a group in the left list: enough of them overflow it.
+    for (int i = 0; i < 40; ++i) {
+        testing::runToCompletion(projects.createProject(QStringLiteral("Project %1").arg(i)));
+    }
+    NotepadModeScreen* notepadScreen = enter();
+    ASSERT_NE(notepadScreen, nullptr);
+    const QString task = createTask();
+    QTest::mouseClick(shown.find<QAbstractButton>("notepadToggleTaskBarButton"), Qt::LeftButton);
+    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->isVisible() && bar->maximum() > 10 * NotepadDragAutoScroller::kStep; }, 10000));
+    // The view's own drag auto-scroll would run beside the bar's, at another pace.
+    EXPECT_FALSE(list->hasAutoScroll());
+    auto* scroller = notepadScreen->findChild<NotepadDragAutoScroller*>();
+    ASSERT_NE(scroller, nullptr);
+
+    notepadScreen->beginTaskDrag(task);
+    std::unique_ptr<QMimeData> data(notepad_task_drag::mimeDataFor(task));
+    QWidget* viewport = list->viewport();
+    const QPoint listTop = list->mapToGlobal(QPoint(0, 0));
+    const auto moveOver = [&](QWidget* widget, QPoint onList) {
+        const QPoint at = widget->mapFromGlobal(listTop + onList);
+        QDragMoveEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const int middleX = list->width() / 2;
+    QDragEnterEvent enterList(QPoint(middleX, 1), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enterList);
+
+    // Near the bottom edge it scrolls down, and the middle stops it.
+    moveOver(viewport, QPoint(middleX, list->height() - 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 3 * NotepadDragAutoScroller::kStep; }, 5000));
+    moveOver(viewport, QPoint(middleX, list->height() / 2));
+    EXPECT_FALSE(scroller->isRunning());
+    // Near the top edge it scrolls back up to the start.
+    moveOver(viewport, QPoint(middleX, 10));
+    EXPECT_TRUE(scroller->isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 0; }, 5000));
+
+    // Out of the panel sideways onto the editor, level with the panel's top edge, it stops.
+    moveOver(viewport, QPoint(middleX, list->height() - 10));
+    ASSERT_TRUE(scroller->isRunning());
+    auto* editorView = notepadScreen->findChild<NotepadConversationEditor*>();
+    ASSERT_NE(editorView, nullptr);
+    moveOver(editorView, QPoint(list->width() + 30, 0));
+    EXPECT_FALSE(scroller->isRunning());
+    // So does a move where nothing takes drops, which only the list's leave says.
+    moveOver(viewport, QPoint(middleX, list->height() - 10));
+    ASSERT_TRUE(scroller->isRunning());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(scroller->isRunning());
+    notepadScreen->endTaskDrag(false);
+}
+
 TEST_F(NotepadModeScreenTest, DuringADragTheLeftBarsSearchShowsEveryProjectToDropTheTaskOn)
 {
     ProjectRepository& projects = shown.app->workspace().repositories().projects;

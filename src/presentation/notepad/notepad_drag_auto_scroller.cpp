@@ -44,8 +44,9 @@ void NotepadDragAutoScroller::update(QAbstractScrollArea* area, Qt::Orientation 
         stop();
         return;
     }
-    QWidget* viewport = area->viewport();
-    const QRect box(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    // The list's whole box, its scroll bar included: a pointer resting on the left list's bar is
+    // still over the list, not beside it.
+    const QRect box(area->mapToGlobal(QPoint(0, 0)), area->size());
     const int step = stepFor(box, globalPointer, orientation);
     if (step == 0) {
         stop();

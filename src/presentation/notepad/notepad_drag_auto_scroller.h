@@ -14,9 +14,10 @@ namespace quillory {
 class SingleShotTimer;
 class TimerFactory;
 
-// Scrolls a list of notepad's task bar while a dragged task rests near one of its ends, so that a
-// group out of view can be reached: every 16 ms by 7 pixels towards the end the pointer is within
-// 34 pixels of, until the pointer leaves that zone or the drag ends.
+// Scrolls a list of notepad's task bar (the top strip sideways, the left list up and down) while a
+// dragged task rests near one of its ends, so that a group out of view can be reached: every 16 ms
+// by 7 pixels towards the end the pointer is within 34 pixels of, until the pointer leaves that
+// zone or the drag ends. The lists' own drag auto-scroll stays off, so that only this one runs.
 class NotepadDragAutoScroller final : public QObject {
     Q_OBJECT
 
@@ -33,7 +34,8 @@ public:
     // towards the end near the end, else 0; also 0 when the pointer is beside the box.
     static int stepFor(const QRect& box, const QPoint& pointer, Qt::Orientation orientation);
 
-    // The pointer (global) moved during a drag over or around `area`.
+    // The pointer (global) moved during a drag over or around `area`, which scrolls along
+    // `orientation`; a hidden area stops the scroll.
     void update(QAbstractScrollArea* area, Qt::Orientation orientation, const QPoint& globalPointer);
     void stop();
     bool isRunning() const { return delta_ != 0; }

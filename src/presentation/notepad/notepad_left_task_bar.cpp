@@ -44,9 +44,9 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     list_->setDefaultDropAction(Qt::MoveAction);
     // A drop anywhere on a row lands on it, as its drop-target look promises, never between rows.
     list_->setDragDropOverwriteMode(true);
-    // A drag that rests near the top or bottom edge scrolls the list.
-    list_->setAutoScroll(true);
-    list_->setAutoScrollMargin(34);
+    // A drag that rests near the top or bottom edge scrolls the list by the screen's stepper, the
+    // same as the top strip's; the view's own would run beside it at another pace.
+    list_->setAutoScroll(false);
     list_->viewport()->installEventFilter(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });

@@ -1282,12 +1282,22 @@ void NotepadModeScreen::endTaskDrag(bool accepted)
 bool NotepadModeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (draggedConversationId_ && type == QEvent::DragLeave && watched->isWidgetType()) {
+        // The pointer went where nothing takes drops (or out of the window): no move would come
+        // to say it left the edge zone, so the scroll stops here; the next move resumes it.
+        dragScroller_->stop();
+    }
     if (draggedConversationId_ && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
         watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         auto* drag = static_cast<QDropEvent*>(event);
         if (type != QEvent::Drop) {
-            dragScroller_->update(tabScroll_, Qt::Horizontal, widget->mapToGlobal(drag->position().toPoint()));
+            const QPoint pointer = widget->mapToGlobal(drag->position().toPoint());
+            if (parts_.controller().state().taskBarPlacement == NotepadTaskBarPlacement::left) {
+                dragScroller_->update(&leftBar_->list(), Qt::Vertical, pointer);
+            } else {
+                dragScroller_->update(tabScroll_, Qt::Horizontal, pointer);
+            }
         }
         // Between the groups the strip takes the drag's moves (for the scroll) but no drop.
         if (widget == tabStrip_ && notepad_task_drag::conversationIdOf(drag->mimeData())) {

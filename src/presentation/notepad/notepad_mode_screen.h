@@ -73,7 +73,8 @@ public:
     void startNewPrompt();
     void selectAdjacentConversation(int delta);
     // A task dragged in either bar: meanwhile every project has a group to drop it on (the left
-    // bar's search too), and the top strip scrolls while the pointer rests near one of its ends.
+    // bar's search too), and the bar's list (the top strip, or the left list) scrolls while the
+    // pointer rests near one of its ends.
     void beginTaskDrag(const QString& conversationId);
     void endTaskDrag(bool accepted);
     const std::optional<QString>& draggedConversationId() const { return draggedConversationId_; }

@@ -3,8 +3,12 @@
 #include "support/manual_clock.h"
 #include "support/manual_timer_factory.h"
 
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -41,41 +45,100 @@ TEST(NotepadDragAutoScrollerTest, TheStepFollowsTheEdgeZonesOfTheList)
     }
 }
 
-TEST(NotepadDragAutoScrollerTest, ScrollsSevenPixelsATickUntilTheStartOrTheZoneIsLeft)
+// The top strip: tabs side by side in a scroll area with no scroll bars.
+std::unique_ptr<QAbstractScrollArea> tabStrip()
 {
-    testing::ManualClock clock;
-    testing::ManualTimerFactory timers(clock);
-    QScrollArea area;
-    area.resize(400, 30);
+    auto area = std::make_unique<QScrollArea>();
+    area->resize(400, 30);
     auto* content = new QWidget;
     content->setFixedSize(1400, 30);
-    area.setWidget(content);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.show();
-    QScrollBar* bar = area.horizontalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    bar->setValue(20);
-    NotepadDragAutoScroller scroller(timers);
-    const QPoint origin = area.viewport()->mapToGlobal(QPoint(0, 0));
+    area->setWidget(content);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
 
-    scroller.update(&area, Qt::Horizontal, origin + QPoint(20, 10));
-    EXPECT_TRUE(scroller.isRunning());
-    timers.advance(16);
-    EXPECT_EQ(bar->value(), 13);
-    timers.advance(32);
-    EXPECT_EQ(bar->value(), 0);
-    timers.advance(16);
-    EXPECT_EQ(bar->value(), 0);
+// The left list: rows scrolled by pixels, with its scroll bar shown on the right.
+std::unique_ptr<QAbstractScrollArea> leftList()
+{
+    auto list = std::make_unique<QListView>();
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) {
+        rows << QStringLiteral("Task %1").arg(i);
+    }
+    list->setModel(new QStringListModel(rows, list.get()));
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->resize(200, 400);
+    return list;
+}
 
-    scroller.update(&area, Qt::Horizontal, origin + QPoint(area.viewport()->width() - 10, 10));
-    timers.advance(16);
-    EXPECT_EQ(bar->value(), 7);
-    // A move out of the zones stops it at once.
-    scroller.update(&area, Qt::Horizontal, origin + QPoint(200, 10));
-    EXPECT_FALSE(scroller.isRunning());
-    timers.advance(160);
-    EXPECT_EQ(bar->value(), 7);
-    EXPECT_EQ(timers.activeCount(), 0);
+TEST(NotepadDragAutoScrollerTest, ScrollsSevenPixelsATickUntilTheStartOrTheZoneIsLeft)
+{
+    struct Case {
+        const char* what;
+        std::unique_ptr<QAbstractScrollArea> (*make)();
+        Qt::Orientation orientation;
+    };
+    const Case cases[] = {
+        {"the top strip", tabStrip, Qt::Horizontal},
+        {"the left list", leftList, Qt::Vertical},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        testing::ManualClock clock;
+        testing::ManualTimerFactory timers(clock);
+        const std::unique_ptr<QAbstractScrollArea> area = row.make();
+        area->show();
+        const bool horizontal = row.orientation == Qt::Horizontal;
+        QScrollBar* bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 100);
+        const int length = horizontal ? area->width() : area->height();
+        const int breadth = horizontal ? area->height() : area->width();
+        // A point `along` the scrolling direction and `across` it, from the list's top left.
+        const auto at = [&](int along, int across) {
+            return area->mapToGlobal(horizontal ? QPoint(along, across) : QPoint(across, along));
+        };
+        NotepadDragAutoScroller scroller(timers);
+
+        // Outside the zones nothing runs.
+        scroller.update(area.get(), row.orientation, at(length / 2, breadth / 2));
+        EXPECT_FALSE(scroller.isRunning());
+        EXPECT_EQ(timers.activeCount(), 0);
+
+        // Near the start it steps back until the start, and rests there.
+        bar->setValue(20);
+        scroller.update(area.get(), row.orientation, at(20, breadth / 2));
+        EXPECT_TRUE(scroller.isRunning());
+        timers.advance(16);
+        EXPECT_EQ(bar->value(), 13);
+        timers.advance(32);
+        EXPECT_EQ(bar->value(), 0);
+        timers.advance(16);
+        EXPECT_EQ(bar->value(), 0);
+
+        // Near the end (on the left list: over its scroll bar) it steps forward.
+        scroller.update(area.get(), row.orientation, at(length - 10, breadth - 2));
+        timers.advance(16);
+        EXPECT_EQ(bar->value(), 7);
+        timers.advance(16);
+        EXPECT_EQ(bar->value(), 14);
+
+        // A move out of the zones stops it at once.
+        scroller.update(area.get(), row.orientation, at(length / 2, breadth / 2));
+        EXPECT_FALSE(scroller.isRunning());
+        timers.advance(160);
+        EXPECT_EQ(bar->value(), 14);
+        EXPECT_EQ(timers.activeCount(), 0);
+
+        // So does a move out sideways, even level with the list's start edge.
+        scroller.update(area.get(), row.orientation, at(0, breadth / 2));
+        timers.advance(16);
+        EXPECT_EQ(bar->value(), 7);
+        scroller.update(area.get(), row.orientation, at(0, breadth + 1));
+        EXPECT_FALSE(scroller.isRunning());
+        timers.advance(160);
+        EXPECT_EQ(bar->value(), 7);
+    }
 }
 
 } // namespace
