@@ -48,6 +48,8 @@
 #include "support/sync_account_page_user.h"
 #include "support/sync_test_account.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -620,8 +622,11 @@ TEST_F(WorkspaceSyncNowTest, PullingTheNarrowTaskListDownSyncsOnce)
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen.mainLayout()->width() == c.width; }, 2000));
         screen.controller().setMobileShowsWorkspace(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->isVisible(); }, 2000));
-        // The screen reader reaches the same sync as an action on the list, only where pulling does.
-        EXPECT_EQ(sidebar->listView()->actions().contains(sidebar->pullToSync()->action()), c.syncs == 1);
+        // A screen reader reaches the same sync as an action of the list, only where pulling does.
+        QAccessibleActionInterface* listActions =
+            QAccessible::queryAccessibleInterface(sidebar->listView())->actionInterface();
+        ASSERT_NE(listActions, nullptr);
+        EXPECT_EQ(listActions->actionNames().contains(QStringLiteral("Sync now")), c.syncs == 1);
 
         EXPECT_EQ(pull(), c.syncs == 1);
         EXPECT_FALSE(sidebar->pullToSync()->isIndicatorShown()) << "the indicator goes with the finger";
@@ -633,6 +638,11 @@ TEST_F(WorkspaceSyncNowTest, PullingTheNarrowTaskListDownSyncsOnce)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
         EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
+
+        AppToastController::instance().clear();
+        listActions->doAction(QStringLiteral("Sync now"));
+        EXPECT_EQ(pulls.count(), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
     }
 }
 

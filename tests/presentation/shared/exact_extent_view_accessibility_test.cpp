@@ -7,10 +7,14 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -124,6 +128,45 @@ TEST(ExactExtentViewAccessibilityTest, TheTaskListReadsItsRowsAsTheTilesShowThem
     press(last);
     EXPECT_FALSE(last->state().offscreen);
     EXPECT_EQ(clicked.back().front().toString(), QStringLiteral("t59"));
+}
+
+// A gesture's twin, put on the list as a QAction, is one of the list's own actions, named as it
+// reads, done once per request and gone while the action is off.
+TEST(ExactExtentViewAccessibilityTest, TheListOffersItsWidgetActionsByTheirText)
+{
+    Sidebar sidebar;
+    QAccessibleInterface* list = accessible(&sidebar.view);
+    ASSERT_NE(list, nullptr);
+    QAccessibleActionInterface* actions = list->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList before = actions->actionNames();
+    EXPECT_FALSE(before.contains(QStringLiteral("Sync now")));
+
+    QAction sync(QStringLiteral("Sync &now"));
+    sync.setToolTip(QStringLiteral("Syncs this library"));
+    QSignalSpy triggered(&sync, &QAction::triggered);
+    sidebar.view.addAction(&sync);
+    EXPECT_EQ(actions->actionNames(), before + QStringList{QStringLiteral("Sync now")});
+    EXPECT_EQ(actions->localizedActionName(QStringLiteral("Sync now")), QStringLiteral("Sync now"));
+    EXPECT_EQ(actions->localizedActionDescription(QStringLiteral("Sync now")), QStringLiteral("Syncs this library"));
+    actions->doAction(QStringLiteral("Sync now"));
+    EXPECT_EQ(triggered.size(), 1);
+    // Qt's own actions still do what they did.
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(triggered.size(), 1);
+
+    for (const auto& turnOff :
+         std::vector<std::function<void()>>{[&] { sync.setEnabled(false); }, [&] { sync.setVisible(false); },
+                                            [&] { sidebar.view.removeAction(&sync); }}) {
+        sync.setEnabled(true);
+        sync.setVisible(true);
+        sidebar.view.addAction(&sync);
+        turnOff();
+        EXPECT_EQ(actions->actionNames(), before);
+        actions->doAction(QStringLiteral("Sync now"));
+        EXPECT_EQ(triggered.size(), 1);
+    }
 }
 
 TEST(ExactExtentViewAccessibilityTest, RowsThatMoveOrGoLeaveNoStaleInterfaceBehind)
