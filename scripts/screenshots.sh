@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Refreshes the pictures under docs/screenshots, drawn offscreen: the workspace, the board and notepad
-# mode from the tests whose names hold "Grabs", the appearance pictures from their own small program.
+# Refreshes the pictures under docs/screenshots, drawn offscreen: the workspace, the board, notepad
+# mode, the account page, the drawer's sync tiles and the sync alerts page from the tests whose names
+# hold "Grabs", the appearance pictures from their own small program. Every picture the README shows
+# comes from here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUILLORY_BUILD_DIR:-build}

@@ -22,9 +22,14 @@
 
 #include <QAccessible>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -154,14 +159,6 @@ protected:
         QTest::mouseClick(page.list().viewport(), Qt::LeftButton, {}, rect->center());
     }
 
-    void grab(const char* name)
-    {
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            QTest::qWait(200);
-            workspace.running.window->grab().save(QStringLiteral("/tmp/%1.png").arg(QString::fromLatin1(name)));
-        }
-    }
-
     ShownWorkspace workspace{1200};
 };
 
@@ -244,11 +241,39 @@ TEST_F(WorkspaceSyncAlertsTest, EscapeClosesThePageInALightAndADarkTheme)
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(waitForCards(*page, 3));
         EXPECT_EQ(AppAppearance::themeOf(page).isDark(), dark);
-        grab(dark ? "kb_sync_alerts_dark" : "kb_sync_alerts_light");
         QPointer<SyncConflictsScreen> shown(page);
         workspace.press(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));
     }
+}
+
+// The page as the README shows it, in a light and a dark theme. scripts/screenshots.sh sets
+// QUILLORY_SCREENSHOT_DIR to keep the pictures.
+TEST_F(WorkspaceSyncAlertsTest, GrabsTheAlertsPageInALightAndADarkTheme)
+{
+    AppThemeController& themes = workspace.running.app->scope().theme();
+    std::vector<QImage> pictures;
+    for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
+        SCOPED_TRACE(AppThemeCatalog::nameOf(theme).toStdString());
+        themes.selectTheme(theme);
+        QTest::qWait(400);
+        SyncConflictsScreen* page = openAlertsFromDrawer();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitForCards(*page, 3));
+        EXPECT_EQ(AppAppearance::themeOf(page).isDark(), theme == AppThemeId::neon);
+        QTest::qWait(200);
+        pictures.push_back(workspace.running.window->grab().toImage());
+        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
+        if (!directory.isEmpty()) {
+            const QString file = theme == AppThemeId::neon ? QStringLiteral("sync-alerts-dark.png")
+                                                           : QStringLiteral("sync-alerts-light.png");
+            EXPECT_TRUE(pictures.back().save(QDir(directory).filePath(file)));
+        }
+        QPointer<SyncConflictsScreen> shown(page);
+        workspace.press(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 } // namespace

@@ -246,6 +246,23 @@ protected:
         };
     }
 
+    // Signs in, syncs a first task and writes a second, then opens the drawer and waits for its
+    // badge to count what the second task left to send; `badge` answers as openDrawerBadge's does.
+    static void openDrawerWithChangesWaiting(const RunningApp& app, std::function<std::pair<QString, bool>()>& badge)
+    {
+        signIn(app);
+        ASSERT_FALSE(writeTask(app, QStringLiteral("Plan the release"), QStringLiteral("Ship it")).isEmpty());
+        app.shownWorkspace()->screen().overlays().syncNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+        EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
+        AppToastController::instance().clear();
+        ASSERT_FALSE(writeTask(app, QStringLiteral("Write the notes"), QStringLiteral("Draft")).isEmpty());
+        badge = openDrawerBadge(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 1; }, 10000));
+        // The task's create is recorded at once, its prompt's at the sync checkpoint after the autosave.
+        (void)QTest::qWaitFor([&] { return badge().first.toInt() >= 2; }, 4000);
+    }
+
     // Opens the account page the way a user does: the drawer's "Sync account" tile.
     static SyncAccountScreen* openAccountPage(const RunningApp& app)
     {
@@ -269,21 +286,10 @@ TEST_F(WorkspaceSyncNowTest, TheBadgeCountsTheButtonTurnsAndTheToastTellsWhatSyn
 {
     std::unique_ptr<RunningApp> app = start();
     ASSERT_NE(app->shownWorkspace(), nullptr);
-    signIn(*app);
-    ASSERT_FALSE(writeTask(*app, QStringLiteral("Plan the release"), QStringLiteral("Ship it")).isEmpty());
-    app->shownWorkspace()->screen().overlays().syncNow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
-    EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
-    AppToastController::instance().clear();
-    ASSERT_FALSE(writeTask(*app, QStringLiteral("Write the notes"), QStringLiteral("Draft")).isEmpty());
-
-    auto badge = openDrawerBadge(*app);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 1; }, 10000));
-    // The task's create is recorded at once, its prompt's at the sync checkpoint after the autosave.
-    (void)QTest::qWaitFor([&] { return badge().first.toInt() >= 2; }, 4000);
+    std::function<std::pair<QString, bool>()> badge;
+    ASSERT_NO_FATAL_FAILURE(openDrawerWithChangesWaiting(*app, badge));
     EXPECT_TRUE(badge().second);
     const int waiting = badge().first.toInt();
-    grabInBothThemes(*app, app->window.get(), QStringLiteral("drawer-sync-now"));
     app->shownWorkspace()->screen().overlays().drawer().close();
 
     auto* button = waitForShown<SyncNowIconButton>(QStringLiteral("workspaceSidebarSyncNowButton"), app->window.get());
@@ -581,6 +587,18 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
 
 // Pull-to-sync: in the narrow layout dragging the task list down past its top starts one manual
 // sync, however far the drag goes; the wide layout keeps the drag for the list and syncs nothing.
+// The drawer's sync tiles as the README shows them, the badge counting what waits to be sent.
+// scripts/screenshots.sh sets QUILLORY_SCREENSHOT_DIR to keep the pictures.
+TEST_F(WorkspaceSyncNowTest, GrabsTheDrawersSyncTilesInALightAndADarkTheme)
+{
+    std::unique_ptr<RunningApp> app = start();
+    ASSERT_NE(app->shownWorkspace(), nullptr);
+    std::function<std::pair<QString, bool>()> badge;
+    ASSERT_NO_FATAL_FAILURE(openDrawerWithChangesWaiting(*app, badge));
+    grabInBothThemes(*app, app->window.get(), QStringLiteral("drawer-sync-now"));
+    EXPECT_GE(badge().first.toInt(), 1) << "the badge outlives the change of theme";
+}
+
 TEST_F(WorkspaceSyncNowTest, PullingTheNarrowTaskListDownSyncsOnce)
 {
     std::unique_ptr<RunningApp> app = start();
