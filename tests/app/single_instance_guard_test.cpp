@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -165,6 +166,20 @@ TEST(SingleInstanceGuardProcessTest, ALockLeftByAKilledProcessIsTakenOver)
     SingleInstanceGuard later(root.path());
     EXPECT_EQ(later.claim(), Claim::heldElsewhere);
     EXPECT_TRUE(raised.wait(kWaitMilliseconds));
+}
+
+// A program killed between creating the lock file and writing its name into it leaves the file
+// empty; the library must not stay locked for ever.
+TEST(SingleInstanceGuardTest, AnEmptyLockLeftByAProgramKilledWhileTakingItIsTakenOver)
+{
+    testing::TemporaryStorageRoot root;
+    root.writeFile(SingleInstanceGuard::kLockFileName, QByteArray());
+
+    SingleInstanceGuard next(root.path());
+    ASSERT_EQ(next.claim(), Claim::acquired);
+    EXPECT_GT(QFileInfo(root.filePath(SingleInstanceGuard::kLockFileName)).size(), 0);
+    SingleInstanceGuard later(root.path());
+    EXPECT_EQ(later.claim(), Claim::heldElsewhere);
 }
 
 TEST(SingleInstanceGuardProcessTest, TheProgramStartedTwiceOnOneLibraryExitsTheSecondTime)

@@ -61,7 +61,8 @@ protected:
                                         << opened.attachmentFiles.join(QLatin1Char(' ')).toStdString();
             EXPECT_EQ(opened.integrity, QStringLiteral("ok"));
             EXPECT_EQ(opened.foreignKeyViolations, 0);
-            EXPECT_EQ(sandbox.leftovers(), QStringList());
+            EXPECT_EQ(sandbox.leftovers(), QStringList())
+                << sandbox.leftovers().join(QStringLiteral(", ")).toStdString();
             const std::optional<RestoreResetMarker> marker =
                 LocalRestoreResetMarkerStore::readBlocking(sandbox.live().restoreResetMarkerFilePath());
             EXPECT_TRUE(!marker || !marker->isImportPreparation()) << "an import left half done";

@@ -1,5 +1,6 @@
 #include "app/startup/single_instance_guard.h"
 
+#include "infrastructure/storage/process_lock_file.h"
 #include "infrastructure/storage/storage_root_digest.h"
 
 #include <QDeadlineTimer>
@@ -24,9 +25,6 @@ SingleInstanceGuard::SingleInstanceGuard(QString storageRootPath, QObject* paren
     , storageRootPath_(std::move(storageRootPath))
     , lock_(QDir(storageRootPath_).filePath(kLockFileName))
 {
-    // The lock is held for the whole session, so its age says nothing about whether it is stale.
-    // Qt's native lock on the file also protects a live holder, but not every file system has one.
-    lock_.setStaleLockTime(0);
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
@@ -44,7 +42,8 @@ SingleInstanceGuard::Claim SingleInstanceGuard::claim()
     if (!QDir().mkpath(storageRootPath_)) {
         return Claim::unavailable;
     }
-    if (lock_.tryLock(0)) {
+    // The lock is held for the whole session, so its age says nothing about whether it is stale.
+    if (ProcessLockFile::tryLock(lock_)) {
         listen();
         return Claim::acquired;
     }

@@ -14,8 +14,9 @@ namespace quillory {
 // on the same root finds the lock held, asks the running process to come to the front and goes.
 //
 // The lock is never considered stale by age, only when the process that wrote it is gone (Qt
-// compares the recorded process id and name), so a library left locked by a crash opens again at
-// the next start.
+// compares the recorded process id and name; `ProcessLockFile` also takes over the empty lock of a
+// process killed while it was taking it), so a library left locked by a crash opens again at the
+// next start.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 

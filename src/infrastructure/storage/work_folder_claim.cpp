@@ -2,6 +2,7 @@
 
 #include "infrastructure/storage/atomic_file_writer.h"
 #include "infrastructure/storage/posix_path.h"
+#include "infrastructure/storage/process_lock_file.h"
 
 #include <QFile>
 
@@ -9,10 +10,9 @@ namespace quillory {
 
 std::unique_ptr<QLockFile> WorkFolderClaim::tryClaim(const QString& folderPath)
 {
-    auto lock = std::make_unique<QLockFile>(PosixPath::join(folderPath, kLockFileName));
     // An operation may run for a long time: only a holder that is gone makes the lock stale.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    auto lock = std::make_unique<QLockFile>(PosixPath::join(folderPath, kLockFileName));
+    if (!ProcessLockFile::tryLock(*lock)) {
         return nullptr;
     }
     return lock;

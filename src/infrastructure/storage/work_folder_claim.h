@@ -23,7 +23,8 @@ public:
     static constexpr QLatin1String kLockFileName{".quillory_work.lock"};
 
     // The claim of `folderPath` (an existing folder), taken over from a holder that is gone when
-    // needed; none while a live process holds it or when the lock cannot be written.
+    // needed (also one killed before it wrote its name into the lock file); none while a live
+    // process holds it or is taking it, or when the lock cannot be written.
     static std::unique_ptr<QLockFile> tryClaim(const QString& folderPath);
 
     // Writes the note `name` (a plain file in the folder) whole or not at all; throws
