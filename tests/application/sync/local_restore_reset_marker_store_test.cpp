@@ -83,6 +83,9 @@ TEST_F(LocalRestoreResetMarkerStoreTest, ReadRecoversFromEveryInterruptedWrite)
         {"complete temporary wins over the older marker", encoded(older), encoded(newer), newer, encoded(newer),
          std::nullopt},
         {"truncated temporary gives way to the marker", encoded(older), truncated, older, encoded(older), std::nullopt},
+        {"empty temporary alone is a first write that never began", std::nullopt, QByteArray(), std::nullopt,
+         std::nullopt, QByteArray()},
+        {"empty temporary gives way to the marker", encoded(older), QByteArray(), older, encoded(older), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

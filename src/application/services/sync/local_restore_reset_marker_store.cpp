@@ -137,6 +137,12 @@ std::optional<RestoreResetMarker> LocalRestoreResetMarkerStore::readBlocking(con
     if (!temporaryText) {
         return markerText ? std::optional<RestoreResetMarker>(decodeMarker(*markerText)) : std::nullopt;
     }
+    // A first write killed before it wrote anything leaves an empty temporary file and no marker:
+    // there was never a marker. The file stays, since its writer may still be at work; the next
+    // write truncates it.
+    if (temporaryText->isEmpty() && !markerText) {
+        return std::nullopt;
+    }
     RestoreResetMarker fromTemporary;
     try {
         fromTemporary = decodeMarker(*temporaryText);
