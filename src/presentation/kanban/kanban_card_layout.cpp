@@ -47,6 +47,22 @@ int KanbanCardLayout::entryHeight(const ConversationKanbanColumnRow& row, int wi
     return 2 * kPaddingY + titleLines(row, width) * titleLineHeight();
 }
 
+size_t qHash(const KanbanCardLayout::TitleKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.title, key.box.width(), key.box.height());
+}
+
+const HighlightedTextLayout& KanbanCardLayout::titleLayout(const QString& title, const QRect& box) const
+{
+    const TitleKey key{title, box.size()};
+    if (const HighlightedTextLayout* kept = titleLayouts_.object(key)) {
+        return *kept;
+    }
+    auto* layout = new HighlightedTextLayout(box.size(), titleFont_, title, {}, 2, titleLineHeight());
+    titleLayouts_.insert(key, layout);
+    return *layout;
+}
+
 QRect KanbanCardLayout::barRect(const QRect& entry) const
 {
     return QRect(entry.left() + kPaddingX, entry.top() + kPaddingY, kBarWidth, entry.height() - 2 * kPaddingY);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presentation/widgets/highlighted_text_layout.h"
+
+#include <QCache>
 #include <QFont>
 #include <QFontMetrics>
 #include <QRect>
@@ -35,6 +38,10 @@ public:
     // of the same tasks measures nothing again.
     int titleLines(const ConversationKanbanColumnRow& row, int width) const;
 
+    // The title laid out in its box, kept for the cards painted lately: every keystroke in the
+    // board's search field repaints much the same cards at the top of each column.
+    const HighlightedTextLayout& titleLayout(const QString& title, const QRect& box) const;
+
     QRect barRect(const QRect& entry) const;
     QRect titleRect(const QRect& entry, bool pinned) const;
     QRect pinRect(const QRect& entry) const;
@@ -49,6 +56,16 @@ private:
     QFontMetrics titleMetrics_;
     int timeColumnWidth_;
     std::shared_ptr<KanbanTitleWidths> titleWidths_;
+    struct TitleKey {
+        QString title;
+        QSize box;
+
+        bool operator==(const TitleKey&) const = default;
+    };
+    friend size_t qHash(const TitleKey& key, size_t seed);
+    // Some screens of cards in every column.
+    static constexpr int kKeptTitles = 200;
+    mutable QCache<TitleKey, HighlightedTextLayout> titleLayouts_{kKeptTitles};
 };
 
 } // namespace quillory

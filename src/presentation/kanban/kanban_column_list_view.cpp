@@ -7,7 +7,6 @@
 #include "core/utils/time_utils.h"
 #include "presentation/kanban/kanban_column_model.h"
 #include "presentation/kanban/kanban_hover_hint.h"
-#include "presentation/widgets/highlighted_text_painter.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
 
@@ -153,8 +152,7 @@ void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanban
                    });
 
     const QRect title = layout.titleRect(entry, row.summary.pinned);
-    HighlightedTextPainter::draw(painter, title, layout.titleFont(), colors.text, row.summary.explicitTitleOrFallback(),
-                                 {}, 2, layout.titleLineHeight());
+    layout.titleLayout(row.summary.explicitTitleOrFallback(), title).draw(painter, title.topLeft(), colors.text);
     if (row.summary.pinned) {
         SidebarSeparatorPainter::paintPin(painter, layout.pinRect(entry), accent);
     }
