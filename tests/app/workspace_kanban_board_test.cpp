@@ -72,7 +72,7 @@ int cardRow(KanbanColumnListView* list, const QString& conversationId)
     const auto& model = static_cast<const KanbanColumnModel&>(*list->model());
     for (int row = 0; row < model.rowCount(); ++row) {
         if (model.row(row).kind == ConversationKanbanColumnRow::Kind::card &&
-            model.row(row).summary.id == conversationId) {
+            model.row(row).summary->id == conversationId) {
             return row;
         }
     }
@@ -525,7 +525,7 @@ TEST(WorkspaceKanbanBoardTest, ACardsDetailsAppearAboveItAfterAPauseAndGoWithThe
     QPointer<KanbanHoverHint> hint = list->hoverHint();
     EXPECT_EQ(hint, shown.find<KanbanHoverHint>(QStringLiteral("kanbanConversationHoverHint")));
     const auto& model = static_cast<const KanbanColumnModel&>(*list->model());
-    EXPECT_EQ(hint->message(), KanbanColumnListView::hoverHintText(model.row(1).summary));
+    EXPECT_EQ(hint->message(), KanbanColumnListView::hoverHintText(*model.row(1).summary));
     EXPECT_TRUE(hint->message().startsWith(QStringLiteral("Shipped\nSaved ")));
     // Above the card and out of the pointer's way.
     const QPoint cardTopLeft = list->viewport()->mapTo(shown.running.window.get(), card.topLeft());

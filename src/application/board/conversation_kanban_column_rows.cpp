@@ -8,6 +8,14 @@ namespace quillory {
 
 using Row = ConversationKanbanColumnRow;
 
+bool ConversationKanbanColumnRow::operator==(const ConversationKanbanColumnRow& other) const
+{
+    const bool sameTask =
+        summary == other.summary || (summary != nullptr && other.summary != nullptr && *summary == *other.summary);
+    return sameTask && kind == other.kind && groupId == other.groupId && label == other.label && count == other.count &&
+           isCollapsible == other.isCollapsible && isCollapsed == other.isCollapsed && gapAfter == other.gapAfter;
+}
+
 QStringList ConversationKanbanColumnRows::activeSectionIds(const ConversationKanbanColumnData& column)
 {
     QStringList ids;
@@ -65,7 +73,7 @@ std::vector<Row> ConversationKanbanColumnRows::build(const ConversationKanbanCol
     std::vector<Row> rows;
     rows.reserve(std::size_t(std::max(column.count, 0)) + 2 * column.sections.size());
     const auto addCard = [&rows](const ConversationSummary& summary) {
-        rows.push_back({.kind = Row::Kind::card, .summary = summary, .gapAfter = kCardGap});
+        rows.push_back({.kind = Row::Kind::card, .summary = &summary, .gapAfter = kCardGap});
     };
     const bool sectionsCollapse = orderMode == ConversationKanbanOrderMode::secondaryGrouping;
     for (const ConversationKanbanSectionData& section : column.sections) {

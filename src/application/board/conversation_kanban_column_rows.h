@@ -11,7 +11,9 @@
 namespace quillory {
 
 // One painted row of a board column: a section header, a day separator of the DONE column, or a
-// task card. The column's list is these rows, one after another, each followed by its gap.
+// task card. The column's list is these rows, one after another, each followed by its gap. A card
+// points to its task in the column data the rows were built from and lives no longer than it: a
+// keystroke in the board's search field builds the rows of thousands of cards.
 struct ConversationKanbanColumnRow {
     enum class Kind { sectionHeader, daySeparator, card };
 
@@ -23,10 +25,11 @@ struct ConversationKanbanColumnRow {
     bool isCollapsible = false;
     bool isCollapsed = false;
     // Cards only.
-    ConversationSummary summary;
+    const ConversationSummary* summary = nullptr;
     int gapAfter = 0;
 
-    bool operator==(const ConversationKanbanColumnRow&) const = default;
+    // Cards are equal when their tasks are, wherever the tasks are kept.
+    bool operator==(const ConversationKanbanColumnRow& other) const;
 };
 
 // Which groups a column can collapse in a layout, and the rows it shows for a collapsed set.

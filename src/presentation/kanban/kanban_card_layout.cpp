@@ -35,8 +35,8 @@ int KanbanCardLayout::titleWidth(const QRect& entry, bool pinned) const
 
 int KanbanCardLayout::titleLines(const ConversationKanbanColumnRow& row, int width) const
 {
-    const int advance = titleWidths_->advance(titleFont_, row.summary.explicitTitleOrFallback());
-    return advance <= titleWidth(QRect(0, 0, width, 0), row.summary.pinned) ? 1 : 2;
+    const int advance = titleWidths_->advance(titleFont_, row.summary->explicitTitleOrFallback());
+    return advance <= titleWidth(QRect(0, 0, width, 0), row.summary->pinned) ? 1 : 2;
 }
 
 int KanbanCardLayout::entryHeight(const ConversationKanbanColumnRow& row, int width) const

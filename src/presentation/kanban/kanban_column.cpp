@@ -70,12 +70,18 @@ KanbanColumn::KanbanColumn(Inputs inputs, std::shared_ptr<KanbanTitleWidths> tit
     update(std::move(inputs));
 }
 
-KanbanColumn::~KanbanColumn() = default;
+KanbanColumn::~KanbanColumn()
+{
+    // The list and its rows go before the column data the rows point into.
+    delete list_;
+    delete model_;
+}
 
 void KanbanColumn::update(Inputs inputs)
 {
-    // Moved, not copied: a column's data holds every task it shows.
-    inputs_ = std::move(inputs);
+    // Moved, not copied: a column's data holds every task it shows. The rows shown point into
+    // the data they were built from, which stays until they are replaced.
+    const Inputs previous = std::exchange(inputs_, std::move(inputs));
     // The first build takes the saved set as it is; later ones drop the groups that went.
     if (std::exchange(built_, true)) {
         collapsed_.adopt(inputs_.initialCollapsedGroupIds,

@@ -136,8 +136,8 @@ void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanban
 {
     const SidebarColors colors = SidebarColors::fromPalette(palette());
     const KanbanCardLayout& layout = extents_.layout();
-    const QColor accent = SidebarColors::priorityAccent(row.summary.priority);
-    const bool selected = selectedConversationId_ == row.summary.id;
+    const QColor accent = SidebarColors::priorityAccent(row.summary->priority);
+    const bool selected = selectedConversationId_ == row.summary->id;
     const QColor surface = selected ? SidebarColors::blend(colors.selectedSurface, colors.primary, hovered ? 0.1 : 0)
                                     : SidebarColors::blend(colors.surface, accent, hovered ? 0.12 : 0.05);
     const QColor outline = selected ? colors.selectedOutline : colors.outline;
@@ -151,9 +151,9 @@ void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanban
                        surfacePainter.drawRoundedRect(layout.barRect(bounds.toRect()), 2, 2);
                    });
 
-    const QRect title = layout.titleRect(entry, row.summary.pinned);
-    layout.titleLayout(row.summary.explicitTitleOrFallback(), title).draw(painter, title.topLeft(), colors.text);
-    if (row.summary.pinned) {
+    const QRect title = layout.titleRect(entry, row.summary->pinned);
+    layout.titleLayout(row.summary->explicitTitleOrFallback(), title).draw(painter, title.topLeft(), colors.text);
+    if (row.summary->pinned) {
         SidebarSeparatorPainter::paintPin(painter, layout.pinRect(entry), accent);
     }
     painter.setFont(layout.timeFont());
@@ -162,7 +162,7 @@ void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanban
     painter.drawText(
         time, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetrics(layout.timeFont())
-            .elidedText(time_utils::formatConversationSavedAt(row.summary.updatedAt), Qt::ElideRight, time.width()));
+            .elidedText(time_utils::formatConversationSavedAt(row.summary->updatedAt), Qt::ElideRight, time.width()));
 }
 
 void KanbanColumnListView::paintHeader(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry,
@@ -259,7 +259,7 @@ void KanbanColumnListView::showHoverHint()
         return;
     }
     // Above the card, so that the card beneath the pointer stays uncovered.
-    hoverHint_ = KanbanHoverHint::show(viewport(), entryRect(row).topLeft(), hoverHintText(model_.row(row).summary));
+    hoverHint_ = KanbanHoverHint::show(viewport(), entryRect(row).topLeft(), hoverHintText(*model_.row(row).summary));
 }
 
 bool KanbanColumnListView::viewportEvent(QEvent* event)
@@ -284,7 +284,9 @@ void KanbanColumnListView::mousePressEvent(QMouseEvent* event)
     hideHoverHint();
     const QPoint global = event->globalPosition().toPoint();
     if (index.isValid() && isCardRow(index.row())) {
-        emit conversationContextMenuRequested(model_.row(index.row()).summary.id, global);
+        // A copy: what the menu's receivers do may rebuild the rows and the tasks they point to.
+        const QString id = model_.row(index.row()).summary->id;
+        emit conversationContextMenuRequested(id, global);
     } else {
         emit backgroundContextMenuRequested(global);
     }
@@ -305,8 +307,8 @@ QString KanbanColumnListView::accessibleRowName(int row) const
     const ConversationKanbanColumnRow& data = model_.row(row);
     QStringList parts;
     if (data.kind == Kind::card) {
-        parts << data.summary.explicitTitleOrFallback() << DialogStatus::displayLabel(data.summary.status);
-        if (data.summary.pinned) {
+        parts << data.summary->explicitTitleOrFallback() << DialogStatus::displayLabel(data.summary->status);
+        if (data.summary->pinned) {
             parts << QStringLiteral("pinned");
         }
     } else {
@@ -320,7 +322,7 @@ QString KanbanColumnListView::accessibleRowName(int row) const
 
 bool KanbanColumnListView::isAccessibleRowSelected(int row) const
 {
-    return isCardRow(row) && selectedConversationId_ == model_.row(row).summary.id;
+    return isCardRow(row) && selectedConversationId_ == model_.row(row).summary->id;
 }
 
 bool KanbanColumnListView::activateRow(int row)
@@ -330,11 +332,14 @@ bool KanbanColumnListView::activateRow(int row)
     }
     const ConversationKanbanColumnRow& data = model_.row(row);
     if (data.kind == Kind::card) {
-        emit conversationSelected(data.summary.id);
+        // A copy: opening the task rebuilds the rows and the tasks they point to.
+        const QString id = data.summary->id;
+        emit conversationSelected(id);
         return true;
     }
     if (data.isCollapsible) {
-        emit groupToggled(data.groupId);
+        const QString id = data.groupId;
+        emit groupToggled(id);
         return true;
     }
     return false;

@@ -11,6 +11,8 @@ KanbanColumnModel::KanbanColumnModel(QString columnId, QObject* parent)
 void KanbanColumnModel::setRows(std::vector<ConversationKanbanColumnRow> rows)
 {
     if (rows == rows_) {
+        // Nothing to show again; the new rows point to the tasks that stay.
+        rows_ = std::move(rows);
         return;
     }
     beginResetModel();
@@ -30,7 +32,7 @@ QVariant KanbanColumnModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const ConversationKanbanColumnRow& entry = row(index.row());
-    return entry.kind == ConversationKanbanColumnRow::Kind::card ? entry.summary.explicitTitleOrFallback()
+    return entry.kind == ConversationKanbanColumnRow::Kind::card ? entry.summary->explicitTitleOrFallback()
                                                                  : entry.label;
 }
 
@@ -39,7 +41,7 @@ QString KanbanColumnModel::keyOf(int index) const
     const ConversationKanbanColumnRow& entry = row(index);
     switch (entry.kind) {
     case ConversationKanbanColumnRow::Kind::card:
-        return QStringLiteral("conversationKanbanCard-") + entry.summary.id;
+        return QStringLiteral("conversationKanbanCard-") + entry.summary->id;
     case ConversationKanbanColumnRow::Kind::sectionHeader:
         return QStringLiteral("kanban-section-separator-") + columnId_ + QLatin1Char('-') + entry.groupId;
     case ConversationKanbanColumnRow::Kind::daySeparator:
