@@ -1,5 +1,6 @@
 #include "app/application_scope.h"
 #include "app/quillory_app.h"
+#include "app/shown_text_contrast.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
 #include "app/workspace_scoped_app.h"
@@ -26,6 +27,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -114,13 +118,14 @@ TEST(BoardAndNotepadPicturesTest, GrabsTheBoardAndNotepadInALightAndADarkTheme)
     const QSize size(1400, 860);
     const AppThemeId themes[] = {AppThemeId::vibing, AppThemeId::neon};
     // The shown view in the light then the dark theme, kept as `<name>-light.png` and `<name>-dark.png`;
-    // the two pictures differ in the middle of the window.
-    const auto grabInBothThemes = [&](const QString& name) {
+    // the two pictures differ in the middle of the window. `check` looks at the view in each theme.
+    const auto grabInBothThemes = [&](const QString& name, const std::function<void()>& check) {
         std::vector<QImage> images;
         for (const AppThemeId theme : themes) {
             const QString file = name + (theme == AppThemeId::vibing ? "-light.png" : "-dark.png");
             SCOPED_TRACE(file.toStdString());
             EXPECT_TRUE(window.show(theme));
+            check();
             images.push_back(window.grab(file));
             EXPECT_EQ(images.back().size(), size);
         }
@@ -132,7 +137,29 @@ TEST(BoardAndNotepadPicturesTest, GrabsTheBoardAndNotepadInALightAndADarkTheme)
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return board->isVisible() && board->body() == ConversationKanbanBoardBody::columns; }, 20000));
-    grabInBothThemes(QStringLiteral("board"));
+    // Each side of "Columns" and "Order" reads on its own fill, and the chosen side's fill stands
+    // apart from the other's (the segments' outlines left out).
+    const auto segmentsReadable = [&] {
+        QWidget* shownWindow = window.shown.running.window.get();
+        for (const auto& [chosenKey, otherKey] :
+             {std::pair{"workspaceKanbanGroupingMode-status", "workspaceKanbanGroupingMode-priority"},
+              std::pair{"workspaceKanbanOrderMode-recentActivity", "workspaceKanbanOrderMode-secondaryGrouping"}}) {
+            const auto* chosen = window.shown.find<QAbstractButton>(QString::fromLatin1(chosenKey));
+            const auto* other = window.shown.find<QAbstractButton>(QString::fromLatin1(otherKey));
+            ASSERT_NE(chosen, nullptr) << chosenKey;
+            ASSERT_NE(other, nullptr) << otherKey;
+            EXPECT_TRUE(chosen->isChecked()) << chosenKey;
+            for (const QAbstractButton* segment : {chosen, other}) {
+                const QRect inside =
+                    QRect(segment->mapTo(shownWindow, QPoint(0, 0)), segment->size()).adjusted(3, 3, -3, -3);
+                EXPECT_GE(testing::shownTextContrast(shownWindow->grab(inside).toImage()), 4.5)
+                    << segment->objectName().toStdString();
+            }
+            EXPECT_NE(testing::shownBackground(shownWindow, chosen), testing::shownBackground(shownWindow, other))
+                << chosenKey;
+        }
+    };
+    grabInBothThemes(QStringLiteral("board"), segmentsReadable);
     window.screen().closeKanbanBoard();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.screen().showKanbanBoard(); }, 5000));
 
@@ -157,7 +184,7 @@ TEST(BoardAndNotepadPicturesTest, GrabsTheBoardAndNotepadInALightAndADarkTheme)
     auto* notepad = window.shown.find<NotepadModeScreen>(QStringLiteral("notepadModeScreen"));
     ASSERT_NE(notepad, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notepad->isVisible(); }, 5000));
-    grabInBothThemes(QStringLiteral("notepad"));
+    grabInBothThemes(QStringLiteral("notepad"), [] {});
 }
 
 } // namespace

@@ -727,8 +727,9 @@ TEST(WorkspaceKanbanBoardTest, TheToolbarStacksAndWrapsItsControlsAtTheRightAsTh
         const QRect titleBox(title->mapTo(&toolbar, QPoint(0, 0)), title->size());
         const QRect columnsBox(columns->mapTo(&toolbar, QPoint(0, 0)), columns->size());
         const QRect projectBox(project->mapTo(&toolbar, QPoint(0, 0)), project->size());
-        // Side by side when wide, the title above the controls when narrow.
+        // Side by side when wide, the title above the controls when narrow, and its text shown whole.
         EXPECT_EQ(columnsBox.top() >= titleBox.bottom(), !c.wide) << c.width;
+        EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(QStringLiteral("Kanban board"))) << c.width;
         // Every control inside the toolbar, the last one at its right edge.
         EXPECT_LE(projectBox.right(), c.width - 16) << c.width;
         EXPECT_GE(projectBox.right(), c.width - 16 - 2) << c.width;

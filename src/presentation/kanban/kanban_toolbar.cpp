@@ -4,6 +4,7 @@
 #include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/segment_button.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 
 #include <QAction>
@@ -24,20 +25,18 @@ namespace {
 using Grouping = ConversationKanbanGroupingMode;
 using Order = ConversationKanbanOrderMode;
 
-QToolButton* segment(const QString& text, const QString& key)
+// One side of a captioned pair: the program's segmented button, whose chosen side stands out in
+// every theme, as tall as the toolbar's other controls.
+SegmentButton* segment(const QString& text, const QString& key, SegmentButton::Position position)
 {
-    auto* button = new QToolButton;
-    button->setText(text);
+    auto* button = new SegmentButton(text, position, 12, nullptr);
     button->setObjectName(key);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
     return button;
 }
 
 // A captioned pair of segments, exactly one of them checked.
-QWidget* segmentedGroup(const QString& caption, QButtonGroup* group, QToolButton* first, QToolButton* second)
+QWidget* segmentedGroup(const QString& caption, QButtonGroup* group, SegmentButton* first, SegmentButton* second)
 {
     auto* segments = new QWidget;
     auto* row = new QHBoxLayout(segments);
@@ -59,6 +58,7 @@ QWidget* segmentedGroup(const QString& caption, QButtonGroup* group, QToolButton
 KanbanToolbar::KanbanToolbar(QWidget* parent)
     : QWidget(parent)
     , layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    , titleBlock_(new QWidget)
     , summary_(new QLabel)
     , grouping_(new QButtonGroup(this))
     , order_(new QButtonGroup(this))
@@ -73,9 +73,7 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     layout_->setContentsMargins(16, 12, 16, 12);
     layout_->setSpacing(12);
 
-    auto* titleBlock = new QWidget;
-    titleBlock->setMaximumWidth(320);
-    auto* titleRow = new QHBoxLayout(titleBlock);
+    auto* titleRow = new QHBoxLayout(titleBlock_);
     titleRow->setContentsMargins(0, 0, 0, 0);
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("workspaceKanbanBackButton"));
@@ -101,7 +99,7 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
         texts->addWidget(label);
     }
     titleRow->addLayout(texts, 1);
-    layout_->addWidget(titleBlock, 0, Qt::AlignTop);
+    layout_->addWidget(titleBlock_, 0, Qt::AlignTop);
 
     auto* controlsBlock = new QWidget;
     auto* controlsColumn = new QVBoxLayout(controlsBlock);
@@ -110,14 +108,18 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     auto* controls = new FlowLayout(nullptr, 12, 8);
     controls->setRowAlignment(Qt::AlignRight | Qt::AlignVCenter);
     controlsColumn->addLayout(controls);
-    QToolButton* byStatus = segment(QStringLiteral("Status"), QStringLiteral("workspaceKanbanGroupingMode-status"));
-    QToolButton* byPriority =
-        segment(QStringLiteral("Priority"), QStringLiteral("workspaceKanbanGroupingMode-priority"));
+    SegmentButton* byStatus = segment(QStringLiteral("Status"), QStringLiteral("workspaceKanbanGroupingMode-status"),
+                                      SegmentButton::Position::first);
+    SegmentButton* byPriority =
+        segment(QStringLiteral("Priority"), QStringLiteral("workspaceKanbanGroupingMode-priority"),
+                SegmentButton::Position::last);
     controls->addWidget(segmentedGroup(QStringLiteral("Columns"), grouping_, byStatus, byPriority));
-    QToolButton* sections = segment(QString(), QStringLiteral("workspaceKanbanOrderMode-secondaryGrouping"));
+    SegmentButton* sections = segment(QString(), QStringLiteral("workspaceKanbanOrderMode-secondaryGrouping"),
+                                      SegmentButton::Position::first);
     orderSections_ = sections;
-    QToolButton* recent =
-        segment(QStringLiteral("Recent activity"), QStringLiteral("workspaceKanbanOrderMode-recentActivity"));
+    SegmentButton* recent =
+        segment(QStringLiteral("Recent activity"), QStringLiteral("workspaceKanbanOrderMode-recentActivity"),
+                SegmentButton::Position::last);
     controls->addWidget(segmentedGroup(QStringLiteral("Order"), order_, sections, recent));
     controls->addWidget(statusFilter_);
 
@@ -195,7 +197,13 @@ void KanbanToolbar::setValues(const Values& values)
 
 void KanbanToolbar::applyWidth(int width)
 {
-    layout_->setDirection(width >= kWideMinWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool wide = width >= kWideMinWidth;
+    layout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The title and summary elide and so ask for no width of their own: beside the controls the
+    // block keeps its whole width, or it would shrink to the Back button and hide them; above the
+    // controls it is at most that wide.
+    titleBlock_->setMinimumWidth(wide ? kTitleBlockWidth : 0);
+    titleBlock_->setMaximumWidth(kTitleBlockWidth);
     searchField_->setFixedWidth(searchFieldWidth(width));
 }
 

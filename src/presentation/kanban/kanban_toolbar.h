@@ -31,6 +31,8 @@ class KanbanToolbar final : public QWidget {
 public:
     // Below this width the title block stands above the controls.
     static constexpr int kWideMinWidth = 1180;
+    // The Back button, title and summary take this width beside the controls, at most this above them.
+    static constexpr int kTitleBlockWidth = 320;
 
     explicit KanbanToolbar(QWidget* parent = nullptr);
 
@@ -74,6 +76,7 @@ private:
     void applyWidth(int width);
 
     QBoxLayout* layout_;
+    QWidget* titleBlock_;
     QLabel* summary_;
     QButtonGroup* grouping_;
     QButtonGroup* order_;
