@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <stdexcept>
+
 #include <gmock/gmock.h>
 
 namespace quillory::testing {
@@ -228,6 +230,46 @@ TEST_F(AttachmentCleanupQueueTest, CallDuringARunWaitsForARunThatSeesItsJobs)
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/early")));
     EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/late")));
     EXPECT_TRUE(jobs().empty());
+}
+
+// A pull asks for a run after every change; with no job at all that must not cost a database read.
+TEST_F(AttachmentCleanupQueueTest, AfterARunFoundNoJobRunsAnswerAtOnceUntilAJobIsCommitted)
+{
+    cleanup();
+    EXPECT_TRUE(purge().cleanupAttachmentFiles().isReady());
+
+    // A rolled-back scheduling leaves no job behind, so nothing needs reading yet.
+    EXPECT_THROW(library_.write<void>([&repository = jobs_](WriteContext& context) {
+        repository.scheduleInCurrentTransaction(context, {{"dialog", {"attachments/rolled-back"}}});
+        throw std::runtime_error("rolled back");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(purge().cleanupAttachmentFiles().isReady());
+
+    // A job committed by any writer, not only through the queue, is worked by the next run.
+    writeStoredFile(QStringLiteral("attachments/late"));
+    scheduleJobs({{"dialog", {"attachments/late"}}});
+    QCoro::Task<void> run = purge().cleanupAttachmentFiles();
+    EXPECT_FALSE(run.isReady());
+    runToCompletion(std::move(run));
+    EXPECT_FALSE(storedEntryExists(QStringLiteral("attachments/late")));
+    EXPECT_TRUE(jobs().empty());
+
+    // The run that emptied the table has not read it empty; the next one does, and then they stop.
+    cleanup();
+    EXPECT_TRUE(purge().cleanupAttachmentFiles().isReady());
+}
+
+// A failed job stays, so every later run reads the table again.
+TEST_F(AttachmentCleanupQueueTest, RunsKeepReadingWhileAFailedJobWaits)
+{
+    scheduleJobs({{"dialog", {"outside/refused.txt"}}});
+    cleanup();
+    ASSERT_EQ(jobs().size(), 1U);
+
+    QCoro::Task<void> again = purge().cleanupAttachmentFiles();
+    EXPECT_FALSE(again.isReady());
+    runToCompletion(std::move(again));
 }
 
 TEST_F(AttachmentCleanupQueueTest, StartupCleanupWaitsItsTurnInTheLibraryOperationQueue)

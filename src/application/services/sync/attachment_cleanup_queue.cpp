@@ -4,6 +4,7 @@
 #include "application/services/sync/library_operation_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "infrastructure/database/app_database.h"
 #include "infrastructure/storage/attachment_storage_service.h"
 
 #include <algorithm>
@@ -48,7 +49,15 @@ AttachmentCleanupQueue::AttachmentCleanupQueue(AppDatabase& database, Attachment
     , libraryOperations_(libraryOperations)
     , clock_(clock)
     , jobs_(database, clock)
+    , connection_(&database.connection())
 {
+    jobWritesListener_ = database.connection().workerListeners().add({AttachmentCleanupJobsTable::spec().sqlName()},
+                                                                     [writes = jobWrites_] { ++*writes; });
+}
+
+bool AttachmentCleanupQueue::knownToHaveNoJobs() const
+{
+    return emptyAsOfJobWrites_ == jobWrites_->load();
 }
 
 void AttachmentCleanupQueue::scheduleInCurrentTransaction(WriteContext& context,
@@ -60,7 +69,7 @@ void AttachmentCleanupQueue::scheduleInCurrentTransaction(WriteContext& context,
 QCoro::Task<void> AttachmentCleanupQueue::runCleanup()
 {
     const std::shared_ptr<AttachmentCleanupQueue> self = shared_from_this();
-    if (disposed_) {
+    if (disposed_ || knownToHaveNoJobs()) {
         co_return;
     }
     if (!pendingRound_) {
@@ -98,8 +107,12 @@ QCoro::Task<void> AttachmentCleanupQueue::drainRounds()
 
 QCoro::Task<void> AttachmentCleanupQueue::runRound()
 {
+    // Taken before the listing is queued: a job write counted by then has committed before the
+    // worker reads the table, one counted later moves the count past what an empty table records.
+    const quint64 jobWritesBefore = jobWrites_->load();
     QCoro::Task<std::vector<AttachmentCleanupJob>> listing = jobs_.listOldestFirst();
     const std::vector<AttachmentCleanupJob> jobs = co_await std::move(listing);
+    emptyAsOfJobWrites_ = jobs.empty() ? std::optional<quint64>(jobWritesBefore) : std::nullopt;
     std::optional<qint64> nextAttemptAt;
     for (const AttachmentCleanupJob& job : jobs) {
         if (disposed_) {
@@ -206,6 +219,9 @@ QCoro::Task<void> AttachmentCleanupQueue::waitUntilIdle()
 void AttachmentCleanupQueue::dispose()
 {
     disposed_ = true;
+    if (connection_ && jobWritesListener_ != 0) {
+        connection_->workerListeners().remove(std::exchange(jobWritesListener_, 0));
+    }
     if (retryTimer_) {
         retryTimer_->stop();
     }

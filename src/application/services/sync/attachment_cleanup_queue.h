@@ -5,12 +5,15 @@
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
 #include "domain/models/local_delete_purge_result.h"
+#include "infrastructure/database/worker_change_listeners.h"
 #include "infrastructure/repositories/sync/attachment_cleanup_job_repository.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@ namespace quillory {
 
 class AppDatabase;
 class AttachmentStorageService;
+class DatabaseConnection;
 class LibraryOperationCoordinator;
 
 // Deletes the stored files of removed attachment rows once the transaction that removed them has
@@ -33,6 +37,11 @@ class LibraryOperationCoordinator;
 //
 // One run at a time: a call made while a run is going waits for the run after it, so a caller's
 // freshly committed jobs are always looked at, and no file is attempted twice at once.
+//
+// Nearly always there is no job at all, yet a run is asked for after every pulled change. So the
+// queue counts the committed writes to the job table (on the database worker, right after each
+// commit, whoever wrote), and once a run has found the table empty, later calls return at once
+// until the count moves on: they would read an empty table.
 //
 // Lives on the GUI thread and is shared by its running tasks; dispose() before the database or
 // the storage service goes, after which runs stop at their next step.
@@ -73,6 +82,8 @@ private:
     AttachmentCleanupQueue(AppDatabase& database, AttachmentStorageService& attachmentStorage,
                            LibraryOperationCoordinator& libraryOperations, const Clock& clock);
 
+    // Whether a run that found no job has seen every job write committed since.
+    bool knownToHaveNoJobs() const;
     QCoro::Task<void> drainRounds();
     QCoro::Task<void> runRound();
     // The failure's text, or none when the file is gone.
@@ -90,6 +101,12 @@ private:
     std::shared_ptr<Round> pendingRound_;
     bool draining_ = false;
     bool disposed_ = false;
+    QPointer<DatabaseConnection> connection_;
+    WorkerChangeListeners::Key jobWritesListener_ = 0;
+    // Shared with the listener, which may still be called on the worker once the queue is gone.
+    std::shared_ptr<std::atomic<quint64>> jobWrites_ = std::make_shared<std::atomic<quint64>>(0);
+    // The count of job writes when a run that found the table empty read it.
+    std::optional<quint64> emptyAsOfJobWrites_;
 };
 
 } // namespace quillory
