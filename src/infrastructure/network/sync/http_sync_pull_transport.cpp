@@ -3,6 +3,7 @@
 #include "infrastructure/network/sync/sync_client_address.h"
 #include "infrastructure/network/sync/sync_request_bodies.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
+#include "infrastructure/storage/blocking_file_work.h"
 
 namespace quillory {
 
@@ -27,7 +28,12 @@ QCoro::Task<SyncPullResponse> HttpSyncPullTransport::pullChanges(SyncPullRequest
                    .errorAddress = pullUri_,
                    .timeoutPrefix = QStringLiteral("sync pull request timed out after ")});
     const QByteArray body = co_await std::move(calling);
-    co_return SyncPullResponse::fromJson(sync_wire::parseBody(body));
+    // A page holds up to 200 whole snapshots, and a prompt may be long: decoded on the GUI thread
+    // it would freeze the window for as long as parsing takes, so the thread pool decodes it.
+    auto decode = [body] { return SyncPullResponse::fromJson(sync_wire::parseBody(body)); };
+    QCoro::Task<SyncPullResponse> decoding = runBlockingFileWork(decode);
+    SyncPullResponse page = co_await std::move(decoding);
+    co_return page;
 }
 
 } // namespace quillory

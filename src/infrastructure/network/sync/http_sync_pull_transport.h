@@ -14,6 +14,7 @@ namespace quillory {
 class SyncAccessTokenProvider;
 
 // The change feed over HTTP: POST of the pull request, refreshed once after 401 or 403, 200 alone is success.
+// The answer is decoded on the thread pool; the awaiting coroutine resumes on its own thread.
 class HttpSyncPullTransport final : public SyncPullTransport {
 public:
     // Throws ArgumentError unless `pullUri` is https, or http to a loopback host.
