@@ -8,12 +8,19 @@
 //                            in a transaction of its own on the database worker (the snapshot
 //                            applier's decisions, the rows, the task's summary, the prompt's
 //                            full-text row, the sync metadata and the cursor), awaited on the GUI
-//                            thread. Counter guiLongestStallMs: the longest time the GUI thread's
-//                            event loop did not turn during the pass (a 1 ms timer measures it).
+//                            thread. Counters (bench::GuiStallProbe): guiLongestStallMs, the
+//                            longest time the GUI thread's event loop did not turn during the pass
+//                            by the wall clock (a precise 1 ms timer ticks on it; the stretch after
+//                            the last tick counts); guiLongestBusyMs, the most CPU time the GUI
+//                            thread spent within one such gap, which a busy machine does not
+//                            inflate; guiFramesMissed, gaps over 16 ms.
 //   BM_FirstPullApplyBareSql The same rows with the same transaction boundaries through the sqlite3
 //                            C API on the calling thread: per change one transaction inserting the
 //                            content row (for a prompt also its full-text row and its task's counts
 //                            and preview), the metadata row, and the cursor update.
+//   BM_IdleEventLoop         The probe on an idle event loop for 10 s: the gaps the machine itself
+//                            causes (a thread that waits wakes late when the host is busy), the
+//                            floor under guiLongestStallMs.
 //
 // Run through scripts/bench.sh; a repetition is one whole pull.
 #include "application/services/sync/library_operation_coordinator.h"
@@ -33,11 +40,13 @@
 #include "support/run_to_completion.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
+#include "gui_stall_probe.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -175,6 +184,8 @@ void BM_FirstPullApply(benchmark::State& state)
 {
     feed();
     double longestStallMs = 0;
+    double longestBusyMs = 0;
+    int framesMissed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto library = std::make_unique<EmptyLibrary>();
@@ -185,36 +196,49 @@ void BM_FirstPullApply(benchmark::State& state)
                                       QtTimerFactory::shared());
         PreparedFeedTransport transport;
         LocalSyncPullService service(*library->database, transport, purge, ids, SystemClock::shared());
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
+        bench::GuiStallProbe stalls;
         state.ResumeTiming();
 
-        sinceTick.start();
-        ticker.start();
+        stalls.start();
         const LocalSyncPullResult result = runToCompletion(
             service.pullChanges(kAccount, kPageLimit, QStringLiteral("device-this"), QStringLiteral("Bench")));
-        ticker.stop();
+        stalls.stop();
         benchmark::DoNotOptimize(result.appliedCount);
 
         state.PauseTiming();
         if (result.appliedCount != static_cast<qint64>(feed().changes.size())) {
             state.SkipWithError("not every change was applied");
         }
-        longestStallMs = std::max(longestStallMs, static_cast<double>(longest) / 1e6);
+        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
+        longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
+        framesMissed += stalls.framesMissed();
         runToCompletion(library->database->close());
         library.reset();
         state.ResumeTiming();
     }
     state.counters["changes"] = static_cast<double>(feed().changes.size());
     state.counters["guiLongestStallMs"] = longestStallMs;
+    state.counters["guiLongestBusyMs"] = longestBusyMs;
+    state.counters["guiFramesMissed"] = framesMissed;
 }
 BENCHMARK(BM_FirstPullApply)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The machine's own share of the stall: the same probe on an event loop that has nothing to do.
+void BM_IdleEventLoop(benchmark::State& state)
+{
+    double longestStallMs = 0;
+    for (auto _ : state) {
+        bench::GuiStallProbe stalls;
+        QEventLoop loop;
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+        stalls.start();
+        loop.exec();
+        stalls.stop();
+        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
+    }
+    state.counters["guiLongestStallMs"] = longestStallMs;
+}
+BENCHMARK(BM_IdleEventLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Runs one statement with its parameters bound in order.
 void run(sqlite3_stmt* statement, const std::vector<SqlValue>& parameters)
