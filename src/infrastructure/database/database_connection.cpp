@@ -84,28 +84,30 @@ void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobComplet
 
 void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
 {
+    auto changed = std::make_shared<QSet<QString>>();
     // The worker runs its jobs before this object finishes destruction, so `this` is alive there.
     enqueue(
-        [this, work = std::move(work)](SqliteConnection& connection) {
+        [this, changed, work = std::move(work)](SqliteConnection& connection) {
             if (const std::exception_ptr moved = jobWorker_->movedFileFailure()) {
                 std::rethrow_exception(moved);
             }
             WriteContext context(connection);
             connection.inTransaction([&] { work(context); });
-            const QSet<QString> changed = widener_.widen(context.changes());
-            if (!changed.isEmpty()) {
-                workerListeners_.notify(changed);
-                announce(changed);
+            *changed = widener_.widen(context.changes());
+            if (!changed->isEmpty()) {
+                workerListeners_.notify(*changed);
             }
         },
-        std::move(done));
-}
-
-void DatabaseConnection::announce(const QSet<QString>& tables)
-{
-    // Posted before the write's completion, so watchers hear of the change before its writer resumes.
-    QMetaObject::invokeMethod(
-        this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+        // The announcement rides with the completion: one hand-over to the main thread per write
+        // (each wakes it), and watchers still hear of the change before its writer resumes.
+        [self = QPointer<DatabaseConnection>(this), changed, done = std::move(done)](std::exception_ptr failure) {
+            if (self && !changed->isEmpty()) {
+                emit self->tablesChanged(*changed);
+            }
+            if (done) {
+                done(failure);
+            }
+        });
 }
 
 QCoro::Task<> DatabaseConnection::checkpoint()

@@ -96,8 +96,6 @@ signals:
     void fileMoved(const QString& message);
 
 private:
-    // Worker thread: hands the announcement to the main thread.
-    void announce(const QSet<QString>& tables);
     void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
 
     const QString path_;
