@@ -60,7 +60,7 @@ public:
     // `key` holds the primary-key values in key order.
     int updateByKey(const std::vector<SqlValue>& key, const Companion& values) requires hasCompanion
     {
-        return update(values, statements_.primaryKeyCondition(), key);
+        return update(values, keyCondition(), key);
     }
 
     std::vector<Row> select(const QString& where = QString(), const std::vector<SqlValue>& parameters = {},
@@ -73,7 +73,7 @@ public:
 
     std::optional<Row> selectByKey(const std::vector<SqlValue>& key)
     {
-        std::vector<Row> rows = select(statements_.primaryKeyCondition(), key, QString(), 1);
+        std::vector<Row> rows = select(keyCondition(), key, QString(), 1);
         if (rows.empty()) {
             return std::nullopt;
         }
@@ -85,12 +85,16 @@ public:
         return statements_.remove(where, parameters);
     }
 
-    int deleteByKey(const std::vector<SqlValue>& key)
-    {
-        return statements_.remove(statements_.primaryKeyCondition(), key);
-    }
+    int deleteByKey(const std::vector<SqlValue>& key) { return statements_.remove(keyCondition(), key); }
 
 private:
+    // Built once per table: reads and writes by key run it for every row they touch.
+    static const QString& keyCondition()
+    {
+        static const QString condition = TableStatements::primaryKeyCondition(Table::spec());
+        return condition;
+    }
+
     TableStatements statements_;
 };
 

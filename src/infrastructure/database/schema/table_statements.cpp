@@ -15,26 +15,36 @@ void appendQuoted(QString& sql, const QString& name)
     sql += QLatin1Char('"');
 }
 
-QString whereClause(const QString& where)
+void appendWhere(QString& sql, const QString& where)
 {
-    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ");
+        sql += where;
+    }
 }
 
 } // namespace
 
+bool TableStatements::sameColumns(const ColumnMap& values, const std::vector<int>& columns)
+{
+    return std::equal(values.begin(), values.end(), columns.begin(), columns.end(),
+                      [](const BoundColumn& entry, int column) { return entry.column == column; });
+}
+
+std::vector<int> TableStatements::columnsOf(const ColumnMap& values)
+{
+    std::vector<int> columns;
+    columns.reserve(values.size());
+    for (const BoundColumn& entry : values) {
+        columns.push_back(entry.column);
+    }
+    return columns;
+}
+
 const QString& TableStatements::insertSql(const ColumnMap& values, InsertMode mode)
 {
-    const auto sameColumns = [&values](const std::vector<int>& columns) {
-        return std::equal(values.begin(), values.end(), columns.begin(), columns.end(),
-                          [](const BoundColumn& entry, int column) { return entry.column == column; });
-    };
-    if (!lastInsert_ || lastInsert_->mode != mode || !sameColumns(lastInsert_->columns)) {
-        std::vector<int> columns;
-        columns.reserve(values.size());
-        for (const BoundColumn& entry : values) {
-            columns.push_back(entry.column);
-        }
-        lastInsert_ = InsertText{mode, std::move(columns), buildInsertSql(values, mode)};
+    if (!lastInsert_ || lastInsert_->mode != mode || !sameColumns(values, lastInsert_->columns)) {
+        lastInsert_ = InsertText{mode, columnsOf(values), buildInsertSql(values, mode)};
     }
     return lastInsert_->sql;
 }
@@ -76,10 +86,8 @@ QString TableStatements::buildInsertSql(const ColumnMap& values, InsertMode mode
     return sql;
 }
 
-QString TableStatements::assignments(const ColumnMap& values) const
+void TableStatements::appendAssignments(QString& sql, const ColumnMap& values) const
 {
-    QString sql;
-    sql.reserve(40 * static_cast<qsizetype>(values.size()));
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (index > 0) {
             sql += QLatin1String(", ");
@@ -87,7 +95,6 @@ QString TableStatements::assignments(const ColumnMap& values) const
         appendQuoted(sql, spec_.column(values[index].column).sqlName);
         sql += QLatin1String(" = ?");
     }
-    return sql;
 }
 
 void TableStatements::appendValues(std::vector<SqlValue>& target, const ColumnMap& values)
@@ -113,22 +120,36 @@ int TableStatements::upsert(const ColumnMap& insertValues, const TextForm& inser
     if (updateValues) {
         spec_.validateIntegrity(*updateValues, false, updateText);
     }
-    const ColumnMap& update = updateValues ? *updateValues : insertValues;
-
-    QStringList target;
+    std::vector<int> targetColumns;
     if (conflictTarget.isEmpty()) {
-        for (int index : spec_.primaryKey()) {
-            target << spec_.column(index).quotedName();
-        }
+        targetColumns = spec_.primaryKey();
     } else {
         for (const QString& name : conflictTarget) {
             const int index = spec_.indexOfSqlName(name);
             if (index < 0) {
                 throw ArgumentError(QStringLiteral("The table %1 has no column %2.").arg(spec_.sqlName(), name));
             }
-            target << spec_.column(index).quotedName();
+            targetColumns.push_back(index);
         }
     }
+    QStringList target;
+    for (int index : targetColumns) {
+        target << spec_.column(index).quotedName();
+    }
+
+    // Writing the inserted values again leaves out the conflict target: a conflict means the row
+    // already holds exactly those values, and setting a column, even to itself, makes SQLite
+    // rewrite the row's entry in every index over that column.
+    ColumnMap rewritten;
+    if (!updateValues) {
+        for (const BoundColumn& entry : insertValues) {
+            if (std::find(targetColumns.begin(), targetColumns.end(), entry.column) == targetColumns.end()) {
+                rewritten.push_back(entry);
+            }
+        }
+    }
+    const ColumnMap& update = updateValues ? *updateValues : (rewritten.empty() ? insertValues : rewritten);
+
     QString sql = insertSql(insertValues, InsertMode::insert) + QStringLiteral(" ON CONFLICT(") +
                   target.join(QStringLiteral(", ")) + QLatin1Char(')');
     std::vector<SqlValue> parameters;
@@ -136,7 +157,8 @@ int TableStatements::upsert(const ColumnMap& insertValues, const TextForm& inser
     if (update.empty()) {
         sql += QStringLiteral(" DO NOTHING");
     } else {
-        sql += QStringLiteral(" DO UPDATE SET ") + assignments(update);
+        sql += QLatin1String(" DO UPDATE SET ");
+        appendAssignments(sql, update);
         appendValues(parameters, update);
     }
     return connection_.execute(sql, parameters);
@@ -150,38 +172,67 @@ int TableStatements::update(const ColumnMap& values, const TextForm& textForm, c
         return 0;
     }
     std::vector<SqlValue> bound;
+    bound.reserve(values.size() + parameters.size());
     appendValues(bound, values);
     bound.insert(bound.end(), parameters.begin(), parameters.end());
-    const QString sql = QStringLiteral("UPDATE ") + spec_.quotedName() + QStringLiteral(" SET ") + assignments(values) +
-                        whereClause(where);
-    return connection_.execute(sql, bound);
+    return connection_.execute(updateSql(values, where), bound);
+}
+
+const QString& TableStatements::updateSql(const ColumnMap& values, const QString& where)
+{
+    if (!lastUpdate_ || lastUpdate_->where != where || !sameColumns(values, lastUpdate_->columns)) {
+        QString sql;
+        sql.reserve(32 + spec_.sqlName().size() + 40 * static_cast<qsizetype>(values.size()) + where.size());
+        sql += QLatin1String("UPDATE ");
+        appendQuoted(sql, spec_.sqlName());
+        sql += QLatin1String(" SET ");
+        appendAssignments(sql, values);
+        appendWhere(sql, where);
+        lastUpdate_ = UpdateText{columnsOf(values), where, std::move(sql)};
+    }
+    return lastUpdate_->sql;
 }
 
 void TableStatements::select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
                              std::optional<qint64> limit, const RowVisitor& visit)
 {
-    QString sql = QStringLiteral("SELECT * FROM ") + spec_.quotedName() + whereClause(where);
+    // One buffer: a read by key builds this text for every row it looks up.
+    QString sql;
+    sql.reserve(40 + spec_.sqlName().size() + where.size() + orderBy.size());
+    sql += QLatin1String("SELECT * FROM ");
+    appendQuoted(sql, spec_.sqlName());
+    appendWhere(sql, where);
     if (!orderBy.isEmpty()) {
-        sql += QStringLiteral(" ORDER BY ") + orderBy;
+        sql += QLatin1String(" ORDER BY ");
+        sql += orderBy;
     }
-    std::vector<SqlValue> bound = parameters;
-    if (limit) {
-        sql += QStringLiteral(" LIMIT ?");
-        bound.emplace_back(*limit);
+    if (!limit) {
+        connection_.forEachRow(sql, parameters, visit);
+        return;
     }
+    sql += QLatin1String(" LIMIT ?");
+    std::vector<SqlValue> bound;
+    bound.reserve(parameters.size() + 1);
+    bound.insert(bound.end(), parameters.begin(), parameters.end());
+    bound.emplace_back(*limit);
     connection_.forEachRow(sql, bound, visit);
 }
 
 int TableStatements::remove(const QString& where, const std::vector<SqlValue>& parameters)
 {
-    return connection_.execute(QStringLiteral("DELETE FROM ") + spec_.quotedName() + whereClause(where), parameters);
+    QString sql;
+    sql.reserve(24 + spec_.sqlName().size() + where.size());
+    sql += QLatin1String("DELETE FROM ");
+    appendQuoted(sql, spec_.sqlName());
+    appendWhere(sql, where);
+    return connection_.execute(sql, parameters);
 }
 
-QString TableStatements::primaryKeyCondition() const
+QString TableStatements::primaryKeyCondition(const TableSpec& spec)
 {
     QStringList parts;
-    for (int index : spec_.primaryKey()) {
-        parts << spec_.column(index).quotedName() + QStringLiteral(" = ?");
+    for (int index : spec.primaryKey()) {
+        parts << spec.column(index).quotedName() + QStringLiteral(" = ?");
     }
     return parts.join(QStringLiteral(" AND "));
 }

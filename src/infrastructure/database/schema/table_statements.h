@@ -31,7 +31,8 @@ public:
     // Validates as an insert, then inserts; answers the number of rows written.
     int insert(const ColumnMap& values, InsertMode mode, const TextForm& textForm);
     // INSERT ... ON CONFLICT(target) DO UPDATE SET ...: the update part writes `updateValues`, or
-    // the inserted values again when none are given (then they are validated only as an insert).
+    // the inserted values again but the target's own when none are given (then they are validated
+    // only as an insert).
     int upsert(const ColumnMap& insertValues, const TextForm& insertText, const std::optional<ColumnMap>& updateValues,
                const TextForm& updateText, const QStringList& conflictTarget);
     // Validates as an update; with no value to write, runs nothing and answers 0.
@@ -43,7 +44,7 @@ public:
     int remove(const QString& where, const std::vector<SqlValue>& parameters);
 
     // "key1" = ? AND "key2" = ?, over the primary key.
-    QString primaryKeyCondition() const;
+    static QString primaryKeyCondition(const TableSpec& spec);
     const TableSpec& spec() const { return spec_; }
 
 private:
@@ -51,18 +52,29 @@ private:
     // the same columns through one instance builds it once.
     const QString& insertSql(const ColumnMap& values, InsertMode mode);
     QString buildInsertSql(const ColumnMap& values, InsertMode mode) const;
-    QString assignments(const ColumnMap& values) const;
+    // The UPDATE text, kept the same way: a claim that updates each listed row builds it once.
+    const QString& updateSql(const ColumnMap& values, const QString& where);
+    // "col1" = ?, "col2" = ?, over `values`.
+    void appendAssignments(QString& sql, const ColumnMap& values) const;
     static void appendValues(std::vector<SqlValue>& target, const ColumnMap& values);
+    static bool sameColumns(const ColumnMap& values, const std::vector<int>& columns);
+    static std::vector<int> columnsOf(const ColumnMap& values);
 
     struct InsertText {
         InsertMode mode = InsertMode::insert;
         std::vector<int> columns;
         QString sql;
     };
+    struct UpdateText {
+        std::vector<int> columns;
+        QString where;
+        QString sql;
+    };
 
     SqliteConnection& connection_;
     const TableSpec& spec_;
     std::optional<InsertText> lastInsert_;
+    std::optional<UpdateText> lastUpdate_;
 };
 
 } // namespace quillory
