@@ -109,9 +109,9 @@ void SyncPushBookkeeping::discardEntityWork(WriteContext& context, const Pending
     const std::optional<EntitySyncMeta> stored =
         metadata_.getByEntity(context.connection(), mutation.entityType, mutation.entityId);
     outbox_.deleteMutationsForEntityInCurrentTransaction(context, mutation.entityType, mutation.entityId);
-    metadata_.upsertMetadata(context, mutation.entityType, mutation.entityId,
-                             bookingAccount(stored, mutation, accountId),
-                             stored ? stored->lastKnownServerRowVersion : std::nullopt);
+    metadata_.rewriteMetadata(
+        context, stored, mutation.entityType, mutation.entityId, bookingAccount(stored, mutation, accountId),
+        stored ? stored->lastKnownServerRowVersion : std::nullopt, false, false, std::nullopt, std::nullopt);
 }
 
 void SyncPushBookkeeping::complete(WriteContext& context, const PendingMutation& mutation,
@@ -130,9 +130,9 @@ void SyncPushBookkeeping::complete(WriteContext& context, const PendingMutation&
         lastQueued = stored && stored->lastQueuedMutationId ? stored->lastQueuedMutationId
                                                             : std::optional<QString>(last.clientMutationId);
     }
-    metadata_.upsertMetadata(context, mutation.entityType, mutation.entityId,
-                             bookingAccount(stored, mutation, accountId), knownRowVersion, !remaining.empty(),
-                             pendingDelete, lastQueued, conflictCode);
+    metadata_.rewriteMetadata(context, stored, mutation.entityType, mutation.entityId,
+                              bookingAccount(stored, mutation, accountId), knownRowVersion, !remaining.empty(),
+                              pendingDelete, lastQueued, conflictCode);
 }
 
 void SyncPushBookkeeping::scheduleRetry(WriteContext& context, const PendingMutation& mutation,
@@ -195,8 +195,8 @@ void SyncPushBookkeeping::markStillPending(WriteContext& context, const PendingM
     const std::optional<QString> lastQueued = stored && stored->lastQueuedMutationId
                                                   ? stored->lastQueuedMutationId
                                                   : std::optional<QString>(mutation.clientMutationId);
-    metadata_.upsertMetadata(
-        context, mutation.entityType, mutation.entityId, bookingAccount(stored, mutation, accountId),
+    metadata_.rewriteMetadata(
+        context, stored, mutation.entityType, mutation.entityId, bookingAccount(stored, mutation, accountId),
         stored ? stored->lastKnownServerRowVersion : std::nullopt, true, pendingDelete, lastQueued, conflictCode);
 }
 

@@ -5,6 +5,26 @@
 #include "infrastructure/database/write_context.h"
 
 namespace quillory {
+namespace {
+
+// Every field of the row but its key.
+EntitySyncMetasCompanion metadataValues(const std::optional<QString>& accountId,
+                                        std::optional<qint64> lastKnownServerRowVersion, bool dirty, bool pendingDelete,
+                                        const std::optional<QString>& lastQueuedMutationId,
+                                        const std::optional<QString>& lastConflictCode, qint64 updatedAt)
+{
+    EntitySyncMetasCompanion row;
+    row.accountId = accountId;
+    row.lastKnownServerRowVersion = lastKnownServerRowVersion;
+    row.dirty = dirty;
+    row.pendingDelete = pendingDelete;
+    row.lastQueuedMutationId = lastQueuedMutationId;
+    row.lastConflictCode = lastConflictCode;
+    row.updatedAt = updatedAt;
+    return row;
+}
+
+} // namespace
 
 EntitySyncMetaRepository::EntitySyncMetaRepository(AppDatabase& database, const Clock& clock)
     : database_(database)
@@ -33,18 +53,32 @@ void EntitySyncMetaRepository::upsertMetadata(WriteContext& context, SyncEntityT
                                               bool pendingDelete, const std::optional<QString>& lastQueuedMutationId,
                                               const std::optional<QString>& lastConflictCode) const
 {
-    EntitySyncMetasCompanion row;
+    EntitySyncMetasCompanion row = metadataValues(accountId, lastKnownServerRowVersion, dirty, pendingDelete,
+                                                  lastQueuedMutationId, lastConflictCode, clock_.nowMs());
     row.entityType = entityType;
     row.entityId = entityId;
-    row.accountId = accountId;
-    row.lastKnownServerRowVersion = lastKnownServerRowVersion;
-    row.dirty = dirty;
-    row.pendingDelete = pendingDelete;
-    row.lastQueuedMutationId = lastQueuedMutationId;
-    row.lastConflictCode = lastConflictCode;
-    row.updatedAt = clock_.nowMs();
     TableOperations<EntitySyncMetasTable>(context.connection()).upsert(row);
     context.noteChange(EntitySyncMetasTable::spec().sqlName(), TableChangeKind::update);
+}
+
+void EntitySyncMetaRepository::rewriteMetadata(WriteContext& context, const std::optional<EntitySyncMeta>& stored,
+                                               SyncEntityType entityType, const QString& entityId,
+                                               const std::optional<QString>& accountId,
+                                               std::optional<qint64> lastKnownServerRowVersion, bool dirty,
+                                               bool pendingDelete, const std::optional<QString>& lastQueuedMutationId,
+                                               const std::optional<QString>& lastConflictCode) const
+{
+    if (stored) {
+        const EntitySyncMetasCompanion row = metadataValues(accountId, lastKnownServerRowVersion, dirty, pendingDelete,
+                                                            lastQueuedMutationId, lastConflictCode, clock_.nowMs());
+        if (TableOperations<EntitySyncMetasTable>(context.connection())
+                .updateByKey({enumName(entityType), entityId}, row) > 0) {
+            context.noteChange(EntitySyncMetasTable::spec().sqlName(), TableChangeKind::update);
+            return;
+        }
+    }
+    upsertMetadata(context, entityType, entityId, accountId, lastKnownServerRowVersion, dirty, pendingDelete,
+                   lastQueuedMutationId, lastConflictCode);
 }
 
 void EntitySyncMetaRepository::clearConflictCode(WriteContext& context, SyncEntityType entityType,
@@ -54,8 +88,8 @@ void EntitySyncMetaRepository::clearConflictCode(WriteContext& context, SyncEnti
     if (!stored) {
         return;
     }
-    upsertMetadata(context, entityType, entityId, stored->accountId, stored->lastKnownServerRowVersion, stored->dirty,
-                   stored->pendingDelete, stored->lastQueuedMutationId, std::nullopt);
+    rewriteMetadata(context, stored, entityType, entityId, stored->accountId, stored->lastKnownServerRowVersion,
+                    stored->dirty, stored->pendingDelete, stored->lastQueuedMutationId, std::nullopt);
 }
 
 int EntitySyncMetaRepository::deleteForEntity(WriteContext& context, SyncEntityType entityType,

@@ -32,6 +32,15 @@ public:
                         const std::optional<QString>& lastQueuedMutationId = std::nullopt,
                         const std::optional<QString>& lastConflictCode = std::nullopt) const;
 
+    // The same write for an entity whose row the caller read in its transaction (`stored`): an
+    // UPDATE of that row, which costs SQLite far less than an upsert's attempt to insert it first.
+    // Without a stored row, or once the row is gone, it is upsertMetadata.
+    void rewriteMetadata(WriteContext& context, const std::optional<EntitySyncMeta>& stored, SyncEntityType entityType,
+                         const QString& entityId, const std::optional<QString>& accountId,
+                         std::optional<qint64> lastKnownServerRowVersion, bool dirty, bool pendingDelete,
+                         const std::optional<QString>& lastQueuedMutationId,
+                         const std::optional<QString>& lastConflictCode) const;
+
     // Drops the conflict code and keeps every other field; nothing happens without a row.
     void clearConflictCode(WriteContext& context, SyncEntityType entityType, const QString& entityId) const;
 

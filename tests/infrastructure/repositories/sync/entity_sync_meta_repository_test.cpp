@@ -56,5 +56,41 @@ TEST_F(EntitySyncMetaRepositoryTest, UpsertWritesTheWholeRowAndClearConflictCode
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM entity_sync_meta")), 1);
 }
 
+// The write of a row read earlier in the transaction: what it writes replaces that row, and a row
+// that went in between (or was never there) is written all the same.
+TEST_F(EntitySyncMetaRepositoryTest, RewriteOfAStoredRowWritesItEvenWhenItWentMeanwhile)
+{
+    upsert(QStringLiteral("account"), 4, true, false, QStringLiteral("m1"), QStringLiteral("stale_row_version"));
+    const QString entity = QStringLiteral("entity-1");
+    library.clock().advance(10);
+    library.write<void>([&](WriteContext& context) {
+        const std::optional<EntitySyncMeta> stored =
+            repository.getByEntity(context.connection(), SyncEntityType::dialog, entity);
+        repository.rewriteMetadata(context, stored, SyncEntityType::dialog, entity, QStringLiteral("account"), 5, false,
+                                   false, std::nullopt, std::nullopt);
+    });
+    const EntitySyncMeta rewritten = *metadata(entity);
+    EXPECT_EQ(rewritten.lastKnownServerRowVersion, 5);
+    EXPECT_FALSE(rewritten.dirty);
+    EXPECT_EQ(rewritten.lastQueuedMutationId, std::nullopt);
+    EXPECT_EQ(rewritten.lastConflictCode, std::nullopt);
+    EXPECT_EQ(rewritten.updatedAt, library.clock().nowMs());
+
+    library.write<void>([&](WriteContext& context) {
+        const std::optional<EntitySyncMeta> stored =
+            repository.getByEntity(context.connection(), SyncEntityType::dialog, entity);
+        repository.deleteForEntity(context, SyncEntityType::dialog, entity);
+        repository.rewriteMetadata(context, stored, SyncEntityType::dialog, entity, QStringLiteral("account"), 6, true,
+                                   true, QStringLiteral("m2"), std::nullopt);
+        repository.rewriteMetadata(context, std::nullopt, SyncEntityType::dialog, QStringLiteral("entity-2"),
+                                   std::nullopt, std::nullopt, true, false, QStringLiteral("m3"), std::nullopt);
+    });
+    const EntitySyncMeta again = *metadata(entity);
+    EXPECT_EQ(again.lastKnownServerRowVersion, 6);
+    EXPECT_TRUE(again.dirty && again.pendingDelete);
+    EXPECT_EQ(again.lastQueuedMutationId, QStringLiteral("m2"));
+    EXPECT_EQ(metadata(QStringLiteral("entity-2"))->lastQueuedMutationId, QStringLiteral("m3"));
+}
+
 } // namespace
 } // namespace quillory
