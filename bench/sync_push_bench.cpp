@@ -8,8 +8,8 @@
 //                            row deleted, its metadata clean at the resolved row version). The
 //                            server is a transport that answers at once with results made before.
 //   BM_PushBookingBareSql    The same rows claimed and booked by hand: the ready rows listed and
-//                            updated to processing and read back in one transaction, the payloads
-//                            parsed and the same body written, then in one transaction each row's
+//                            updated to processing in one transaction, the payloads parsed from
+//                            the listing and the same body written, then in one transaction each row's
 //                            metadata read, its dependents looked for, the row deleted, the
 //                            entity's remaining rows listed and its metadata updated.
 //
@@ -169,7 +169,7 @@ void BM_PushBookingBareSql(benchmark::State& state)
         const SqlRows claimed = runToCompletion(b.database.write<SqlRows>([now](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             const SqlRows ready = connection.query(
-                QStringLiteral("SELECT client_mutation_id, attempt_count FROM pending_mutations WHERE "
+                QStringLiteral("SELECT * FROM pending_mutations WHERE "
                                "dependency_mutation_id IS NULL AND ((status IN ('queued', 'retryScheduled') AND "
                                "(retry_after_at IS NULL OR retry_after_at <= ?)) OR (status = 'processing' AND "
                                "updated_at <= ?)) ORDER BY local_enqueue_seq ASC LIMIT 100"),
@@ -181,8 +181,7 @@ void BM_PushBookingBareSql(benchmark::State& state)
                                    {now, row.text(QStringLiteral("client_mutation_id")),
                                     row.optionalInteger(QStringLiteral("attempt_count")).value_or(0)});
             }
-            return connection.query(QStringLiteral("SELECT * FROM pending_mutations WHERE status = 'processing' "
-                                                   "ORDER BY local_enqueue_seq ASC"));
+            return ready;
         }));
         std::vector<SyncPushMutationRequest> requests;
         for (const SqlRow& row : claimed) {

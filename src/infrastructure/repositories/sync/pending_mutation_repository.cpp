@@ -48,15 +48,6 @@ std::vector<SqlValue> activeStatusValues()
             statusValue(PendingMutationStatus::processing), statusValue(PendingMutationStatus::blocked)};
 }
 
-QString placeholders(std::size_t count)
-{
-    QStringList marks;
-    for (std::size_t index = 0; index < count; ++index) {
-        marks << QStringLiteral("?");
-    }
-    return marks.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 PendingMutationRepository::PendingMutationRepository(AppDatabase& database, const Clock& clock)
@@ -254,8 +245,8 @@ std::vector<PendingMutation> PendingMutationRepository::claimReadyForProcessing(
         failStrandedBlockedMutationsInCurrentTransaction(context);
 
         Mutations mutations(connection);
-        std::vector<SqlValue> claimedIds;
-        for (const PendingMutation& ready :
+        std::vector<PendingMutation> claimed;
+        for (PendingMutation& ready :
              listReadyForProcessing(connection, now, ignoreRetryAfter, claimBatchLimit, staleProcessingBound)) {
             PendingMutationsCompanion claim;
             claim.status = PendingMutationStatus::processing;
@@ -269,15 +260,19 @@ std::vector<PendingMutation> PendingMutationRepository::claimReadyForProcessing(
                                "\"dependency_mutation_id\" IS NULL"),
                 {ready.clientMutationId, statusValue(ready.status), ready.attemptCount});
             if (changed == 1) {
-                claimedIds.push_back(ready.clientMutationId);
+                // The row as the update left it, rather than read back: the listing was read in
+                // this transaction, in enqueue order, and the update wrote only these fields.
+                ready.status = PendingMutationStatus::processing;
+                ready.attemptCount += 1;
+                ready.retryAfterAt = std::nullopt;
+                ready.updatedAt = now;
+                claimed.push_back(std::move(ready));
             }
         }
-        if (claimedIds.empty()) {
-            return std::vector<PendingMutation>();
+        if (!claimed.empty()) {
+            context.noteChange(tableName(), TableChangeKind::update);
         }
-        context.noteChange(tableName(), TableChangeKind::update);
-        return mutations.select(QStringLiteral("\"client_mutation_id\" IN (%1)").arg(placeholders(claimedIds.size())),
-                                claimedIds, bySequence);
+        return claimed;
     });
 }
 

@@ -137,6 +137,7 @@ TEST_F(PendingMutationRepositoryTest, AClaimTakesAtMostOneHundredRowsInSequenceO
         EXPECT_EQ(mutation.status, Status::processing);
         EXPECT_EQ(mutation.attemptCount, 1);
         EXPECT_EQ(mutation.updatedAt, claimedAt);
+        EXPECT_EQ(mutation, row(mutation.clientMutationId)) << "a claim answers its rows as they are stored";
     }
 
     library.clock().advance(lease - 1);
@@ -187,8 +188,11 @@ TEST_F(PendingMutationRepositoryTest, RetriesAreReadyWhenDueOrWhenRetryTimesAreI
     EXPECT_TRUE(testing::runToCompletion(outbox.hasReadyForProcessing(now, now - lease)));
     EXPECT_EQ(testing::runToCompletion(outbox.countFailedMutations()), 1);
 
-    EXPECT_THAT(ids(claim(true)),
-                ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
+    const std::vector<PendingMutation> retried = claim(true);
+    EXPECT_THAT(ids(retried), ElementsAre(QStringLiteral("future"), QStringLiteral("due"), QStringLiteral("untimed")));
+    for (const PendingMutation& mutation : retried) {
+        EXPECT_EQ(mutation, row(mutation.clientMutationId));
+    }
     EXPECT_FALSE(row(QStringLiteral("future"))->retryAfterAt) << "a claim clears the retry time";
     EXPECT_FALSE(testing::runToCompletion(outbox.hasReadyForProcessing(now, now - lease)));
 }
