@@ -36,6 +36,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include "application_end.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
 
@@ -135,9 +136,15 @@ struct Bench {
     qint64 sequence = 1'000'000;
 };
 
+// Made once for both benchmarks. Its library, several hundred megabytes in its temporary folder,
+// closes and goes with it before the application does, rather than staying behind on the disk.
 Bench& bench()
 {
-    static Bench* instance = new Bench;
+    static Bench* const instance = [] {
+        auto* made = new Bench;
+        bench::atApplicationEnd([made] { delete made; });
+        return made;
+    }();
     return *instance;
 }
 
