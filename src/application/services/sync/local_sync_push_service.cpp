@@ -97,17 +97,17 @@ bool isProtocolRejection(const std::exception_ptr& error)
 }
 
 // The answer names every request exactly once (in any order): the results by mutation id, or none.
-std::optional<QHash<QString, SyncPushMutationResult>> resultsById(const std::vector<SyncPushMutationRequest>& requests,
+std::optional<QHash<QString, SyncPushMutationResult>> resultsById(const QStringList& requestIdList,
                                                                   const std::vector<SyncPushMutationResult>& results)
 {
-    if (results.size() != requests.size()) {
+    if (results.size() != static_cast<std::size_t>(requestIdList.size())) {
         return std::nullopt;
     }
     QSet<QString> requestIds;
-    for (const SyncPushMutationRequest& request : requests) {
-        requestIds.insert(request.clientMutationId);
+    for (const QString& id : requestIdList) {
+        requestIds.insert(id);
     }
-    if (static_cast<std::size_t>(requestIds.size()) != requests.size()) {
+    if (requestIds.size() != requestIdList.size()) {
         return std::nullopt;
     }
     QHash<QString, SyncPushMutationResult> byId;
@@ -191,12 +191,23 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
         co_return result;
     }
 
-    std::vector<PendingMutation> batchRows;
+    // The requests go to the transport; the batch keeps its own copy for the bookings.
     std::vector<SyncPushMutationRequest> requests;
+    QStringList requestIds;
+    requests.reserve(batch.size());
+    requestIds.reserve(static_cast<qsizetype>(batch.size()));
     for (const Sendable& sendable : batch) {
-        batchRows.push_back(sendable.mutation);
         requests.push_back(sendable.request);
+        requestIds.push_back(sendable.request.clientMutationId);
     }
+    const auto batchRows = [&batch] {
+        std::vector<PendingMutation> rows;
+        rows.reserve(batch.size());
+        for (const Sendable& sendable : batch) {
+            rows.push_back(sendable.mutation);
+        }
+        return rows;
+    };
 
     QCoro::Task<std::optional<SyncState>> readState = syncStates_.getByAccountId(accountId);
     const std::optional<SyncState> state = co_await std::move(readState);
@@ -204,7 +215,7 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
     if (generationId.isEmpty()) {
         const std::exception_ptr missing = std::make_exception_ptr(
             SyncGenerationMismatchException(QString(), QStringLiteral("sync_generation_required"), std::nullopt, {}));
-        QCoro::Task<void> release = releaseClaims(batchRows, missing, now);
+        QCoro::Task<void> release = releaseClaims(batchRows(), missing, now);
         co_await std::move(release);
         std::rethrow_exception(missing);
     }
@@ -215,13 +226,13 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
     std::exception_ptr sendError;
     try {
         QCoro::Task<std::vector<SyncPushMutationResult>> send =
-            transport_.pushMutationsForGeneration(requests, generationId);
+            transport_.pushMutationsForGeneration(std::move(requests), generationId);
         results = co_await std::move(send);
     } catch (...) {
         sendError = std::current_exception();
     }
     if (sendError && isProtocolRejection(sendError)) {
-        QCoro::Task<void> release = releaseClaims(batchRows, sendError, now);
+        QCoro::Task<void> release = releaseClaims(batchRows(), sendError, now);
         co_await std::move(release);
         std::rethrow_exception(sendError);
     }
@@ -233,7 +244,7 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
         retryCode = transportExceptionCode;
         retryMessage = errorTextForm(sendError);
     } else {
-        answered = resultsById(requests, results);
+        answered = resultsById(requestIds, results);
         if (!answered) {
             retryCode = invalidTransportResponseCode;
             retryMessage = invalidTransportResponseMessage;
@@ -247,8 +258,9 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
     }
 
     std::vector<SyncPushMutationResult> ordered;
-    for (const SyncPushMutationRequest& request : requests) {
-        ordered.push_back(answered->value(request.clientMutationId));
+    ordered.reserve(batch.size());
+    for (const QString& id : requestIds) {
+        ordered.push_back(answered->value(id));
     }
     const bool anyStale = std::any_of(ordered.begin(), ordered.end(), [](const SyncPushMutationResult& answer) {
         return answer.status == Status::permanentFailure &&
@@ -257,7 +269,8 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
     LocalSyncPushResult booked;
     std::exception_ptr bookingError;
     try {
-        QCoro::Task<LocalSyncPushResult> booking = book(resultBookings(batch, ordered, now, deviceDisplayName));
+        QCoro::Task<LocalSyncPushResult> booking = book(resultBookings(
+            std::make_shared<const Answered>(Answered{std::move(batch), std::move(ordered)}), now, deviceDisplayName));
         booked = co_await std::move(booking);
     } catch (...) {
         bookingError = std::current_exception();
@@ -281,11 +294,13 @@ QCoro::Task<LocalSyncPushResult> LocalSyncPushService::pushReadyMutations(QStrin
 }
 
 std::vector<LocalSyncPushService::Booking>
-LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
-                                     const std::vector<SyncPushMutationResult>& results, qint64 now,
+LocalSyncPushService::resultBookings(std::shared_ptr<const Answered> answered, qint64 now,
                                      const QString& deviceDisplayName) const
 {
+    const std::vector<Sendable>& batch = answered->batch;
+    const std::vector<SyncPushMutationResult>& results = answered->results;
     std::vector<Booking> bookings;
+    bookings.reserve(batch.size());
 
     // Accepted deletes of projects, tasks and prompts first, ancestors before descendants: their
     // acknowledgement discards the work of the whole subtree, other mutations of this batch included.
@@ -299,9 +314,11 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
         return hierarchyRank(batch[left].request.entityType) < hierarchyRank(batch[right].request.entityType);
     });
     for (const std::size_t index : hierarchyDeletes) {
-        bookings.push_back([this, batch, index, result = results[index]](
-                               WriteContext& context, LocalSyncPushResult& counts, BookingPass& pass) {
-            const Sendable& sendable = batch[index];
+        bookings.push_back([this, answered, index](WriteContext& context, LocalSyncPushResult& counts,
+                                                   BookingPass& pass) {
+            const std::vector<Sendable>& sent = answered->batch;
+            const Sendable& sendable = sent[index];
+            const SyncPushMutationResult& result = answered->results[index];
             const QString& id = sendable.mutation.clientMutationId;
             if (pass.superseded.contains(id)) {
                 return;
@@ -311,7 +328,7 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
                      context.connection(), sendable.request.entityId, sendable.request.entityType)) {
                 lineage.insert(referenceKey(entity.entityType, entity.entityId));
             }
-            for (const Sendable& other : batch) {
+            for (const Sendable& other : sent) {
                 if (other.mutation.clientMutationId != id &&
                     lineage.contains(referenceKey(other.request.entityType, other.request.entityId))) {
                     pass.superseded.insert(other.mutation.clientMutationId);
@@ -324,8 +341,10 @@ LocalSyncPushService::resultBookings(const std::vector<Sendable>& batch,
     }
 
     for (std::size_t index = 0; index < batch.size(); ++index) {
-        bookings.push_back([this, sendable = batch[index], result = results[index], now,
+        bookings.push_back([this, answered, index, now,
                             deviceDisplayName](WriteContext& context, LocalSyncPushResult& counts, BookingPass& pass) {
+            const Sendable& sendable = answered->batch[index];
+            const SyncPushMutationResult& result = answered->results[index];
             const QString& id = sendable.mutation.clientMutationId;
             const QString& account = sendable.request.accountId;
             if (pass.bookedFirst.contains(id)) {

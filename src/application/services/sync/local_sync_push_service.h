@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -63,6 +64,12 @@ private:
         PendingMutation mutation;
         SyncPushMutationRequest request;
     };
+    // The sent batch and its results in the same order, shared by every booking of the pass
+    // instead of copied into each.
+    struct Answered {
+        std::vector<Sendable> batch;
+        std::vector<SyncPushMutationResult> results;
+    };
     // What the bookings of one pass share, in the order they run: the mutations an accepted
     // ancestor delete superseded, those booked ahead of the others, the tasks already copied aside.
     struct BookingPass {
@@ -78,8 +85,7 @@ private:
     QCoro::Task<void> releaseClaims(std::vector<PendingMutation> claimed, std::exception_ptr rejection, qint64 now);
     QCoro::Task<LocalSyncPushResult> retryWholeBatch(std::vector<Sendable> batch, QString code, QString message,
                                                      qint64 retryAfterAt);
-    std::vector<Booking> resultBookings(const std::vector<Sendable>& batch,
-                                        const std::vector<SyncPushMutationResult>& results, qint64 now,
+    std::vector<Booking> resultBookings(std::shared_ptr<const Answered> answered, qint64 now,
                                         const QString& deviceDisplayName) const;
 
     AppDatabase& database_;
