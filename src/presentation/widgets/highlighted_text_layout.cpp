@@ -4,31 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace quillory {
-namespace {
-
-QList<QTextLayout::FormatRange> highlightFormats(const QString& text, const std::vector<TextMatchHighlight>& highlights)
-{
-    QList<QTextLayout::FormatRange> formats;
-    if (!HighlightedTextSpans::hasNonEmptyHighlight(highlights)) {
-        return formats;
-    }
-    for (const HighlightedTextSpan& span : HighlightedTextSpans::build(text, highlights)) {
-        if (span.background) {
-            QTextLayout::FormatRange range;
-            range.start = span.start;
-            range.length = span.length;
-            range.format.setBackground(QColor::fromRgba(*span.background));
-            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
-            formats.append(range);
-        }
-    }
-    return formats;
-}
-
-} // namespace
 
 HighlightedTextLayout::HighlightedTextLayout(const QSizeF& size, const QFont& font, const QString& text,
                                              const std::vector<TextMatchHighlight>& highlights, int maxLines,
@@ -101,6 +78,26 @@ void HighlightedTextLayout::draw(QPainter& painter, const QPointF& topLeft, cons
         cutLine_->draw(&painter, topLeft);
     }
     painter.restore();
+}
+
+QList<QTextLayout::FormatRange>
+HighlightedTextLayout::highlightFormats(const QString& text, const std::vector<TextMatchHighlight>& highlights)
+{
+    QList<QTextLayout::FormatRange> formats;
+    if (!HighlightedTextSpans::hasNonEmptyHighlight(highlights)) {
+        return formats;
+    }
+    for (const HighlightedTextSpan& span : HighlightedTextSpans::build(text, highlights)) {
+        if (span.background) {
+            QTextLayout::FormatRange range;
+            range.start = span.start;
+            range.length = span.length;
+            range.format.setBackground(QColor::fromRgba(*span.background));
+            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
+            formats.append(range);
+        }
+    }
+    return formats;
 }
 
 } // namespace quillory

@@ -4,15 +4,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 namespace quillory {
 
@@ -30,6 +31,11 @@ public:
 
     // Draws the text in `color` inside the box whose top left corner is `topLeft`.
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
+
+    // The matches of `text` as layout formats, each with its background and the text colour that
+    // reads on it; the other layouts of highlighted text add them to their own formats.
+    static QList<QTextLayout::FormatRange> highlightFormats(const QString& text,
+                                                            const std::vector<TextMatchHighlight>& highlights);
 
 private:
     QSizeF size_;

@@ -1,7 +1,7 @@
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
 
 #include "application/workspace/pane/dialog_prompt_display.h"
-#include "core/utils/highlighted_text_spans.h"
+#include "presentation/widgets/highlighted_text_layout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,18 +35,7 @@ void DialogPromptPreview::layout(qreal width)
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
-    for (const HighlightedTextSpan& span : HighlightedTextSpans::build(shown, displayHighlights_)) {
-        if (span.background) {
-            QTextLayout::FormatRange range;
-            range.start = span.start;
-            range.length = span.length;
-            range.format.setBackground(QColor::fromRgba(*span.background));
-            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
-            formats.append(range);
-        }
-    }
-    layout_->setFormats(formats);
+    layout_->setFormats(HighlightedTextLayout::highlightFormats(shown, displayHighlights_));
     const qreal fontHeight = QFontMetricsF(font_).height();
     layout_->beginLayout();
     int lines = 0;

@@ -1,6 +1,6 @@
 #include "presentation/workspace/timeline/notes_text_layout.h"
 
-#include "core/utils/highlighted_text_spans.h"
+#include "presentation/widgets/highlighted_text_layout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,16 +38,7 @@ NotesTextLayout::NotesTextLayout(const QString& notes, const QFont& font, qreal 
         range.format.setFontUnderline(true);
         formats.append(range);
     }
-    for (const HighlightedTextSpan& span : HighlightedTextSpans::build(notes, highlights)) {
-        if (span.background) {
-            QTextLayout::FormatRange range;
-            range.start = span.start;
-            range.length = span.length;
-            range.format.setBackground(QColor::fromRgba(*span.background));
-            range.format.setForeground(QColor::fromRgba(HighlightedTextSpans::textColor()));
-            formats.append(range);
-        }
-    }
+    formats.append(HighlightedTextLayout::highlightFormats(notes, highlights));
     layout_.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
