@@ -91,7 +91,7 @@ QString describe(const std::vector<ConversationKanbanColumnRow>& rows)
         const QString gap = QStringLiteral("+%1").arg(row.gapAfter);
         switch (row.kind) {
         case Kind::card:
-            parts << row.summary.id + gap;
+            parts << row.summary->id + gap;
             break;
         case Kind::sectionHeader:
             parts << QStringLiteral("[%1 %2%3]").arg(row.groupId).arg(row.count).arg(row.isCollapsed ? " c" : "") + gap;
