@@ -14,7 +14,9 @@
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -140,9 +142,18 @@ TEST_F(AttachmentPreviewTest, AViewGoneWhileTheFileLoadedShowsNothing)
 {
     files_.store(QStringLiteral("photo.png"), AttachmentRows::png(QSize(64, 48), Qt::red));
     auto* card = new QWidget(window_.get());
+    // A small file can load before the open even waits for it, and the page would then open on a
+    // card still alive: the pool's one thread is held until the card has gone.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore cardGone;
+    pool->start([&cardGone] { cardGone.acquire(); });
     QCoro::Task<AttachmentPreviewLaunchResult> opening =
         launcher_.openPreview(card, stored(QStringLiteral("photo.png")), AttachmentPreviewType::image);
     delete card;
+    cardGone.release();
+    pool->setMaxThreadCount(threads);
 
     const AttachmentPreviewLaunchResult result = runToCompletion(std::move(opening));
     EXPECT_FALSE(result.opened);
