@@ -68,13 +68,24 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     layout->addWidget(list_, 1);
 }
 
-void NotepadLeftTaskBar::show(std::vector<NotepadTaskBarRow> rows, const std::optional<QString>& selectedId,
-                              bool blocked, bool canInsertSnippets)
+void NotepadLeftTaskBar::show(const Content& content)
 {
-    blocked_ = blocked;
-    canInsertSnippets_ = canInsertSnippets;
-    newTask_->setEnabled(!blocked);
-    model_->show(std::move(rows), selectedId, canInsertSnippets);
+    std::vector<NotepadTaskBarRow> rows =
+        NotepadTaskBarRows::build(content.groups, content.isCollapsed, content.search);
+    visibleIds_ = NotepadTaskBarRows::taskIds(rows);
+    WorkspaceQuickSearchNotepadBarScope scope;
+    for (const NotepadTaskBarRow& row : rows) {
+        if (row.kind == NotepadTaskBarRow::Kind::group) {
+            scope.entries.push_back({.id = row.projectId, .isProject = true, .text = row.text});
+        } else if (row.kind == NotepadTaskBarRow::Kind::task && row.record) {
+            scope.entries.push_back({.id = row.record->id, .isProject = false, .text = row.record->derivedTitle});
+        }
+    }
+    scope_ = std::move(scope);
+    blocked_ = content.blocked;
+    canInsertSnippets_ = content.canInsertSnippets;
+    newTask_->setEnabled(!content.blocked);
+    model_->show(std::move(rows), content.selectedId, content.canInsertSnippets);
 }
 
 void NotepadLeftTaskBar::revealTask(const QString& conversationId)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "application/notepad/notepad_task_bar_rows.h"
+#include "application/search/workspace_quick_search_workspace_scope.h"
 #include "presentation/notepad/notepad_task_list_view.h"
 
 #include <QFrame>
 #include <QPoint>
 #include <QRect>
 
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +31,17 @@ class NotepadLeftTaskBar final : public QFrame {
     Q_OBJECT
 
 public:
+    struct Content {
+        std::vector<NotepadProjectTabGroup> groups;
+        // Whether a group shows only its header (no group is while a query is entered).
+        std::function<bool(const QString& projectId)> isCollapsed;
+        NotepadTaskBarSearchState search;
+        std::optional<QString> selectedId;
+        // While the screen is busy no task or snippet row does anything; groups still fold.
+        bool blocked = false;
+        bool canInsertSnippets = false;
+    };
+
     explicit NotepadLeftTaskBar(QWidget* parent = nullptr);
 
     NotepadTaskListModel& model() const { return *model_; }
@@ -34,8 +49,11 @@ public:
     // The slot above the list where the screen puts its search field.
     QVBoxLayout& searchSlot() const { return *searchSlot_; }
 
-    void show(std::vector<NotepadTaskBarRow> rows, const std::optional<QString>& selectedId, bool blocked,
-              bool canInsertSnippets);
+    void show(const Content& content);
+    // The task rows in list order: the order the adjacent-task shortcuts follow.
+    const QStringList& visibleConversationIds() const { return visibleIds_; }
+    // The project names and task titles the list shows, for find-in-view.
+    const WorkspaceQuickSearchNotepadBarScope& quickSearchScope() const { return scope_; }
     // Scrolls a task's row into view, centred.
     void revealTask(const QString& conversationId);
     void revealProjectGroup(const QString& projectId);
@@ -61,6 +79,8 @@ private:
     QPushButton* newTask_;
     NotepadTaskListView* list_;
     NotepadTaskListModel* model_;
+    QStringList visibleIds_;
+    WorkspaceQuickSearchNotepadBarScope scope_;
     bool blocked_ = false;
     bool canInsertSnippets_ = false;
 };

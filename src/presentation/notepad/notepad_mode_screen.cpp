@@ -17,71 +17,36 @@
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/search/workspace_search_service.h"
-#include "application/workspace/controls/initial_snippets_copy.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
-#include "application/workspace/workspace_pane_actions.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
-#include "presentation/appearance/anchored_dropdown_menu.h"
-#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_bottom_bar.h"
 #include "presentation/notepad/notepad_conversation_editor.h"
-#include "presentation/notepad/notepad_conversation_picker.h"
 #include "presentation/notepad/notepad_drag_auto_scroller.h"
+#include "presentation/notepad/notepad_editor_area.h"
 #include "presentation/notepad/notepad_empty_editor.h"
 #include "presentation/notepad/notepad_left_task_bar.h"
-#include "presentation/notepad/notepad_project_group.h"
-#include "presentation/notepad/notepad_search_box.h"
-#include "presentation/notepad/notepad_tab_strip_scroller.h"
-#include "presentation/notepad/notepad_task_drag.h"
+#include "presentation/notepad/notepad_prompt_shortcuts.h"
+#include "presentation/notepad/notepad_task_bar_find_in_view.h"
 #include "presentation/notepad/notepad_task_list_model.h"
-#include "presentation/notepad/notepad_task_tab.h"
+#include "presentation/notepad/notepad_task_search.h"
+#include "presentation/notepad/notepad_top_task_bar.h"
 #include "presentation/toast/show_app_toast.h"
-#include "presentation/widgets/circular_progress_indicator.h"
-#include "presentation/workspace/composer/prompt_target_menu.h"
-#include "presentation/workspace/composer/show_prompt_copy_message.h"
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
-#include "presentation/workspace/timeline/dialog_reorder_menu.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory {
 namespace {
-
-QToolButton* compactButton(const QString& objectName, const QString& glyph, const QString& tooltip)
-{
-    auto* button = new QToolButton;
-    if (!objectName.isEmpty()) {
-        button->setObjectName(objectName);
-    }
-    button->setText(glyph);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setFixedSize(26, 26);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QColor groupColor(const QString& projectId, const QPalette& palette)
-{
-    const std::optional<quint32> color = NotepadProjectTabGroupOrganizer::paletteColorFor(projectId);
-    return color ? QColor::fromRgba(*color) : palette.color(QPalette::PlaceholderText);
-}
 
 void logWarning(const QString& message, std::exception_ptr error)
 {
@@ -96,80 +61,40 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , workspace_(workspace)
     , parts_(parts)
     , showTaskContextMenu_(std::move(showTaskContextMenu))
-    , searchRow_(new QWidget)
-    , topBar_(new QWidget)
-    , tabScroll_(new QScrollArea)
-    , tabStrip_(new QWidget)
-    , tabStripLayout_(new QHBoxLayout(tabStrip_))
-    , newTaskButton_(
-          compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("+"), QStringLiteral("New task")))
-    , visibleTasksButton_(compactButton(QStringLiteral("notepadVisibleTasksButton"), QStringLiteral("▾"),
-                                        QStringLiteral("All visible tasks")))
+    , search_(new NotepadTaskSearch(workspace.searchQueries(), workspace.timers()))
+    , topBar_(new NotepadTopTaskBar)
     , leftBar_(new NotepadLeftTaskBar)
-    , editorArea_(new QStackedWidget)
-    , emptyEditor_(new NotepadEmptyEditor)
-    , loadingEditor_(new QWidget)
-    , editor_(new NotepadConversationEditor(workspace))
+    , editorArea_(new NotepadEditorArea(workspace))
+    , editor_(&editorArea_->editor())
     , bottomBar_(new NotepadBottomBar)
+    , findInView_(new NotepadTaskBarFindInView(workspace.quickSearch(), this))
+    , promptShortcuts_(new NotepadPromptShortcuts(workspace, parts.controller(), *editor_, *this))
     , dragScroller_(new NotepadDragAutoScroller(workspace.timers(), this))
 {
     setObjectName(QStringLiteral("notepadModeScreen"));
 
-    topBar_->setObjectName(QStringLiteral("notepadTopTaskBar"));
-    topBar_->setFixedHeight(30);
-    topBar_->setAutoFillBackground(true);
-    topBar_->setBackgroundRole(QPalette::AlternateBase);
-    auto* topLayout = new QHBoxLayout(topBar_);
-    topLayout->setContentsMargins(2, 2, 2, 0);
-    topLayout->setSpacing(2);
-    QToolButton* scrollLeft = compactButton({}, QStringLiteral("‹"), QStringLiteral("Scroll tabs left"));
-    QToolButton* scrollRight = compactButton({}, QStringLiteral("›"), QStringLiteral("Scroll tabs right"));
-    auto* scroller = new NotepadTabStripScroller(*tabScroll_);
-    connect(scrollLeft, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(-1); });
-    connect(scrollRight, &QToolButton::clicked, scroller, [scroller] { scroller->scrollBy(1); });
-    tabStrip_->setObjectName(QStringLiteral("notepadHorizontalTabs"));
-    // The strip follows a dragged task between the groups too, for the scroll at its ends.
-    tabStrip_->setAcceptDrops(true);
-    tabStripLayout_->setContentsMargins(0, 0, 0, 0);
-    tabStripLayout_->setSpacing(6);
-    tabStripLayout_->addStretch(1);
-    tabScroll_->setWidget(tabStrip_);
-    tabScroll_->setWidgetResizable(true);
-    tabScroll_->setFrameShape(QFrame::NoFrame);
-    tabScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    topLayout->addWidget(scrollLeft);
-    topLayout->addWidget(scrollRight);
-    topLayout->addWidget(tabScroll_, 1);
-    topLayout->addWidget(newTaskButton_);
-    connect(newTaskButton_, &QToolButton::clicked, this, &NotepadModeScreen::createTask);
-    topLayout->addWidget(visibleTasksButton_);
-    connect(visibleTasksButton_, &QToolButton::clicked, this, &NotepadModeScreen::showConversationPicker);
+    topBar_->setDropActions(NotepadTopTaskBar::DropActions{
+        .canDrop = [this](const QString& id, const QString& projectId) { return canMoveTaskToProject(id, projectId); },
+        .drop = [this](const QString& id, const QString& projectId,
+                       const QString& label) { moveTaskToProject(id, projectId, label); },
+    });
+    connect(topBar_, &NotepadTopTaskBar::newTaskRequested, this, &NotepadModeScreen::createTask);
+    connect(topBar_, &NotepadTopTaskBar::taskPicked, this, &NotepadModeScreen::selectConversation);
+    connect(topBar_, &NotepadTopTaskBar::taskSelected, this, &NotepadModeScreen::selectConversation);
+    connect(topBar_, &NotepadTopTaskBar::taskCloseRequested, this, &NotepadModeScreen::closeConversationTab);
+    connect(topBar_, &NotepadTopTaskBar::taskUnpinRequested, this,
+            [this](const QString& id) { workspace_.togglePinned(id); });
+    connect(topBar_, &NotepadTopTaskBar::groupToggled, this,
+            [this](const QString& projectId) { parts_.controller().toggleProjectGroup(projectId); });
+    connect(topBar_, &NotepadTopTaskBar::groupCloseRequested, this, &NotepadModeScreen::closeProjectGroup);
+    connect(topBar_, &NotepadTopTaskBar::taskDragStarted, this, &NotepadModeScreen::beginTaskDrag);
+    connect(topBar_, &NotepadTopTaskBar::taskDragEnded, this, &NotepadModeScreen::endTaskDrag);
 
-    connect(emptyEditor_, &NotepadEmptyEditor::newTaskRequested, this, &NotepadModeScreen::createTask);
+    connect(&editorArea_->emptyEditor(), &NotepadEmptyEditor::newTaskRequested, this, &NotepadModeScreen::createTask);
+    connect(promptShortcuts_, &NotepadPromptShortcuts::finished, this, &NotepadModeScreen::scheduleComposerFocus);
 
-    loadingEditor_->setObjectName(QStringLiteral("notepadEditorLoading"));
-    auto* loadingLayout = new QVBoxLayout(loadingEditor_);
-    auto* spinner = new CircularProgressIndicator(24, 2.0);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-
-    editorArea_->addWidget(emptyEditor_);
-    editorArea_->addWidget(loadingEditor_);
-    editorArea_->addWidget(editor_);
-
-    searchRow_->setObjectName(QStringLiteral("notepadHorizontalSearchRow"));
-    searchRow_->setAutoFillBackground(true);
-    searchRow_->setBackgroundRole(QPalette::AlternateBase);
-    auto* searchRowLayout = new QVBoxLayout(searchRow_);
-    searchRowLayout->setContentsMargins(6, 4, 6, 4);
-    searchRow_->hide();
-    if (SearchQueries* queries = workspace_.searchQueries()) {
-        searchBox_ = new NotepadSearchBox(*queries, workspace_.timers());
-        searchBox_->hide();
-        connect(searchBox_, &NotepadSearchBox::closeRequested, this, &NotepadModeScreen::toggleFullTextSearch);
-        connect(searchBox_, &NotepadSearchBox::changed, this, &NotepadModeScreen::refresh);
-    }
+    connect(search_, &NotepadTaskSearch::closeRequested, this, &NotepadModeScreen::toggleFullTextSearch);
+    connect(search_, &NotepadTaskSearch::changed, this, &NotepadModeScreen::refresh);
 
     leftBar_->model().setActions(NotepadTaskListModel::Actions{
         .draggable =
@@ -186,12 +111,15 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(leftBar_, &NotepadLeftTaskBar::snippetActivated, this, &NotepadModeScreen::insertSearchSnippet);
     connect(leftBar_, &NotepadLeftTaskBar::taskDragStarted, this, &NotepadModeScreen::beginTaskDrag);
     connect(leftBar_, &NotepadLeftTaskBar::taskDragEnded, this, &NotepadModeScreen::endTaskDrag);
-    connect(leftBar_, &NotepadLeftTaskBar::taskContextMenuRequested, this, [this](const QString& id, QPoint global) {
+    const auto showTaskMenu = [this](const QString& id, QPoint global) {
         if (showTaskContextMenu_) {
             showTaskContextMenu_(id, window()->mapFromGlobal(global), std::nullopt, false);
         }
-    });
+    };
+    connect(leftBar_, &NotepadLeftTaskBar::taskContextMenuRequested, this, showTaskMenu);
+    connect(topBar_, &NotepadTopTaskBar::taskContextMenuRequested, this, showTaskMenu);
     leftBar_->hide();
+    connect(findInView_, &NotepadTaskBarFindInView::revealRequested, this, &NotepadModeScreen::revealBarMatch);
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -202,7 +130,7 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(searchRow_);
+    layout->addWidget(search_);
     layout->addWidget(topBar_);
     layout->addLayout(middle, 1);
     layout->addWidget(bottomBar_);
@@ -242,9 +170,6 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     connect(&parts_.controller(), &NotepadModeController::changed, this, &NotepadModeScreen::refresh);
     connect(&parts_.bridge(), &NotepadModeBridge::changed, this, [this] {
         const bool wasTransitioning = lastTransitioning_;
-        connect(&workspace_.quickSearch(), &WorkspaceQuickSearchService::changed, this,
-                &NotepadModeScreen::handleQuickSearchChanged);
-        quickSearchVisible_ = workspace_.quickSearch().isVisible();
         lastTransitioning_ = parts_.bridge().isTransitioning();
         if (wasTransitioning && !lastTransitioning_) {
             scheduleComposerFocus();
@@ -277,10 +202,6 @@ NotepadModeScreen::~NotepadModeScreen()
 {
     qApp->removeEventFilter(this);
     dragScroller_->stop();
-    if (reportedBarScope_) {
-        // The bar goes with the screen; find-in-view is not told of it again until notepad returns.
-        workspace_.quickSearch().clearNotepadBarScope(false);
-    }
     disconnect(&workspace_.editor(), nullptr, this, nullptr);
     parts_.tasks().showProject(std::nullopt);
 }
@@ -349,9 +270,9 @@ const ConversationListOrderRecord* NotepadModeScreen::recordFor(const QString& c
 std::vector<NotepadProjectTabGroup> NotepadModeScreen::openTabGroups(bool everyProject, bool searched) const
 {
     std::optional<QSet<QString>> hits;
-    if (searched && isSearchMode() && searchBox_->service().hasSearched()) {
+    if (searched && isSearchMode() && search_->service()->hasSearched()) {
         hits.emplace();
-        for (const DialogSearchResult& result : searchBox_->service().dialogResults()) {
+        for (const DialogSearchResult& result : search_->service()->dialogResults()) {
             hits->insert(result.conversationId);
         }
     }
@@ -397,109 +318,31 @@ void NotepadModeScreen::refresh()
 
 void NotepadModeScreen::rebuildTopBar()
 {
-    const bool blocked = isInteractionBlocked();
     const bool searching = isSearchMode();
     // While a task is dragged every project has a group, so it can be dropped on one without tabs.
-    const std::vector<NotepadProjectTabGroup> groups = openTabGroups(draggedConversationId_.has_value(), true);
-    const std::optional<QString> selected = selectedConversationId();
-    // While searching every group shows its tabs.
-    const auto isCollapsed = [this, searching](const QString& projectId) {
-        return !searching && parts_.controller().isProjectGroupCollapsed(projectId);
-    };
-
-    QStringList visible;
-    QString signature = QString::number(blocked) + QString::number(draggedConversationId_.has_value()) +
-                        (selected ? *selected : QString()) + QChar(1);
-    for (const NotepadProjectTabGroup& group : groups) {
-        const bool collapsed = isCollapsed(group.projectId);
-        signature += group.projectId + QChar(2) + group.label + QChar(2) + QString::number(collapsed);
-        for (const ConversationListOrderRecord& record : group.records) {
-            if (!collapsed) {
-                visible.append(record.id);
-            }
-            signature += QChar(3) + record.id + QChar(4) + record.derivedTitle + QChar(4) + record.status +
-                         QString::number(record.pinned) + QString::number(record.openDialogCount) +
-                         QString::number(movingConversationIds_.contains(record.id));
-        }
-    }
-    visibleIds_ = visible;
-    WorkspaceQuickSearchNotepadBarScope scope;
-    for (const NotepadProjectTabGroup& group : groups) {
-        scope.entries.push_back({.id = group.projectId, .isProject = true, .text = group.label});
-        if (!isCollapsed(group.projectId)) {
-            for (const ConversationListOrderRecord& record : group.records) {
-                scope.entries.push_back({.id = record.id, .isProject = false, .text = record.derivedTitle});
-            }
-        }
-    }
-    setBarScope(std::move(scope));
-    newTaskButton_->setEnabled(!blocked);
-    visibleTasksButton_->setEnabled(
-        !visibleConversations(std::nullopt, workspace_.editor().session().projectFilter()).empty());
-    if (signature == topBarSignature_) {
-        return;
-    }
-    topBarSignature_ = signature;
-
-    while (tabStripLayout_->count() > 1) {
-        QLayoutItem* item = tabStripLayout_->takeAt(0);
-        if (item->widget() != nullptr) {
-            item->widget()->deleteLater();
-            item->widget()->hide();
-        }
-        delete item;
-    }
-    int position = 0;
-    for (const NotepadProjectTabGroup& group : groups) {
-        const bool collapsed = isCollapsed(group.projectId);
-        const QString projectId = group.projectId;
-        const QString label = group.label;
-        auto* groupView = new NotepadProjectGroup(
-            projectId, label, int(group.records.size()), groupColor(projectId, palette()), collapsed,
-            NotepadProjectGroup::Actions{
-                .toggleCollapsed = [this, projectId] { parts_.controller().toggleProjectGroup(projectId); },
-                .canDrop = [this, projectId](const QString& id) { return canMoveTaskToProject(id, projectId); },
-                .drop = [this, projectId, label](const QString& id) { moveTaskToProject(id, projectId, label); },
-                .contextMenu = blocked ? std::function<void(QPoint)>()
-                                       : [this, projectId,
-                                          label](QPoint global) { showProjectGroupMenu(projectId, label, global); },
-            });
-        if (!collapsed) {
-            for (const ConversationListOrderRecord& record : group.records) {
-                const QString id = record.id;
-                NotepadTaskTab::Actions actions;
-                actions.draggable = !blocked && !movingConversationIds_.contains(id);
-                actions.dragStarted = [self = QPointer<NotepadModeScreen>(this), id] {
-                    if (self) {
-                        self->beginTaskDrag(id);
-                    }
-                };
-                actions.dragEnded = [self = QPointer<NotepadModeScreen>(this)](bool accepted) {
-                    if (self) {
-                        self->endTaskDrag(accepted);
-                    }
-                };
-                if (!blocked) {
-                    actions.select = [this, id] { selectConversation(id); };
-                    actions.close = [this, id] { closeConversationTab(id); };
-                    actions.unpin = [this, id] { workspace_.togglePinned(id); };
-                    actions.contextMenu = [this, id](QPoint global) {
-                        if (showTaskContextMenu_) {
-                            showTaskContextMenu_(id, window()->mapFromGlobal(global), std::nullopt, false);
-                        }
-                    };
-                }
-                groupView->addTab(new NotepadTaskTab(record, selected == id, std::move(actions)));
-            }
-        }
-        tabStripLayout_->insertWidget(position++, groupView);
-    }
+    topBar_->show(NotepadTopTaskBar::Content{
+        .groups = openTabGroups(draggedConversationId_.has_value(), true),
+        // While searching every group shows its tabs.
+        .isCollapsed =
+            [this, searching](const QString& projectId) {
+                return !searching && parts_.controller().isProjectGroupCollapsed(projectId);
+            },
+        .selectedId = selectedConversationId(),
+        .blocked = isInteractionBlocked(),
+        .dragging = draggedConversationId_.has_value(),
+        .isMoving = [this](const QString& id) { return movingConversationIds_.contains(id); },
+        .pickerRecords = visibleConversations(std::nullopt, workspace_.editor().session().projectFilter()),
+        .pickerSelectedId = workspace_.editor().session().selectedConversationId(),
+        .projectNames = projectNames(),
+    });
+    visibleIds_ = topBar_->visibleConversationIds();
+    findInView_->setScope(topBar_->quickSearchScope());
 }
 
 void NotepadModeScreen::rebuildLeftBar()
 {
     const bool searching = isSearchMode();
-    const WorkspaceSearchService* search = searchBox_ != nullptr ? &searchBox_->service() : nullptr;
+    const WorkspaceSearchService* search = search_->service();
     const bool searchBusy = searching && (search->isSearchInProgress() || search->errorText().has_value());
     const std::vector<Project>& projectList = workspace_.sidebarControls().projectPicker().projects();
     const QList<Project> projects(projectList.begin(), projectList.end());
@@ -512,10 +355,6 @@ void NotepadModeScreen::rebuildLeftBar()
         }
         tasks = visibleConversations(results, std::nullopt);
     }
-    // Outside a search every project has a group, so a task can be dropped on any of them; a
-    // search shows only the projects with hits, except while a task is dragged.
-    const std::vector<NotepadProjectTabGroup> groups =
-        NotepadProjectTabGroupOrganizer::group(tasks, !searching || draggedConversationId_.has_value(), projects);
     NotepadTaskBarSearchState searchState{.searchMode = searching};
     if (searching) {
         searchState.running = search->isSearchInProgress();
@@ -523,22 +362,22 @@ void NotepadModeScreen::rebuildLeftBar()
         searchState.completed = search->hasSearched();
         searchState.snippets = search->snippetResults();
     }
-    std::vector<NotepadTaskBarRow> rows = NotepadTaskBarRows::build(
-        groups, [this](const QString& projectId) { return parts_.controller().isProjectGroupCollapsed(projectId); },
-        searchState);
-    visibleIds_ = NotepadTaskBarRows::taskIds(rows);
-    WorkspaceQuickSearchNotepadBarScope scope;
-    for (const NotepadTaskBarRow& row : rows) {
-        if (row.kind == NotepadTaskBarRow::Kind::group) {
-            scope.entries.push_back({.id = row.projectId, .isProject = true, .text = row.text});
-        } else if (row.kind == NotepadTaskBarRow::Kind::task && row.record) {
-            scope.entries.push_back({.id = row.record->id, .isProject = false, .text = row.record->derivedTitle});
-        }
-    }
-    setBarScope(std::move(scope));
     const std::optional<QString> selected = selectedConversationId();
     const bool blocked = isInteractionBlocked();
-    leftBar_->show(std::move(rows), selected, blocked, !blocked && selected.has_value());
+    leftBar_->show(NotepadLeftTaskBar::Content{
+        // Outside a search every project has a group, so a task can be dropped on any of them; a
+        // search shows only the projects with hits, except while a task is dragged.
+        .groups =
+            NotepadProjectTabGroupOrganizer::group(tasks, !searching || draggedConversationId_.has_value(), projects),
+        .isCollapsed =
+            [this](const QString& projectId) { return parts_.controller().isProjectGroupCollapsed(projectId); },
+        .search = std::move(searchState),
+        .selectedId = selected,
+        .blocked = blocked,
+        .canInsertSnippets = !blocked && selected.has_value(),
+    });
+    visibleIds_ = leftBar_->visibleConversationIds();
+    findInView_->setScope(leftBar_->quickSearchScope());
 }
 
 QHash<QString, QString> NotepadModeScreen::projectNames() const
@@ -573,107 +412,36 @@ NotepadModeScreen::visibleConversations(const std::optional<std::vector<DialogSe
     return {recentFirst.begin(), recentFirst.end()};
 }
 
-void NotepadModeScreen::showConversationPicker()
-{
-    if (isInteractionBlocked() || !visibleTasksButton_->isVisible()) {
-        return;
-    }
-    const std::vector<ConversationListOrderRecord> records =
-        visibleConversations(std::nullopt, workspace_.editor().session().projectFilter());
-    if (records.empty()) {
-        return;
-    }
-    const QRect anchor(visibleTasksButton_->mapTo(window(), QPoint(0, 0)), visibleTasksButton_->size());
-    QPointer<NotepadModeScreen> self(this);
-    NotepadConversationPicker::show(this, anchor, records, workspace_.editor().session().selectedConversationId(),
-                                    projectNames(), [self](const ConversationListOrderRecord& record) {
-                                        if (self) {
-                                            self->selectConversation(record.id);
-                                        }
-                                    });
-}
-
-void NotepadModeScreen::showProjectGroupMenu(const QString& projectId, const QString& label, QPoint globalPosition)
-{
-    if (isInteractionBlocked()) {
-        return;
-    }
-    std::vector<AnchoredDropdownMenuEntry> entries;
-    auto* closeAll = new QLabel(QStringLiteral("✕  Close all"));
-    closeAll->setTextFormat(Qt::PlainText);
-    entries.push_back({0, closeAll, QStringLiteral("notepadProjectGroupCloseAll-") + projectId});
-    AnchoredDropdownSurface* menu =
-        AnchoredDropdownMenu::show(this, QRect(window()->mapFromGlobal(globalPosition), QSize(0, 0)),
-                                   label + QStringLiteral(" project group menu"), entries,
-                                   {.alignEndToAnchor = false,
-                                    .itemHeight = 34,
-                                    .menuKey = QStringLiteral("notepadProjectGroupContextMenu-") + projectId,
-                                    .menuWidth = 180});
-    if (menu == nullptr) {
-        return;
-    }
-    QPointer<NotepadModeScreen> self(this);
-    connect(menu, &AnchoredDropdownSurface::finished, this, [self, projectId](const std::optional<QVariant>& picked) {
-        if (picked && self) {
-            self->closeProjectGroup(projectId);
-        }
-    });
-}
-
 bool NotepadModeScreen::isSearchMode() const
 {
-    return searchVisible_ && searchBox_ != nullptr && searchBox_->isSearchMode();
+    return search_->isSearchMode();
 }
 
 void NotepadModeScreen::syncSearch()
 {
-    if (searchBox_ == nullptr) {
-        return;
-    }
     const NotepadModeState& state = parts_.controller().state();
-    const bool left = state.taskBarPlacement == NotepadTaskBarPlacement::left;
-    // Above the tabs the search covers the open tabs and no snippet; on the left, every task and
-    // the snippets. The service repeats an entered query when this changes what it covers.
-    if (left) {
-        searchBox_->service().configureScope(std::nullopt, true);
-    } else {
-        searchBox_->service().configureScope(state.openConversationIds, false);
-    }
-    QLayout* host = left ? &leftBar_->searchSlot() : searchRow_->layout();
-    if (searchBox_->parentWidget() == nullptr || host->indexOf(searchBox_) < 0) {
-        const bool hadFocus = searchBox_->fieldHasFocus();
-        host->addWidget(searchBox_);
-        if (hadFocus) {
-            searchBox_->focusField();
-        }
-    }
-    searchBox_->setPlacement(state.taskBarPlacement);
-    searchBox_->setVisible(searchVisible_);
-    searchRow_->setVisible(searchVisible_ && !left);
+    search_->place(state.taskBarPlacement, state.openConversationIds, leftBar_->searchSlot());
 }
 
 void NotepadModeScreen::setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings)
 {
-    emptyEditor_->setGlobalShortcutBindings(std::move(bindings));
+    editorArea_->emptyEditor().setGlobalShortcutBindings(std::move(bindings));
 }
 
 bool NotepadModeScreen::isFullTextSearchVisible() const
 {
-    return searchVisible_;
+    return search_->isShown();
 }
 
 void NotepadModeScreen::toggleFullTextSearch()
 {
-    if (isInteractionBlocked() || searchBox_ == nullptr) {
+    if (isInteractionBlocked() || !search_->isAvailable()) {
         return;
     }
-    searchVisible_ = !searchVisible_;
-    if (!searchVisible_) {
-        searchBox_->service().clear();
-    }
+    search_->setShown(!search_->isShown());
     refresh();
-    if (searchVisible_) {
-        searchBox_->focusField();
+    if (search_->isShown()) {
+        search_->focusField();
     } else {
         scheduleComposerFocus();
     }
@@ -681,14 +449,14 @@ void NotepadModeScreen::toggleFullTextSearch()
 
 void NotepadModeScreen::focusTaskSearch()
 {
-    if (isInteractionBlocked() || searchBox_ == nullptr) {
+    if (isInteractionBlocked() || !search_->isAvailable()) {
         return;
     }
-    if (!searchVisible_) {
+    if (!search_->isShown()) {
         toggleFullTextSearch();
         return;
     }
-    searchBox_->focusField();
+    search_->focusField();
 }
 
 void NotepadModeScreen::insertSearchSnippet(const QString& snippetId)
@@ -717,8 +485,8 @@ void NotepadModeScreen::revealSelectedTask()
     }
     if (!leftBar_->isHidden()) {
         leftBar_->revealTask(*selected);
-    } else if (QWidget* tab = tabStrip_->findChild<QWidget*>(QStringLiteral("notepadHorizontalTask-") + *selected)) {
-        tabScroll_->ensureWidgetVisible(tab, 40, 0);
+    } else {
+        topBar_->revealTask(*selected);
     }
 }
 
@@ -734,35 +502,17 @@ void NotepadModeScreen::syncEditorArea()
     ConversationEditorService& editor = workspace_.editor();
     const std::optional<QString> selected = selectedConversationId();
     const bool blocked = isInteractionBlocked();
-    emptyEditor_->newTaskButton().setEnabled(!blocked);
-    if (!selected) {
-        emptyEditor_->showHints(parts_.bridge().exitLabel(), parts_.controller().state().taskBarPlacement);
-        editorArea_->setCurrentWidget(emptyEditor_);
-    } else {
-        const std::optional<EditorContext>& context = editor.session().context();
-        const bool live = !blocked && editor.session().selectedConversationId() == selected && context &&
-                          context->conversationId == *selected;
-        NotepadEditorSession* session = parts_.controller().editorSessionFor(*selected);
-        if (!live && session == nullptr) {
-            editorArea_->setCurrentWidget(loadingEditor_);
-        } else {
-            // Typing goes to the editor service's composer, which writes it; a task still loading
-            // shows what its session remembers, read-only.
-            NotepadConversationEditor::Target target{
-                .conversationId = *selected,
-                .composer = live ? &editor.session().composer() : &session->composerController(),
-                .initialDialogItems = session != nullptr ? session->dialogItems() : QList<DialogListItem>(),
-                .activeDialogId = !live && session != nullptr ? session->dialogId() : std::nullopt,
-                .readOnly = !live,
-            };
-            const NotepadConversationEditor::Target& shown = editor_->target();
-            if (shown.conversationId != target.conversationId || shown.composer != target.composer ||
-                shown.readOnly != target.readOnly || shown.activeDialogId != target.activeDialogId) {
-                editor_->showConversation(target);
-            }
-            editorArea_->setCurrentWidget(editor_);
-        }
-    }
+    const std::optional<EditorContext>& context = editor.session().context();
+    editorArea_->show(NotepadEditorArea::Selection{
+        .conversationId = selected,
+        .live = selected && !blocked && editor.session().selectedConversationId() == selected && context &&
+                context->conversationId == *selected,
+        .liveComposer = &editor.session().composer(),
+        .session = selected ? parts_.controller().editorSessionFor(*selected) : nullptr,
+        .blocked = blocked,
+        .exitLabel = parts_.bridge().exitLabel(),
+        .placement = parts_.controller().state().taskBarPlacement,
+    });
     refreshBottomBar();
 }
 
@@ -770,7 +520,7 @@ void NotepadModeScreen::refreshBottomBar()
 {
     bottomBar_->show(NotepadBottomBar::State{
         .placement = parts_.controller().state().taskBarPlacement,
-        .searchShown = searchVisible_,
+        .searchShown = search_->isShown(),
         .hasSelectedTask = selectedConversationId().has_value(),
         .transitioning = parts_.bridge().isTransitioning(),
         .exitLabel = parts_.bridge().exitLabel(),
@@ -1089,14 +839,7 @@ std::optional<QRect> NotepadModeScreen::taskAnchorRect(const QString& conversati
         }
         return QRect(window()->mapFromGlobal(row->topLeft()), row->size());
     }
-    // A rebuilt strip hides the tabs it replaces until they are deleted.
-    for (QWidget* tab : tabStrip_->findChildren<QWidget*>(QStringLiteral("notepadHorizontalTask-") + conversationId)) {
-        const QRect onStrip(tab->mapTo(tabScroll_->viewport(), QPoint(0, 0)), tab->size());
-        if (tab->isVisible() && tabScroll_->viewport()->rect().intersects(onStrip)) {
-            return QRect(tab->mapTo(window(), QPoint(0, 0)), tab->size());
-        }
-    }
-    return std::nullopt;
+    return topBar_->taskWindowRect(conversationId);
 }
 
 void NotepadModeScreen::invokeConversationShortcut(NotepadConversationShortcutAction action)
@@ -1110,7 +853,7 @@ void NotepadModeScreen::invokeConversationShortcut(NotepadConversationShortcutAc
         return;
     }
     std::optional<QRect> anchor = taskAnchorRect(*selected);
-    if (!anchor && editorArea_->currentWidget() == editor_) {
+    if (!anchor && editorArea_->showsEditor()) {
         if (const std::optional<QRect> prompt = editor_->activePromptAnchorRect()) {
             anchor = QRect(window()->mapFromGlobal(prompt->topLeft()), prompt->size());
         }
@@ -1141,106 +884,14 @@ void NotepadModeScreen::invokeConversationShortcut(NotepadConversationShortcutAc
 
 void NotepadModeScreen::invokePromptShortcut(NotepadPromptShortcutAction action)
 {
-    if (isInteractionBlocked() || editorArea_->currentWidget() != editor_ || editor_->target().readOnly) {
-        return;
+    if (!isInteractionBlocked() && editorArea_->showsEditor()) {
+        promptShortcuts_->invoke(action);
     }
-    // Only the prompt the editor shows open, and only while the editor service edits that same
-    // prompt: its composer is the text these act on.
-    const std::optional<QString>& active = editor_->activeDialogId();
-    const std::optional<EditorContext>& context = workspace_.editor().session().context();
-    if (!active || !context || context->dialogId != *active) {
-        return;
-    }
-    WorkspacePaneActions* actions = workspace_.paneActions();
-    const std::optional<QRect> anchor = editor_->activePromptAnchorRect();
-    switch (action) {
-    case NotepadPromptShortcutAction::copyPrimary:
-        if (actions != nullptr) {
-            workspace_.work().start(runCopy(actions->copyComposer(actions->promptTarget(), false)));
-        }
-        return;
-    case NotepadPromptShortcutAction::openCopyTargetMenu: {
-        if (actions == nullptr || !anchor) {
-            return;
-        }
-        QPointer<NotepadModeScreen> self(this);
-        PromptTargetMenu::show(this, QRect(window()->mapFromGlobal(anchor->topLeft()), anchor->size()),
-                               actions->promptTarget(), [self](PromptTarget target) {
-                                   WorkspacePaneActions* chosen = self ? self->workspace_.paneActions() : nullptr;
-                                   if (chosen != nullptr) {
-                                       // A target chosen in the menu starts the Codex Web cycle over.
-                                       self->workspace_.work().start(
-                                           self->runCopy(chosen->copyComposer(normalizedTarget(target), true)));
-                                   }
-                               });
-        return;
-    }
-    case NotepadPromptShortcutAction::saveVersion:
-        workspace_.work().start([](QPointer<NotepadModeScreen> self) -> QCoro::Task<> {
-            QCoro::Task<> saving = self->workspace_.editor().promptLifecycle().saveVersion();
-            co_await std::move(saving);
-            if (self) {
-                self->scheduleComposerFocus();
-            }
-        }(this));
-        return;
-    case NotepadPromptShortcutAction::openReorderMenu:
-        if (anchor) {
-            showReorderMenu(*active, *anchor);
-        }
-        return;
-    }
-}
-
-QCoro::Task<> NotepadModeScreen::runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying)
-{
-    QPointer<NotepadModeScreen> self(this);
-    const std::optional<PromptCopyMessage> message = co_await std::move(copying);
-    if (self) {
-        showPromptCopyMessage(self, message);
-        self->scheduleComposerFocus();
-    }
-}
-
-void NotepadModeScreen::showReorderMenu(const QString& dialogId, const QRect& globalAnchor)
-{
-    const std::optional<QString> selected = workspace_.editor().session().selectedConversationId();
-    NotepadEditorSession* session = selected ? parts_.controller().editorSessionFor(*selected) : nullptr;
-    if (session == nullptr) {
-        return;
-    }
-    const QList<DialogListItem>& prompts = session->dialogItems();
-    qsizetype index = -1;
-    for (qsizetype row = 0; row < prompts.size(); ++row) {
-        if (prompts[row].dialog.id == dialogId) {
-            index = row;
-        }
-    }
-    // A prompt no longer in its task's list is not moved.
-    if (index < 0) {
-        return;
-    }
-    auto* menu = new DialogReorderMenu(index > 0, index < prompts.size() - 1, true, this);
-    QPointer<NotepadModeScreen> self(this);
-    connect(menu, &DialogReorderMenu::chosen, this, [self, dialogId](DialogReorderMenu::Action action) {
-        if (!self) {
-            return;
-        }
-        EditorPromptOperations& prompts = self->workspace_.editor().prompts();
-        self->workspace_.work().start(action == DialogReorderMenu::Action::moveUp
-                                          ? prompts.moveDialogUp(DialogId(dialogId))
-                                          : prompts.moveDialogDown(DialogId(dialogId)));
-        self->scheduleComposerFocus();
-    });
-    const QWidget* top = window();
-    menu->popup(globalAnchor, QRect(top->mapToGlobal(QPoint(0, 0)), top->size()));
 }
 
 void NotepadModeScreen::copyInitialSnippets()
 {
-    if (InitialSnippetsCopy* initialSnippets = workspace_.sidebarControls().initialSnippets()) {
-        workspace_.work().start(runCopy(initialSnippets->copy()));
-    }
+    promptShortcuts_->copyInitialSnippets();
 }
 
 bool NotepadModeScreen::canOpenStatusFilter() const
@@ -1296,17 +947,8 @@ bool NotepadModeScreen::eventFilter(QObject* watched, QEvent* event)
             if (parts_.controller().state().taskBarPlacement == NotepadTaskBarPlacement::left) {
                 dragScroller_->update(&leftBar_->list(), Qt::Vertical, pointer);
             } else {
-                dragScroller_->update(tabScroll_, Qt::Horizontal, pointer);
+                dragScroller_->update(&topBar_->strip(), Qt::Horizontal, pointer);
             }
-        }
-        // Between the groups the strip takes the drag's moves (for the scroll) but no drop.
-        if (widget == tabStrip_ && notepad_task_drag::conversationIdOf(drag->mimeData())) {
-            if (type == QEvent::DragEnter) {
-                drag->acceptProposedAction();
-            } else {
-                drag->ignore();
-            }
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -1316,75 +958,18 @@ bool NotepadModeScreen::eventFilter(QObject* watched, QEvent* event)
 
 namespace quillory {
 
-void NotepadModeScreen::setBarScope(WorkspaceQuickSearchNotepadBarScope scope)
+void NotepadModeScreen::revealBarMatch(bool isTask, const QString& id)
 {
-    barScope_ = std::move(scope);
-    if (!quickSearchVisible_ || barReportScheduled_ ||
-        (reportedBarScope_ && reportedBarScope_->hasSameSignatureAs(barScope_))) {
-        return;
-    }
-    // Told after the build, so that a build replaced by the next one in the same turn is not.
-    barReportScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        barReportScheduled_ = false;
-        if (!quickSearchVisible_ || (reportedBarScope_ && reportedBarScope_->hasSameSignatureAs(barScope_))) {
-            return;
-        }
-        reportedBarScope_ = barScope_;
-        workspace_.quickSearch().updateNotepadBarScope(barScope_);
-    });
-}
-
-void NotepadModeScreen::handleQuickSearchChanged()
-{
-    WorkspaceQuickSearchService& quickSearch = workspace_.quickSearch();
-    if (quickSearch.isVisible() != quickSearchVisible_) {
-        quickSearchVisible_ = quickSearch.isVisible();
-        if (!quickSearchVisible_) {
-            // Shown again, the search is told the bar anew.
-            reportedBarScope_.reset();
-            revealedBarMatchKey_.clear();
-            quickSearch.clearNotepadBarScope();
-            return;
-        }
-        setBarScope(barScope_);
-    }
-    revealBarMatch();
-}
-
-void NotepadModeScreen::revealBarMatch()
-{
-    const std::optional<WorkspaceQuickSearchMatch> match = workspace_.quickSearch().currentMatch();
-    const bool onTask = match && match->target == WorkspaceQuickSearchTarget::notepadTaskTitle;
-    const bool onProject = match && match->target == WorkspaceQuickSearchTarget::notepadProjectName;
-    if (!onTask && !onProject) {
-        revealedBarMatchKey_.clear();
-        return;
-    }
-    const QString key = match->entryId + QLatin1Char(':') + QString::number(match->start) + QLatin1Char(':') +
-                        QString::number(match->end);
-    if (key == revealedBarMatchKey_) {
-        return;
-    }
-    revealedBarMatchKey_ = key;
-    const QString prefix = onTask ? WorkspaceQuickSearchService::notepadTaskTitleEntryId(QString())
-                                  : WorkspaceQuickSearchService::notepadProjectNameEntryId(QString());
-    const QString id = match->entryId.mid(prefix.size());
     if (!leftBar_->isHidden()) {
-        if (onTask) {
+        if (isTask) {
             leftBar_->revealTask(id);
         } else {
             leftBar_->revealProjectGroup(id);
         }
-        return;
-    }
-    const QString name =
-        (onTask ? QStringLiteral("notepadHorizontalTask-") : QStringLiteral("notepadHorizontalProjectGroup-")) + id;
-    for (QWidget* widget : tabStrip_->findChildren<QWidget*>(name)) {
-        if (widget->isVisible()) {
-            tabScroll_->ensureWidgetVisible(widget, 40, 0);
-            return;
-        }
+    } else if (isTask) {
+        topBar_->revealTask(id);
+    } else {
+        topBar_->revealProjectGroup(id);
     }
 }
 

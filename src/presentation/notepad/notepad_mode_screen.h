@@ -1,7 +1,5 @@
 #pragma once
 
-#include "application/search/workspace_quick_search_workspace_scope.h"
-#include "application/services/prompt_copy/prompt_copy_message.h"
 #include "application/workspace/task_actions/conversation_context_menu_model.h"
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/dialog_search_result.h"
@@ -21,22 +19,18 @@
 #include <optional>
 #include <vector>
 
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-
 namespace quillory {
 
 class NotepadBottomBar;
 class NotepadDragAutoScroller;
 class NotepadConversationEditor;
-class NotepadEmptyEditor;
+class NotepadEditorArea;
 class NotepadLeftTaskBar;
-class NotepadSearchBox;
 class NotepadModeParts;
+class NotepadPromptShortcuts;
+class NotepadTaskBarFindInView;
+class NotepadTaskSearch;
+class NotepadTopTaskBar;
 class WorkspaceScreenController;
 struct NotepadProjectTabGroup;
 
@@ -103,11 +97,6 @@ public:
     void focusTaskSearch();
     // Appends the snippet to the open prompt of the selected task.
     void insertSearchSnippet(const QString& snippetId);
-    // The task picker under "All visible tasks": the tasks of the workspace's project under the
-    // notepad's filter; picking one selects it.
-    void showConversationPicker();
-    // The menu of a project's group in the top bar: "Close all" closes the group's tabs.
-    void showProjectGroupMenu(const QString& projectId, const QString& label, QPoint globalPosition);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -121,15 +110,10 @@ private:
     QCoro::Task<> runNewPrompt();
     QCoro::Task<> runMove(QString conversationId, QString projectId, QString projectLabel);
     QCoro::Task<> runInsertSnippet(QString snippetId);
-    QCoro::Task<> runCopy(QCoro::Task<std::optional<PromptCopyMessage>> copying);
     // The selected task's tab or row in window coordinates, when it is on screen.
     std::optional<QRect> taskAnchorRect(const QString& conversationId) const;
-    void showReorderMenu(const QString& dialogId, const QRect& globalAnchor);
-    // Find-in-view matches the task titles and project names the task bar shows, while it is open.
-    void setBarScope(WorkspaceQuickSearchNotepadBarScope scope);
-    void handleQuickSearchChanged();
     // Brings the task or group of the current find-in-view match into view.
-    void revealBarMatch();
+    void revealBarMatch(bool isTask, const QString& id);
     bool beginNavigation();
     void endNavigation();
 
@@ -163,42 +147,28 @@ private:
     NotepadModeParts& parts_;
     TaskMenuOpener showTaskContextMenu_;
 
-    QWidget* searchRow_;
-    QWidget* topBar_;
-    QScrollArea* tabScroll_;
-    QWidget* tabStrip_;
-    QHBoxLayout* tabStripLayout_;
-    QToolButton* newTaskButton_;
-    QToolButton* visibleTasksButton_;
+    NotepadTaskSearch* search_;
+    NotepadTopTaskBar* topBar_;
     NotepadLeftTaskBar* leftBar_;
-    QStackedWidget* editorArea_;
-    NotepadEmptyEditor* emptyEditor_;
-    QWidget* loadingEditor_;
+    NotepadEditorArea* editorArea_;
     NotepadConversationEditor* editor_;
     NotepadBottomBar* bottomBar_;
-    // None where the workspace has no full-text index to ask.
-    NotepadSearchBox* searchBox_ = nullptr;
+    NotepadTaskBarFindInView* findInView_;
+    NotepadPromptShortcuts* promptShortcuts_;
 
     QHash<QString, const ConversationListOrderRecord*> recordsById_;
     QStringList visibleIds_;
     QSet<QString> movingConversationIds_;
     std::optional<QString> draggedConversationId_;
-    WorkspaceQuickSearchNotepadBarScope barScope_;
-    std::optional<WorkspaceQuickSearchNotepadBarScope> reportedBarScope_;
-    QString revealedBarMatchKey_;
-    bool quickSearchVisible_ = false;
-    bool barReportScheduled_ = false;
     NotepadDragAutoScroller* dragScroller_;
     std::optional<QString> selectedConversationId_;
     std::optional<QString> lastEditorConversationId_;
-    QString topBarSignature_;
     int caretLine_ = 1;
     int caretColumn_ = 1;
     bool isNavigating_ = false;
     bool lastTransitioning_ = false;
     bool didReconcilePersistedTabs_ = false;
     bool focusScheduled_ = false;
-    bool searchVisible_ = false;
 };
 
 } // namespace quillory
