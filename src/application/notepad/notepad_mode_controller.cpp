@@ -16,13 +16,41 @@ namespace {
 QStringList normalizedIds(const QStringList& ids)
 {
     QStringList normalized;
+    QSet<QString> seen;
     for (const QString& id : ids) {
         const QString trimmed = TextNormalizer::trim(id);
-        if (!trimmed.isEmpty() && !normalized.contains(trimmed)) {
+        if (!trimmed.isEmpty() && !seen.contains(trimmed)) {
+            seen.insert(trimmed);
             normalized.append(trimmed);
         }
     }
     return normalized;
+}
+
+// The newest `limit` ids of `ids` in their order, `kept` among them whatever its age.
+QStringList newestIds(const QStringList& ids, qsizetype limit, const std::optional<QString>& kept)
+{
+    if (ids.size() <= limit) {
+        return ids;
+    }
+    const qsizetype firstNewest = ids.size() - limit;
+    const bool keptIsOld = kept && ids.indexOf(*kept) >= 0 && ids.indexOf(*kept) < firstNewest;
+    QStringList newest;
+    newest.reserve(limit);
+    if (keptIsOld) {
+        newest.append(*kept);
+    }
+    for (qsizetype index = firstNewest + (keptIsOld ? 1 : 0); index < ids.size(); ++index) {
+        newest.append(ids[index]);
+    }
+    return newest;
+}
+
+void logTabsLeftOut(const QString& message, qsizetype kept, qsizetype dropped)
+{
+    AppLogger::instance().info(
+        message, QStringLiteral("workspace"),
+        LogDetails{{"kept", kept}, {"dropped", dropped}, {"limit", NotepadModeController::kMaxOpenTabs}});
 }
 
 } // namespace
@@ -68,6 +96,12 @@ void NotepadModeController::restore()
         } else {
             next.activeConversationId.reset();
         }
+        const qsizetype stored = next.openConversationIds.size();
+        if (stored > kMaxOpenTabs) {
+            next.openConversationIds = newestIds(next.openConversationIds, kMaxOpenTabs, next.activeConversationId);
+            logTabsLeftOut(QStringLiteral("notepad restored the newest of its saved tabs and left the oldest out"),
+                           next.openConversationIds.size(), stored - next.openConversationIds.size());
+        }
     }
     if (next != state_) {
         state_ = std::move(next);
@@ -104,6 +138,7 @@ void NotepadModeController::openConversation(const QString& conversationId)
         state_.openConversationIds.append(id);
     }
     state_.activeConversationId = id;
+    closeOldestBeyondLimit();
     markTabsChanged();
     if (added) {
         notify();
@@ -131,11 +166,10 @@ void NotepadModeController::closeConversations(const QStringList& conversationId
     if (closing.isEmpty()) {
         return;
     }
-    for (const QString& id : closing) {
-        state_.openConversationIds.removeAll(id);
-        state_.recentlyCreatedConversationIds.removeAll(id);
-    }
-    if (state_.activeConversationId && closing.contains(*state_.activeConversationId)) {
+    const auto isClosing = [&requested](const QString& id) { return requested.contains(id); };
+    state_.openConversationIds.removeIf(isClosing);
+    state_.recentlyCreatedConversationIds.removeIf(isClosing);
+    if (state_.activeConversationId && requested.contains(*state_.activeConversationId)) {
         state_.activeConversationId.reset();
     }
     disposeSessions(closing);
@@ -155,6 +189,7 @@ void NotepadModeController::markConversationCreated(const QString& conversationI
     state_.activeConversationId = id;
     state_.recentlyCreatedConversationIds.removeAll(id);
     state_.recentlyCreatedConversationIds.prepend(id);
+    closeOldestBeyondLimit();
     markTabsChanged();
     notify();
     saveOpenTabsNow();
@@ -283,6 +318,26 @@ void NotepadModeController::markTabsChanged()
 {
     tabsChangedLocally_ = true;
     hasTabHistory_ = true;
+}
+
+void NotepadModeController::closeOldestBeyondLimit()
+{
+    if (state_.openConversationIds.size() <= kMaxOpenTabs) {
+        return;
+    }
+    const QStringList newest = newestIds(state_.openConversationIds, kMaxOpenTabs, state_.activeConversationId);
+    const QSet<QString> kept(newest.begin(), newest.end());
+    QStringList closed;
+    for (const QString& id : state_.openConversationIds) {
+        if (!kept.contains(id)) {
+            closed.append(id);
+        }
+    }
+    state_.openConversationIds = newest;
+    state_.recentlyCreatedConversationIds.removeIf([&kept](const QString& id) { return !kept.contains(id); });
+    disposeSessions(closed);
+    logTabsLeftOut(QStringLiteral("notepad closed its oldest tabs to stay within its limit of open tabs"),
+                   newest.size(), closed.size());
 }
 
 void NotepadModeController::saveOpenTabsNow()

@@ -26,6 +26,10 @@ class TimerFactory;
 // only, DRAFT, OPEN and EXECUTING at first), the task-bar placement and one editor session per
 // open task. The workspace builds one for its whole life, long before notepad mode is entered.
 //
+// At most kMaxOpenTabs tabs are open, more than anyone can work through in a strip: opening one
+// more closes the oldest (the first in tab order, never the active one), and a longer stored list
+// is cut to its newest tabs as it is restored. Each cut is logged.
+//
 // The tabs are written at once after a tab is added, closed, created or dropped, and 200 ms after
 // the last of a run of switches between open tabs, so switching costs one write. A pending write
 // is made by flushOpenTabs() (the workspace calls it when notepad mode is left and whenever the
@@ -36,6 +40,7 @@ class NotepadModeController final : public QObject {
 
 public:
     static constexpr int kSwitchSaveDelayMs = 200;
+    static constexpr int kMaxOpenTabs = 100;
 
     NotepadModeController(NotepadModePreferencesStore& store, TimerFactory& timers, QObject* parent = nullptr);
     ~NotepadModeController() override;
@@ -49,7 +54,8 @@ public:
     // Applies the stored placement and tabs, once; later calls do nothing. A placement or tabs
     // changed before it ran win over the stored ones. Ids are trimmed, blank ones dropped and a
     // repeated id kept at its first place; a stored active id that is not among them gives way to
-    // the last id. Writes nothing.
+    // the last id. Beyond kMaxOpenTabs the oldest are left out (the active one stays). Writes
+    // nothing.
     void restore();
 
     // The active tab while it is open, else the last tab, else none.
@@ -95,6 +101,8 @@ signals:
 
 private:
     void markTabsChanged();
+    // Closes the oldest tabs other than the active one while more than kMaxOpenTabs are open.
+    void closeOldestBeyondLimit();
     void saveOpenTabsNow();
     void scheduleSave();
     void writeOpenTabs();

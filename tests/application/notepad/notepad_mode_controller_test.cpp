@@ -167,6 +167,78 @@ TEST_F(NotepadModeControllerTest, RestoreNormalisesStoredRecords)
     }
 }
 
+TEST_F(NotepadModeControllerTest, AStoredListBeyondTheLimitRestoresItsNewestTabsAndKeepsTheActiveOne)
+{
+    constexpr int limit = NotepadModeController::kMaxOpenTabs;
+    auto lines = std::make_shared<QStringList>();
+    AppLogger::instance().setConsolePrinter([lines](const QString& line) { lines->append(line); });
+    QStringList ids;
+    for (int index = 0; index < 5000; ++index) {
+        ids << QStringLiteral("t%1").arg(index);
+    }
+    const auto stored = [&ids](const QString& active) {
+        return QStringLiteral(R"({"conversationIds":["%1"],"activeConversationId":"%2"})")
+            .arg(ids.join(QStringLiteral("\",\"")), active);
+    };
+    struct Case {
+        QString active;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        // The newest tabs, in their order.
+        {"t4999", ids.mid(5000 - limit)},
+        // An old active tab stays, first, and one more of the oldest goes.
+        {"t7", QStringList{"t7"} + ids.mid(5000 - limit + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active.toStdString());
+        lines->clear();
+        storeTabs(stored(c.active));
+        auto controller = makeController();
+        controller->restore();
+        EXPECT_EQ(controller->state().openConversationIds, c.expected);
+        EXPECT_EQ(controller->state().activeConversationId, c.active);
+        ASSERT_EQ(lines->size(), 1);
+        EXPECT_TRUE(lines->at(0).contains("left the oldest out") && lines->at(0).contains("\"dropped\":4900"))
+            << lines->at(0).toStdString();
+        EXPECT_TRUE(store.tabWritesAtMs.empty());
+    }
+}
+
+TEST_F(NotepadModeControllerTest, OpeningOrCreatingBeyondTheLimitClosesTheOldestTabAndItsSession)
+{
+    constexpr int limit = NotepadModeController::kMaxOpenTabs;
+    auto controller = makeController();
+    for (int index = 0; index < limit; ++index) {
+        controller->openConversation(QStringLiteral("t%1").arg(index));
+    }
+    controller->markConversationCreated("t0");
+    controller->ensureEditorSession("t1", std::nullopt, {});
+    controller->openConversation("t50");
+    auto lines = std::make_shared<QStringList>();
+    AppLogger::instance().setConsolePrinter([lines](const QString& line) { lines->append(line); });
+
+    // t0 was created last: it is the newest tab now, so t1 is the oldest.
+    controller->openConversation("new");
+    QStringList open = controller->state().openConversationIds;
+    EXPECT_EQ(open.size(), limit);
+    EXPECT_FALSE(open.contains("t1"));
+    EXPECT_EQ(open.first(), "t2");
+    EXPECT_EQ(open.last(), "new");
+    EXPECT_EQ(controller->editorSessionFor("t1"), nullptr);
+    EXPECT_EQ(controller->state().activeConversationId, "new");
+    ASSERT_EQ(lines->size(), 1);
+    EXPECT_TRUE(lines->at(0).contains("closed its oldest tabs")) << lines->at(0).toStdString();
+
+    controller->markConversationCreated("created");
+    open = controller->state().openConversationIds;
+    EXPECT_EQ(open.size(), limit);
+    EXPECT_EQ(open.first(), "t3");
+    EXPECT_EQ(controller->state().recentlyCreatedConversationIds, (QStringList{"created", "t0"}));
+    EXPECT_TRUE(storedTabs()->contains(R"("activeConversationId":"created")"));
+    EXPECT_FALSE(storedTabs()->contains(R"("t2")"));
+}
+
 TEST_F(NotepadModeControllerTest, ChangesMadeBeforeRestoreWinOverTheStoredOnesAndRestoreRunsOnce)
 {
     storeTabs(R"({"conversationIds":["x","y"],"activeConversationId":"x"})");
