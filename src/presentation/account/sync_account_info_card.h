@@ -9,7 +9,7 @@ namespace quillory {
 
 // A card of the account page: a tile with a symbol beside the title and, when given, the subtitle;
 // the card's content follows below. The compact form (the side cards) is a smaller version.
-class SyncAccountInfoCard final : public QWidget {
+class SyncAccountInfoCard : public QWidget {
     Q_OBJECT
 
 public:

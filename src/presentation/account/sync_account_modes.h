@@ -9,4 +9,14 @@ enum class SyncAccountInitialMode { login, register_, reviewLibraryBinding };
 // The mode of the sign-in form.
 enum class SyncAccountFormMode { login, register_ };
 
+// What the page's primary card holds, one at a time.
+enum class SyncAccountPanel {
+    authUnavailable,
+    passwordResetRequest,
+    passwordResetConfirm,
+    emailVerification,
+    signIn,
+    sessionActions,
+};
+
 } // namespace quillory

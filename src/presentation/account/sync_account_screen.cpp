@@ -16,17 +16,18 @@
 #include "presentation/account/forms/password_reset_confirm_form.h"
 #include "presentation/account/forms/password_reset_request_form.h"
 #include "presentation/account/forms/sync_account_auth_form.h"
-#include "presentation/account/forms/sync_account_button.h"
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/library_binding_resolution_sheet.h"
+#include "presentation/account/sync_account_device_card.h"
 #include "presentation/account/sync_account_error_messages.h"
-#include "presentation/account/sync_account_fact_lines.h"
-#include "presentation/account/sync_account_info_card.h"
+#include "presentation/account/sync_account_hero_card.h"
+#include "presentation/account/sync_account_library_binding_card.h"
+#include "presentation/account/sync_account_primary_panel.h"
+#include "presentation/account/sync_account_status_card.h"
 #include "presentation/account/sync_account_texts.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/legal/widget_legal_acceptance_screen.h"
-#include "presentation/shared/quillory_header_icon.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QBoxLayout>
@@ -37,7 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 
 namespace quillory {
@@ -46,55 +46,7 @@ namespace {
 using Disposition = SyncOrchestratorResultDisposition;
 
 const QString kLegalRequired = QStringLiteral("Legal terms must be accepted before using sync.");
-const QString kRefreshSubmitLabel = QStringLiteral("Sign in again to refresh this device’s session.");
 constexpr int kContentMargin = 24;
-
-struct PanelText {
-    const char* title;
-    const char* subtitle;
-    const char* symbol;
-};
-
-PanelText panelText(SyncAccountScreen::Panel panel, SyncAccountFormMode mode, bool refresh)
-{
-    using Panel = SyncAccountScreen::Panel;
-    switch (panel) {
-    case Panel::authUnavailable:
-        return {"Sync auth unavailable",
-                "Auth uses the same backend base URLs as sync. Once push or pull is configured, this form becomes "
-                "active immediately.",
-                "○"};
-    case Panel::passwordResetRequest:
-        return {"Reset your password",
-                "Enter your account email. If the account can reset its password, Quillory will email a reset code.",
-                "↺"};
-    case Panel::passwordResetConfirm:
-        return {"Choose a new password",
-                "Enter the reset code from your email and choose a new password. After it succeeds, log in normally.",
-                "↺"};
-    case Panel::emailVerification:
-        return {"Verify your email",
-                "Enter the code sent to your email. After verification, log in with the same email and password.", "@"};
-    case Panel::signIn:
-        if (refresh) {
-            return {"Refresh this device’s session",
-                    "Your account is still local to this app, but the sync server needs a fresh sign-in for this "
-                    "device.",
-                    "↺"};
-        }
-        if (mode == SyncAccountFormMode::register_) {
-            return {"Create a sync account",
-                    "Create an account for this installation without changing the rest of your local-first "
-                    "workflow.",
-                    "+"};
-        }
-        return {"Sign in to this device",
-                "Use the same account you already trust so sync can authenticate quietly in the background.", "→"};
-    case Panel::sessionActions:
-        return {"Session actions", "The current account is ready for authenticated push and pull on this device.", "✓"};
-    }
-    return {"", "", ""};
-}
 
 bool isAuthError(const std::exception_ptr& error, const std::function<bool(const AuthApiException&)>& test)
 {
@@ -142,16 +94,6 @@ std::optional<QString> nonBlank(const std::optional<QString>& text)
     return text->trimmed();
 }
 
-QLabel* wrappedLabel(const QString& key, AppTextStyle style, QWidget* parent, std::optional<int> weight = {})
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTypography::font(style, parent->font(), weight));
-    return label;
-}
-
 } // namespace
 
 SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountInitialMode initialMode, QWidget* parent)
@@ -186,129 +128,44 @@ SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountIn
     bar->addWidget(back);
     bar->addWidget(title, 1);
 
-    // The hero card.
-    auto* hero = new SyncAccountInfoCard(QStringLiteral("syncAccountHeroCard"), false, content_);
-    heroTitle_ = wrappedLabel(QStringLiteral("syncAccountHeroTitle"), AppTextStyle::titleMedium, hero, 800);
-    heroDescription_ = wrappedLabel(QStringLiteral("syncAccountHeroDescription"), AppTextStyle::bodyMedium, hero);
-    heroPill_ = wrappedLabel(QStringLiteral("syncAccountHeroPill"), AppTextStyle::labelMedium, hero, 600);
-    auto* localPill = wrappedLabel(QStringLiteral("syncAccountHeroLocalPill"), AppTextStyle::labelMedium, hero, 600);
-    localPill->setText(QStringLiteral("⚡ Local-first workspace"));
-    heroEmailPill_ = wrappedLabel(QStringLiteral("syncAccountHeroEmailPill"), AppTextStyle::labelMedium, hero, 600);
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
-    for (QLabel* pill : {heroPill_, localPill, heroEmailPill_}) {
-        pill->setWordWrap(false);
-        pill->setContentsMargins(10, 4, 10, 4);
-        pills->addWidget(pill);
-    }
-    pills->addStretch(1);
-    hero_ = hero;
-    auto* heroIcon = new QuilloryHeaderIcon(48, hero);
-    heroIcon->setObjectName(QStringLiteral("syncAccountHeroIcon"));
-    auto* heroTexts = new QVBoxLayout;
-    heroTexts->setSpacing(6);
-    heroTexts->addWidget(heroTitle_);
-    heroTexts->addWidget(heroDescription_);
-    heroHeader_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    heroHeader_->setSpacing(16);
-    heroHeader_->addWidget(heroIcon, 0, Qt::AlignTop | Qt::AlignLeft);
-    heroHeader_->addLayout(heroTexts, 1);
-    hero->body()->addLayout(heroHeader_);
-    hero->body()->addLayout(pills);
-    hero->installEventFilter(this);
-
-    // The primary panel.
-    auto* primary = new SyncAccountInfoCard(QStringLiteral("syncAccountPrimaryCard"), false, content_);
-    primaryCard_ = primary;
-    primaryTitle_ = primary->title();
-    primarySubtitle_ = primary->subtitle();
-    primarySymbol_ = primary->symbol();
-    panels_ = new QStackedWidget(primary);
-    unavailableText_ = wrappedLabel(QStringLiteral("syncAccountUnavailableText"), AppTextStyle::bodyMedium, panels_);
-    unavailableText_->setText(
-        QStringLiteral("Configure sync push or pull URLs first. Auth uses the same backend base URLs as sync."));
-    unavailableText_->setForegroundRole(QPalette::PlaceholderText);
+    hero_ = new SyncAccountHeroCard(content_);
     const auto guarded = [this](QCoro::Task<> (SyncAccountScreen::*flow)()) {
         return [this, flow]() -> QCoro::Task<> { return (this->*flow)(); };
     };
-    resetRequestForm_ = new PasswordResetRequestForm(services_.clock, services_.timers,
-                                                     {.onSubmit = guarded(&SyncAccountScreen::requestPasswordReset),
-                                                      .onBackToLogin = [this] { backToLoginFromPasswordReset(); }},
-                                                     panels_);
-    resetConfirmForm_ =
-        new PasswordResetConfirmForm(services_.clock, services_.timers,
-                                     {.onConfirm = guarded(&SyncAccountScreen::confirmPasswordReset),
-                                      .onRequestNewCode = guarded(&SyncAccountScreen::requestNewPasswordResetCode),
-                                      .onBackToLogin = [this] { backToLoginFromPasswordReset(); }},
-                                     panels_);
-    verificationForm_ = new EmailVerificationForm(services_.clock, services_.timers,
-                                                  {.onVerify = guarded(&SyncAccountScreen::confirmVerification),
-                                                   .onResend = guarded(&SyncAccountScreen::resendVerification),
-                                                   .onBackToLogin = [this] { backToLoginFromVerification(); }},
-                                                  panels_);
-    authForm_ = new SyncAccountAuthForm({.onModeChanged = [this](SyncAccountFormMode chosen) { switchMode(chosen); },
-                                         .onSubmit = guarded(&SyncAccountScreen::submit),
-                                         .onForgotPassword = [this] { openPasswordResetRequest(); }},
-                                        panels_);
-    auto* sessionActions = new QWidget(panels_);
-    logoutButton_ = new SyncAccountButton(QStringLiteral("syncAccountLogoutButton"), QStringLiteral("Log out"),
-                                          SyncAccountButton::Look::filled, sessionActions);
-    connect(logoutButton_, &QPushButton::clicked, this, [this] {
-        if (!isSubmitting_) {
-            UnhandledErrorZone::guard(logout());
-        }
-    });
-    auto* sessionColumn = new QVBoxLayout(sessionActions);
-    sessionColumn->setContentsMargins(0, 0, 0, 0);
-    sessionColumn->addWidget(logoutButton_);
-    sessionColumn->addStretch(1);
-    for (QWidget* page : std::initializer_list<QWidget*>{unavailableText_, resetRequestForm_, resetConfirmForm_,
-                                                         verificationForm_, authForm_, sessionActions}) {
-        panels_->addWidget(page);
-    }
-    primary->body()->addWidget(panels_);
+    primary_ = new SyncAccountPrimaryPanel(
+        services_.clock, services_.timers,
+        {.signIn = {.onModeChanged = [this](SyncAccountFormMode chosen) { switchMode(chosen); },
+                    .onSubmit = guarded(&SyncAccountScreen::submit),
+                    .onForgotPassword = [this] { openPasswordResetRequest(); }},
+         .verification = {.onVerify = guarded(&SyncAccountScreen::confirmVerification),
+                          .onResend = guarded(&SyncAccountScreen::resendVerification),
+                          .onBackToLogin = [this] { backToLoginFromVerification(); }},
+         .resetRequest = {.onSubmit = guarded(&SyncAccountScreen::requestPasswordReset),
+                          .onBackToLogin = [this] { backToLoginFromPasswordReset(); }},
+         .resetConfirm = {.onConfirm = guarded(&SyncAccountScreen::confirmPasswordReset),
+                          .onRequestNewCode = guarded(&SyncAccountScreen::requestNewPasswordResetCode),
+                          .onBackToLogin = [this] { backToLoginFromPasswordReset(); }},
+         .onLogout =
+             [this] {
+                 if (!isSubmitting_) {
+                     UnhandledErrorZone::guard(logout());
+                 }
+             }},
+        content_);
 
     // The side column.
     sideColumn_ = new QWidget(content_);
     sideColumn_->setObjectName(QStringLiteral("syncAccountSideColumn"));
+    statusCard_ = new SyncAccountStatusCard(sideColumn_);
+    bindingCard_ = new SyncAccountLibraryBindingCard(sideColumn_);
+    connect(bindingCard_, &SyncAccountLibraryBindingCard::reviewRequested, this,
+            [this] { UnhandledErrorZone::guard(openLibraryBindingResolution()); });
     auto* side = new QVBoxLayout(sideColumn_);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(14);
-    auto* statusCard = new SyncAccountInfoCard(QStringLiteral("syncAccountStatusCard"), true, sideColumn_);
-    statusCard->setHeading(QStringLiteral("Session status"), QString(), QStringLiteral("●"));
-    statusLines_ = new SyncAccountFactLines(QStringLiteral("syncAccountStatusSummary"), statusCard);
-    statusCard->body()->addWidget(statusLines_);
-    auto* bindingCard = new SyncAccountInfoCard(QStringLiteral("syncAccountLibraryBindingCard"), true, sideColumn_);
-    bindingCard->setHeading(QStringLiteral("Library binding"), QString(), QStringLiteral("⇄"));
-    bindingLines_ = new SyncAccountFactLines(QStringLiteral("syncAccountLibraryBindingSummary"), bindingCard);
-    bindingDetail_ =
-        wrappedLabel(QStringLiteral("syncAccountLibraryBindingDetail"), AppTextStyle::bodySmall, bindingCard);
-    bindingDetail_->setForegroundRole(QPalette::PlaceholderText);
-    bindingHint_ = wrappedLabel(QStringLiteral("syncAccountLibraryBindingHint"), AppTextStyle::bodySmall, bindingCard);
-    reviewButton_ =
-        new SyncAccountButton(QStringLiteral("syncAccountLibraryResolutionButton"),
-                              QStringLiteral("Review safe options"), SyncAccountButton::Look::outlined, bindingCard);
-    connect(reviewButton_, &QPushButton::clicked, this,
-            [this] { UnhandledErrorZone::guard(openLibraryBindingResolution()); });
-    bindingCard->body()->addWidget(bindingLines_);
-    bindingCard->body()->addWidget(bindingDetail_);
-    bindingCard->body()->addWidget(bindingHint_);
-    bindingCard->body()->addWidget(reviewButton_);
-    auto* deviceCard = new SyncAccountInfoCard(QStringLiteral("syncAccountDeviceCard"), true, sideColumn_);
-    deviceCard->setHeading(QStringLiteral("Client device"), QString(), QStringLiteral("▭"));
-    deviceId_ = wrappedLabel(QStringLiteral("syncAccountDeviceId"), AppTextStyle::bodyMedium, deviceCard, 700);
-    deviceId_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QString deviceId;
-    try {
-        deviceId = services_.deviceIds.getDeviceId().trimmed();
-    } catch (...) {
-        deviceId.clear();
-    }
-    deviceId_->setText(deviceId.isEmpty() ? QStringLiteral("Unavailable") : deviceId);
-    deviceCard->body()->addWidget(deviceId_);
-    side->addWidget(statusCard);
-    side->addWidget(bindingCard);
-    side->addWidget(deviceCard);
+    side->addWidget(statusCard_);
+    side->addWidget(bindingCard_);
+    side->addWidget(new SyncAccountDeviceCard(services_.deviceIds, sideColumn_));
     side->addStretch(1);
 
     // The two columns under the hero, in a body at most 980 px wide, centred.
@@ -320,7 +177,7 @@ SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountIn
     auto* centred = new QVBoxLayout(content_);
     centred->setContentsMargins(kContentMargin, 16, kContentMargin, 24);
     centred->setSpacing(18);
-    centred->addWidget(hero);
+    centred->addWidget(hero_);
     centred->addWidget(body_);
     centred->addStretch(1);
     content_->setObjectName(QStringLiteral("syncAccountContent"));
@@ -345,8 +202,8 @@ SyncAccountScreen::SyncAccountScreen(SyncAccountServices services, SyncAccountIn
     layout->addWidget(scroll_, 1);
 
     // Start: the e-mail and display name of the session held now.
-    authForm_->emailField()->setText(services_.sessions.userEmail().value_or(QString()));
-    authForm_->displayNameField()->setText(services_.sessions.displayName().value_or(QString()));
+    authForm().emailField()->setText(services_.sessions.userEmail().value_or(QString()));
+    authForm().displayNameField()->setText(services_.sessions.displayName().value_or(QString()));
     connect(&services_.sessions, &AuthSessionManager::changed, this, &SyncAccountScreen::render);
     connect(&services_.binding, &LibrarySyncBindingController::changed, this, &SyncAccountScreen::render);
     placeColumns();
@@ -368,72 +225,68 @@ int SyncAccountScreen::bodyWidth() const
     return body_->width();
 }
 
+SyncAccountAuthForm& SyncAccountScreen::authForm() const
+{
+    return primary_->authForm();
+}
+
+EmailVerificationForm& SyncAccountScreen::verificationForm() const
+{
+    return primary_->verificationForm();
+}
+
+PasswordResetRequestForm& SyncAccountScreen::resetRequestForm() const
+{
+    return primary_->resetRequestForm();
+}
+
+PasswordResetConfirmForm& SyncAccountScreen::resetConfirmForm() const
+{
+    return primary_->resetConfirmForm();
+}
+
+SyncAccountScreen::Panel SyncAccountScreen::choosePanel(bool hasAccountClient, bool signedIn) const
+{
+    // First match wins.
+    if (!hasAccountClient) {
+        return Panel::authUnavailable;
+    }
+    if (signedIn && !requiresDeviceSessionRefresh_) {
+        return Panel::sessionActions;
+    }
+    if (showPasswordResetRequest_) {
+        return Panel::passwordResetRequest;
+    }
+    if (nonBlank(pendingPasswordResetEmail_)) {
+        return Panel::passwordResetConfirm;
+    }
+    if (nonBlank(pendingVerificationEmail_)) {
+        return Panel::emailVerification;
+    }
+    return Panel::signIn;
+}
+
 void SyncAccountScreen::render()
 {
     const SyncAccountFacts facts = SyncAccountFacts::read(services_.sessions, services_.binding);
-    const SyncAccountTexts::Hero hero = SyncAccountTexts::hero(facts, mode_, requiresDeviceSessionRefresh_);
-    heroTitle_->setText(hero.title);
-    heroDescription_->setText(hero.description);
-    heroPill_->setText(hero.pillSymbol + QStringLiteral("  ") + hero.pillLabel);
-    heroEmailPill_->setText(facts.userEmail ? QStringLiteral("@  ") + *facts.userEmail : QString());
-    heroEmailPill_->setVisible(facts.userEmail.has_value());
-
-    // First match wins.
-    if (!facts.hasAccountClient) {
-        panel_ = Panel::authUnavailable;
-    } else if (!facts.signedIn || requiresDeviceSessionRefresh_) {
-        if (showPasswordResetRequest_) {
-            panel_ = Panel::passwordResetRequest;
-        } else if (nonBlank(pendingPasswordResetEmail_)) {
-            panel_ = Panel::passwordResetConfirm;
-        } else if (nonBlank(pendingVerificationEmail_)) {
-            panel_ = Panel::emailVerification;
-        } else {
-            panel_ = Panel::signIn;
-        }
-    } else {
-        panel_ = Panel::sessionActions;
-    }
-    const PanelText text = panelText(panel_, mode_, requiresDeviceSessionRefresh_);
-    static_cast<SyncAccountInfoCard*>(primaryCard_)
-        ->setHeading(QString::fromUtf8(text.title), QString::fromUtf8(text.subtitle), QString::fromUtf8(text.symbol));
-    QWidget* shown = panels_->widget(static_cast<int>(panel_));
-    if (panels_->currentWidget() != shown) {
-        // A form shown anew starts without errors.
-        if (shown == authForm_) {
-            authForm_->resetErrors();
-        } else if (shown == verificationForm_) {
-            verificationForm_->resetErrors();
-        } else if (shown == resetRequestForm_) {
-            resetRequestForm_->resetErrors();
-        } else if (shown == resetConfirmForm_) {
-            resetConfirmForm_->resetErrors();
-        }
-        panels_->setCurrentWidget(shown);
-    }
-
-    authForm_->setMode(mode_);
-    authForm_->setBusy(isSubmitting_);
-    authForm_->setRefreshVariant(requiresDeviceSessionRefresh_,
-                                 requiresDeviceSessionRefresh_ ? kRefreshSubmitLabel : QString());
-    verificationForm_->setEmail(pendingVerificationEmail_.value_or(QString()).trimmed());
-    verificationForm_->setBusy(isConfirmingVerification_, isResendingVerification_);
-    verificationForm_->setResendCooldownEndsAt(verificationResendCooldownEndsAt_);
-    resetRequestForm_->setBusy(isRequestingPasswordReset_);
-    resetRequestForm_->setCooldownEndsAt(passwordResetCooldownEndsAt_);
-    resetConfirmForm_->setEmail(pendingPasswordResetEmail_.value_or(QString()).trimmed());
-    resetConfirmForm_->setBusy(isConfirmingPasswordReset_, isRequestingPasswordReset_);
-    resetConfirmForm_->setCooldownEndsAt(passwordResetCooldownEndsAt_);
-    logoutButton_->setEnabled(!isSubmitting_);
-    logoutButton_->setBusy(isSubmitting_);
-
-    statusLines_->setLines(SyncAccountTexts::statusLines(facts));
-    bindingLines_->setLines(SyncAccountTexts::bindingFactLines(facts));
-    bindingDetail_->setText(SyncAccountTexts::bindingDetailLine(facts.compatibility, facts.binding.has_value()));
-    const std::optional<QString> hint = SyncAccountTexts::bindingReviewHint(facts.compatibility);
-    bindingHint_->setText(hint.value_or(QString()));
-    bindingHint_->setVisible(hint.has_value());
-    reviewButton_->setVisible(hint.has_value());
+    hero_->setContent(SyncAccountTexts::hero(facts, mode_, requiresDeviceSessionRefresh_), facts.userEmail);
+    panel_ = choosePanel(facts.hasAccountClient, facts.signedIn);
+    primary_->setState({
+        .panel = panel_,
+        .mode = mode_,
+        .requiresDeviceSessionRefresh = requiresDeviceSessionRefresh_,
+        .isSubmitting = isSubmitting_,
+        .isConfirmingVerification = isConfirmingVerification_,
+        .isResendingVerification = isResendingVerification_,
+        .isRequestingPasswordReset = isRequestingPasswordReset_,
+        .isConfirmingPasswordReset = isConfirmingPasswordReset_,
+        .pendingVerificationEmail = pendingVerificationEmail_.value_or(QString()),
+        .verificationResendCooldownEndsAt = verificationResendCooldownEndsAt_,
+        .pendingPasswordResetEmail = pendingPasswordResetEmail_.value_or(QString()),
+        .passwordResetCooldownEndsAt = passwordResetCooldownEndsAt_,
+    });
+    statusCard_->setFacts(facts);
+    bindingCard_->setFacts(facts);
 }
 
 void SyncAccountScreen::placeColumns()
@@ -445,36 +298,31 @@ void SyncAccountScreen::placeColumns()
         return;
     }
     sideBySide_ = sideBySide;
-    columns_->removeWidget(primaryCard_);
+    columns_->removeWidget(primary_);
     columns_->removeWidget(sideColumn_);
     if (sideBySide) {
         columns_->setDirection(QBoxLayout::LeftToRight);
-        primaryCard_->setMaximumWidth(maxColumnWidth);
+        primary_->setMaximumWidth(maxColumnWidth);
         sideColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
-        columns_->addWidget(primaryCard_, 11, Qt::AlignTop);
+        columns_->addWidget(primary_, 11, Qt::AlignTop);
         columns_->addWidget(sideColumn_, 9, Qt::AlignTop);
     } else {
         columns_->setDirection(QBoxLayout::TopToBottom);
-        primaryCard_->setMaximumWidth(maxColumnWidth);
+        primary_->setMaximumWidth(maxColumnWidth);
         sideColumn_->setMaximumWidth(maxColumnWidth);
-        columns_->addWidget(primaryCard_, 0, Qt::AlignHCenter);
+        columns_->addWidget(primary_, 0, Qt::AlignHCenter);
         columns_->addWidget(sideColumn_, 0, Qt::AlignHCenter);
     }
 }
 
 int SyncAccountScreen::heroInnerWidth() const
 {
-    const QMargins margins = hero_->layout()->contentsMargins();
-    return hero_->width() - margins.left() - margins.right();
+    return hero_->innerWidth();
 }
 
-bool SyncAccountScreen::eventFilter(QObject* watched, QEvent* event)
+bool SyncAccountScreen::heroHeaderIsRow() const
 {
-    if (watched == hero_ && event->type() == QEvent::Resize) {
-        // Beside the texts while they keep a readable width, above them when narrower.
-        heroHeader_->setDirection(heroHeaderIsRow() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    }
-    return QWidget::eventFilter(watched, event);
+    return hero_->headerIsRow();
 }
 
 void SyncAccountScreen::resizeEvent(QResizeEvent* event)
@@ -517,20 +365,20 @@ void SyncAccountScreen::paintEvent(QPaintEvent*)
 
 void SyncAccountScreen::clearSecrets()
 {
-    authForm_->passwordField()->clear();
-    verificationForm_->codeField()->clear();
-    resetConfirmForm_->codeField()->clear();
-    resetConfirmForm_->newPasswordField()->clear();
-    resetConfirmForm_->confirmPasswordField()->clear();
+    authForm().passwordField()->clear();
+    verificationForm().codeField()->clear();
+    resetConfirmForm().codeField()->clear();
+    resetConfirmForm().newPasswordField()->clear();
+    resetConfirmForm().confirmPasswordField()->clear();
 }
 
 void SyncAccountScreen::clearPasswordResetState()
 {
     showPasswordResetRequest_ = false;
     pendingPasswordResetEmail_.reset();
-    resetConfirmForm_->codeField()->clear();
-    resetConfirmForm_->newPasswordField()->clear();
-    resetConfirmForm_->confirmPasswordField()->clear();
+    resetConfirmForm().codeField()->clear();
+    resetConfirmForm().newPasswordField()->clear();
+    resetConfirmForm().confirmPasswordField()->clear();
 }
 
 void SyncAccountScreen::switchMode(SyncAccountFormMode mode)
@@ -538,7 +386,7 @@ void SyncAccountScreen::switchMode(SyncAccountFormMode mode)
     mode_ = mode;
     pendingVerificationEmail_.reset();
     verificationResendCooldownEndsAt_.reset();
-    verificationForm_->codeField()->clear();
+    verificationForm().codeField()->clear();
     requiresDeviceSessionRefresh_ = false;
     clearPasswordResetState();
     render();
@@ -546,8 +394,8 @@ void SyncAccountScreen::switchMode(SyncAccountFormMode mode)
 
 void SyncAccountScreen::backToLoginFromVerification()
 {
-    authForm_->passwordField()->clear();
-    verificationForm_->codeField()->clear();
+    authForm().passwordField()->clear();
+    verificationForm().codeField()->clear();
     mode_ = SyncAccountFormMode::login;
     pendingVerificationEmail_.reset();
     verificationResendCooldownEndsAt_.reset();
@@ -556,13 +404,13 @@ void SyncAccountScreen::backToLoginFromVerification()
 
 void SyncAccountScreen::openPasswordResetRequest()
 {
-    authForm_->passwordField()->clear();
-    verificationForm_->codeField()->clear();
+    authForm().passwordField()->clear();
+    verificationForm().codeField()->clear();
     mode_ = SyncAccountFormMode::login;
     pendingVerificationEmail_.reset();
     verificationResendCooldownEndsAt_.reset();
     // The sign-in form and the reset request share one address.
-    resetRequestForm_->emailField()->setText(authForm_->emailField()->text());
+    resetRequestForm().emailField()->setText(authForm().emailField()->text());
     clearPasswordResetState();
     showPasswordResetRequest_ = true;
     render();
@@ -571,9 +419,9 @@ void SyncAccountScreen::openPasswordResetRequest()
 void SyncAccountScreen::backToLoginFromPasswordReset()
 {
     if (showPasswordResetRequest_) {
-        authForm_->emailField()->setText(resetRequestForm_->emailField()->text());
+        authForm().emailField()->setText(resetRequestForm().emailField()->text());
     }
-    authForm_->passwordField()->clear();
+    authForm().passwordField()->clear();
     mode_ = SyncAccountFormMode::login;
     clearPasswordResetState();
     render();
@@ -581,15 +429,15 @@ void SyncAccountScreen::backToLoginFromPasswordReset()
 
 void SyncAccountScreen::showDeviceSessionRefresh()
 {
-    authForm_->passwordField()->clear();
+    authForm().passwordField()->clear();
     mode_ = SyncAccountFormMode::login;
     requiresDeviceSessionRefresh_ = true;
     pendingVerificationEmail_.reset();
     verificationResendCooldownEndsAt_.reset();
-    verificationForm_->codeField()->clear();
+    verificationForm().codeField()->clear();
     clearPasswordResetState();
     if (const auto email = services_.sessions.userEmail()) {
-        authForm_->emailField()->setText(email->trimmed());
+        authForm().emailField()->setText(email->trimmed());
     }
     render();
     showAppToast(this, QStringLiteral("This device’s sync session needs to be refreshed before sync can continue."),
@@ -621,10 +469,10 @@ QCoro::Task<> SyncAccountScreen::signIn()
     isSubmitting_ = true;
     lastPostAuthSyncDisposition_.reset();
     render();
-    QString password = authForm_->passwordField()->text();
+    QString password = authForm().passwordField()->text();
     // The password leaves the field for the request only; whatever its outcome, it is not kept.
-    authForm_->passwordField()->clear();
-    QCoro::Task<AuthRuntimeSession> login = services.sessions.login(authForm_->emailField()->text(), password);
+    authForm().passwordField()->clear();
+    QCoro::Task<AuthRuntimeSession> login = services.sessions.login(authForm().emailField()->text(), password);
     password.clear();
     co_await std::move(login);
     if (!self || !self->isShown()) {
@@ -786,11 +634,11 @@ QCoro::Task<> SyncAccountScreen::registerAccount()
         co_return;
     }
     const LegalAcceptancePayload payload = sessions.currentLegalAcceptancePayload();
-    const QString displayName = authForm_->displayNameField()->text().trimmed();
-    QString password = authForm_->passwordField()->text();
-    authForm_->passwordField()->clear();
+    const QString displayName = authForm().displayNameField()->text().trimmed();
+    QString password = authForm().passwordField()->text();
+    authForm().passwordField()->clear();
     QCoro::Task<AuthRegistrationPayload> registering =
-        sessions.registerAccount(authForm_->emailField()->text(), password,
+        sessions.registerAccount(authForm().emailField()->text(), password,
                                  displayName.isEmpty() ? std::nullopt : std::optional<QString>(displayName), payload);
     password.clear();
     const AuthRegistrationPayload registered = co_await std::move(registering);
@@ -798,10 +646,10 @@ QCoro::Task<> SyncAccountScreen::registerAccount()
         co_return;
     }
     legalFlow_->markCurrentLocalLegalAcceptanceSent(payload);
-    verificationForm_->codeField()->clear();
+    verificationForm().codeField()->clear();
     pendingVerificationEmail_ = registered.email;
     verificationResendCooldownEndsAt_ = services_.clock.nowMs() + cooldownMs;
-    authForm_->emailField()->setText(registered.email);
+    authForm().emailField()->setText(registered.email);
     isSubmitting_ = false;
     render();
     showAppToast(this, QStringLiteral("Verification code sent."), AppToastTone::success);
@@ -809,10 +657,10 @@ QCoro::Task<> SyncAccountScreen::registerAccount()
 
 void SyncAccountScreen::handleSubmitFailure(const std::exception_ptr& error, SyncAccountFormMode mode)
 {
-    authForm_->passwordField()->clear();
+    authForm().passwordField()->clear();
     if (mode == SyncAccountFormMode::register_ && hasCode(error, {"verification_email_delivery_failed"})) {
-        verificationForm_->codeField()->clear();
-        pendingVerificationEmail_ = authForm_->emailField()->text().trimmed();
+        verificationForm().codeField()->clear();
+        pendingVerificationEmail_ = authForm().emailField()->text().trimmed();
         verificationResendCooldownEndsAt_ = services_.clock.nowMs() + cooldownMs;
         isSubmitting_ = false;
         render();
@@ -826,12 +674,12 @@ void SyncAccountScreen::handleSubmitFailure(const std::exception_ptr& error, Syn
         mode_ = SyncAccountFormMode::login;
         pendingVerificationEmail_.reset();
         verificationResendCooldownEndsAt_.reset();
-        verificationForm_->codeField()->clear();
+        verificationForm().codeField()->clear();
     }
     if (mode == SyncAccountFormMode::login && hasCode(error, {"email_not_verified", "verification_required"})) {
-        pendingVerificationEmail_ = authForm_->emailField()->text().trimmed();
+        pendingVerificationEmail_ = authForm().emailField()->text().trimmed();
         verificationResendCooldownEndsAt_.reset();
-        verificationForm_->codeField()->clear();
+        verificationForm().codeField()->clear();
     }
     const bool authError = isAuthError(error, [](const AuthApiException&) { return true; });
     const QString message = !services_.sessions.session() || authError
@@ -898,14 +746,14 @@ QCoro::Task<> SyncAccountScreen::confirmVerification()
     return runRequest(&SyncAccountScreen::isConfirmingVerification_, [this, email = *pending]() -> QCoro::Task<> {
         QPointer<SyncAccountScreen> self(this);
         QCoro::Task<EmailVerificationPayload> confirming =
-            services_.sessions.confirmEmailVerification(verificationForm_->codeField()->text(), email);
+            services_.sessions.confirmEmailVerification(verificationForm().codeField()->text(), email);
         const EmailVerificationPayload verified = co_await std::move(confirming);
         if (!self || !self->isShown()) {
             co_return;
         }
-        authForm_->passwordField()->clear();
-        verificationForm_->codeField()->clear();
-        authForm_->emailField()->setText(verified.email);
+        authForm().passwordField()->clear();
+        verificationForm().codeField()->clear();
+        authForm().emailField()->setText(verified.email);
         pendingVerificationEmail_.reset();
         verificationResendCooldownEndsAt_.reset();
         mode_ = SyncAccountFormMode::login;
@@ -930,7 +778,7 @@ QCoro::Task<> SyncAccountScreen::resendVerification()
             }
             pendingVerificationEmail_ = sent.email;
             verificationResendCooldownEndsAt_ = services_.clock.nowMs() + cooldownMs;
-            authForm_->emailField()->setText(sent.email);
+            authForm().emailField()->setText(sent.email);
             showAppToast(this, QStringLiteral("Verification code sent."), AppToastTone::success);
         },
         [this](const std::exception_ptr& failure) {
@@ -956,7 +804,7 @@ qint64 SyncAccountScreen::passwordResetCooldownEndsAt(const PasswordResetPayload
 
 QCoro::Task<> SyncAccountScreen::requestPasswordReset()
 {
-    const QString address = resetRequestForm_->emailField()->text().trimmed();
+    const QString address = resetRequestForm().emailField()->text().trimmed();
     if (address.isEmpty()) {
         return []() -> QCoro::Task<> { co_return; }();
     }
@@ -967,10 +815,10 @@ QCoro::Task<> SyncAccountScreen::requestPasswordReset()
         if (!self || !self->isShown()) {
             co_return;
         }
-        resetConfirmForm_->codeField()->clear();
-        resetConfirmForm_->newPasswordField()->clear();
-        resetConfirmForm_->confirmPasswordField()->clear();
-        authForm_->emailField()->setText(address);
+        resetConfirmForm().codeField()->clear();
+        resetConfirmForm().newPasswordField()->clear();
+        resetConfirmForm().confirmPasswordField()->clear();
+        authForm().emailField()->setText(address);
         pendingPasswordResetEmail_ = address;
         passwordResetCooldownEndsAt_ = passwordResetCooldownEndsAt(answer);
         showPasswordResetRequest_ = false;
@@ -992,7 +840,7 @@ QCoro::Task<> SyncAccountScreen::requestNewPasswordResetCode()
         if (!self || !self->isShown()) {
             co_return;
         }
-        resetConfirmForm_->codeField()->clear();
+        resetConfirmForm().codeField()->clear();
         passwordResetCooldownEndsAt_ = passwordResetCooldownEndsAt(answer);
         showAppToast(this, QStringLiteral("If that email can reset a password, a new code has been sent."),
                      AppToastTone::success);
@@ -1008,16 +856,16 @@ QCoro::Task<> SyncAccountScreen::confirmPasswordReset()
     return runRequest(&SyncAccountScreen::isConfirmingPasswordReset_, [this, email = *pending]() -> QCoro::Task<> {
         QPointer<SyncAccountScreen> self(this);
         // The new password leaves its field for the request only.
-        QString newPassword = resetConfirmForm_->newPasswordField()->text();
+        QString newPassword = resetConfirmForm().newPasswordField()->text();
         QCoro::Task<PasswordResetPayload> confirming =
-            services_.sessions.confirmPasswordReset(resetConfirmForm_->codeField()->text(), email, newPassword);
+            services_.sessions.confirmPasswordReset(resetConfirmForm().codeField()->text(), email, newPassword);
         newPassword.clear();
         co_await std::move(confirming);
         if (!self || !self->isShown()) {
             co_return;
         }
-        authForm_->passwordField()->clear();
-        authForm_->emailField()->setText(email);
+        authForm().passwordField()->clear();
+        authForm().emailField()->setText(email);
         mode_ = SyncAccountFormMode::login;
         passwordResetCooldownEndsAt_.reset();
         clearPasswordResetState();

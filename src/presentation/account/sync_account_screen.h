@@ -14,10 +14,7 @@
 #include <optional>
 
 class QBoxLayout;
-class QLabel;
-class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace quillory {
 
@@ -27,8 +24,10 @@ class LocalLegalAcceptanceFlow;
 class PasswordResetConfirmForm;
 class PasswordResetRequestForm;
 class SyncAccountAuthForm;
-class SyncAccountButton;
-class SyncAccountFactLines;
+class SyncAccountHeroCard;
+class SyncAccountLibraryBindingCard;
+class SyncAccountPrimaryPanel;
+class SyncAccountStatusCard;
 class WidgetLegalAcceptanceScreen;
 
 // The "Sync account" page: sign in, register, verify the e-mail address of a new account, reset a
@@ -40,6 +39,9 @@ class WidgetLegalAcceptanceScreen;
 // A sign-in goes on with the legal acceptance the server asks for, a sync run (trigger postAuth)
 // whose result goes to the sync resolution state, and a recheck of the library's access; each
 // outcome is told in one toast. Every flow stops quietly when the page has gone.
+//
+// The page holds the state and the flows; what it shows is composed of its hero card, its primary
+// panel (which hosts the forms) and the side column's status, binding and device cards.
 class SyncAccountScreen final : public QWidget {
     Q_OBJECT
 
@@ -50,14 +52,7 @@ public:
     static constexpr int maxColumnWidth = 560;
     static constexpr qint64 cooldownMs = 60'000;
 
-    enum class Panel {
-        authUnavailable,
-        passwordResetRequest,
-        passwordResetConfirm,
-        emailVerification,
-        signIn,
-        sessionActions,
-    };
+    using Panel = SyncAccountPanel;
 
     SyncAccountScreen(SyncAccountServices services, SyncAccountInitialMode initialMode, QWidget* parent = nullptr);
     ~SyncAccountScreen() override;
@@ -66,16 +61,15 @@ public:
     SyncAccountFormMode mode() const { return mode_; }
     bool requiresDeviceSessionRefresh() const { return requiresDeviceSessionRefresh_; }
     bool columnsSideBySide() const { return sideBySide_; }
-    // The hero card's header icon stands beside its title from this inner width on, above it below.
-    static constexpr int heroRowWidth = 640;
+    // The hero card's header icon stands beside its title from its row width on, above it below.
     int heroInnerWidth() const;
-    bool heroHeaderIsRow() const { return heroInnerWidth() >= heroRowWidth; }
+    bool heroHeaderIsRow() const;
     // The width the columns share.
     int bodyWidth() const;
-    SyncAccountAuthForm& authForm() const { return *authForm_; }
-    EmailVerificationForm& verificationForm() const { return *verificationForm_; }
-    PasswordResetRequestForm& resetRequestForm() const { return *resetRequestForm_; }
-    PasswordResetConfirmForm& resetConfirmForm() const { return *resetConfirmForm_; }
+    SyncAccountAuthForm& authForm() const;
+    EmailVerificationForm& verificationForm() const;
+    PasswordResetRequestForm& resetRequestForm() const;
+    PasswordResetConfirmForm& resetConfirmForm() const;
 
     // The review of the library's binding; resolves when it closes.
     QCoro::Task<> openLibraryBindingResolution();
@@ -89,11 +83,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     bool isShown() const;
+    Panel choosePanel(bool hasAccountClient, bool signedIn) const;
     void render();
     void placeColumns();
     void clearSecrets();
@@ -133,32 +127,13 @@ private:
 
     QScrollArea* scroll_;
     QWidget* content_;
-    QLabel* heroTitle_;
-    QLabel* heroDescription_;
-    QLabel* heroPill_;
-    QLabel* heroEmailPill_;
     QWidget* body_;
     QBoxLayout* columns_;
-    QWidget* hero_ = nullptr;
-    QBoxLayout* heroHeader_ = nullptr;
-    QWidget* primaryCard_;
+    SyncAccountHeroCard* hero_;
+    SyncAccountPrimaryPanel* primary_;
     QWidget* sideColumn_;
-    QLabel* primaryTitle_;
-    QLabel* primarySubtitle_;
-    QLabel* primarySymbol_;
-    QStackedWidget* panels_;
-    QLabel* unavailableText_;
-    SyncAccountAuthForm* authForm_;
-    EmailVerificationForm* verificationForm_;
-    PasswordResetRequestForm* resetRequestForm_;
-    PasswordResetConfirmForm* resetConfirmForm_;
-    SyncAccountButton* logoutButton_;
-    SyncAccountFactLines* statusLines_;
-    SyncAccountFactLines* bindingLines_;
-    QLabel* bindingDetail_;
-    QLabel* bindingHint_;
-    SyncAccountButton* reviewButton_;
-    QLabel* deviceId_;
+    SyncAccountStatusCard* statusCard_;
+    SyncAccountLibraryBindingCard* bindingCard_;
 
     Panel panel_ = Panel::signIn;
     SyncAccountFormMode mode_ = SyncAccountFormMode::login;
