@@ -960,6 +960,34 @@ TEST_F(NotepadModeScreenTest, ANewTaskOfAllProjectsIsStoredWithoutAProjectAndAFa
               1);
 }
 
+// A project deleted while notepad still offered it (from another window of the library, or by a
+// pull): the move says so, and the workspace stays filtered to the project it was on.
+TEST_F(NotepadModeScreenTest, AMoveToAProjectDeletedMeanwhileSaysSoAndKeepsTheProjectFilter)
+{
+    ProjectRepository& projects = shown.app->workspace().repositories().projects;
+    const QString website = testing::runToCompletion(projects.createProject(QStringLiteral("Website")));
+    testing::runToCompletion(shown.app->controller().selectProject(website));
+    ASSERT_NE(enter(), nullptr);
+    const QString task = createTask();
+    ASSERT_TRUE(waitForTab(task));
+    const QString docs = testing::runToCompletion(projects.createProject(QStringLiteral("Docs")));
+    testing::runToCompletion(shown.app->workspace().storage().database().write<bool>([docs](WriteContext& context) {
+        context.connection().execute(QStringLiteral("DELETE FROM projects WHERE id = ?"), {SqlValue(docs)});
+        return true;
+    }));
+    NotepadModeScreen* notepadScreen = screen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notepadScreen->canMoveTaskToProject(task, docs); }, 5000));
+
+    notepadScreen->moveTaskToProject(task, docs, QStringLiteral("Docs"));
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownWorkspace::toast() == "Could not move the task to Docs."; }, 5000));
+    EXPECT_EQ(editor().session().projectFilter(), website);
+    const std::optional<Conversation> stored =
+        testing::runToCompletion(shown.app->workspace().repositories().conversations.getById(task));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->projectId, website);
+}
+
 TEST_F(NotepadModeScreenTest, CopyInitialSnippetsSaysSoInNotepadToo)
 {
     testing::runToCompletion(shown.app->workspace().storage().database().write<bool>([](WriteContext& context) {

@@ -1,6 +1,7 @@
 #include "editor_service_fixture.h"
 
 #include "core/dialog_status.h"
+#include "core/quillory_error.h"
 #include "library_write_checks.h"
 
 #include <QSignalSpy>
@@ -297,11 +298,6 @@ TEST_F(ConversationOperationsTest, WhatNamesNothingToChangeWritesNothing)
              return editor().tasks().moveConversationToProject(ConversationId(id),
                                                                ProjectId(QStringLiteral("project_no_project")));
          }},
-        {"move into a missing project",
-         [&] {
-             return editor().tasks().moveConversationToProject(ConversationId(id),
-                                                               ProjectId(QStringLiteral("missing")));
-         }},
         {"move a missing task",
          [&] {
              return editor().tasks().moveConversationToProject(ConversationId(QStringLiteral("missing")),
@@ -322,6 +318,25 @@ TEST_F(ConversationOperationsTest, WhatNamesNothingToChangeWritesNothing)
         EXPECT_EQ(LibraryWrites::of(library_), before);
         EXPECT_EQ(notified.count(), 0);
     }
+}
+
+// A project deleted after a menu or a drag offered it: the move fails so that the caller can say
+// so, and the task, its selection and the outbox stay as they were.
+TEST_F(ConversationOperationsTest, MovingIntoAProjectThatIsGoneFailsAndChangesNothing)
+{
+    const QString id = createTask();
+    runToCompletion(editor().selectConversation(ConversationId(id)));
+    const LibraryWrites before = LibraryWrites::of(library_);
+    QSignalSpy notified(&editor(), &ConversationEditorService::changed);
+
+    EXPECT_THROW(runToCompletion(editor().tasks().moveConversationToProject(
+                     ConversationId(id), ProjectId(QStringLiteral("deleted-meanwhile")), true)),
+                 StateError);
+
+    EXPECT_EQ(LibraryWrites::of(library_), before);
+    EXPECT_EQ(task(id)->projectId, QStringLiteral("project_no_project"));
+    EXPECT_EQ(editor().session().selectedConversationId(), id);
+    EXPECT_EQ(notified.count(), 0);
 }
 
 // Nothing of a task that never reached the server is sent: it goes at once with everything kept

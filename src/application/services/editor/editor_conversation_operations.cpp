@@ -10,6 +10,7 @@
 #include "application/services/editor/recorded_entity_delete.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "core/dialog_status.h"
+#include "core/quillory_error.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/write_context.h"
@@ -208,15 +209,16 @@ QCoro::Task<> EditorConversationOperations::moveConversationToProject(Conversati
                                                conversationId, projectId](WriteContext& context) {
         SqliteConnection& connection = context.connection();
         if (!ProjectRepository::getById(connection, projectId)) {
-            return false;
+            // The caller offered a project that has gone since: it must say so, not pretend to move.
+            throw StateError(QStringLiteral("The project no longer exists."));
         }
         conversations.moveToProject(context, conversationId, projectId,
                                     projectCreateDependency(connection, *mutations, projectId));
         return true;
     };
     QCoro::Task<bool> job = database_.write<bool>(std::move(move));
-    const bool moved = co_await std::move(job);
-    if (moved && wasSelected && !preserveActiveSelection) {
+    co_await std::move(job);
+    if (wasSelected && !preserveActiveSelection) {
         QCoro::Task<> reset = navigation_.resetSelectedConversationView();
         co_await std::move(reset);
     }

@@ -54,8 +54,9 @@ public:
     // A status outside the five codes or a missing task changes nothing. A task turned back to
     // work ("OPEN" or "EXECUTING") moves to the top of recent activity.
     QCoro::Task<> setConversationStatus(ConversationId taskId, QString status);
-    // A missing task or project, or the task's own project, changes nothing. The selected task
-    // leaves the filtered list, so the selection is cleared unless the caller keeps it.
+    // A missing task, or the task's own project, changes nothing; a project that is gone (deleted
+    // while a menu or a drag offered it) fails with a StateError and changes nothing either. The
+    // selected task leaves the filtered list, so the selection is cleared unless the caller keeps it.
     QCoro::Task<> moveConversationToProject(ConversationId taskId, ProjectId projectKey,
                                             bool preserveActiveSelection = false);
     // Removes the task with its prompts at once while nothing of them reached the server, else
