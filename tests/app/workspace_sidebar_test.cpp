@@ -1,10 +1,14 @@
+#include "app/application_scope.h"
 #include "app/running_app.h"
+#include "app/shown_text_contrast.h"
 #include "app/storage_scope.h"
 #include "app/task_rows_writer.h"
+#include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/theme/app_theme_controller.h"
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_drawer_preferences.h"
@@ -12,6 +16,7 @@
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
+#include "infrastructure/repositories/project_repository.h"
 #include "presentation/widgets/overflow_text_hover_hint.h"
 #include "presentation/workspace/controls/sidebar_header.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
@@ -27,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -140,6 +146,50 @@ TEST(WorkspaceSidebarTest, AnEmptyListSaysWhetherTheProjectHasNoTasksOrTheFilter
         ConversationStatusFilter::selected({QStringLiteral("DONE"), QStringLiteral("DRAFT")}));
     shown.taskList().refresh();
     EXPECT_EQ(empty->title(), "No tasks match the selected statuses");
+}
+
+// A list that cannot be read is no empty project: it says so with the reason and tries again,
+// and "Try again" reads it at once.
+TEST(WorkspaceSidebarTest, AListThatCannotBeReadSaysWhyAndShowsItsTasksOnceAReadWorks)
+{
+    Shown shown;
+    ASSERT_NE(shown.sidebar, nullptr);
+    const QString work =
+        testing::runToCompletion(shown.app->workspace().repositories().projects.createProject(QStringLiteral("Work")));
+    Library library(*shown.app);
+    library.insert(Task{.id = "report", .status = "OPEN", .activity = 1000, .project = work, .title = "Report"});
+    const auto renameSyncTable = [&](const char* from, const char* to) {
+        testing::runToCompletion(
+            shown.app->workspace().storage().database().write<void>([from, to](WriteContext& context) {
+                context.connection().executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+            }));
+    };
+    // The list reads the sync table for tasks on their way out; without it the read fails.
+    renameSyncTable("entity_sync_meta", "entity_sync_meta_away");
+    testing::runToCompletion(shown.app->controller().selectProject(work));
+
+    SidebarTaskListEmptyState* empty = shown.sidebar->emptyState();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return empty->isVisible() && empty->kind() == SidebarTaskListEmptyState::Kind::loadFailed; }, 5000))
+        << empty->title().toStdString();
+    EXPECT_EQ(empty->title(), "Could not load the tasks");
+    EXPECT_TRUE(empty->hint().contains("entity_sync_meta")) << empty->hint().toStdString();
+    EXPECT_TRUE(empty->hint().endsWith("Quillory keeps trying to read them.")) << empty->hint().toStdString();
+    auto* retry = empty->findChild<QPushButton*>(QStringLiteral("workspaceSidebarEmptyStateRetryButton"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isVisible());
+    // The reason reads in a dark theme too.
+    shown.running.app->scope().theme().selectTheme(AppThemeId::neon);
+    QTest::qWait(260);
+    auto* hint = empty->findChild<QLabel*>(QStringLiteral("workspaceSidebarEmptyStateHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(testing::shownTextContrast(shown.running.window.get(), hint), 4.5);
+
+    renameSyncTable("entity_sync_meta_away", "entity_sync_meta");
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(shown.waitForRows(2));
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_EQ(shown.taskList().loadFailure(), std::nullopt);
 }
 
 TEST(WorkspaceSidebarTest, TilesNameConflictCopiesAndTheProjectOfEveryTaskWhenAllProjectsAreShown)

@@ -60,7 +60,7 @@ WorkspaceScreenController::WorkspaceScreenController(Services services, QObject*
     , sidebar_(std::make_unique<SidebarController>())
     , pane_(std::make_unique<WorkspacePaneController>())
     , taskList_(std::make_unique<SidebarTaskListController>(services.conversations, services.projects,
-                                                            sidebar_->quickActions()))
+                                                            sidebar_->quickActions(), services.timers))
     , searchParts_(std::make_unique<WorkspaceSearchParts>(services.search,
                                                           WorkspaceSearchParts::ListInputs{
                                                               .conversations = services.conversations,

@@ -4,11 +4,13 @@
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_derived_state_repository.h"
 #include "infrastructure/repositories/conversation_repository.h"
+#include "support/manual_timer_factory.h"
 #include "support/model_signal_log.h"
 #include "support/seeded_id_generator.h"
 #include "support/test_library_database.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,60 @@ TEST_F(ConversationListControllerTest, AnotherProjectStopsFollowingTheFirst)
     library.settle();
     EXPECT_EQ(controller.model().rowCount(), 0);
     EXPECT_EQ(log.resets, 0);
+}
+
+// A first read that fails is not an empty project: the list says why until a read works, and
+// reads again after 1 s, 2 s, 4 s; a read that fails once the list was read keeps its rows.
+TEST_F(ConversationListControllerTest, AFailedFirstReadIsKeptAndTriedAgainUntilOneWorks)
+{
+    testing::ManualTimerFactory timers(library.clock());
+    ConversationListController retrying(conversations, &timers);
+    QSignalSpy failures(&retrying, &ConversationListController::loadFailureChanged);
+    const auto renameSyncTable = [this](const char* from, const char* to) {
+        library.write<void>([from, to](WriteContext& context) {
+            context.connection().executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+        });
+    };
+    // The list reads the sync table for tasks on their way out; without it the read fails.
+    renameSyncTable("entity_sync_meta", "entity_sync_meta_away");
+
+    retrying.showProject(QStringLiteral("p2"));
+    library.settle();
+    ASSERT_TRUE(retrying.loadFailure().has_value());
+    EXPECT_TRUE(retrying.loadFailure()->contains(QStringLiteral("entity_sync_meta")))
+        << retrying.loadFailure()->toStdString();
+    EXPECT_EQ(retrying.model().rowCount(), 0);
+    EXPECT_EQ(failures.count(), 1);
+
+    // Still failing after the first second: tried again, then after two more.
+    timers.advance(999);
+    library.settle();
+    EXPECT_EQ(timers.activeCount(), 1);
+    timers.advance(1);
+    library.settle();
+    EXPECT_TRUE(retrying.loadFailure().has_value());
+    EXPECT_EQ(timers.activeCount(), 1);
+
+    renameSyncTable("entity_sync_meta_away", "entity_sync_meta");
+    timers.advance(2000);
+    library.settle();
+    EXPECT_FALSE(retrying.loadFailure().has_value());
+    EXPECT_EQ(retrying.model().rowCount(), 3);
+    EXPECT_EQ(timers.activeCount(), 0);
+    EXPECT_EQ(failures.count(), 2);
+
+    // Read once, a later failure keeps the rows and asks for nothing.
+    renameSyncTable("entity_sync_meta", "entity_sync_meta_away");
+    library.write<void>([](WriteContext& context) {
+        context.connection().execute(
+            QStringLiteral("UPDATE conversations SET last_activity_at = last_activity_at + 1"));
+        context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
+    });
+    library.settle();
+    EXPECT_FALSE(retrying.loadFailure().has_value());
+    EXPECT_EQ(retrying.model().rowCount(), 3);
+    EXPECT_EQ(timers.activeCount(), 0);
+    renameSyncTable("entity_sync_meta_away", "entity_sync_meta");
 }
 
 } // namespace

@@ -22,9 +22,9 @@ QSet<QString> toSet(const QStringList& values)
 
 SidebarTaskListController::SidebarTaskListController(ConversationRepository& conversations, ProjectRepository& projects,
                                                      WorkspaceSidebarQuickActionController& quickActions,
-                                                     QObject* parent)
+                                                     TimerFactory& retryTimers, QObject* parent)
     : QObject(parent)
-    , tasks_(conversations)
+    , tasks_(conversations, &retryTimers)
     , projects_(projects)
     , quickActions_(quickActions)
 {
@@ -38,6 +38,7 @@ SidebarTaskListController::SidebarTaskListController(ConversationRepository& con
     connect(&source, &QAbstractItemModel::modelReset, this, noteRearranged);
     connect(&source, &QAbstractItemModel::layoutChanged, this, noteRearranged);
     connect(&tasks_, &ConversationListController::recordsChanged, this, &SidebarTaskListController::takeRecords);
+    connect(&tasks_, &ConversationListController::loadFailureChanged, this, &SidebarTaskListController::listChanged);
 }
 
 SidebarTaskListController::~SidebarTaskListController() = default;
@@ -168,6 +169,9 @@ SidebarTaskListEmptyReason SidebarTaskListController::emptyReason() const
 {
     if (showsSearchResults_ || model_.rowCount() > 0) {
         return SidebarTaskListEmptyReason::none;
+    }
+    if (tasks_.loadFailure()) {
+        return SidebarTaskListEmptyReason::loadFailed;
     }
     if (quickActions_.currentStatusFilter().areAllSelected() || !list_.projectHasTasks) {
         return SidebarTaskListEmptyReason::noTasks;

@@ -20,6 +20,7 @@ namespace quillory {
 class ConversationRepository;
 struct Project;
 class ProjectRepository;
+class TimerFactory;
 class WorkspaceSidebarQuickActionController;
 
 // Why the sidebar's list is empty.
@@ -30,6 +31,8 @@ enum class SidebarTaskListEmptyReason {
     noTasks,
     // The status filter hides every task of the project.
     filteredOut,
+    // The list could not be read (loadFailure() says why); it is read again shortly.
+    loadFailed,
 };
 
 // The sidebar's task list, kept current: watches the visible tasks of the selected project (of
@@ -42,8 +45,10 @@ class SidebarTaskListController final : public QObject {
     Q_OBJECT
 
 public:
+    // `retryTimers` times the reads again after a failed first read.
     SidebarTaskListController(ConversationRepository& conversations, ProjectRepository& projects,
-                              WorkspaceSidebarQuickActionController& quickActions, QObject* parent = nullptr);
+                              WorkspaceSidebarQuickActionController& quickActions, TimerFactory& retryTimers,
+                              QObject* parent = nullptr);
     ~SidebarTaskListController() override;
 
     SidebarEntryListModel& model() { return model_; }
@@ -78,6 +83,10 @@ public:
     bool showsSearchResults() const { return showsSearchResults_; }
 
     SidebarTaskListEmptyReason emptyReason() const;
+    // Why the list could not be read, while its first read keeps failing.
+    const std::optional<QString>& loadFailure() const { return tasks_.loadFailure(); }
+    // Reads the list again at once after it could not be read.
+    void retryLoad() { tasks_.retry(); }
     // The single status of the filter when it selects exactly one.
     std::optional<QString> singleFilteredStatus() const;
     const QSet<QString>& doneDayKeys() const { return list_.doneDayKeys; }

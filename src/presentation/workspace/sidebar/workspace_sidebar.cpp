@@ -112,6 +112,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceScreenController& screen, QWidget* p
 
     listArea_->addWidget(list_);
     listArea_->addWidget(empty_);
+    connect(empty_, &SidebarTaskListEmptyState::retryRequested, this, [this] { screen_.taskList().retryLoad(); });
     listArea_->addWidget(searchResults_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -531,6 +532,9 @@ void WorkspaceSidebar::syncListArea()
         break;
     case SidebarTaskListEmptyReason::filteredOut:
         empty_->showFilteredOut(taskList.singleFilteredStatus());
+        break;
+    case SidebarTaskListEmptyReason::loadFailed:
+        empty_->showLoadFailed(taskList.loadFailure().value_or(QString()));
         break;
     }
     listArea_->setCurrentWidget(empty_);

@@ -6,6 +6,7 @@
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
+#include "support/manual_timer_factory.h"
 #include "support/model_signal_log.h"
 #include "support/seeded_id_generator.h"
 #include "support/test_library_database.h"
@@ -140,7 +141,7 @@ protected:
     // What a controller that starts on the library as it is now shows.
     Shown freshlyShown()
     {
-        SidebarTaskListController fresh(conversations, projects, quickActions);
+        SidebarTaskListController fresh(conversations, projects, quickActions, timers);
         fresh.setSeparatorVisibility(GetParam().statusSeparators, true);
         fresh.setProjectFilter(kProject);
         library.settle();
@@ -152,7 +153,8 @@ protected:
     ConversationRepository conversations{library.database(), ids, library.clock()};
     ProjectRepository projects{library.database(), ids, library.clock()};
     WorkspaceSidebarQuickActionController quickActions;
-    SidebarTaskListController follower{conversations, projects, quickActions};
+    testing::ManualTimerFactory timers{library.clock()};
+    SidebarTaskListController follower{conversations, projects, quickActions, timers};
     QAbstractItemModelTester tester{&follower.model(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
