@@ -39,7 +39,12 @@ WorkspaceAttachmentHookup::WorkspaceAttachmentHookup(WorkspaceScope& workspace, 
     dropTarget_ = new AttachmentDropTarget(
         pane_, {
                    .resolveSurface = [this](const QPoint& globalPosition) { return surfaceAt(globalPosition); },
-                   .onHoveredSurfaceChanged = {},
+                   .onHoveredSurfaceChanged =
+                       [pane](std::optional<AttachmentDropSurface> surface) {
+                           if (!pane.isNull()) {
+                               pane->setHoveredDropSurface(surface);
+                           }
+                       },
                    .onDropPaths =
                        [this, pane, &flow](const QStringList& paths, AttachmentDropSurface) {
                            if (pane.isNull()) {
@@ -53,6 +58,7 @@ WorkspaceAttachmentHookup::WorkspaceAttachmentHookup(WorkspaceScope& workspace, 
         dropTarget_->watchChild(editor);
         dropTarget_->watchChild(editor->viewport());
     }
+    pane_->setAttachmentImportActivity(workspace_.attachments().importActivity());
     connectCardStrips();
 }
 
@@ -119,18 +125,23 @@ void WorkspaceAttachmentHookup::handleCommand(PaneCommand command)
 
 std::optional<AttachmentDropSurface> WorkspaceAttachmentHookup::surfaceAt(const QPoint& globalPosition) const
 {
+    // The open prompt's card first: files over it go to that prompt even where the composer is
+    // laid over the timeline's end.
+    TaskPaneContentController* content = screen_.controller().paneContent();
+    const std::optional<QString> active = content != nullptr ? content->activeDialogId() : std::nullopt;
+    DialogTimelineView* timeline = pane_->timeline();
+    if (active && timeline != nullptr && timeline->isVisible()) {
+        const std::optional<QRect> card = timeline->globalCardRect(*active);
+        // Only the part of the card on screen: the rest lies under the timeline's edges.
+        const QRect shown(timeline->viewport()->mapToGlobal(QPoint(0, 0)), timeline->viewport()->size());
+        if (card && card->intersected(shown).contains(globalPosition)) {
+            return AttachmentDropSurface::selectedDialog;
+        }
+    }
     ComposerPanel* composer = pane_->composer();
     if (composer->isVisible() &&
         QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size()).contains(globalPosition)) {
         return AttachmentDropSurface::composer;
-    }
-    TaskPaneContentController* content = screen_.controller().paneContent();
-    const std::optional<QString> active = content != nullptr ? content->activeDialogId() : std::nullopt;
-    if (active && pane_->timeline() != nullptr && pane_->timeline()->isVisible()) {
-        const std::optional<QRect> card = pane_->timeline()->globalCardRect(*active);
-        if (card && card->contains(globalPosition)) {
-            return AttachmentDropSurface::selectedDialog;
-        }
     }
     return std::nullopt;
 }

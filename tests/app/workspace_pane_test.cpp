@@ -1,8 +1,10 @@
+#include "app/application_scope.h"
 #include "app/running_app.h"
 #include "app/task_rows_writer.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
+#include "application/services/theme/app_theme_controller.h"
 #include "application/workspace/pane/task_pane_content_controller.h"
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
@@ -10,6 +12,7 @@
 #include "presentation/platform/external_url_opener.h"
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
+#include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
@@ -131,6 +134,42 @@ TEST(WorkspacePaneTest, TheNoSelectionStateShowsEveryLineOfItsTexts)
             EXPECT_LE(label->width(), 380);
         }
     }
+}
+
+// With no task selected the pane lists the guide's double tap and "Notepad mode" with the chord
+// of the workspace's own binding, in keycaps of the theme's colours.
+TEST(WorkspacePaneTest, TheNoSelectionStateListsTheGuideAndNotepadModeWithTheirChords)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    auto* empty = fixture.pane()->findChild<WorkspaceConversationEmptyState*>("workspaceEmptyStateNoSelection");
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000));
+    const auto row = [&](const char* key) { return empty->findChild<WorkspaceShortcutGuideRow*>(key); };
+    ASSERT_NE(row("workspaceEmptyStateShortcutHint"), nullptr);
+    EXPECT_EQ(row("workspaceEmptyStateShortcutHint")->label(), "Main view shortcuts");
+    EXPECT_EQ(row("workspaceEmptyStateShortcutHint")->chordTokens(), (std::vector<QStringList>{{"Ctrl", "Ctrl"}}));
+    const WorkspaceShortcutGuideRow* notepad = row("workspaceEmptyStateNotepadShortcutHint");
+    ASSERT_NE(notepad, nullptr);
+    EXPECT_EQ(notepad->label(), "Notepad mode");
+    EXPECT_EQ(notepad->chordTokens(), (std::vector<QStringList>{{"Ctrl", "Shift", "A"}}));
+    EXPECT_TRUE(notepad->isItemEnabled());
+
+    // The rows are drawn anew in each theme's colours.
+    std::vector<QImage> pictures;
+    for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
+        fixture.running.app->scope().theme().selectTheme(theme);
+        QTest::qWait(260);
+        QWidget* hint = row("workspaceEmptyStateNotepadShortcutHint");
+        ASSERT_NE(hint, nullptr);
+        pictures.push_back(hint->grab().toImage());
+        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+            fixture.running.window->grab().save(QDir::temp().filePath(
+                QStringLiteral("empty-pane-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark")));
+        }
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 TEST(WorkspacePaneTest, ShowsTheTitleTheNotesTheHintOrTheEmptyState)

@@ -16,7 +16,7 @@ struct AccessibleRowPart {
     QString name;
     // In the view's viewport coordinates.
     QRect rect;
-    // Does what a click on the part does.
+    // Does what a click on the part does; empty for a part that only shows something.
     std::function<void()> press;
     // Set for a part that toggles.
     std::optional<bool> checked;

@@ -21,7 +21,7 @@ CircularProgressIndicator::CircularProgressIndicator(int diameter, qreal strokeW
     setFixedSize(diameter_, diameter_);
     spin_->setStartValue(0.0);
     spin_->setEndValue(1.0);
-    spin_->setDuration(1400);
+    spin_->setDuration(revolutionMs);
     spin_->setLoopCount(-1);
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         turn_ = value.toReal();
@@ -44,13 +44,21 @@ void CircularProgressIndicator::hideEvent(QHideEvent* event)
 void CircularProgressIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintArc(painter, rect(), strokeWidth_, turn_, palette().color(QPalette::Highlight));
+}
+
+void CircularProgressIndicator::paintArc(QPainter& painter, const QRectF& box, qreal strokeWidth, qreal turn,
+                                         const QColor& color)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = strokeWidth_;
-    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), stroke, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring = box.adjusted(strokeWidth, strokeWidth, -strokeWidth, -strokeWidth);
+    painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
     // Qt angles are in sixteenths of a degree, counter-clockwise from three o'clock.
-    const int start = static_cast<int>(-turn_ * 360 * 16);
+    const int start = static_cast<int>(-turn * 360 * 16);
     painter.drawArc(ring, start, 270 * 16);
+    painter.restore();
 }
 
 } // namespace quillory

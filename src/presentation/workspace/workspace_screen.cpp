@@ -255,6 +255,9 @@ void WorkspaceScreen::buildShortcuts()
     };
     std::vector<WorkspaceShortcutBinding> globalBindings = buildGlobalViewShortcutBindings(global);
     globalBindings_ = globalBindings;
+    if (auto* pane = findChild<WorkspacePane*>(QStringLiteral("workspace-pane"))) {
+        pane->setGlobalShortcutBindings(globalBindings);
+    }
     mainBindings_ = globalBindings;
     for (WorkspaceShortcutBinding& binding : buildMainViewShortcutBindings(callbacks)) {
         mainBindings_.push_back(std::move(binding));

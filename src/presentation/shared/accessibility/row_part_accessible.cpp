@@ -92,7 +92,8 @@ void* RowPartAccessible::interface_cast(QAccessible::InterfaceType type)
 QStringList RowPartAccessible::actionNames() const
 {
     const std::optional<AccessibleRowPart> part = current();
-    if (!part.has_value()) {
+    // A part that only shows something (a busy spinner) does nothing when pressed.
+    if (!part.has_value() || !part->press) {
         return {};
     }
     return part->checked.has_value() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};

@@ -1,5 +1,6 @@
 #include "presentation/workspace/composer/composer_panel.h"
 
+#include "application/services/attachments/attachment_import_activity.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/editor_autosave.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
@@ -10,7 +11,9 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "presentation/toast/show_app_toast.h"
+#include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/composer/composer_count_badge.h"
+#include "presentation/workspace/composer/composer_drop_surface.h"
 #include "presentation/workspace/composer/composer_labels.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/composer_text_editor_view_controller.h"
@@ -73,6 +76,7 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     , editor_(new ComposerTextEditor(screen.editor().session().composer()))
     , viewController_(new ComposerTextEditorViewController(this))
     , metaRow_(nullptr)
+    , dropSurface_(nullptr)
     , autosaveBadgeTimer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("composerPanelRoot"));
@@ -88,6 +92,8 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     bodyLayout->addWidget(editor_, 1);
     bodyLayout->addWidget(buildMetaRow());
     layout->addWidget(body_, 1);
+    // Over everything the panel holds, so the outline is never hidden by the editor.
+    dropSurface_ = new ComposerDropSurface(*this);
 
     ConversationEditorService& editor = screen_.editor();
     editor_->setUndoCallbacks([&editor] { editor.session().undoComposer(); },
@@ -111,6 +117,7 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
         refreshRowLabels();
     });
     connect(&editor, &ConversationEditorService::changed, this, [this] {
+        syncImportSpinner();
         syncTags();
         syncPlaceholder();
         syncSavedBadge();
@@ -216,6 +223,11 @@ QWidget* ComposerPanel::buildMetaRow()
     row->addWidget(versionBadge_);
     row->addWidget(saveVersionButton);
     row->addStretch(1);
+    importSpinner_ = new CircularProgressIndicator(14, 2.0);
+    importSpinner_->setObjectName(QStringLiteral("composerAttachmentLoadingSpinner"));
+    importSpinner_->setAccessibleName(QStringLiteral("Importing attachments"));
+    importSpinner_->hide();
+    row->addWidget(importSpinner_, 0, Qt::AlignVCenter);
     auto* attach =
         toolButton(QStringLiteral("composerAttachButton"), QStringLiteral("Attach"), QStringLiteral("Attach"));
     auto* photos =
@@ -294,6 +306,30 @@ void ComposerPanel::syncAttachmentCounts()
         attachmentCounts_ ? attachmentCounts_->counts() : ComposerAttachmentCounts{};
     attachCount_->setCount(counts.files);
     photoCount_->setCount(counts.photos);
+}
+
+void ComposerPanel::setImportActivity(const AttachmentImportActivity& activity)
+{
+    importActivity_ = &activity;
+    connect(&activity, &AttachmentImportActivity::changed, this, &ComposerPanel::syncImportSpinner);
+    syncImportSpinner();
+}
+
+void ComposerPanel::syncImportSpinner()
+{
+    const std::optional<EditorContext>& context = screen_.editor().session().context();
+    importSpinner_->setVisible(importActivity_ != nullptr && context.has_value() &&
+                               importActivity_->isLoadingForDialog(context->dialogId));
+}
+
+void ComposerPanel::setDropTarget(bool isDropTarget)
+{
+    dropSurface_->setDropTarget(isDropTarget);
+}
+
+bool ComposerPanel::isDropTarget() const
+{
+    return dropSurface_->isDropTarget();
 }
 
 void ComposerPanel::syncPlaceholder()

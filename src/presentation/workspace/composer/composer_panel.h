@@ -16,7 +16,10 @@ class QToolButton;
 
 namespace quillory {
 
+class AttachmentImportActivity;
+class CircularProgressIndicator;
 class ComposerAttachmentCountsWatch;
+class ComposerDropSurface;
 class ComposerCountBadge;
 class ComposerTextEditor;
 class ComposerTextEditorViewController;
@@ -64,6 +67,13 @@ public:
 
     bool isExpanded() const;
 
+    // A file drag points at the composer: its outline shows where the files will go.
+    void setDropTarget(bool isDropTarget);
+    bool isDropTarget() const;
+    // The imports of files into prompts: a spinner beside Attach shows while the open prompt takes
+    // in files. Must outlive the panel.
+    void setImportActivity(const AttachmentImportActivity& activity);
+
 signals:
     // The form changed (expanded, minimised, resized); the pane lays itself out again.
     void formChanged();
@@ -81,6 +91,7 @@ private:
     void syncForm();
     void syncTags();
     void syncAttachmentCounts();
+    void syncImportSpinner();
     void syncPlaceholder();
     void syncSavedBadge();
     void syncBadgeColours();
@@ -111,6 +122,9 @@ private:
     QLabel* savedBadge_ = nullptr;
     QLabel* updatedBadge_ = nullptr;
     QLabel* versionBadge_ = nullptr;
+    CircularProgressIndicator* importSpinner_ = nullptr;
+    const AttachmentImportActivity* importActivity_ = nullptr;
+    ComposerDropSurface* dropSurface_;
     QTimer* autosaveBadgeTimer_;
     bool autosavePending_ = false;
     int availableHeight_ = 0;

@@ -18,6 +18,11 @@ QString primaryShortcutModifierLabel(ShortcutGuidePlatform platform)
     return platform == ShortcutGuidePlatform::apple ? QStringLiteral("Command") : QStringLiteral("Control");
 }
 
+QString primaryShortcutModifierKeycap(ShortcutGuidePlatform platform)
+{
+    return platform == ShortcutGuidePlatform::apple ? QStringLiteral("⌘") : QStringLiteral("Ctrl");
+}
+
 bool isPrimaryShortcutModifierKey(Qt::Key key)
 {
     return key == Qt::Key_Control;

@@ -1,8 +1,14 @@
 #include "presentation/workspace/pane/workspace_conversation_empty_state.h"
 
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/appearance/palette_style_sheet.h"
+#include "presentation/workspace/guide/build_shortcut_guide_sections.h"
+#include "presentation/workspace/guide/shortcut_guide_platform.h"
+#include "presentation/workspace/guide/workspace_shortcut_guide_row.h"
+#include "presentation/workspace/guide/workspace_shortcut_guide_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,17 +21,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QWidget* keycap(const QString& text, QWidget* parent)
-{
-    QLabel* cap = plainLabel(text, parent);
-    cap->setFont(AppTypography::font(AppTextStyle::labelMedium, parent->font()));
-    cap->setAlignment(Qt::AlignCenter);
-    cap->setMinimumWidth(26);
-    PaletteStyleSheet::apply(cap, QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 6px;"
-                                                 " padding: 2px 6px; background: palette(base); }"));
-    return cap;
 }
 
 } // namespace
@@ -49,8 +44,7 @@ QString WorkspaceConversationEmptyState::description(Variant variant)
                      "Sketch an idea, frame a task, or begin a new line of thinking whenever you are ready.");
 }
 
-WorkspaceConversationEmptyState::WorkspaceConversationEmptyState(Variant variant, std::vector<ShortcutHint> hints,
-                                                                 QWidget* parent)
+WorkspaceConversationEmptyState::WorkspaceConversationEmptyState(Variant variant, QWidget* parent)
     : QWidget(parent)
     , variant_(variant)
     , column_(new QWidget(this))
@@ -103,22 +97,72 @@ WorkspaceConversationEmptyState::WorkspaceConversationEmptyState(Variant variant
     body->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(body);
 
-    if (variant == Variant::noSelection && !hints.empty()) {
+    if (variant == Variant::noSelection) {
         layout->addSpacing(18);
-        for (const ShortcutHint& hint : hints) {
-            auto* row = new QWidget(column_);
-            row->setObjectName(QStringLiteral("workspaceEmptyStateShortcutHint"));
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(12, 4, 12, 4);
-            QLabel* label = plainLabel(hint.first, row);
-            label->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
-            rowLayout->addWidget(label, 1);
-            for (const QString& cap : hint.second) {
-                rowLayout->addWidget(keycap(cap, row));
-            }
-            layout->addWidget(row);
+        hints_ = new QVBoxLayout;
+        hints_->setContentsMargins(12, 0, 12, 0);
+        hints_->setSpacing(8);
+        layout->addLayout(hints_);
+        rebuildHints();
+    }
+}
+
+void WorkspaceConversationEmptyState::setShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings)
+{
+    bindings_ = std::move(bindings);
+    rebuildHints();
+}
+
+void WorkspaceConversationEmptyState::rebuildHints()
+{
+    if (hints_ == nullptr) {
+        return;
+    }
+    while (QLayoutItem* item = hints_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const ShortcutGuidePlatform platform = currentShortcutGuidePlatform();
+    const WorkspaceShortcutGuideStyle style =
+        WorkspaceShortcutGuideStyle::forThemeSurface(AppAppearance::themeOf(this));
+    // Pressed twice and held, the primary modifier reveals the guide; it always works.
+    const QString modifier = primaryShortcutModifierKeycap(platform);
+    auto* guide = new WorkspaceShortcutGuideRow(
+        WorkspaceShortcutGuideItem{.id = QStringLiteral("workspaceEmptyStateShortcutHint"),
+                                   .label = QStringLiteral("Main view shortcuts"),
+                                   .chords = {{QStringList{modifier, modifier}}},
+                                   .isEnabled = true},
+        style);
+    guide->setObjectName(QStringLiteral("workspaceEmptyStateShortcutHint"));
+    hints_->addWidget(guide);
+    std::vector<WorkspaceShortcutBinding> notepad;
+    for (const WorkspaceShortcutBinding& binding : bindings_) {
+        if (binding.id == QLatin1String("global.toggleNotepadMode")) {
+            notepad.push_back(binding);
         }
     }
+    for (const WorkspaceShortcutGuideSection& section : buildShortcutGuideSections(notepad, platform)) {
+        for (const WorkspaceShortcutGuideItem& item : section.items) {
+            auto* row = new WorkspaceShortcutGuideRow(item, style);
+            row->setObjectName(QStringLiteral("workspaceEmptyStateNotepadShortcutHint"));
+            hints_->addWidget(row);
+        }
+    }
+}
+
+void WorkspaceConversationEmptyState::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // A theme change draws the keycaps in its colours.
+        rebuildHints();
+    }
+}
+
+void WorkspaceConversationEmptyState::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    rebuildHints();
 }
 
 void WorkspaceConversationEmptyState::resizeEvent(QResizeEvent* event)

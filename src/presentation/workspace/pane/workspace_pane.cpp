@@ -44,16 +44,6 @@ constexpr int kInset = 10;
 // A step that waits for the next frame: layout and the prompt list may still be on their way.
 constexpr int kFrameMs = 16;
 
-std::vector<WorkspaceConversationEmptyState::ShortcutHint> mainViewHints()
-{
-#ifdef Q_OS_MACOS
-    const QString modifier = QStringLiteral("\u2318");
-#else
-    const QString modifier = QStringLiteral("Ctrl");
-#endif
-    return {{QStringLiteral("Main view shortcuts"), {modifier, modifier}}};
-}
-
 } // namespace
 
 WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
@@ -62,8 +52,7 @@ WorkspacePane::WorkspacePane(WorkspaceScreenController& screen, QWidget* parent)
     , content_(screen.paneContent())
     , opener_(&DesktopExternalUrlOpener::instance())
     , pages_(new QStackedWidget(this))
-    , noSelection_(
-          new WorkspaceConversationEmptyState(WorkspaceConversationEmptyState::Variant::noSelection, mainViewHints()))
+    , noSelection_(new WorkspaceConversationEmptyState(WorkspaceConversationEmptyState::Variant::noSelection))
     , taskPage_(new QWidget)
     , header_(new WorkspacePaneHeader(taskPage_))
     , body_(new QStackedWidget(taskPage_))
@@ -279,6 +268,7 @@ void WorkspacePane::syncConversation()
         expansion_.clear();
         expandedAttachments_.clear();
         pendingReveal_.reset();
+        setHoveredDropSurface(std::nullopt);
         remeasure();
     }
     lastConversationId_ = conversationId;
@@ -327,9 +317,46 @@ void WorkspacePane::syncTimeline()
 
 void WorkspacePane::syncActiveDialog()
 {
-    if (timeline_ != nullptr && content_ != nullptr) {
-        timeline_->setActiveDialogId(content_->activeDialogId());
+    const std::optional<QString> active = content_ != nullptr ? content_->activeDialogId() : std::nullopt;
+    if (active != lastActiveDialogId_) {
+        // The drag pointed at the prompt that was open; the next one is not its target yet.
+        lastActiveDialogId_ = active;
+        setHoveredDropSurface(std::nullopt);
     }
+    if (timeline_ != nullptr) {
+        timeline_->setActiveDialogId(active);
+    }
+}
+
+void WorkspacePane::setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings)
+{
+    noSelection_->setShortcutBindings(std::move(bindings));
+}
+
+void WorkspacePane::setHoveredDropSurface(std::optional<AttachmentDropSurface> surface)
+{
+    if (surface == hoveredDropSurface_) {
+        return;
+    }
+    hoveredDropSurface_ = surface;
+    showHoveredDropSurface();
+}
+
+void WorkspacePane::showHoveredDropSurface()
+{
+    const bool overCard = hoveredDropSurface_ == AttachmentDropSurface::selectedDialog;
+    if (timeline_ != nullptr) {
+        timeline_->setDropTargetDialogId(overCard ? lastActiveDialogId_ : std::nullopt);
+    }
+    composer_->setDropTarget(hoveredDropSurface_ == AttachmentDropSurface::composer);
+}
+
+void WorkspacePane::setAttachmentImportActivity(const AttachmentImportActivity& activity)
+{
+    if (timeline_ != nullptr) {
+        timeline_->setImportActivity(activity);
+    }
+    composer_->setImportActivity(activity);
 }
 
 void WorkspacePane::handleCommand(PaneCommand command)
@@ -477,6 +504,7 @@ void WorkspacePane::applyViewState()
     expansion_.replaceAll(state.expandedPromptDialogIds);
     expandedAttachments_ = state.expandedAttachmentDialogIds;
     pendingReveal_.reset();
+    setHoveredDropSurface(std::nullopt);
     pendingOffset_ = state.dialogListOffset > 0 ? std::optional<double>(state.dialogListOffset) : std::nullopt;
     remeasure();
     scheduleOffsetRestore();

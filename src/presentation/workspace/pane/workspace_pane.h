@@ -3,6 +3,8 @@
 #include "application/workspace/pane/dialog_prompt_expansion_state.h"
 #include "application/workspace/pane_command.h"
 #include "presentation/shared/app_panel_surface.h"
+#include "presentation/workspace/attachments/attachment_drop_target.h"
+#include "presentation/workspace/shortcuts/workspace_shortcut_binding.h"
 
 #include <QStringList>
 
@@ -13,6 +15,7 @@ class QVBoxLayout;
 
 namespace quillory {
 
+class AttachmentImportActivity;
 class ComposerPanel;
 class DialogTimelineQuickFindTexts;
 class DialogTimelineView;
@@ -57,6 +60,18 @@ public:
 
     ComposerPanel* composer() const { return composer_; }
 
+    // The workspace's global bindings, whose notepad toggle "Select a task" lists.
+    void setGlobalShortcutBindings(std::vector<WorkspaceShortcutBinding> bindings);
+
+    // Where a file drag over the pane points now (the drop target reports it): the open prompt's
+    // card or the composer shows that the files would go there. Forgotten when another task or
+    // prompt opens and when a view state is restored.
+    void setHoveredDropSurface(std::optional<AttachmentDropSurface> surface);
+    std::optional<AttachmentDropSurface> hoveredDropSurface() const { return hoveredDropSurface_; }
+    // The imports of files into prompts, shown as spinners on the cards and beside Attach. Must
+    // outlive the pane.
+    void setAttachmentImportActivity(const AttachmentImportActivity& activity);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -85,6 +100,7 @@ private:
     void reportScopes();
     bool isPromptExpanded(const QString& dialogId) const;
     void remeasure();
+    void showHoveredDropSurface();
 
     WorkspaceScreenController& screen_;
     TaskPaneContentController* content_;
@@ -105,6 +121,8 @@ private:
     bool compact_ = false;
     bool showFullPromptByDefault_ = false;
     std::optional<QString> lastConversationId_;
+    std::optional<QString> lastActiveDialogId_;
+    std::optional<AttachmentDropSurface> hoveredDropSurface_;
     DialogPromptExpansionState expansion_;
     QStringList expandedAttachments_;
     std::optional<double> pendingOffset_;

@@ -277,9 +277,10 @@ std::vector<AccessibleRowPart> SidebarTaskListView::accessibleRowParts(int row) 
         return {};
     }
     const QString id = index.data(SidebarEntryListModel::ConversationIdRole).toString();
-    return {{.role = QAccessible::Button, .name = QStringLiteral("Unpin"), .rect = pin, .press = [this, id] {
-                 emit const_cast<SidebarTaskListView*>(this)->pinClicked(id);
-             }}};
+    return {
+        {.role = QAccessible::Button, .name = QStringLiteral("Unpin conversation"), .rect = pin, .press = [this, id] {
+             emit const_cast<SidebarTaskListView*>(this)->pinClicked(id);
+         }}};
 }
 
 bool SidebarTaskListView::viewportEvent(QEvent* event)

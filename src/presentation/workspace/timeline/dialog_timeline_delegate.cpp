@@ -4,7 +4,9 @@
 #include "application/workspace/pane/dialog_prompt_display.h"
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "core/dialog_status.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
+#include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/timeline/dialog_card_text_selection.h"
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
@@ -58,6 +60,9 @@ DialogTimelineDelegate::CardLayout DialogTimelineDelegate::cardLayout(const QRec
     const QSizeF status = metrics.metaBadgeSize(item.dialog.status);
     layout.statusBadge = QRectF(QPointF(left, headerCenter - status.height() / 2), status);
     layout.expandButton = squareAt(layout.statusBadge.right() + 2, headerCenter, Metrics::kIconButtonSize);
+    if (isImporting(item.dialog.id)) {
+        layout.importSpinner = squareAt(layout.expandButton.right() + 2, headerCenter, Metrics::kImportSpinnerSize);
+    }
     layout.reorderButton = squareAt(right - Metrics::kIconButtonSize, headerCenter, Metrics::kIconButtonSize);
     layout.deleteButton =
         squareAt(layout.reorderButton.left() - Metrics::kIconButtonSize, headerCenter, Metrics::kIconButtonSize);
@@ -241,9 +246,24 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
     const bool selected = activeDialogId_ == item.dialog.id;
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const qreal level = selected ? 1.0 : hovered ? 0.5 : 0.0;
-    const QRectF card = QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5);
-    AppSurfacePainter::paintSurface(painter, card, Metrics::kCardCornerRadius, colors_.surfaceAt(level),
-                                    colors_.outlineAt(level), 1);
+    if (isDropTarget(item.dialog.id)) {
+        // A file drag points at the open prompt: tinted towards the primary colour, outlined in
+        // it and glowing, so that it reads as the place the files will go.
+        const QRectF card = QRectF(layout.card).adjusted(0.25, 0.25, -0.25, -0.25);
+        if (option.widget != nullptr) {
+            AppSurfacePainter::paintShadow(painter, card, Metrics::kCardCornerRadius,
+                                           AppAppearance::themeOf(option.widget).primaryDropShadow());
+        }
+        QColor tint = colors_.primary;
+        tint.setAlphaF(0.08);
+        AppSurfacePainter::paintSurface(painter, card, Metrics::kCardCornerRadius,
+                                        SidebarColors::blend(colors_.surfaceAt(level), tint, 0.65), colors_.primary,
+                                        1.5);
+    } else {
+        const QRectF card = QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5);
+        AppSurfacePainter::paintSurface(painter, card, Metrics::kCardCornerRadius, colors_.surfaceAt(level),
+                                        colors_.outlineAt(level), 1);
+    }
 
     // Header: status, expand, then version, history, delete and reorder on the right.
     const QColor accent = SidebarColors::statusAccent(item.dialog.status);
@@ -257,6 +277,10 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
     };
     paintIcon(layout.expandButton,
               layout.effectivelyExpanded ? TimelineIcon::Kind::closeFullscreen : TimelineIcon::Kind::openInFull);
+    if (!layout.importSpinner.isEmpty()) {
+        CircularProgressIndicator::paintArc(painter, layout.importSpinner, Metrics::kImportSpinnerStroke,
+                                            importSpinnerTurn_, colors_.primary);
+    }
     paintBadge(painter, layout.versionBadge, QStringLiteral("v") + QString::number(item.dialog.currentVersionNumber),
                colors_.badgeSurface, colors_.text);
     paintIcon(layout.historyButton, TimelineIcon::Kind::history);

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,8 @@ public:
         QRectF content;
         QRectF statusBadge;
         QRectF expandButton;
+        // Beside the expand button while files are being imported into the prompt; empty otherwise.
+        QRectF importSpinner;
         QRectF versionBadge;
         QRectF historyButton;
         QRectF deleteButton;
@@ -85,6 +88,19 @@ public:
     // Without one the cards show no attachment tiles.
     void setAttachmentStrip(const DialogCardAttachmentStrip* strip) { attachmentStrip_ = strip; }
     void setTextSelection(const DialogCardTextSelection* selection) { textSelection_ = selection; }
+    // The prompt a file drag points at (its card is the open prompt's): drawn as the drop target.
+    void setDropTargetDialogId(const std::optional<QString>& dialogId) { dropTargetDialogId_ = dialogId; }
+    bool isDropTarget(const QString& dialogId) const
+    {
+        return dropTargetDialogId_ == dialogId && activeDialogId_ == dialogId;
+    }
+    // Which prompts are taking in files, and how far the spinner shown on their cards has turned.
+    void setImportActivity(std::function<bool(const QString& dialogId)> isImporting)
+    {
+        isImporting_ = std::move(isImporting);
+    }
+    void setImportSpinnerTurn(qreal turn) { importSpinnerTurn_ = turn; }
+    bool isImporting(const QString& dialogId) const { return isImporting_ && isImporting_(dialogId); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -113,6 +129,9 @@ private:
     QString conversationId_;
     const DialogCardAttachmentStrip* attachmentStrip_ = nullptr;
     const DialogCardTextSelection* textSelection_ = nullptr;
+    std::optional<QString> dropTargetDialogId_;
+    std::function<bool(const QString&)> isImporting_;
+    qreal importSpinnerTurn_ = 0;
 };
 
 } // namespace quillory

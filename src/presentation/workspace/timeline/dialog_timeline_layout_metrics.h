@@ -27,6 +27,9 @@ public:
     static constexpr int kCardCornerRadius = 14;
     static constexpr int kIconButtonSize = 28;
     static constexpr int kIconSize = 16;
+    // The spinner of a prompt taking in files, beside the expand button.
+    static constexpr int kImportSpinnerSize = 14;
+    static constexpr qreal kImportSpinnerStroke = 2;
     static constexpr int kVersionGap = 6;
     static constexpr int kCopyGap = 10;
     // The strip in the card is the strip widget's layout.

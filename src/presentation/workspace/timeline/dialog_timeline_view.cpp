@@ -1,7 +1,9 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
+#include "application/services/attachments/attachment_import_activity.h"
 #include "application/workspace/pane/dialog_attachment_feed.h"
 #include "application/workspace/pane/dialog_body_text.h"
+#include "presentation/widgets/circular_progress_indicator.h"
 #include "presentation/workspace/attachments/attachment_thumbnail_cache.h"
 #include "presentation/workspace/attachments/attachment_tile_hover_animation.h"
 #include "presentation/workspace/timeline/dialog_card_attachment_strip.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace quillory {
 namespace {
@@ -54,6 +57,7 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     , delegate_(new DialogTimelineDelegate(extents_, this))
     , measureTimer_(new QTimer(this))
     , tileHover_(new AttachmentTileHoverAnimation(this))
+    , importSpin_(new QVariantAnimation(this))
 {
     measureTimer_->setSingleShot(true);
     measureTimer_->setInterval(0);
@@ -66,6 +70,14 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     followModel(model);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit userScrolled(); });
     connect(tileHover_, &AttachmentTileHoverAnimation::changed, this, &DialogTimelineView::syncTileButtons);
+    importSpin_->setStartValue(0.0);
+    importSpin_->setEndValue(1.0);
+    importSpin_->setDuration(CircularProgressIndicator::revolutionMs);
+    importSpin_->setLoopCount(-1);
+    connect(importSpin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& turn) {
+        delegate_->setImportSpinnerTurn(turn.toReal());
+        repaintImportSpinners();
+    });
 }
 
 DialogTimelineView::~DialogTimelineView() = default;
@@ -74,6 +86,58 @@ void DialogTimelineView::setActiveDialogId(const std::optional<QString>& dialogI
 {
     delegate_->setActiveDialogId(dialogId);
     viewport()->update();
+}
+
+void DialogTimelineView::setDropTargetDialogId(const std::optional<QString>& dialogId)
+{
+    delegate_->setDropTargetDialogId(dialogId);
+    // The drop look spills its glow beside the card.
+    viewport()->update();
+}
+
+void DialogTimelineView::setImportActivity(const AttachmentImportActivity& activity)
+{
+    importActivity_ = &activity;
+    delegate_->setImportActivity(
+        [&activity](const QString& dialogId) { return activity.isLoadingForDialog(dialogId); });
+    connect(&activity, &AttachmentImportActivity::changed, this, [this](const QString& dialogId) {
+        syncImportSpinner();
+        const int row = rowOfDialog(dialogId);
+        if (row >= 0) {
+            viewport()->update(entryRect(row));
+        }
+    });
+    syncImportSpinner();
+}
+
+void DialogTimelineView::syncImportSpinner()
+{
+    bool importing = false;
+    for (int row = 0; row < model_.rowCount() && !importing; ++row) {
+        const DialogTimelineEntry& entry = model_.at(row);
+        importing = entry.kind == Kind::dialog && delegate_->isImporting(entry.item.dialog.id);
+    }
+    if (importing && importSpin_->state() != QAbstractAnimation::Running) {
+        importSpin_->start();
+    } else if (!importing) {
+        importSpin_->stop();
+    }
+}
+
+void DialogTimelineView::repaintImportSpinners()
+{
+    const QRect area = viewport()->rect();
+    for (int row = std::max(0, rowAtViewportY(std::max(geometry().padding, area.top()))); row < model_.rowCount();
+         ++row) {
+        const QRect rect = entryRect(row);
+        if (rect.top() > area.bottom()) {
+            break;
+        }
+        const DialogTimelineEntry& entry = model_.at(row);
+        if (entry.kind == Kind::dialog && delegate_->isImporting(entry.item.dialog.id)) {
+            viewport()->update(delegate_->cardLayout(rect, entry).importSpinner.toAlignedRect().adjusted(-1, -1, 1, 1));
+        }
+    }
 }
 
 void DialogTimelineView::setConversationId(const QString& conversationId)
@@ -248,6 +312,9 @@ void DialogTimelineView::rowsChanged()
     clampHoveredRow();
     updateGeometries();
     viewport()->update();
+    if (importActivity_ != nullptr) {
+        syncImportSpinner();
+    }
 }
 
 const DialogTimelineEntry* DialogTimelineView::entryAt(int row) const
@@ -719,6 +786,12 @@ std::vector<AccessibleRowPart> DialogTimelineView::accessibleRowParts(int row) c
                                          : AttachmentStripLayout::removeButtonRect(rect),
                              .press = request(target)});
         }
+    }
+    // Last, so that the parts before it keep their places while it comes and goes.
+    if (!layout.importSpinner.isEmpty()) {
+        parts.push_back({.role = QAccessible::Animation,
+                         .name = QStringLiteral("Importing attachments"),
+                         .rect = layout.importSpinner.toAlignedRect()});
     }
     return parts;
 }

@@ -10,12 +10,15 @@
 
 #include <QTimer>
 
+class QVariantAnimation;
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace quillory {
 
+class AttachmentImportActivity;
 class AttachmentThumbnailCache;
 class AttachmentTileHoverAnimation;
 class DialogAttachmentFeed;
@@ -51,6 +54,12 @@ public:
     // their tests); none when the card is not in the timeline or its rows have not come.
     std::vector<AttachmentStripTile> attachmentTiles(const QString& dialogId) const;
     std::optional<QRect> attachmentTileRect(const QString& dialogId, int tileIndex) const;
+    // The imports of files into prompts: a card whose prompt takes in files shows a spinner beside
+    // its expand button while they run. Must outlive the view.
+    void setImportActivity(const AttachmentImportActivity& activity);
+    // The open prompt's card while a file drag points at it (none otherwise): drawn as the place
+    // the files will go.
+    void setDropTargetDialogId(const std::optional<QString>& dialogId);
 
     // Measures every row above the offset and in view first, so a saved offset lands where it
     // was; the maximum (or more) is the end of the timeline, for which only the last screenful
@@ -124,6 +133,9 @@ private:
     // The shown-text offset under a point, on the card of `row`, between characters.
     std::optional<int> textOffsetAt(int row, const QPoint& point) const;
     void setSelection(const std::function<void(DialogCardTextSelection&)>& change);
+    // Spins while any listed prompt takes in files, and repaints the spinners in view.
+    void syncImportSpinner();
+    void repaintImportSpinners();
 
     DialogTimelineModel& model_;
     DialogTimelineExtents extents_;
@@ -144,6 +156,8 @@ private:
     std::optional<AttachmentStripHit> pressedTile_;
     DialogCardTextSelection selection_;
     bool selecting_ = false;
+    const AttachmentImportActivity* importActivity_ = nullptr;
+    QVariantAnimation* importSpin_;
 };
 
 } // namespace quillory
