@@ -3,6 +3,7 @@
 namespace quillory {
 
 // The small symbols the appearance views draw in code.
-enum class AppGlyph { palette, picture, blocked, check, dropDown, chevronDown, chevronUp };
+// The shield stands for privacy and account safety; no font the program relies on has one.
+enum class AppGlyph { palette, picture, blocked, check, dropDown, chevronDown, chevronUp, shield };
 
 } // namespace quillory

@@ -72,6 +72,18 @@ void AppGlyphPainter::paint(QPainter& painter, AppGlyph glyph, const QRectF& box
         painter.drawPath(chevron);
         break;
     }
+    case AppGlyph::shield: {
+        // A heater shield with a cross on it.
+        QPainterPath outline(at(0.5, 0.08));
+        outline.cubicTo(at(0.64, 0.17), at(0.76, 0.2), at(0.86, 0.2));
+        outline.cubicTo(at(0.86, 0.56), at(0.74, 0.78), at(0.5, 0.93));
+        outline.cubicTo(at(0.26, 0.78), at(0.14, 0.56), at(0.14, 0.2));
+        outline.cubicTo(at(0.24, 0.2), at(0.36, 0.17), at(0.5, 0.08));
+        painter.drawPath(outline);
+        painter.drawLine(at(0.5, 0.3), at(0.5, 0.72));
+        painter.drawLine(at(0.3, 0.44), at(0.7, 0.44));
+        break;
+    }
     }
     painter.restore();
 }

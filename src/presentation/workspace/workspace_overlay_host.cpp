@@ -171,10 +171,20 @@ void WorkspaceOverlayHost::attachSync(Sync sync)
             .refreshSyncAlerts = [this] { refreshSyncAlerts(); },
         },
         screen_);
+    // The sidebar header's buttons stay clear of a banner: it never hides the way to the drawer.
+    std::vector<QPointer<QWidget>> headerButtons;
+    if (auto* sidebar = screen_.findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
+        auto* button = new SyncNowIconButton(sync.activity);
+        connect(button, &SyncNowIconButton::clicked, this, &WorkspaceOverlayHost::syncNow);
+        sidebar->setSyncNowButton(button);
+        connect(sidebar, &WorkspaceSidebar::syncRequested, this, &WorkspaceOverlayHost::syncNow, Qt::UniqueConnection);
+        headerButtons = {button, sidebar->navigationButton()};
+    }
     delete syncBanners_;
     WorkspaceSyncBanners::Placement placement{
         .above = {guideOverlay_, drawer_, progress_},
         .topControl = screen_.notepadEntryButton(),
+        .keepClear = std::move(headerButtons),
     };
     syncBanners_ = new WorkspaceSyncBanners(
         screen_, std::move(placement), {sync.access, sync.resolution},
@@ -193,12 +203,6 @@ void WorkspaceOverlayHost::attachSync(Sync sync)
                 },
         });
     pendingSyncCount_ = &sync.pending;
-    if (auto* sidebar = screen_.findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))) {
-        auto* button = new SyncNowIconButton(sync.activity);
-        connect(button, &SyncNowIconButton::clicked, this, &WorkspaceOverlayHost::syncNow);
-        sidebar->setSyncNowButton(button);
-        connect(sidebar, &WorkspaceSidebar::syncRequested, this, &WorkspaceOverlayHost::syncNow, Qt::UniqueConnection);
-    }
 }
 
 WorkspaceSyncActions* WorkspaceOverlayHost::syncActions() const

@@ -58,7 +58,9 @@ DrawerMenuTile::DrawerMenuTile(const QString& key, const QString& title, const Q
     trailing->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(new DrawerTileBadge(look.symbol, look.accentStart, look.accentEnd, this), 0, Qt::AlignTop);
+    row->addWidget(look.glyph ? new DrawerTileBadge(*look.glyph, look.accentStart, look.accentEnd, this)
+                              : new DrawerTileBadge(look.symbol, look.accentStart, look.accentEnd, this),
+                   0, Qt::AlignTop);
     row->addLayout(texts, 1);
     row->addWidget(trailingSlot_, 0, Qt::AlignVCenter);
     if (look.chevron) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "presentation/appearance/app_glyph.h"
+
 #include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -23,6 +27,8 @@ public:
         // A tinted surface and border for destructive tiles; invalid colours keep the theme's.
         QColor surface;
         QColor border;
+        // Drawn in place of `symbol`, for a symbol the fonts lack.
+        std::optional<AppGlyph> glyph;
     };
 
     DrawerMenuTile(const QString& key, const QString& title, const QString& subtitle, const Look& look,

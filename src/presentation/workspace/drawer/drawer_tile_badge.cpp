@@ -1,5 +1,6 @@
 #include "presentation/workspace/drawer/drawer_tile_badge.h"
 
+#include "presentation/appearance/app_glyph_painter.h"
 #include "presentation/appearance/app_surface_painter.h"
 
 #include <QLinearGradient>
@@ -16,6 +17,12 @@ DrawerTileBadge::DrawerTileBadge(const QString& symbol, const QColor& start, con
     setFixedSize(size, size);
 }
 
+DrawerTileBadge::DrawerTileBadge(AppGlyph glyph, const QColor& start, const QColor& end, QWidget* parent)
+    : DrawerTileBadge(QString(), start, end, parent)
+{
+    glyph_ = glyph;
+}
+
 void DrawerTileBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -26,6 +33,10 @@ void DrawerTileBadge::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(AppSurfacePainter::roundedPath(QRectF(rect()), 10));
+    if (glyph_) {
+        AppGlyphPainter::paint(painter, *glyph_, QRectF(rect()).adjusted(8, 8, -8, -8), Qt::white);
+        return;
+    }
     QFont symbolFont = font();
     symbolFont.setPixelSize(15);
     painter.setFont(symbolFont);

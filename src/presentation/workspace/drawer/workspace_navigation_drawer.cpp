@@ -345,19 +345,21 @@ void WorkspaceNavigationDrawer::rebuild()
                        const char* title;
                        const char* subtitle;
                        const char* symbol;
+                       std::optional<AppGlyph> glyph;
                        LegalDocumentTab tab;
                    } entries[] = {
                        {"drawerTermsTile", "Terms of Use and EULA", "Review the current service terms", "§",
-                        LegalDocumentTab::terms},
-                       {"drawerPrivacyPolicyTile", "Privacy Policy", "Review data handling and account rights", "⛨",
-                        LegalDocumentTab::privacy},
+                        std::nullopt, LegalDocumentTab::terms},
+                       {"drawerPrivacyPolicyTile", "Privacy Policy", "Review data handling and account rights", "",
+                        AppGlyph::shield, LegalDocumentTab::privacy},
                        {"drawerOpenSourceNoticesTile", "Open Source Notices", "Review third-party component licenses",
-                        "⟨⟩", LegalDocumentTab::openSource},
+                        "⟨⟩", std::nullopt, LegalDocumentTab::openSource},
                    };
                    for (const auto& entry : entries) {
+                       DrawerMenuTile::Look look{QString::fromUtf8(entry.symbol), primary, accent};
+                       look.glyph = entry.glyph;
                        auto* tile = new DrawerMenuTile(QString::fromLatin1(entry.key), QString::fromUtf8(entry.title),
-                                                       QString::fromUtf8(entry.subtitle),
-                                                       {QString::fromUtf8(entry.symbol), primary, accent}, parent);
+                                                       QString::fromUtf8(entry.subtitle), look, parent);
                        connect(tile, &DrawerMenuTile::activated, this, [this, tab = entry.tab] {
                            closeThen([this, tab] {
                                if (actions_.openLegalDocuments) {

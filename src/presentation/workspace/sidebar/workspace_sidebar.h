@@ -42,6 +42,8 @@ public:
     QPushButton* newTaskButton() const { return newTaskButton_; }
     // Puts the header's "Sync now" button before "Open navigation"; the sidebar owns it.
     void setSyncNowButton(QWidget* button);
+    // The header's "Open navigation" button.
+    QWidget* navigationButton() const { return navigationButton_; }
     SidebarPullToSync* pullToSync() const { return pullToSync_; }
 
 signals:

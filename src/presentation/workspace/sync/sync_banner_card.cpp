@@ -2,6 +2,7 @@
 
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/appearance/app_glyph_painter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +26,10 @@ QColor withAlpha(QColor color, double alpha)
 // The symbol in the theme's accent colour, read at paint time so a theme change reaches it.
 class BannerSymbol final : public QWidget {
 public:
-    BannerSymbol(QString symbol, QWidget* parent)
+    BannerSymbol(QString symbol, std::optional<AppGlyph> glyph, QWidget* parent)
         : QWidget(parent)
         , symbol_(std::move(symbol))
+        , glyph_(glyph)
     {
         setFixedSize(18, 18);
     }
@@ -36,6 +38,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        if (glyph_) {
+            AppGlyphPainter::paint(painter, *glyph_, rect(), AppAppearance::themeOf(this).scheme.primary);
+            return;
+        }
         QFont font = this->font();
         font.setPixelSize(16);
         painter.setFont(font);
@@ -45,6 +51,7 @@ protected:
 
 private:
     QString symbol_;
+    std::optional<AppGlyph> glyph_;
 };
 
 } // namespace
@@ -61,7 +68,7 @@ SyncBannerCard::SyncBannerCard(const Look& look, QWidget* parent)
     // The shadow is painted in the margin around the card.
     row->setContentsMargins(kShadowMargin + 14, kShadowMargin - 2 + 10, kShadowMargin + 10, kShadowMargin + 2 + 10);
     row->setSpacing(10);
-    row->addWidget(new BannerSymbol(look.symbol, this), 0, Qt::AlignVCenter);
+    row->addWidget(new BannerSymbol(look.symbol, look.glyph, this), 0, Qt::AlignVCenter);
     text_->setObjectName(look.key + QStringLiteral("Text"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(look.maximumWidth > 0);
@@ -81,21 +88,45 @@ QString SyncBannerCard::text() const
     return text_->text();
 }
 
-void SyncBannerCard::place(int top)
+void SyncBannerCard::place(int top, const std::vector<QRect>& keepClear)
 {
     QWidget* host = parentWidget();
     if (host == nullptr) {
         return;
     }
     // The card itself is at most the given width and never wider than the screen less 24 px.
-    const int room = std::max(0, host->width() - 24);
+    const int edge = 12;
+    const int room = std::max(0, host->width() - 2 * edge);
     int cardWidth = std::min(sizeHint().width() - 2 * kShadowMargin, room);
     if (look_.maximumWidth > 0) {
         cardWidth = std::min(look_.maximumWidth, room);
     }
-    const int width = cardWidth + 2 * kShadowMargin;
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, top + topGap - kShadowMargin, width, height);
+    const int wanted = cardWidth;
+    QRect card((host->width() - cardWidth) / 2, top + topGap, cardWidth, 0);
+    const auto heightAt = [this](int width) {
+        const int outer = width + 2 * kShadowMargin;
+        return (heightForWidth(outer) > 0 ? heightForWidth(outer) : sizeHint().height()) - 2 * kShadowMargin;
+    };
+    card.setHeight(heightAt(card.width()));
+    for (const QRect& clear : keepClear) {
+        if (!card.intersects(clear)) {
+            continue;
+        }
+        // The free stretches left and right of what must stay clear.
+        const int leftRoom = clear.left() - clearGap - edge;
+        const int rightRoom = host->width() - edge - (clear.right() + 1 + clearGap);
+        const bool toTheRight = rightRoom >= leftRoom;
+        const int sideRoom = toTheRight ? rightRoom : leftRoom;
+        if (sideRoom >= std::min(wanted, minimumCardWidth)) {
+            const int width = std::min(wanted, sideRoom);
+            const int left = toTheRight ? std::max(card.left(), clear.right() + 1 + clearGap)
+                                        : std::min(card.left(), clear.left() - clearGap - width);
+            card = QRect(std::clamp(left, edge, host->width() - edge - width), card.top(), width, heightAt(width));
+        } else {
+            card = QRect((host->width() - wanted) / 2, clear.bottom() + 1 + clearGap, wanted, heightAt(wanted));
+        }
+    }
+    setGeometry(card.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin));
 }
 
 void SyncBannerCard::paintEvent(QPaintEvent*)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "presentation/appearance/app_glyph.h"
+
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -15,7 +20,9 @@ class SyncBannerCard final : public QWidget {
 public:
     struct Look {
         QString key;
+        // A character of the fonts, or a glyph drawn in code for one they lack.
         QString symbol;
+        std::optional<AppGlyph> glyph;
         QString text;
         QString buttonText;
         QString buttonKey;
@@ -30,11 +37,19 @@ public:
     SyncBannerCard(const Look& look, QWidget* parent);
 
     QString text() const;
+    const Look& look() const { return look_; }
     QPushButton* button() const { return button_; }
     // The card's own width, without the shadow around it.
     int cardWidth() const { return width() - 2 * shadowMargin; }
-    // Centres the card at the top of its parent, its gap below `top`.
-    void place(int top = 0);
+    // Centres the card at the top of its parent, its gap below `top`. A rectangle of `keepClear`
+    // (in the parent's coordinates) that the card would cover moves it beside the rectangle, on
+    // the side with more room, narrower if need be; where neither side leaves room for
+    // minimumCardWidth, the card goes below the rectangle.
+    void place(int top = 0, const std::vector<QRect>& keepClear = {});
+
+    static constexpr int minimumCardWidth = 280;
+    // Between the card and what it keeps clear of.
+    static constexpr int clearGap = 8;
 
 signals:
     void buttonClicked();

@@ -4,9 +4,11 @@
 #include "presentation/workspace/sync/sync_banner_card.h"
 
 #include <QEvent>
+
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace quillory {
 
@@ -27,6 +29,11 @@ WorkspaceSyncBanners::WorkspaceSyncBanners(QWidget& screen, Placement placement,
     if (placement_.topControl) {
         placement_.topControl->installEventFilter(this);
     }
+    for (const QPointer<QWidget>& control : placement_.keepClear) {
+        if (control) {
+            control->installEventFilter(this);
+        }
+    }
     // A page the screen's stack brings to the front is raised over every sibling, the banner too.
     if (auto* stack = qobject_cast<QStackedLayout*>(screen_.layout())) {
         connect(stack, &QStackedLayout::currentChanged, this, &WorkspaceSyncBanners::keepInPlace);
@@ -40,7 +47,15 @@ void WorkspaceSyncBanners::keepInPlace()
         return;
     }
     const QWidget* top = placement_.topControl;
-    shown_->place(top != nullptr && top->isVisible() ? top->geometry().bottom() + 1 : 0);
+    // The controls side by side are kept clear of as one.
+    QRect clear;
+    for (const QPointer<QWidget>& control : placement_.keepClear) {
+        if (control && control->isVisible()) {
+            clear = clear.united(QRect(control->mapTo(&screen_, QPoint(0, 0)), control->size()));
+        }
+    }
+    shown_->place(top != nullptr && top->isVisible() ? top->geometry().bottom() + 1 : 0,
+                  clear.isNull() ? std::vector<QRect>{} : std::vector<QRect>{clear});
     shown_->raise();
     for (const QPointer<QWidget>& over : placement_.above) {
         if (over && over->isVisible()) {
@@ -84,7 +99,8 @@ void WorkspaceSyncBanners::follow()
     std::function<void()> action;
     if (kind == Kind::accountHistory) {
         look = {QStringLiteral("accountHistorySyncBanner"),
-                QStringLiteral("⛨"),
+                QString(),
+                AppGlyph::shield,
                 QStringLiteral("Sync is paused because this library's account history needs review."),
                 QStringLiteral("Review options"),
                 QStringLiteral("accountHistoryReviewOptionsButton"),
@@ -93,6 +109,7 @@ void WorkspaceSyncBanners::follow()
     } else {
         look = {QStringLiteral("syncPausedResolutionBanner"),
                 QStringLiteral("⚠"),
+                std::nullopt,
                 kind == Kind::sourceChoice ? QStringLiteral("Sync is paused: choose a sync source.")
                                            : QStringLiteral("Sync is paused: recovery needed."),
                 QStringLiteral("Resolve sync"),
@@ -112,9 +129,11 @@ void WorkspaceSyncBanners::follow()
 bool WorkspaceSyncBanners::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize;
+    const bool keptClear = std::any_of(placement_.keepClear.begin(), placement_.keepClear.end(),
+                                       [watched](const QPointer<QWidget>& control) { return control == watched; });
     if ((watched == &screen_ && type == QEvent::Resize) ||
-        (watched == placement_.topControl &&
-         (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize))) {
+        ((watched == placement_.topControl || keptClear) && placed)) {
         keepInPlace();
     }
     return QObject::eventFilter(watched, event);

@@ -44,6 +44,9 @@ public:
         // A control at the screen's top edge (the notepad entry); while it shows, the banner keeps
         // its gap below it.
         QPointer<QWidget> topControl;
+        // Controls the banner never covers while they show (the sidebar header's buttons): it
+        // moves beside them, or below them where there is no room beside.
+        std::vector<QPointer<QWidget>> keepClear;
     };
 
     WorkspaceSyncBanners(QWidget& screen, Placement placement, Sources sources, Actions actions);
