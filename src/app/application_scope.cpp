@@ -11,6 +11,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "infrastructure/preferences/preference_store.h"
+#include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 
 namespace quillory {
 
@@ -32,10 +33,12 @@ ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
     , theme_(std::make_unique<AppThemeController>(*themeStore_, std::move(brightness)))
     , wallpaper_(std::make_unique<AppBackgroundImageController>(*wallpaperStore_, AppBackgroundImageId::coralFlow))
     , presentationMode_(std::make_unique<AppPresentationModeController>(
-          *windowModeGeometryCoordinator_, [&logger](std::exception_ptr error) {
+          *windowModeGeometryCoordinator_,
+          [&logger](std::exception_ptr error) {
               logger.error(QStringLiteral("desktop window geometry transition failed"), QStringLiteral("window"),
                            LogDetails::object(), exceptionText(error));
           }))
+    , shortcutGuideGesture_(std::make_unique<ControlShortcutsOverlayController>(clock))
 {
     statusColors_->restore();
     theme_->restore();

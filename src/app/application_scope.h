@@ -15,6 +15,7 @@ class AppLogger;
 class AppPresentationModeController;
 class AppThemePreferencesStore;
 class Clock;
+class ControlShortcutsOverlayController;
 class IdGenerator;
 class LibraryAccessSource;
 class PreferenceStore;
@@ -47,6 +48,9 @@ public:
     AppThemeController& theme() { return *theme_; }
     AppBackgroundImageController& wallpaper() { return *wallpaper_; }
     AppPresentationModeController& presentationMode() { return *presentationMode_; }
+    // The window's double tap of Control that shows the shortcut guide: recognised from the moment
+    // the window shows, before and across the workspaces built under it.
+    ControlShortcutsOverlayController& shortcutGuideGesture() { return *shortcutGuideGesture_; }
 
     // Makes the library access controller of every storage scope in place of the build's own;
     // tests use it to open a library as locked. Empty keeps the build's own.
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<AppThemeController> theme_;
     std::unique_ptr<AppBackgroundImageController> wallpaper_;
     std::unique_ptr<AppPresentationModeController> presentationMode_;
+    std::unique_ptr<ControlShortcutsOverlayController> shortcutGuideGesture_;
     LibraryAccessFactory libraryAccessFactory_;
     UpdateBuildSettings updateBuildSettings_ = UpdateBuildSettings::current();
     SyncBuildSettings syncBuildSettings_ = SyncBuildSettings::current();

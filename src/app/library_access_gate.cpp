@@ -167,7 +167,7 @@ void LibraryAccessGate::openWorkspace()
     workspace_ = std::make_unique<WorkspaceScope>(storage_, options);
     auto* workspaceApp =
         new WorkspaceScopedApp(*workspace_, application_.preferences(), application_.presentationMode(),
-                               localDataGeneration_, nullptr, onReloadLocalData_);
+                               application_.shortcutGuideGesture(), localDataGeneration_, nullptr, onReloadLocalData_);
     workspaceApp->screen().overlays().attachAppearance(application_.theme(), application_.wallpaper());
     workspaceApp->screen().overlays().attachAccount({
         .openSyncAccount = [this](SyncAccountInitialMode mode) { openSyncAccount(mode); },

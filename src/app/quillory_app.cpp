@@ -5,6 +5,7 @@
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store.h"
+#include "presentation/workspace/guide/shortcut_guide_key_feed.h"
 
 #include <QVBoxLayout>
 
@@ -43,6 +44,7 @@ QuilloryApp::QuilloryApp(Options options, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
+    new ShortcutGuideKeyFeed(scope_->shortcutGuideGesture(), *this, this);
 }
 
 QuilloryApp::~QuilloryApp()

@@ -23,7 +23,8 @@
 namespace quillory {
 
 WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences,
-                                       AppPresentationModeController& presentationMode, int localDataGeneration,
+                                       AppPresentationModeController& presentationMode,
+                                       ControlShortcutsOverlayController& shortcutGuide, int localDataGeneration,
                                        QWidget* parent, std::function<void()> onReloadLocalData)
     : QWidget(parent)
     , workspace_(workspace)
@@ -71,7 +72,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
               .presentationMode = &presentationMode,
           },
           this))
-    , screen_(new WorkspaceScreen(*controller_, workspace.storage().clock(), notepad_))
+    , screen_(new WorkspaceScreen(*controller_, shortcutGuide, notepad_))
     , updateHost_(new UpdateNotificationHost(screen_, workspace.storage().updates(), workspace.lifecycle(),
                                              DesktopExternalUrlOpener::instance()))
 {

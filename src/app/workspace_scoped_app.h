@@ -7,6 +7,7 @@
 namespace quillory {
 
 class AppPresentationModeController;
+class ControlShortcutsOverlayController;
 class ForegroundPullLifecycleBridge;
 class NotepadModeParts;
 class PostImportRestoreResetTrigger;
@@ -26,8 +27,11 @@ class WorkspaceScopedApp final : public QWidget {
 public:
     // `onReloadLocalData` rebuilds everything over the library (after a backup import);
     // `presentationMode` moves the window to each mode's placement as notepad mode comes and goes.
+    // `shortcutGuide` is the window's gesture that shows the shortcut guide, kept by the application
+    // scope so that a double tap made while the library opened is not lost.
     WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStore& preferences,
-                       AppPresentationModeController& presentationMode, int localDataGeneration,
+                       AppPresentationModeController& presentationMode,
+                       ControlShortcutsOverlayController& shortcutGuide, int localDataGeneration,
                        QWidget* parent = nullptr, std::function<void()> onReloadLocalData = {});
     ~WorkspaceScopedApp() override;
 

@@ -18,6 +18,7 @@
 #include "core/utils/app_logger.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
+#include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 #include "support/fake_app_lifecycle_observer.h"
 #include "support/fake_desktop_window_host.h"
 #include "support/loopback_sync_server.h"
@@ -71,7 +72,7 @@ public:
         workspace_ = std::make_unique<WorkspaceScope>(
             storage_, WorkspaceScope::Options{.syncPushAddress = pushAddress ? server_.pushUrl().toString() : QString(),
                                               .lifecycle = &lifecycle});
-        app_ = std::make_unique<WorkspaceScopedApp>(*workspace_, preferences_, presentationMode_, 0);
+        app_ = std::make_unique<WorkspaceScopedApp>(*workspace_, preferences_, presentationMode_, shortcutGuide_, 0);
         app_->resize(1280, 800);
         app_->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return workspace_->editor().isInitialized(); }, 10000));
@@ -143,6 +144,7 @@ private:
         std::make_unique<testing::FakeDesktopWindowHost>(QRectF(100, 100, 1280, 800), testing::singleFullHdWorkArea()),
         std::make_unique<PreferenceWindowPlacementStore>(preferences_), 250, timers_};
     AppPresentationModeController presentationMode_{windowPlacement_};
+    ControlShortcutsOverlayController shortcutGuide_{library_.clock()};
     std::unique_ptr<WorkspaceScope> workspace_;
     std::unique_ptr<WorkspaceScopedApp> app_;
 };

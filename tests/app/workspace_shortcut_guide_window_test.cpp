@@ -1,3 +1,4 @@
+#include "app/running_app.h"
 #include "app/shown_workspace.h"
 #include "app/workspace_scoped_app.h"
 #include "application/workspace/workspace_screen_controller.h"
@@ -77,6 +78,29 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfControlShowsTheMainViewGuideW
         workspace.running.window->grab().save("/tmp/kb_guide.png");
     }
     controlUp(workspace.window());
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+// The gesture is the window's from the moment it appears: a double tap made while the library
+// still opens, held, shows the guide as soon as the workspace is up, and releasing closes it.
+TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapWhileTheWorkspaceLoadsShowsTheGuideOnceItIsUp)
+{
+    ManualClock clock;
+    testing::RunningApp running({}, [&clock](QuilloryApp::Options& options) { options.clock = &clock; });
+    QWindow* window = running.window->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(running.window->findChild<WorkspaceScopedApp*>(), nullptr) << "the workspace is still loading";
+
+    controlDown(window);
+    controlUp(window);
+    controlDown(window);
+    WorkspaceScopedApp* app = running.shownWorkspace();
+    ASSERT_NE(app, nullptr);
+    auto* overlay = app->screen().findChild<WorkspaceShortcutsOverlay*>("workspaceShortcutsOverlayArea");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 2000));
+    EXPECT_EQ(overlay->findChild<QLabel*>("workspaceShortcutsOverlayTitle")->text(), "Main view shortcuts");
+    controlUp(window);
     EXPECT_FALSE(overlay->isVisible());
 }
 

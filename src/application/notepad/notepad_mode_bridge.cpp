@@ -80,6 +80,7 @@ QCoro::Task<> NotepadModeBridge::runTransition(QCoro::Task<> (NotepadModeBridge:
         }
     }
     if (!self.isNull()) {
+        isLeaving_ = false;
         setTransitioning(false);
     }
 }
@@ -120,6 +121,7 @@ QCoro::Task<> NotepadModeBridge::runLeave()
 {
     QPointer<NotepadModeBridge> self(this);
     ConversationEditorService& editor = screen_.editor();
+    isLeaving_ = true;
     setMode(false);
     QCoro::Task<> flush = editor.autosave().flush();
     co_await std::move(flush);

@@ -36,6 +36,10 @@ public:
 
     bool isNotepadMode() const { return isNotepadMode_; }
     bool isTransitioning() const { return isTransitioning_; }
+    // Leaving notepad mode is under way: from the moment notepad mode ends until the composer and
+    // the tabs are written and the workspace's view is back, so that nothing shows the main view in
+    // between.
+    bool isLeavingNotepadMode() const { return isLeaving_; }
     bool canToggle() const { return !isTransitioning_; }
     // "Kanban mode" when notepad mode was entered from the board, else "Default mode".
     QString exitLabel() const;
@@ -73,6 +77,7 @@ private:
     std::optional<ReturnState> returnState_;
     bool isNotepadMode_ = false;
     bool isTransitioning_ = false;
+    bool isLeaving_ = false;
 };
 
 } // namespace quillory

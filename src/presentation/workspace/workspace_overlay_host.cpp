@@ -36,12 +36,13 @@
 
 namespace quillory {
 
-WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router, const Clock& clock,
-                                           Bindings bindings, std::function<QString()> title)
+WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router,
+                                           ControlShortcutsOverlayController& guide, Bindings bindings,
+                                           std::function<QString()> title)
     : QObject(&screen)
     , screen_(screen)
-    , guide_(new ControlShortcutsOverlayController(clock, this))
-    , guideOverlay_(new WorkspaceShortcutsOverlay(*guide_, std::move(bindings), std::move(title), &screen))
+    , guide_(guide)
+    , guideOverlay_(new WorkspaceShortcutsOverlay(guide_, std::move(bindings), std::move(title), &screen))
     , drawer_(new WorkspaceNavigationDrawer(
           screen.controller(),
           {
@@ -75,8 +76,6 @@ WorkspaceOverlayHost::WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceSho
     , wallpaperHandle_(new DrawerSelectorHandle(this))
     , appDirectories_(std::make_unique<WorkspaceAppDirectories>())
 {
-    router.setKeyObserver(
-        [guide = guide_](const QKeyEvent& event, bool isActive) { guide->handleKeyEvent(event, isActive); });
     router.setBlocked([this] { return isBlocking(); });
 }
 
@@ -98,7 +97,7 @@ void WorkspaceOverlayHost::attachServices(Services services)
     connect(dataActions_, &WorkspaceDataActions::progressMessageChanged, this, [this] {
         progress_->setMessage(dataActions_->progressMessage());
         // A shown guide or drawer would sit under the overlay and could still be clicked.
-        guide_->reset();
+        guide_.reset();
         drawer_->close();
     });
     updateCheck_ = new UpdateCheckAction(services.updates, AppToastController::instance(), screen_);

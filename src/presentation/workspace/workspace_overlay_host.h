@@ -90,9 +90,10 @@ public:
 
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
 
-    // `bindings` and `title` name the active list and its guide title.
-    WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router, const Clock& clock,
-                         Bindings bindings, std::function<QString()> title);
+    // `bindings` and `title` name the active list and its guide title; `guide` is the window's
+    // gesture that shows the guide, which outlives the screen.
+    WorkspaceOverlayHost(WorkspaceScreen& screen, WorkspaceShortcutRouter& router,
+                         ControlShortcutsOverlayController& guide, Bindings bindings, std::function<QString()> title);
     ~WorkspaceOverlayHost() override;
 
     void attachServices(Services services);
@@ -103,7 +104,7 @@ public:
     void attachAppearance(AppThemeController& theme, AppBackgroundImageController& wallpaper);
     void attachAccount(AccountActions actions) { account_ = std::move(actions); }
 
-    ControlShortcutsOverlayController& guide() const { return *guide_; }
+    ControlShortcutsOverlayController& guide() const { return guide_; }
     WorkspaceShortcutsOverlay& guideOverlay() const { return *guideOverlay_; }
     WorkspaceNavigationDrawer& drawer() const { return *drawer_; }
     DataOperationProgressOverlay& progress() const { return *progress_; }
@@ -145,7 +146,7 @@ private:
     void openSelectorMenu(DrawerSelectorHandle* handle);
 
     WorkspaceScreen& screen_;
-    ControlShortcutsOverlayController* guide_;
+    ControlShortcutsOverlayController& guide_;
     WorkspaceShortcutsOverlay* guideOverlay_;
     WorkspaceNavigationDrawer* drawer_;
     DataOperationProgressOverlay* progress_;

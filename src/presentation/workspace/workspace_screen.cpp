@@ -12,7 +12,6 @@
 #include "application/workspace/workspace_pane_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
-#include "core/utils/clock.h"
 #include "presentation/kanban/workspace_board_host.h"
 #include "presentation/notepad/notepad_mode_entry_button.h"
 #include "presentation/notepad/notepad_mode_screen.h"
@@ -54,20 +53,32 @@ QWidget* buildSpinner()
     return background;
 }
 
+// What the screen shows while it leaves notepad mode: the themed background alone, so that the
+// main view never shows as it was before notepad mode while its state is being restored.
+QWidget* buildModeTransitionSurface()
+{
+    auto* surface = new QWidget;
+    surface->setObjectName(QStringLiteral("workspaceModeTransitionSurface"));
+    return new AppThemedBackground(surface);
+}
+
 } // namespace
 
-WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, NotepadModeParts* notepad,
+WorkspaceScreen::WorkspaceScreen(WorkspaceScreenController& controller,
+                                 ControlShortcutsOverlayController& shortcutGuide, NotepadModeParts* notepad,
                                  QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
-    , clock_(clock)
+    , shortcutGuide_(shortcutGuide)
     , stack_(new QStackedLayout(this))
     , loading_(buildSpinner())
+    , modeTransition_(buildModeTransitionSurface())
     , mainLayout_(new WorkspaceMainLayout(new WorkspaceSidebar(controller), new WorkspacePane(controller)))
 {
     setObjectName(QStringLiteral("workspaceScreen"));
     stack_->addWidget(loading_);
     stack_->addWidget(new AppThemedBackground(mainLayout_));
+    stack_->addWidget(modeTransition_);
 
     connect(mainLayout_, &WorkspaceMainLayout::toggleLeftPaneRequested, this, [this] {
         if (canToggleDesktopLeftPane()) {
@@ -143,6 +154,11 @@ void WorkspaceScreen::connectDialogs()
 bool WorkspaceScreen::isShowingSpinner() const
 {
     return stack_->currentWidget() == loading_;
+}
+
+bool WorkspaceScreen::isShowingModeTransition() const
+{
+    return stack_->currentWidget() == modeTransition_;
 }
 
 bool WorkspaceScreen::canToggleDesktopLeftPane() const
@@ -272,7 +288,7 @@ void WorkspaceScreen::buildShortcuts()
         *this, std::move(globalBindings),
         [this]() -> const std::vector<WorkspaceShortcutBinding>& { return activeShortcutBindings(); }, this);
     overlays_ = new WorkspaceOverlayHost(
-        *this, *shortcutRouter_, clock_,
+        *this, *shortcutRouter_, shortcutGuide_,
         [this]() -> const std::vector<WorkspaceShortcutBinding>& {
             return controller_.showKanbanBoard() ? kanbanBindings_ : mainBindings_;
         },
@@ -310,7 +326,8 @@ void WorkspaceScreen::buildNotepadEntry()
     notepadEntryButton_ = button;
     connect(button, &NotepadModeEntryButton::clicked, this,
             [this] { controller_.work().start(notepad_->bridge().enter()); });
-    connect(&notepad_->bridge(), &NotepadModeBridge::changed, this, &WorkspaceScreen::syncNotepadMode);
+    // The whole screen: leaving notepad mode may come back to the board.
+    connect(&notepad_->bridge(), &NotepadModeBridge::changed, this, &WorkspaceScreen::sync);
 }
 
 void WorkspaceScreen::syncNotepadMode()
@@ -339,19 +356,20 @@ void WorkspaceScreen::syncNotepadMode()
         }
         notepadScreen_->setGlobalShortcutBindings(std::move(globals));
         stack_->addWidget(notepadScreen_);
-    } else if (!shown && notepadScreen_ != nullptr) {
+    }
+    const bool leaving = bridge.isLeavingNotepadMode() && controller_.isReady();
+    QWidget* page = shown ? notepadScreen_ : leaving ? modeTransition_ : stack_->widget(controller_.isReady() ? 1 : 0);
+    // The next page comes first: taken out while current, the notepad screen would hand its place
+    // to whichever page follows it in the stack.
+    stack_->setCurrentWidget(page);
+    if (!shown && notepadScreen_ != nullptr) {
         stack_->removeWidget(notepadScreen_);
         notepadScreen_->hide();
         notepadScreen_->deleteLater();
         notepadScreen_ = nullptr;
     }
-    if (notepadScreen_ != nullptr) {
-        stack_->setCurrentWidget(notepadScreen_);
-    } else {
-        stack_->setCurrentIndex(controller_.isReady() ? 1 : 0);
-    }
     auto* button = static_cast<NotepadModeEntryButton*>(notepadEntryButton_);
-    button->setVisible(controller_.isReady() && !bridge.isNotepadMode() && !controller_.showKanbanBoard());
+    button->setVisible(controller_.isReady() && !bridge.isNotepadMode() && !leaving && !controller_.showKanbanBoard());
     button->setEnabled(!bridge.isTransitioning());
     button->place();
     button->raise();
@@ -448,12 +466,12 @@ std::vector<WorkspaceShortcutBinding> WorkspaceScreen::notepadBindings() const
 
 void WorkspaceScreen::sync()
 {
-    if (notepad_ != nullptr && notepad_->bridge().isNotepadMode()) {
-        syncNotepadMode();
-    } else {
-        syncNotepadMode();
+    syncNotepadMode();
+    const bool inNotepad = notepad_ != nullptr && notepad_->bridge().isNotepadMode();
+    if (!inNotepad) {
         const bool showsBoard = boardHost_ != nullptr && boardHost_->sync();
-        if (showsBoard) {
+        // The board restored while notepad mode is being left waits behind the transition surface.
+        if (showsBoard && !isShowingModeTransition()) {
             stack_->setCurrentWidget(boardHost_);
         }
     }

@@ -10,7 +10,7 @@ class QStackedLayout;
 
 namespace quillory {
 
-class Clock;
+class ControlShortcutsOverlayController;
 class NotepadModeParts;
 class NotepadModeScreen;
 class WorkspaceBoardHost;
@@ -28,15 +28,18 @@ class WorkspaceScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    // Without `notepad` the screen offers no notepad mode.
-    WorkspaceScreen(WorkspaceScreenController& controller, const Clock& clock, NotepadModeParts* notepad = nullptr,
-                    QWidget* parent = nullptr);
+    // Without `notepad` the screen offers no notepad mode. `shortcutGuide` is the window's gesture
+    // that shows the shortcut guide; it outlives the screen.
+    WorkspaceScreen(WorkspaceScreenController& controller, ControlShortcutsOverlayController& shortcutGuide,
+                    NotepadModeParts* notepad = nullptr, QWidget* parent = nullptr);
 
     WorkspaceScreenController& controller() const { return controller_; }
     WorkspaceMainLayout* mainLayout() const { return mainLayout_; }
     // The task, project and prompt menus and dialogs opened over this screen.
     WorkspaceDialogs& dialogs() const { return *dialogs_; }
     bool isShowingSpinner() const;
+    // The empty surface shown while notepad mode is being left.
+    bool isShowingModeTransition() const;
     // The wide layout may hide its task list: the screen is at least 980 px wide.
     bool canToggleDesktopLeftPane() const;
     // The narrow layout shows the task pane and can go back to the task list.
@@ -69,10 +72,11 @@ private:
     void buildBoardHost();
 
     WorkspaceScreenController& controller_;
-    // Tells a tap of the guide's modifier from a hold.
-    const Clock& clock_;
+    ControlShortcutsOverlayController& shortcutGuide_;
     QStackedLayout* stack_;
     QWidget* loading_;
+    // Shown while notepad mode is being left, until the main view is restored behind it.
+    QWidget* modeTransition_;
     WorkspaceMainLayout* mainLayout_;
     std::vector<WorkspaceShortcutBinding> mainBindings_;
     std::vector<WorkspaceShortcutBinding> globalBindings_;

@@ -21,6 +21,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillory {
@@ -196,6 +197,15 @@ WorkspaceShortcutsOverlay::WorkspaceShortcutsOverlay(ControlShortcutsOverlayCont
         setGeometry(parent->rect());
     }
     connect(&controller_, &ControlShortcutsOverlayController::valueChanged, this, &WorkspaceShortcutsOverlay::follow);
+    // The gesture outlives the workspace: a double tap held while the workspace came up shows the
+    // guide once the screen is laid out.
+    if (controller_.value()) {
+        QTimer::singleShot(0, this, [this] {
+            if (controller_.value() && !isVisible()) {
+                follow(true);
+            }
+        });
+    }
 }
 
 bool WorkspaceShortcutsOverlay::eventFilter(QObject* watched, QEvent* event)

@@ -63,9 +63,6 @@ bool WorkspaceShortcutRouter::eventFilter(QObject* watched, QEvent* event)
     const bool inWorkspace = isWorkspaceKeyEvent(watched);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     const bool repeat = repeats_.isRepeat(key);
-    if (keyObserver_) {
-        keyObserver_(key, inWorkspace);
-    }
     if (inWorkspace && blocked_ && blocked_()) {
         return press;
     }

@@ -23,10 +23,6 @@ class WorkspaceShortcutRouter final : public QObject {
 
 public:
     using ActiveBindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
-    // Sees every key press and release of a window before any shortcut runs; `isActive` says
-    // whether the workspace is the screen the user is on (no dialog, menu or other window has the
-    // keys).
-    using KeyObserver = std::function<void(const QKeyEvent& event, bool isActive)>;
 
     // Installs itself on the application; `workspace` is the widget whose window it serves.
     WorkspaceShortcutRouter(QWidget& workspace, std::vector<WorkspaceShortcutBinding> globalBindings,
@@ -36,7 +32,6 @@ public:
     ~WorkspaceShortcutRouter() override;
 
     const std::vector<WorkspaceShortcutBinding>& globalBindings() const { return globalBindings_; }
-    void setKeyObserver(KeyObserver observer) { keyObserver_ = std::move(observer); }
     // While `blocked` answers true, the workspace's key presses are swallowed: no shortcut runs and
     // no view of the workspace receives them.
     void setBlocked(std::function<bool()> blocked) { blocked_ = std::move(blocked); }
@@ -53,7 +48,6 @@ private:
     QPointer<QWidget> workspace_;
     std::vector<WorkspaceShortcutBinding> globalBindings_;
     ActiveBindings activeBindings_;
-    KeyObserver keyObserver_;
     std::function<bool()> blocked_;
     // Holding a chord runs it once, also where the platform leaves Qt's repeat flag out.
     KeyRepeatDetector repeats_ = KeyRepeatDetector::forPlatform();
