@@ -1,4 +1,5 @@
 #include "app/accessible_tree.h"
+#include "app/fonts_draw.h"
 #include "app/running_app.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
@@ -8,6 +9,10 @@
 #include "application/workspace/sidebar/sidebar_entry_list_model.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/toast/app_toast_controller.h"
+#include "presentation/workspace/composer/snippet_editor_dialog.h"
+#include "presentation/workspace/composer/snippet_library_sheet.h"
+#include "presentation/workspace/drawer/drawer_tile_badge.h"
+#include "presentation/workspace/search/tag_search_sheet.h"
 
 #include <QAbstractItemView>
 #include <QDebug>
@@ -228,6 +233,175 @@ TEST_F(WorkspaceAccessibilityTest, TheStatusFilterOpensAsAMenuOfCheckableItems)
     AccessibleTree::act(open, QAccessibleActionInterface::toggleAction());
     EXPECT_NE(open->state().checked, before);
     EXPECT_FALSE(open->text(QAccessible::Name).isEmpty());
+}
+
+QAccessibleInterface* showingIn(QWidget* window, const std::function<bool(QAccessibleInterface*)>& matches)
+{
+    QAccessibleInterface* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = AccessibleTree(window).findShowing(matches);
+            return found != nullptr;
+        },
+        10000);
+    return found;
+}
+
+auto named(QAccessible::Role role, const QString& name)
+{
+    return [role, name](QAccessibleInterface* iface) {
+        return iface->role() == role && iface->text(QAccessible::Name) == name;
+    };
+}
+
+auto keyed(const QString& key)
+{
+    return [key](QAccessibleInterface* iface) {
+        return iface->object() != nullptr && iface->object()->objectName() == key;
+    };
+}
+
+// Every tile of the drawer is a button whose press does what a click does, and each expandable
+// section header a toggle that reads whether it is open; all of them are named.
+TEST_F(WorkspaceAccessibilityTest, EveryDrawerTileAndSectionHeaderIsNamedAndWorksThroughItsAction)
+{
+    ASSERT_NE(waitForList("Tasks"), nullptr);
+    workspace.press(Qt::Key_U, Qt::ControlModifier);
+    ASSERT_NE(waitFor(named(QAccessible::CheckBox, "Task content previews")), nullptr);
+
+    for (const char* title : {"Theme", "Background image"}) {
+        SCOPED_TRACE(title);
+        QAccessibleInterface* tile = waitFor(named(QAccessible::Button, title));
+        ASSERT_NE(tile, nullptr);
+        ASSERT_NE(tile->actionInterface(), nullptr);
+        EXPECT_TRUE(tile->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        AccessibleTree::press(tile);
+        const auto isMenu = [](QAccessibleInterface* iface) { return iface->role() == QAccessible::PopupMenu; };
+        QAccessibleInterface* menu = waitFor(isMenu);
+        ASSERT_NE(menu, nullptr) << "the menu did not open";
+        auto* surface = qobject_cast<QWidget*>(menu->object());
+        ASSERT_NE(surface, nullptr);
+        QTest::keyClick(surface, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree().findShowing(isMenu) == nullptr; }, 5000));
+    }
+
+    const std::pair<const char*, const char*> sections[] = {{"App directories", "drawerAppDirectoriesContent"},
+                                                            {"Legal", "drawerPrivacyPolicyTile"}};
+    for (const auto& [title, shownKey] : sections) {
+        SCOPED_TRACE(title);
+        QAccessibleInterface* header = waitFor(named(QAccessible::Button, title));
+        ASSERT_NE(header, nullptr);
+        EXPECT_TRUE(header->state().checkable);
+        EXPECT_TRUE(header->state().expandable);
+        EXPECT_FALSE(header->state().checked) << "the section starts closed";
+        EXPECT_TRUE(header->state().collapsed);
+        EXPECT_EQ(tree().findShowing(keyed(shownKey)), nullptr);
+        AccessibleTree::act(header, QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return header->state().checked && header->state().expanded; }, 5000))
+            << "the toggle did not open it";
+        EXPECT_NE(waitFor(keyed(shownKey)), nullptr);
+        AccessibleTree::press(header);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !header->state().checked; }, 5000)) << "the press did not close it";
+        AccessibleTree::press(header);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return header->state().checked; }, 5000));
+    }
+    const QStringList unnamed = unnamedControls(tree());
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+
+    // With every section open, every badge's symbol is one the fonts draw (or drawn in code).
+    for (const DrawerTileBadge* badge : workspace.running.window->findChildren<DrawerTileBadge*>()) {
+        if (badge->isVisible() && !badge->symbol().isEmpty()) {
+            QFont font = badge->font();
+            font.setPixelSize(15);
+            EXPECT_TRUE(testing::fontsDraw(badge->symbol(), font)) << badge->symbol().toStdString();
+        }
+    }
+}
+
+// The snippet library's filter and the snippet editor's fields are read by their names, not as
+// bare text fields.
+TEST_F(WorkspaceAccessibilityTest, TheSnippetLibraryAndEditorNameTheirFields)
+{
+    QAccessibleInterface* release = waitForItem(waitForList("Tasks"), "Write the release notes, ");
+    ASSERT_NE(release, nullptr);
+    AccessibleTree::press(release);
+    ASSERT_NE(waitForList("Prompt timeline"), nullptr);
+    QAccessibleInterface* snippets = waitFor(keyed("composerSnippetsButton"));
+    ASSERT_NE(snippets, nullptr);
+    AccessibleTree::press(snippets);
+    auto* library = ShownWorkspace::waitForDialog<SnippetLibrarySheet>("snippetLibrarySheet");
+    ASSERT_NE(library, nullptr);
+    QAccessibleInterface* filter = showingIn(library, keyed("snippetLibraryFilterField"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text(QAccessible::Name), "Filter snippets");
+    QStringList unnamed = unnamedControls(AccessibleTree(library));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+
+    QAccessibleInterface* newSnippet = showingIn(library, keyed("snippetLibraryNewButton"));
+    ASSERT_NE(newSnippet, nullptr);
+    AccessibleTree::press(newSnippet);
+    auto* editor = ShownWorkspace::waitForDialog<SnippetEditorDialog>("snippetEditorDialog");
+    ASSERT_NE(editor, nullptr);
+    const std::pair<const char*, const char*> fields[] = {{"snippetEditorTitleField", "Title"},
+                                                          {"snippetEditorContentField", "Snippet content"},
+                                                          {"snippetEditorIncludeOrderField", "Include order"}};
+    // The include order shows while the snippet goes into new prompts.
+    QAccessibleInterface* include = showingIn(editor, keyed("snippetEditorIncludeSwitch"));
+    ASSERT_NE(include, nullptr);
+    if (!include->state().checked) {
+        AccessibleTree::act(include, QAccessibleActionInterface::toggleAction());
+    }
+    for (const auto& [key, name] : fields) {
+        SCOPED_TRACE(key);
+        QAccessibleInterface* field = showingIn(editor, keyed(key));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), name);
+    }
+    EXPECT_FALSE(AccessibleTree(editor)
+                     .findShowing(keyed("snippetEditorContentField"))
+                     ->text(QAccessible::Description)
+                     .isEmpty());
+    unnamed = unnamedControls(AccessibleTree(editor));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+    editor->reject();
+    library->reject();
+}
+
+// The tag search lists its results under a name, and the task list's pin is read as what it does.
+TEST_F(WorkspaceAccessibilityTest, TheTagSearchNamesItsResultsAndAPinReadsAsUnpinConversation)
+{
+    testing::TaskRowsWriter library(*workspace.app);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    library.insert(
+        testing::Task{.id = "pinned", .status = "OPEN", .activity = now, .pinned = true, .title = "Pinned plan"});
+    library.sql(QStringLiteral("INSERT INTO tags (id, name, normalized_name, created_at, updated_at) "
+                               "VALUES ('tag-release', 'release', 'release', 0, 0)"));
+    library.sql(
+        QStringLiteral("INSERT INTO dialog_tags (dialog_id, tag_id, created_at) VALUES ('p1', 'tag-release', 0)"));
+
+    QAccessibleInterface* pinned = waitForItem(waitForList("Tasks"), "Pinned plan");
+    ASSERT_NE(pinned, nullptr);
+    QAccessibleInterface* unpin =
+        AccessibleTree::childNamed(pinned, [](const QString& name) { return name == "Unpin conversation"; });
+    ASSERT_NE(unpin, nullptr);
+    EXPECT_EQ(unpin->role(), QAccessible::Button);
+
+    QAccessibleInterface* tags = waitFor(keyed("workspaceSidebarTagSearchButton"));
+    ASSERT_NE(tags, nullptr);
+    AccessibleTree::press(tags);
+    auto* sheet = ShownWorkspace::waitForDialog<TagSearchSheet>("tagSearchSheet");
+    ASSERT_NE(sheet, nullptr);
+    QAccessibleInterface* chip = showingIn(sheet, [](QAccessibleInterface* iface) {
+        return iface->text(QAccessible::Name) == "#release" && iface->actionInterface() != nullptr;
+    });
+    ASSERT_NE(chip, nullptr);
+    AccessibleTree::act(chip, QAccessibleActionInterface::toggleAction());
+    QAccessibleInterface* results = showingIn(sheet, named(QAccessible::List, "Prompts with the selected tags"));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results->childCount() > 0; }, 5000));
+    const QStringList unnamed = unnamedControls(AccessibleTree(sheet));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+    sheet->reject();
 }
 
 } // namespace

@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Walks a running Quillory window through AT-SPI, as a screen reader does.
 
-Usage: screen_reader_walk.py PID
+Usage: screen_reader_walk.py PID [WALK]
 
-Finds the application of process PID on the accessibility bus, reads the task list, presses the
-task "Write the release notes", reads its prompts, presses Copy on the first card and hears the
-toast. Every showing control must have a role and a name. Prints what it read, one line per step,
-and exits with 1 at the first step that fails.
+Finds the application of process PID on the accessibility bus and takes one walk (WALKS below;
+"workspace" when none is named):
+- workspace: reads the task list, presses the task "Write the release notes", reads its prompts,
+  presses Copy on the first card and hears the toast;
+- drawer: opens the navigation drawer, activates the Theme and Background image tiles and the
+  App directories and Legal headers through their actions and reads what they open;
+- snippets: opens the snippet library from the composer and a new snippet's editor, and reads
+  their fields;
+- tags: opens the tag search, chooses the tag "#release" and reads the results.
+Every showing control must have a role and a name, and every one a user can act on an action.
+Prints what it read, one line per step, and exits with 1 at the first step that fails.
 
 The toast is heard as a screen reader hears it: from the event the application sends when the
 toast appears, not by searching the whole tree afterwards, which on a busy machine can take longer
@@ -21,7 +28,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-CONTROL_ROLES = {
+# Controls a user acts on; a screen reader needs an action on each.
+ACTIONABLE_ROLES = {
     Atspi.Role.PUSH_BUTTON,
     Atspi.Role.TOGGLE_BUTTON,
     Atspi.Role.CHECK_BOX,
@@ -29,17 +37,34 @@ CONTROL_ROLES = {
     Atspi.Role.MENU_ITEM,
     Atspi.Role.CHECK_MENU_ITEM,
     Atspi.Role.LIST_ITEM,
-    Atspi.Role.ENTRY,
     Atspi.Role.COMBO_BOX,
     Atspi.Role.PAGE_TAB,
     Atspi.Role.LINK,
+}
+
+# Every control a screen reader names.
+CONTROL_ROLES = ACTIONABLE_ROLES | {
+    Atspi.Role.ENTRY,
+    Atspi.Role.TEXT,
     Atspi.Role.LIST,
     Atspi.Role.NOTIFICATION,
 }
 
 
+# The application walked, once found: a failure lists what it showed then.
+walked = None
+
+
 def fail(message):
     print("FAIL " + message, flush=True)
+    if walked is not None:
+        for number, node in enumerate(walk_application(walked)):
+            if number >= 300:
+                break
+            try:
+                print("  showing %s %r" % (node.get_role_name(), node.get_name()), flush=True)
+            except Exception:  # a node that went while being read
+                continue
     sys.exit(1)
 
 
@@ -160,38 +185,81 @@ def child_named(node, name):
 
 
 def press(node):
+    act(node, "Press")
+
+
+def find_node(app, matches):
+    for node in walk_application(app):
+        try:
+            if matches(node):
+                return node
+        except Exception:  # a node that went while being read
+            continue
+    return None
+
+
+def control(app, roles, name):
+    """The showing control of one of `roles` named `name`, waited for."""
+    return wait_for(lambda: find_node(app, lambda node: node.get_role() in roles and node.get_name() == name),
+                    ", ".join(role.value_nick for role in roles) + " " + name)
+
+
+def act(node, action):
     for index in range(node.get_n_actions()):
-        if node.get_action_name(index) == "Press":
+        if node.get_action_name(index) == action:
             node.do_action(index)
             return
-    fail("no Press action on " + node.get_name())
+    fail("no " + action + " action on " + node.get_name())
 
 
-def check_names(app):
-    unnamed = [
-        node.get_role_name()
-        for node in walk_application(app)
-        if node.get_role() in CONTROL_ROLES and not node.get_name().strip()
-    ]
+def is_checked(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.CHECKED)
+    except Exception:
+        return False
+
+
+def is_open(node):
+    """A section header that says it is open: checked and expanded."""
+    try:
+        states = node.get_state_set()
+        return (states.contains(Atspi.StateType.CHECKED) and states.contains(Atspi.StateType.EXPANDABLE)
+                and states.contains(Atspi.StateType.EXPANDED))
+    except Exception:
+        return False
+
+
+def check_screen(app, what):
+    """Every showing control named, and every one a user acts on with an action, in one pass."""
+    unnamed = []
+    inert = []
+    for node in walk_application(app):
+        try:
+            role = node.get_role()
+            if role in CONTROL_ROLES and not node.get_name().strip():
+                unnamed.append(node.get_role_name())
+            if role in ACTIONABLE_ROLES and node.get_n_actions() == 0:
+                inert.append(node.get_role_name() + " " + node.get_name())
+        except Exception:  # a node that went while being read
+            continue
     if unnamed:
-        fail("controls without a name: " + ", ".join(unnamed))
+        fail(what + ": controls without a name: " + ", ".join(unnamed))
+    if inert:
+        fail(what + ": controls without an action: " + ", ".join(inert))
+    print(what + " named and actionable", flush=True)
 
 
-def main():
-    pid = int(sys.argv[1])
-    app = wait_for(lambda: find_application(pid), "application on the accessibility bus")
-    print("application " + app.get_name(), flush=True)
-
+def walk_workspace(app, pid):
     tasks = wait_for(lambda: find_list(app, "Tasks"), "task list")
     release = wait_for(lambda: item_starting(tasks, "Write the release notes, "), "task in the list")
     print("task " + release.get_name(), flush=True)
-    check_names(app)
+    check_screen(app, "task list")
 
     press(release)
     timeline = wait_for(lambda: find_list(app, "Prompt timeline"), "prompt timeline")
     card = wait_for(lambda: item_starting(timeline, "OPEN, prompt 1, "), "prompt card")
     print("prompt " + card.get_name(), flush=True)
-    check_names(app)
+    check_screen(app, "prompt timeline")
 
     # Last: the toast Copy brings, heard as it comes. The application learns of the listener
     # through the registry, so the walk gives that a moment before pressing.
@@ -204,6 +272,100 @@ def main():
     print("toast " + heard, flush=True)
     if not heard.strip():
         fail("a toast without a message")
+
+
+BUTTONS = (Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON)
+FIELDS = (Atspi.Role.ENTRY, Atspi.Role.TEXT)
+MENU_ITEMS = (Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM)
+
+
+def walk_drawer(app, pid):
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, BUTTONS, "Open navigation"))
+    control(app, (Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON), "Task content previews")
+    check_screen(app, "drawer")
+
+    # The selector tiles open their menus; choosing the item already chosen closes them unchanged.
+    for title in ("Theme", "Background image"):
+        tile = control(app, BUTTONS, title)
+        press(tile)
+        chosen = wait_for(
+            lambda: find_node(app, lambda node: node.get_role() in MENU_ITEMS and is_checked(node)),
+            "chosen item of the " + title + " menu")
+        print("menu " + title + ": " + chosen.get_name(), flush=True)
+        check_screen(app, title + " menu")
+        press(chosen)
+        wait_for(lambda: find_node(app, lambda node: node.get_role() in MENU_ITEMS) is None or None, "closed menu")
+
+    # The section headers open and close their sections and say whether they are open.
+    sections = (("App directories", lambda node: node.get_role() == Atspi.Role.PUSH_BUTTON
+                 and node.get_name().startswith("Open ") and node.get_name() != "Open navigation"),
+                ("Legal", lambda node: node.get_name() == "Privacy Policy"))
+    headers = []
+    for title, shown in sections:
+        header = control(app, BUTTONS + (Atspi.Role.CHECK_BOX,), title)
+        if is_checked(header) or not header.get_state_set().contains(Atspi.StateType.COLLAPSED):
+            fail(title + " does not say that it starts closed")
+        act(header, "Toggle")
+        wait_for(lambda: is_open(header) or None, title + " open")
+        inside = wait_for(lambda: find_node(app, shown), "content of " + title)
+        print("section " + title + " (" + header.get_role_name() + "): " + inside.get_name(), flush=True)
+        headers.append((title, header))
+    check_screen(app, "open sections")
+    for title, header in headers:
+        press(header)
+        wait_for(lambda: (not is_open(header)) or None, title + " closed")
+
+
+def walk_snippets(app, pid):
+    tasks = wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(wait_for(lambda: item_starting(tasks, "Write the release notes, "), "task in the list"))
+    wait_for(lambda: find_list(app, "Prompt timeline"), "prompt timeline")
+    press(control(app, BUTTONS, "Snippets"))
+    control(app, FIELDS, "Filter snippets")
+    check_screen(app, "snippet library")
+
+    press(control(app, BUTTONS, "+ New snippet"))
+    for name in ("Title", "Snippet content"):
+        print("field " + control(app, FIELDS, name).get_name(), flush=True)
+    include = control(app, (Atspi.Role.CHECK_BOX,), "Include in new tasks")
+    act(include, "Toggle")
+    print("field " + control(app, FIELDS, "Include order").get_name(), flush=True)
+    check_screen(app, "snippet editor")
+    press(control(app, BUTTONS, "Cancel"))
+
+
+def walk_tag_sheet(app, pid):
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, BUTTONS, "Search by tags"))
+    control(app, FIELDS, "Filter tags")
+    chip = control(app, BUTTONS + (Atspi.Role.CHECK_BOX,), "#release")
+    act(chip, "Toggle")
+    results = wait_for(lambda: find_list(app, "Prompts with the selected tags"), "tag search results")
+    hit = wait_for(lambda: results.get_child_at_index(0) if results.get_child_count() > 0 else None,
+                   "tag search result")
+    print("tag result " + hit.get_name(), flush=True)
+    check_screen(app, "tag search")
+
+
+WALKS = {
+    "workspace": walk_workspace,
+    "drawer": walk_drawer,
+    "snippets": walk_snippets,
+    "tags": walk_tag_sheet,
+}
+
+
+def main():
+    pid = int(sys.argv[1])
+    walk = sys.argv[2] if len(sys.argv) > 2 else "workspace"
+    if walk not in WALKS:
+        fail("no walk " + walk)
+    app = wait_for(lambda: find_application(pid), "application on the accessibility bus")
+    print("application " + app.get_name(), flush=True)
+    global walked
+    walked = app
+    WALKS[walk](app, pid)
     print("OK", flush=True)
 
 

@@ -14,37 +14,55 @@ namespace {
 
 using testing::ShownWorkspace;
 
+// Whether the walk can run here; CI asks for it, elsewhere a machine without Xvfb or a session
+// bus skips it.
+bool canWalk()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QUILLORY_REQUIRE_ACCESSIBILITY_BUS"))
+        << "no display or session bus for the screen reader's walk";
+    return false;
+}
+
+// Runs one walk of screen_reader_walk.py over this process's window and answers what it printed;
+// the walk ended well when its last line is "OK".
+QString walkWith(const QString& walk)
+{
+    QProcess walker;
+    walker.setProcessChannelMode(QProcess::MergedChannels);
+    walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLORY_SCREEN_READER_WALK),
+                                                      QString::number(QCoreApplication::applicationPid()), walk});
+    EXPECT_TRUE(walker.waitForStarted(10000));
+    // The walker's calls are answered by this process's event loop, which runs while waiting.
+    const bool finished = QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 240000);
+    if (!finished) {
+        walker.kill();
+        walker.waitForFinished(5000);
+    }
+    const QString output = QString::fromUtf8(walker.readAll());
+    EXPECT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(walker.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(walker.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.trimmed().endsWith(QStringLiteral("\nOK"))) << output.toStdString();
+    return output;
+}
+
 // The real window on a small library, walked from another process through AT-SPI as a screen
 // reader walks it (screen_reader_walk.py): the task list read, a task opened, its prompts read,
 // Copy pressed on a card and the toast heard; every showing control has a role and a name.
 TEST(WorkspaceScreenReaderTest, AScreenReaderReadsOpensCopiesAndHearsTheToast)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        // CI asks for the walk; elsewhere a machine without Xvfb or a session bus skips it.
-        ASSERT_FALSE(qEnvironmentVariableIsSet("QUILLORY_REQUIRE_ACCESSIBILITY_BUS"))
-            << "no display or session bus for the screen reader's walk";
+    if (!canWalk()) {
         GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
     }
     ShownWorkspace workspace(1280);
     ASSERT_NE(workspace.app, nullptr);
     testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
 
-    QProcess walker;
-    walker.setProcessChannelMode(QProcess::MergedChannels);
-    walker.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(QUILLORY_SCREEN_READER_WALK), QString::number(QCoreApplication::applicationPid())});
-    ASSERT_TRUE(walker.waitForStarted(10000));
-    // The walker's calls are answered by this process's event loop, which runs while waiting.
-    const bool finished = QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 120000);
-    if (!finished) {
-        walker.kill();
-        walker.waitForFinished(5000);
-    }
-    const QString output = QString::fromUtf8(walker.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(walker.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(walker.exitCode(), 0) << output.toStdString();
+    const QString output = walkWith(QStringLiteral("workspace"));
     EXPECT_TRUE(output.contains(QStringLiteral("task Write the release notes, "))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("prompt OPEN, prompt 1, Summarise the changelog")))
         << output.toStdString();
@@ -52,6 +70,65 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderReadsOpensCopiesAndHearsTheToast)
     EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("\\ntoast (Copied|Prompt text copied) for "))))
         << output.toStdString();
     AppToastController::instance().clear();
+}
+
+// The drawer, every one of its controls named and actionable: the Theme and Background image
+// tiles open their menus through a screen reader's press, and the App directories and Legal
+// headers open and close their sections through its toggle and press, saying whether they are open.
+TEST(WorkspaceScreenReaderTest, AScreenReaderWorksTheDrawersTilesAndSectionHeaders)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+
+    const QString output = walkWith(QStringLiteral("drawer"));
+    // The menus' chosen items are named; the headers are buttons that say whether they are open
+    // (checked and expanded), the form a toggle button takes in Qt's AT-SPI bridge.
+    for (const char* read :
+         {"\\nmenu Theme: \\S", "\\nmenu Background image: \\S", "\\nsection App directories \\(push button\\): Open ",
+          "\\nsection Legal \\(push button\\): Privacy Policy"}) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
+                                                                                  << output.toStdString();
+    }
+}
+
+// The snippet library's filter and the snippet editor's fields are read by their names.
+TEST(WorkspaceScreenReaderTest, AScreenReaderReadsTheSnippetLibraryAndEditorFields)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+
+    const QString output = walkWith(QStringLiteral("snippets"));
+    for (const char* read : {"\nsnippet library named and actionable", "\nfield Title", "\nfield Snippet content",
+                             "\nfield Include order", "\nsnippet editor named and actionable"}) {
+        EXPECT_TRUE(output.contains(QString::fromUtf8(read))) << read << "\n" << output.toStdString();
+    }
+}
+
+// The tag search's results are a named list whose prompts a screen reader reads.
+TEST(WorkspaceScreenReaderTest, AScreenReaderChoosesATagAndReadsTheNamedResults)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter library(*workspace.app);
+    library.insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+    library.sql(QStringLiteral("INSERT INTO tags (id, name, normalized_name, created_at, updated_at) "
+                               "VALUES ('tag-release', 'release', 'release', 0, 0)"));
+    library.sql(
+        QStringLiteral("INSERT INTO dialog_tags (dialog_id, tag_id, created_at) VALUES ('p1', 'tag-release', 0)"));
+
+    const QString output = walkWith(QStringLiteral("tags"));
+    EXPECT_TRUE(output.contains(QStringLiteral("\ntag result Write the release notes"))) << output.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "presentation/appearance/background_image_dropdown_menu.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "application/services/wallpaper/app_background_image_catalog.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/app_appearance.h"
@@ -30,6 +32,8 @@ public:
         , selected_(selected)
     {
         setAccessibleName(label_);
+        // The check it draws beside the current choice, for a screen reader.
+        AccessibleTraits::setChecked(*this, selected_);
         setMinimumHeight(32);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }

@@ -6,6 +6,7 @@
 #include "presentation/appearance/drawer_selector_handle.h"
 #include "presentation/appearance/drawer_value_chip.h"
 #include "presentation/appearance/gradient_icon_badge.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ DrawerSelectorTile::DrawerSelectorTile(const QString& key, AppGlyph glyph, const
     , chip_(new DrawerValueChip(this))
 {
     setObjectName(key);
+    AccessibleTraits::setRole(*this, QAccessible::Button);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -49,6 +51,7 @@ DrawerSelectorTile::DrawerSelectorTile(const QString& key, AppGlyph glyph, const
     row->addWidget(badge_);
     row->addLayout(texts, 1);
     row->addWidget(chip_);
+    connect(this, &DrawerSelectorTile::activated, this, [this] { openMenu(false); });
 }
 
 DrawerSelectorTile::~DrawerSelectorTile()
@@ -104,7 +107,7 @@ void DrawerSelectorTile::hideEvent(QHideEvent* event)
 void DrawerSelectorTile::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        openMenu(false);
+        emit activated();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -113,7 +116,7 @@ void DrawerSelectorTile::keyPressEvent(QKeyEvent* event)
 void DrawerSelectorTile::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        openMenu(false);
+        emit activated();
     }
 }
 

@@ -16,7 +16,8 @@ class GradientIconBadge;
 
 // A drawer tile that names the active choice and opens a menu anchored to itself: a gradient
 // badge, a title over "<choice> is active", and a chip previewing the choice. It attaches to its
-// handle while it is shown, so the keyboard can open its menu.
+// handle while it is shown, so the keyboard can open its menu. A screen reader reads it as a
+// button named by its title, whose press opens the menu as a click does.
 class DrawerSelectorTile : public QWidget {
     Q_OBJECT
 
@@ -30,6 +31,10 @@ public:
     QString subtitle() const;
     // The tile's rectangle in its window's coordinates: the menu's anchor.
     QRect anchorRect() const;
+
+signals:
+    // A click, Enter or Space, or a screen reader's press: the menu opens.
+    void activated();
 
 protected:
     DrawerSelectorTile(const QString& key, AppGlyph glyph, const QString& title, DrawerSelectorHandle* handle,

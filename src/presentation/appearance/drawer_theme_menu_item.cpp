@@ -1,5 +1,7 @@
 #include "presentation/appearance/drawer_theme_menu_item.h"
 
+#include "presentation/shared/accessibility/accessible_traits.h"
+
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_glyph_painter.h"
 #include "presentation/appearance/app_typography.h"
@@ -21,6 +23,8 @@ DrawerThemeMenuItem::DrawerThemeMenuItem(const QuilloryThemeDefinition& definiti
     , selected_(selected)
 {
     setAccessibleName(definition.label);
+    // The check it draws beside the chosen theme, for a screen reader.
+    AccessibleTraits::setChecked(*this, selected);
     auto* swatch = new ThemePreviewSwatch(definition.theme, QSize(34, 20), 5, this);
     swatch->move(0, 0);
 }

@@ -25,9 +25,19 @@ DropdownRow::DropdownRow(QWidget* view, int horizontalPadding, int verticalPaddi
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     AccessibleTraits::setRole(*this, QAccessible::MenuItem);
-    // A row showing a check reads as checked; AnchoredDropdownMenu marks the others of a choice.
-    if (const std::optional<bool> checked = AccessibleTraits::checked(*view)) {
-        AccessibleTraits::setChecked(*this, *checked);
+    // The row reads as what its view says of itself, directly or through the part of it that
+    // draws the text (a swatch beside a painted label). A row showing a check reads as checked;
+    // AnchoredDropdownMenu marks the others of a choice.
+    QList<QWidget*> parts{view};
+    parts += view->findChildren<QWidget*>();
+    for (const QWidget* part : parts) {
+        if (accessibleName().isEmpty() && !part->accessibleName().isEmpty()) {
+            setAccessibleName(part->accessibleName());
+        }
+        if (const std::optional<bool> checked = AccessibleTraits::checked(*part);
+            checked && !AccessibleTraits::checked(*this)) {
+            AccessibleTraits::setChecked(*this, *checked);
+        }
     }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kRole[] = "quilloryAccessibleRole";
 constexpr char kChecked[] = "quilloryAccessibleChecked";
+constexpr char kExpanded[] = "quilloryAccessibleExpanded";
 constexpr char kCover[] = "quilloryAccessibleCover";
 constexpr char kDecoration[] = "quilloryAccessibleDecoration";
 
@@ -41,6 +42,25 @@ void AccessibleTraits::setChecked(QWidget& widget, bool checked)
 std::optional<bool> AccessibleTraits::checked(const QWidget& widget)
 {
     const QVariant value = widget.property(kChecked);
+    return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
+}
+
+void AccessibleTraits::setExpanded(QWidget& widget, bool expanded)
+{
+    const QVariant previous = widget.property(kExpanded);
+    widget.setProperty(kExpanded, expanded);
+    if (previous.isValid() && previous.toBool() != expanded && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(&widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::optional<bool> AccessibleTraits::expanded(const QWidget& widget)
+{
+    const QVariant value = widget.property(kExpanded);
     return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
 }
 

@@ -13,6 +13,7 @@ namespace quillory {
 // - a role (a menu's rows are menu items, a drawer tile is a button); a widget given one is
 //   pressable when it is a button (press clicks it) or has an activated() signal (press emits it);
 // - a checked state, for a row or chip that shows a check without being a checkable button;
+// - an expanded state, for a header that opens and closes a section;
 // - that it covers the widgets below it while shown (an overlay, a preview, a menu's layer), so
 //   those are left out of what a screen reader reads;
 // - that it only decorates what lies beside it (line numbers painted next to a text), so it is
@@ -24,6 +25,10 @@ public:
 
     static void setChecked(QWidget& widget, bool checked);
     static std::optional<bool> checked(const QWidget& widget);
+
+    // For a header that opens and closes what follows it: expandable, and expanded or collapsed.
+    static void setExpanded(QWidget& widget, bool expanded);
+    static std::optional<bool> expanded(const QWidget& widget);
 
     static void markAsCover(QWidget& widget);
     static bool isCover(const QWidget& widget);

@@ -19,6 +19,11 @@ QAccessible::State PressableWidgetAccessible::state() const
         state.checkable = true;
         state.checked = *checked;
     }
+    if (const std::optional<bool> expanded = AccessibleTraits::expanded(*widget())) {
+        state.expandable = true;
+        state.expanded = *expanded;
+        state.collapsed = !*expanded;
+    }
     WidgetAccessible::markCovered(*widget(), state);
     return state;
 }

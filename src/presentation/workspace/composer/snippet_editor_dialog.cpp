@@ -59,13 +59,19 @@ SnippetEditorDialog::SnippetEditorDialog(SnippetLibraryController& library, cons
     setMinimumWidth(520);
     title_->setObjectName(QStringLiteral("snippetEditorTitleField"));
     title_->setPlaceholderText(QStringLiteral("Title"));
+    // A placeholder is no name: a screen reader reads these fields by their names.
+    title_->setAccessibleName(QStringLiteral("Title"));
     content_->setObjectName(QStringLiteral("snippetEditorContentField"));
     content_->setPlaceholderText(QStringLiteral("Snippet content"));
+    content_->setAccessibleName(QStringLiteral("Snippet content"));
+    content_->setAccessibleDescription(QStringLiteral("The text inserted into a prompt."));
     content_->setFixedHeight(content_->fontMetrics().lineSpacing() * 10 + 12);
     include_->setObjectName(QStringLiteral("snippetEditorIncludeSwitch"));
     include_->setChecked(snippet && snippet->includeInNewPrompts);
     order_->setObjectName(QStringLiteral("snippetEditorIncludeOrderField"));
     order_->setPlaceholderText(QStringLiteral("Include order"));
+    order_->setAccessibleName(QStringLiteral("Include order"));
+    order_->setAccessibleDescription(QStringLiteral("Optional. Lower numbers appear first."));
 
     auto* orderLayout = new QVBoxLayout(orderRow_);
     orderLayout->setContentsMargins(0, 0, 0, 0);

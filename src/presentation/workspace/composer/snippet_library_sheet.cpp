@@ -55,6 +55,7 @@ SnippetLibrarySheet::SnippetLibrarySheet(SnippetRepository& snippets, Conversati
 
     filter_->setObjectName(QStringLiteral("snippetLibraryFilterField"));
     filter_->setPlaceholderText(QStringLiteral("Filter snippets"));
+    filter_->setAccessibleName(QStringLiteral("Filter snippets"));
     filter_->setClearButtonEnabled(true);
 
     list_->setObjectName(QStringLiteral("snippetLibraryList"));

@@ -2,6 +2,7 @@
 
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,7 +35,11 @@ DrawerSectionSeparator::DrawerSectionSeparator(const QString& key, const QString
     if (expandable_) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        AccessibleTraits::setRole(*this, QAccessible::Button);
+        AccessibleTraits::setChecked(*this, false);
+        AccessibleTraits::setExpanded(*this, false);
         setAccessibleDescription(QStringLiteral("Collapsed"));
+        connect(this, &DrawerSectionSeparator::activated, this, &DrawerSectionSeparator::toggle);
     }
 }
 
@@ -66,6 +71,8 @@ void DrawerSectionSeparator::setExpanded(bool expanded)
 {
     expanded_ = expanded;
     if (expandable_) {
+        AccessibleTraits::setChecked(*this, expanded_);
+        AccessibleTraits::setExpanded(*this, expanded_);
         setAccessibleDescription(expanded_ ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
     }
     update();

@@ -7,7 +7,9 @@ class QLabel;
 namespace quillory {
 
 // A drawer section's header: the title in small bold muted letters and a line that fades out to
-// the right. An expandable header also shows a chevron and toggles on a click or Space.
+// the right. An expandable header also shows a chevron and toggles on a click, Space or Enter; a
+// screen reader reads it as a toggle button, checked and expanded while the section is open, that
+// its press or toggle opens and closes.
 class DrawerSectionSeparator final : public QWidget {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ public:
 
 signals:
     void toggled(bool expanded);
+    // A screen reader's press or toggle of an expandable header.
+    void activated();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -107,6 +107,7 @@ TagSearchSheet::TagSearchSheet(TagSearchSheetController* controller, QWidget* pa
     auto* spinnerLayout = new QVBoxLayout(spinnerBox);
     spinnerLayout->addWidget(new CircularProgressIndicator(24, 2), 0, Qt::AlignCenter);
     list_->setObjectName(QStringLiteral("tagSearchResultsList"));
+    list_->setAccessibleName(QStringLiteral("Prompts with the selected tags"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
