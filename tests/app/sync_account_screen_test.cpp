@@ -8,6 +8,7 @@
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
+#include "application/services/legal/local_legal_acceptance_controller.h"
 #include "application/services/theme/app_theme_controller.h"
 #include "presentation/account/forms/email_verification_form.h"
 #include "presentation/account/forms/sync_account_auth_form.h"
@@ -20,6 +21,7 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/event_loop_click.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/shown_child.h"
@@ -42,6 +44,7 @@ namespace quillory {
 namespace {
 
 using testing::runToCompletion;
+using testing::SyncAccountPageUser::acceptLegalTerms;
 using testing::SyncAccountPageUser::registerVerified;
 using testing::SyncAccountPageUser::signIn;
 using testing::SyncAccountPageUser::typeInto;
@@ -147,24 +150,25 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
     typeInto(form.displayNameField(), QStringLiteral("New Person"));
     typeInto(form.passwordField(), kPassword);
 
-    // Registering asks for the legal terms first.
+    // Registering asks for the legal terms first; the page stays shown under them, and accepting
+    // them there goes on with the registration.
     QTest::mouseClick(form.submitButton(), Qt::LeftButton);
-    QPointer<LegalDocumentsScreen> legal;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            legal = app_->window->findChild<LegalDocumentsScreen*>(QStringLiteral("legalDocumentsScreen"));
-            return legal != nullptr && legal->isVisible();
-        },
-        5000));
+    QPointer<LegalDocumentsScreen> legal =
+        testing::waitForShownChild<LegalDocumentsScreen>(*app_->window, QStringLiteral("legalDocumentsScreen"));
+    ASSERT_NE(legal, nullptr);
     EXPECT_EQ(legal->findChild<QLabel*>(QStringLiteral("legalDocumentsTitle"))->text(), "Legal Terms");
     EXPECT_FALSE(legal->acceptButton()->isEnabled());
-    QTest::mouseClick(legal->agreementCheckbox(), Qt::LeftButton, {},
-                      QPoint(8, legal->agreementCheckbox()->height() / 2));
-    ASSERT_TRUE(legal->acceptButton()->isEnabled());
-    QTest::mouseClick(legal->acceptButton(), Qt::LeftButton);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(form.submitButton()->isEnabled()) << "busy while the terms are asked for";
+    ASSERT_TRUE(acceptLegalTerms(*app_->window));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Verification code sent."); }, 10000))
         << toasts.messages().join(" | ").toStdString();
+    const std::optional<LocalLegalAcceptanceRecord> recorded =
+        accounts().localLegalAcceptance().currentRecord(accounts().sessions().currentLegalAcceptancePayload());
+    ASSERT_TRUE(recorded.has_value()) << "the acceptance is kept on this device";
+    EXPECT_EQ(recorded->source, "registration");
+    EXPECT_EQ(recorded->syncStatus, LocalLegalAcceptanceSyncStatus::sent);
     EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::emailVerification);
     EXPECT_TRUE(form.passwordField()->text().isEmpty());
     EmailVerificationForm& verification = page->verificationForm();
@@ -187,6 +191,7 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
     EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::signIn);
     EXPECT_EQ(page->mode(), SyncAccountFormMode::login);
     EXPECT_EQ(form.emailField()->text(), email);
+    EXPECT_TRUE(form.submitButton()->isEnabled()) << "the registration's busy flag has gone";
 
     typeInto(form.passwordField(), kPassword);
     QTest::keyClick(form.passwordField()->input(), Qt::Key_Return);
@@ -245,6 +250,41 @@ TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
     EXPECT_TRUE(form.passwordField()->text().isEmpty());
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("syncAccountModeSelector"))->isVisible());
     EXPECT_FALSE(toasts.contains("Sync complete."));
+}
+
+// An account registered elsewhere without the current terms: signing in on the page asks for
+// them, and accepting them there sends the acceptance, tells "Logged in." and syncs.
+TEST_F(SyncAccountScreenTest, SigningInAsksForTheTermsTheServerStillRequiresAndGoesOn)
+{
+    ASSERT_NE(workspace_, nullptr);
+    const QString email = QStringLiteral("late@example.org");
+    registerVerified(server_, email, kPassword, false);
+    testing::RecordedToasts toasts;
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    signIn(*page, email, kPassword);
+    ASSERT_TRUE(acceptLegalTerms(*app_->window));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return toasts.contains("Synced your local library.") || toasts.contains("Sync complete."); }, 20000))
+        << toasts.messages().join(" | ").toStdString();
+    // Without a keyring here the session is kept for this run only, and the page says so.
+    EXPECT_TRUE(toasts.contains("Logged in.") ||
+                toasts.contains("Signed in for this session only. Until secure storage is fixed, Quillory may ask "
+                                "you to log in again next time."))
+        << toasts.messages().join(" | ").toStdString();
+    int acceptances = 0;
+    for (const auto& request : server_.http().requests()) {
+        acceptances += request.path() == "/api/legal/acceptance" ? 1 : 0;
+    }
+    EXPECT_EQ(acceptances, 1);
+    const std::optional<LocalLegalAcceptanceRecord> recorded =
+        accounts().localLegalAcceptance().currentRecord(accounts().sessions().currentLegalAcceptancePayload());
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(recorded->source, "legalGate");
+    EXPECT_EQ(recorded->syncStatus, LocalLegalAcceptanceSyncStatus::sent);
+    EXPECT_EQ(page->panel(), SyncAccountScreen::Panel::sessionActions);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("syncAccountLogoutButton"))->isEnabled());
 }
 
 TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
@@ -362,18 +402,31 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksForTheLegalTermsFirst
     EXPECT_EQ(requestsTo("/api/legal/acceptance"), 0);
 
     requestAccountDeletionFromDrawer();
-    legal = shownLegalPage();
-    ASSERT_NE(legal, nullptr);
-    QTest::mouseClick(legal->agreementCheckbox(), Qt::LeftButton, {},
-                      QPoint(8, legal->agreementCheckbox()->height() / 2));
-    ASSERT_TRUE(legal->acceptButton()->isEnabled());
-    QTest::mouseClick(legal->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(acceptLegalTerms(*app_->window));
     QDialog* intro = shownDialog(QStringLiteral("accountDeletionIntroDialog"));
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
     QTest::mouseClick(intro->findChild<QPushButton*>(QStringLiteral("accountDeletionCancelButton")), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_FALSE(server_.accounts().accountById(accountId)->deletionRequestId.has_value());
+}
+
+// The binding review ends for its caller once "Continue locally" closes it, as a user presses it.
+TEST_F(SyncAccountScreenTest, TheBindingReviewEndsWhenContinueLocallyClosesIt)
+{
+    ASSERT_NE(workspace_, nullptr);
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    bool ended = false;
+    auto reviewing = [](SyncAccountScreen& page, bool& ended) -> QCoro::Task<> {
+        co_await page.openLibraryBindingResolution();
+        ended = true;
+    }(*page, ended);
+    QDialog* sheet = shownDialog(QStringLiteral("syncAccountLibraryResolutionDialog"));
+    ASSERT_NE(sheet, nullptr);
+    testing::clickFromEventLoop(sheet->findChild<QPushButton*>(QStringLiteral("syncAccountResolutionContinueButton")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    EXPECT_TRUE(page->isVisible()) << "the page behind the sheet stays";
 }
 
 // The page as the README shows it, in a light and a dark theme, its texts readable on both.

@@ -51,7 +51,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -460,22 +459,21 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
     EXPECT_EQ(toast()->tone, AppToastTone::error);
     EXPECT_EQ(requestsTo("/api/sync/state"), 0);
 
-    // Accepting them there sends the acceptance, and the sync runs.
+    // Accepting them there sends the acceptance, and the sync runs; the next Sync now does not ask
+    // again.
     AppToastController::instance().clear();
     overlays.syncNow();
-    page = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), app->window.get());
-    ASSERT_NE(page, nullptr);
-    auto* agree = page->findChild<QAbstractButton*>(QStringLiteral("legalAcceptanceCheckbox"));
-    auto* accept = page->findChild<QPushButton*>(QStringLiteral("legalAcceptContinueButton"));
-    ASSERT_NE(agree, nullptr);
-    ASSERT_NE(accept, nullptr);
-    QTest::mouseClick(agree, Qt::LeftButton);
-    ASSERT_TRUE(accept->isEnabled());
-    QTest::mouseClick(accept, Qt::LeftButton);
+    ASSERT_TRUE(testing::SyncAccountPageUser::acceptLegalTerms(*app->window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
     EXPECT_EQ(toast()->message, "You're up to date.");
     EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
     EXPECT_GE(requestsTo("/api/sync/state"), 1);
+    AppToastController::instance().clear();
+    overlays.syncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    EXPECT_EQ(toast()->message, "You're up to date.");
+    EXPECT_EQ(app->window->findChild<QWidget*>(QStringLiteral("legalDocumentsScreen")), nullptr);
+    EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
 }
 
 // The whole way of a new user, on the window: register on the account page, verify the e-mail,
@@ -499,12 +497,7 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
         typeInto(form.emailField(), email);
         typeInto(form.passwordField(), kPassword);
         QTest::mouseClick(form.submitButton(), Qt::LeftButton);
-        auto* legal = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), first->window.get());
-        ASSERT_NE(legal, nullptr);
-        auto* agree = legal->findChild<QCheckBox*>(QStringLiteral("legalAcceptanceCheckbox"));
-        ASSERT_NE(agree, nullptr);
-        QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(8, agree->height() / 2));
-        QTest::mouseClick(legal->findChild<QPushButton*>(QStringLiteral("legalAcceptContinueButton")), Qt::LeftButton);
+        ASSERT_TRUE(testing::SyncAccountPageUser::acceptLegalTerms(*first->window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Verification code sent."); }, 10000))
             << toasts.messages().join(" | ").toStdString();
 

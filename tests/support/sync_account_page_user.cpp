@@ -5,13 +5,17 @@
 #include "presentation/account/forms/sync_account_auth_form.h"
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/sync_account_screen.h"
+#include "presentation/legal/legal_documents_screen.h"
+#include "support/event_loop_click.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/shown_child.h"
 #include "support/sync_test_account.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,6 +56,22 @@ void signIn(SyncAccountScreen& page, const QString& email, const QString& passwo
     typeInto(form.emailField(), email);
     typeInto(form.passwordField(), password);
     QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+}
+
+bool acceptLegalTerms(const QWidget& window)
+{
+    QPointer<LegalDocumentsScreen> page =
+        waitForShownChild<LegalDocumentsScreen>(window, QStringLiteral("legalDocumentsScreen"), 10000);
+    if (page == nullptr || !page->requiresAcceptance()) {
+        return false;
+    }
+    QCheckBox* box = page->agreementCheckbox();
+    clickFromEventLoop(box, QPoint(8, box->height() / 2));
+    if (!page || !page->acceptButton()->isEnabled()) {
+        return false;
+    }
+    clickFromEventLoop(page->acceptButton());
+    return QTest::qWaitFor([&] { return page.isNull() || !page->isVisible(); }, 5000);
 }
 
 } // namespace quillory::testing::SyncAccountPageUser

@@ -27,6 +27,10 @@ SyncAccountScreen* shownPage(const QWidget& window);
 void typeInto(SyncAccountTextField* field, const QString& text);
 // Types the address and the password into the page's sign-in form and presses its button.
 void signIn(SyncAccountScreen& page, const QString& email, const QString& password);
+// Accepts the legal terms on the page that asks for them over `window`, as a user does: ticks the
+// box, presses "Accept and Continue" and sees the page close. False when no such page showed
+// within 10 s or it did not close after the press.
+bool acceptLegalTerms(const QWidget& window);
 
 } // namespace SyncAccountPageUser
 } // namespace testing

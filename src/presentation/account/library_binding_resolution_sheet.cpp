@@ -7,14 +7,13 @@
 #include "presentation/account/sync_account_error_messages.h"
 #include "presentation/account/sync_account_texts.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/dialogs/closed_result.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace quillory {
 
@@ -90,8 +89,14 @@ LibraryBindingResolutionSheet::~LibraryBindingResolutionSheet()
 
 QCoro::Task<> LibraryBindingResolutionSheet::showAndWait()
 {
+    // Through ClosedResult, which resumes from the event loop: the sheet deletes itself as it
+    // closes, and a resumption queued on the sheet itself would go with it.
+    ClosedResult<bool> closed(this, [](QObject* object, std::function<void(bool)> done) {
+        return QObject::connect(static_cast<LibraryBindingResolutionSheet*>(object),
+                                &LibraryBindingResolutionSheet::closedForGood, [done] { done(true); });
+    });
     open();
-    co_await qCoro(this, &LibraryBindingResolutionSheet::closedForGood);
+    co_await closed;
 }
 
 void LibraryBindingResolutionSheet::done(int result)

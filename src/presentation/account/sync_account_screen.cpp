@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -467,6 +468,12 @@ QCoro::Task<> SyncAccountScreen::signIn()
     const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
     const SyncAccountServices services = services_;
     isSubmitting_ = true;
+    // The busy flag never outlasts the flow that set it, also when the page went meanwhile.
+    auto clearBusy = qScopeGuard([self] {
+        if (self) {
+            self->isSubmitting_ = false;
+        }
+    });
     lastPostAuthSyncDisposition_.reset();
     render();
     QString password = authForm().passwordField()->text();
@@ -479,6 +486,7 @@ QCoro::Task<> SyncAccountScreen::signIn()
         co_return;
     }
     isSubmitting_ = false;
+    clearBusy.dismiss();
     render();
 
     QCoro::Task<bool> legal = ensureCurrentLegalAcceptance();
@@ -619,6 +627,12 @@ QCoro::Task<> SyncAccountScreen::registerAccount()
     const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
     AuthSessionManager& sessions = services_.sessions;
     isSubmitting_ = true;
+    // The busy flag never outlasts the flow that set it, also when the page went meanwhile.
+    const auto clearBusy = qScopeGuard([self] {
+        if (self) {
+            self->isSubmitting_ = false;
+        }
+    });
     lastPostAuthSyncDisposition_.reset();
     render();
     QCoro::Task<bool> ensuring = legalFlow_->ensureCurrentLocalLegalAcceptance(
@@ -716,6 +730,11 @@ QCoro::Task<> SyncAccountScreen::runRequest(bool SyncAccountScreen::*busy, Reque
     const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
     AppLogger& logger = services_.logger;
     this->*busy = true;
+    const auto clearBusy = qScopeGuard([self, busy] {
+        if (self) {
+            self.data()->*busy = false;
+        }
+    });
     render();
     std::exception_ptr failure;
     try {
@@ -879,6 +898,11 @@ QCoro::Task<> SyncAccountScreen::logout()
     const std::shared_ptr<void> hold = services_.holdWork ? services_.holdWork() : nullptr;
     const SyncAccountServices services = services_;
     isSubmitting_ = true;
+    const auto clearBusy = qScopeGuard([self] {
+        if (self) {
+            self->isSubmitting_ = false;
+        }
+    });
     render();
     std::exception_ptr failure;
     try {
