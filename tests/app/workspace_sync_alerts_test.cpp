@@ -15,6 +15,7 @@
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/sync_alerts/sync_conflict_list_view.h"
 #include "presentation/sync_alerts/sync_conflicts_screen.h"
+#include "presentation/toast/app_toast_card.h"
 #include "presentation/workspace/drawer/drawer_menu_tile.h"
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/workspace_overlay_host.h"
@@ -23,6 +24,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
 #include <QScrollArea>
@@ -194,11 +196,28 @@ TEST_F(WorkspaceSyncAlertsTest, TheDrawerOpensTheAlertsWhereOneIsAcknowledgedAnd
     }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Open affected item"), QStringLiteral("Acknowledge")}));
 
-    // The purged task's alert says so and the page stays.
+    // The purged task's alert says so and the page stays; the toast shows above the page.
     clickButton(*page, QStringLiteral("openSyncConflict-c-gone"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return ShownWorkspace::toast() == QStringLiteral("This task is no longer available locally."); }, 5000));
     EXPECT_TRUE(page->isVisible());
+    AppToastCard* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (AppToastCard* shown : page->window()->findChildren<AppToastCard*>()) {
+                const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+                if (shown->isVisible() && effect != nullptr && effect->opacity() == 1.0) {
+                    card = shown;
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000));
+    const QPoint centre = card->rect().center();
+    const QImage onWindow = page->window()->grab(QRect(card->mapTo(page->window(), centre), QSize(1, 1))).toImage();
+    EXPECT_EQ(onWindow.pixelColor(0, 0), card->grab().toImage().pixelColor(centre))
+        << "the window shows the toast's own colour where the toast is";
 
     clickButton(*page, QStringLiteral("acknowledgeSyncConflict-c-project"));
     ASSERT_TRUE(waitForCards(*page, 2));

@@ -3,6 +3,7 @@
 #include "presentation/toast/app_toast_card.h"
 #include "presentation/toast/app_toast_controller.h"
 
+#include <QChildEvent>
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
 #include <QVariantAnimation>
@@ -45,11 +46,18 @@ AppToastHost::~AppToastHost()
     // The next host starts empty.
     disconnect(&controller_, nullptr, this, nullptr);
     controller_.clear(false);
-    // The cards and their running animations outlive this body (they go with the widget's
-    // children), while the slots their callbacks update go with the members: cut them apart first.
+    if (window_) {
+        window_->removeEventFilter(this);
+    }
+    if (!layer_) {
+        return;
+    }
+    // The slots the animations' callbacks update go with the members: cut them apart first.
     for (auto* animation : layer_->findChildren<QVariantAnimation*>()) {
         disconnect(animation, nullptr, this, nullptr);
     }
+    // The layer may lie on the window, which outlives the host.
+    delete layer_.data();
 }
 
 int AppToastHost::cardHeightLimit(int windowHeight)
@@ -75,6 +83,10 @@ void AppToastHost::onToastChanged()
     }
     empty_->setVisible(!entry);
     if (!entry) {
+        return;
+    }
+    keepLayerOnTop();
+    if (!layer_) {
         return;
     }
     auto* card = new AppToastCard(*entry, layer_);
@@ -121,6 +133,54 @@ void AppToastHost::animate(Slot* slot, double from, double to, bool removeWhenDo
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void AppToastHost::keepLayerOnTop()
+{
+    if (!layer_) {
+        return;
+    }
+    QWidget* top = window();
+    if (window_ != top) {
+        if (window_) {
+            window_->removeEventFilter(this);
+        }
+        window_ = top;
+        layer_->setParent(top);
+        layer_->show();
+        layer_->raise();
+        if (top != this) {
+            // Pages are added to the window and shown above what it holds.
+            top->installEventFilter(this);
+            for (QWidget* page : top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                page->installEventFilter(this);
+            }
+        }
+    }
+    placeCards();
+}
+
+bool AppToastHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::ChildAdded) {
+        auto* child = static_cast<QChildEvent*>(event)->child();
+        if (child != layer_ && child->isWidgetType()) {
+            child->installEventFilter(this);
+        }
+    } else if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) && layer_ &&
+               watched != layer_ && static_cast<QWidget*>(watched)->parentWidget() == window_ &&
+               static_cast<QWidget*>(watched)->isVisible()) {
+        // A page shown or raised over what the window holds; the toasts stay over it. Only then,
+        // never while the window takes its children down.
+        layer_->raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppToastHost::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeCards();
+}
+
 void AppToastHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -128,10 +188,22 @@ void AppToastHost::resizeEvent(QResizeEvent* event)
     placeCards();
 }
 
+void AppToastHost::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepLayerOnTop();
+}
+
 void AppToastHost::placeCards()
 {
-    layer_->setGeometry(edgeMargin, 0, std::max(0, width() - 2 * edgeMargin), std::max(0, height() - edgeMargin));
-    layer_->raise();
+    if (!layer_) {
+        return;
+    }
+    // Over the host, wherever on the window the host lies.
+    QWidget* on = layer_->parentWidget();
+    const QPoint origin = on != nullptr && on != this && on->isAncestorOf(this) ? mapTo(on, QPoint()) : QPoint();
+    layer_->setGeometry(origin.x() + edgeMargin, origin.y(), std::max(0, width() - 2 * edgeMargin),
+                        std::max(0, height() - edgeMargin));
     for (auto& slot : slots_) {
         placeCard(*slot);
     }
