@@ -4,6 +4,7 @@
 #include "app/running_app.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
+#include "app/task_rows_writer.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
@@ -43,6 +44,7 @@
 #include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/event_loop_click.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/sync_account_page_user.h"
@@ -413,6 +415,52 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
         20000));
     EXPECT_LT(model.rowOfConversation(local), 0) << "the local library gave way to the cloud's";
     EXPECT_EQ(after->screen().overlays().syncBanners()->shown(), nullptr) << "sync is no longer paused";
+}
+
+// A library whose generation the server has moved past pauses its automatic sync; resolving it
+// from the banner with "Use this device as cloud" uploads this library as the account's new cloud
+// library and says so.
+TEST_F(WorkspaceSyncNowTest, InRecoveryUsingThisDeviceAsCloudUploadsItsLibraryAgain)
+{
+    std::unique_ptr<RunningApp> app = start();
+    WorkspaceScopedApp* workspace = app->shownWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    signIn(*app);
+    ASSERT_FALSE(writeTask(*app, QStringLiteral("Kept on this device"), QStringLiteral("Mine")).isEmpty());
+    WorkspaceOverlayHost& overlays = workspace->screen().overlays();
+    overlays.syncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    ASSERT_EQ(toast()->message, "Logged in and synced your local library.");
+    AppToastController::instance().clear();
+    const QString accountId = server_.accounts().accountByEmail(kEmail)->accountId;
+    const QString firstGeneration = server_.library(accountId)->active().id;
+    const auto cloudTasks = [&] {
+        return testing::LoopbackSyncLibrary::visibleCounts(server_.library(accountId)->active())["conversations"]
+            .get<int>();
+    };
+    const int syncedTasks = cloudTasks();
+
+    // The library still names a generation the server has left behind: the automatic sync after
+    // the next edit pauses and asks for a decision.
+    testing::TaskRowsWriter(*workspace)
+        .sql(QStringLiteral("UPDATE sync_state SET sync_generation_id = 'gen-left-behind'"));
+    ASSERT_FALSE(writeTask(*app, QStringLiteral("Written since"), QStringLiteral("Also mine")).isEmpty());
+    auto* banner = waitForShown<SyncBannerCard>(QStringLiteral("syncPausedResolutionBanner"), app->window.get());
+    ASSERT_NE(banner, nullptr);
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    auto* dialog = waitForShown<AppDialog>(QStringLiteral("syncRepairDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), "Sync needs recovery");
+    testing::clickFromEventLoop(
+        dialog->findChild<SyncRepairChoiceButton*>(QStringLiteral("syncRepairUseLocalAsCloudButton")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast() && toast()->tone != AppToastTone::info; }, 30000));
+    EXPECT_EQ(toast()->message, "Cloud data was replaced with this local library.");
+    EXPECT_EQ(toast()->tone, AppToastTone::success);
+    EXPECT_NE(server_.library(accountId)->active().id, firstGeneration) << "a new cloud generation";
+    EXPECT_EQ(cloudTasks(), syncedTasks + 1) << "the cloud holds this library as it is now";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.syncBanners()->shown() == nullptr; }, 5000))
+        << "sync is no longer paused";
 }
 
 // The legal gate runs before the sync: a refusal is one error toast and nothing reaches the sync

@@ -573,8 +573,21 @@ TEST(LocalSyncOrchestratorEdgeCases, EachRunEndsWhereItsFirstDecidingStepSays)
              EXPECT_FALSE(r.normalSync);
              EXPECT_TRUE(f.pull.triggers.empty());
          }},
-        {"use the local library on a bound library", [](F& f) { f.addLocalTask(); }, Trigger::resolutionAction,
-         Action::useLocalAsCloud, Disposition::failed,
+        {"use the local library on a bound library in recovery: it becomes the cloud's again",
+         [](F& f) {
+             f.setLocalGeneration(QStringLiteral("gen-0"));
+             f.addLocalTask();
+         },
+         Trigger::resolutionAction, Action::useLocalAsCloud, Disposition::promotedLocalLibrary,
+         [](F& f, const R&) {
+             EXPECT_EQ(f.repair.promotions, 1);
+             EXPECT_EQ(f.repair.replacements, 0);
+         }},
+        {"use the local library on a bound library in recovery with nothing in it",
+         [](F& f) { f.setLocalGeneration(QStringLiteral("gen-0")); }, Trigger::resolutionAction,
+         Action::useLocalAsCloud, Disposition::failed, [](F& f, const R&) { EXPECT_EQ(f.repair.promotions, 0); }},
+        {"use the local library on a bound library in step with the server", [](F& f) { f.addLocalTask(); },
+         Trigger::resolutionAction, Action::useLocalAsCloud, Disposition::failed,
          [](F& f, const R& r) {
              EXPECT_EQ(messageOf(r.error),
                        QStringLiteral("Resolution action useLocalAsCloud is not valid for the current sync state."));

@@ -379,7 +379,11 @@ LocalSyncOrchestrator::runResolutionAction(SyncOrchestratorResolutionAction acti
     case SyncOrchestratorResolutionAction::useLocalAsCloud: {
         QCoro::Task<LocalLibrarySyncContentSummary> summarize = c_.content.summarize();
         const LocalLibrarySyncContentSummary content = co_await std::move(summarize);
-        if (bound || totalOf(content) < 1) {
+        // A bound library asks for it only in recovery, once the server's generation has moved
+        // on: the upload then makes this library the cloud's again, through a restore/reset.
+        const bool allowed =
+            totalOf(content) >= 1 && (!bound || *localGeneration != state.activeGenerationId.trimmed());
+        if (!allowed) {
             co_return rejected(action, std::move(state), content);
         }
         QCoro::Task<> bind = c_.session.ensureBound();

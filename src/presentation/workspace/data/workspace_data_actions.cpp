@@ -164,13 +164,25 @@ WorkspaceDataActions::runRepair(SyncOrchestratorResolutionAction action, QString
 }
 
 bool WorkspaceDataActions::tellUnfinishedRepair(const SyncOrchestratorRunResult& result,
-                                                SyncOrchestratorResultDisposition success)
+                                                SyncOrchestratorResultDisposition success,
+                                                std::optional<QString> failedLeadIn)
 {
     if (result.disposition == success) {
+        AppLogger::instance().info(QStringLiteral("sync repair finished"), QStringLiteral("sync"));
         return true;
     }
     AppLogger::instance().warning(QStringLiteral("sync repair did not finish"), QStringLiteral("sync"),
                                   LogDetails::object(), result.error ? exceptionText(result.error) : QString());
+    if (result.disposition == SyncOrchestratorResultDisposition::failed && failedLeadIn) {
+        // Nothing to upload is its own reason; any other says what stopped the run.
+        const bool nothingLocal = result.localContent && !result.localContent->hasSyncRelevantData();
+        showAppToast(screen_,
+                     *failedLeadIn + (nothingLocal   ? QStringLiteral("this device's library is empty.")
+                                      : result.error ? exceptionText(result.error)
+                                                     : QStringLiteral("the sync service refused it.")),
+                     AppToastTone::error);
+        return false;
+    }
     // A failed run is carried by the paused-sync banner, which stays; a run stopped before it
     // could start says why rather than claiming the repair was made.
     if (result.disposition != SyncOrchestratorResultDisposition::failed) {
@@ -206,7 +218,11 @@ QCoro::Task<> WorkspaceDataActions::useLocalLibraryAsCloud()
         runRepair(SyncOrchestratorResolutionAction::useLocalAsCloud, QStringLiteral("Repairing sync..."),
                   QStringLiteral("Unable to repair sync: "));
     const std::optional<SyncOrchestratorRunResult> result = co_await std::move(running);
-    if (!self || !result || !tellUnfinishedRepair(*result, SyncOrchestratorResultDisposition::promotedLocalLibrary)) {
+    // Unlike a replacement, whose failure the paused-sync banner carries, a refused or failed upload
+    // is told here: the user chose it in the dialog and waits for its answer.
+    if (!self || !result ||
+        !tellUnfinishedRepair(*result, SyncOrchestratorResultDisposition::promotedLocalLibrary,
+                              QStringLiteral("Unable to repair sync: "))) {
         co_return;
     }
     if (cloud_.afterUseLocalAsCloud) {

@@ -67,8 +67,10 @@ private:
     // None when the screen has gone, or when the run threw (told with `errorLeadIn`).
     QCoro::Task<std::optional<SyncOrchestratorRunResult>> runRepair(SyncOrchestratorResolutionAction action,
                                                                     QString progress, QString errorLeadIn);
-    // Tells a repair that did not do its work; answers whether it did.
-    bool tellUnfinishedRepair(const SyncOrchestratorRunResult& result, SyncOrchestratorResultDisposition success);
+    // Tells a repair that did not do its work; answers whether it did. A failed run is told with
+    // `failedLeadIn` when given, else left to the paused-sync banner.
+    bool tellUnfinishedRepair(const SyncOrchestratorRunResult& result, SyncOrchestratorResultDisposition success,
+                              std::optional<QString> failedLeadIn = std::nullopt);
 
     AppDataBackupService& backups_;
     BackupLocationChooser* chooser_;
