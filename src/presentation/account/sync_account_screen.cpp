@@ -9,6 +9,7 @@
 #include "application/services/sync/sync_resolution_state_controller.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/clock.h"
+#include "core/utils/platform_words.h"
 #include "core/utils/unhandled_error_zone.h"
 #include "infrastructure/network/account/auth_api_exception.h"
 #include "infrastructure/network/sync/sync_auth_context_mismatch_exception.h"
@@ -717,8 +718,8 @@ QString SyncAccountScreen::errorMessage(const std::exception_ptr& error, SyncAcc
             return QStringLiteral("We could not send the first verification email. Try resending the code.");
         }
         if (isAuthError(error, [](const AuthApiException& failure) { return failure.isSessionPersistenceFailure(); })) {
-            return QStringLiteral(
-                "This Mac could not finish signing you in. We switched you to Log in so you can try again.");
+            return QStringLiteral("This ") + PlatformWords::computer() +
+                   QStringLiteral(" could not finish signing you in. We switched you to Log in so you can try again.");
         }
     }
     return syncAccountActionErrorMessage(error, services_.logger);

@@ -341,6 +341,25 @@ TEST_F(AuthSessionManagerTest, AKeyringThatRefusesTheWriteGivesATemporarySession
     EXPECT_EQ(nextRun->status(), AuthSessionStatus::signedOut);
 }
 
+// Any other refusal of the keyring signs out again and says so, naming the machine as the
+// platform does (this test runs on Linux).
+TEST_F(AuthSessionManagerTest, AKeyringThatFailsTheWriteSignsOutInThePlatformsWords)
+{
+    auto sessions = manager();
+    runToCompletion(sessions->restore());
+    backend_->failure = SecureStorePlatformFailure(QStringLiteral("OtherError"), QStringLiteral("the write failed"));
+
+    try {
+        runToCompletion(sessions->login(QStringLiteral("ada@example.org"), QStringLiteral("pw")));
+        ADD_FAILURE() << "the sign-in succeeded";
+    } catch (const AuthApiException& error) {
+        EXPECT_TRUE(error.isSessionPersistenceFailure());
+        EXPECT_EQ(error.message(), "You signed in, but the app could not securely save your session on this computer. "
+                                   "Please try again. If it keeps happening, restart the app and try once more.");
+    }
+    EXPECT_EQ(sessions->status(), AuthSessionStatus::signedOut);
+}
+
 TEST_F(AuthSessionManagerTest, AnUnreadableStoredSessionIsErasedAtRestore)
 {
     backend_->values.insert("auth.refresh_token", "refresh-old");

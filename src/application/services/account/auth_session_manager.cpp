@@ -8,6 +8,7 @@
 #include "core/utils/async_gate.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/platform_words.h"
 #include "domain/models/legal_document_catalog.h"
 #include "infrastructure/network/account/auth_api_exception.h"
 
@@ -324,9 +325,10 @@ QCoro::Task<> AuthSessionManager::failAfterPersistenceFailure(std::exception_ptr
     if (revision == sessionRevision_) {
         notify();
     }
-    throw AuthApiException(QStringLiteral("You signed in, but the app could not securely save your session on this "
-                                          "Mac. Please try again. If it keeps happening, restart the app and try "
-                                          "once more."),
+    throw AuthApiException(QStringLiteral("You signed in, but the app could not securely save your session on this ") +
+                               PlatformWords::computer() +
+                               QStringLiteral(". Please try again. If it keeps happening, restart the app and try once "
+                                              "more."),
                            std::nullopt, AuthApiException::sessionPersistenceFailedCode);
 }
 
