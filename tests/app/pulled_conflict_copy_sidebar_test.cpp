@@ -10,6 +10,7 @@
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 #include "support/run_to_completion.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QTest>
 
@@ -78,6 +79,14 @@ TEST(PulledConflictCopySidebarTest, TheCopyStandsBesideItsOriginal)
     SidebarTaskListView* view = sidebar->listView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
     EXPECT_TRUE(view->viewport()->rect().intersects(view->rowRect(copy)));
+
+    // A screen reader tells the copy from its original, as the tile's label does.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->childCount(), copy);
+    EXPECT_TRUE(list->child(copy)->text(QAccessible::Name).startsWith("shared, Conflict copy from This Mac, "))
+        << list->child(copy)->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(list->child(original)->text(QAccessible::Name).contains("Conflict copy"));
 }
 
 } // namespace

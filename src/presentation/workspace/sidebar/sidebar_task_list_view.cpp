@@ -222,7 +222,9 @@ QString SidebarTaskListView::accessibleRowName(int row) const
     QStringList parts;
     switch (Kind(data(SidebarEntryListModel::KindRole).toInt())) {
     case Kind::task: {
+        // A conflict copy is told from its original, as its tile's label tells it.
         parts << data(SidebarEntryListModel::TitleRole).toString()
+              << data(SidebarEntryListModel::ConflictCopyLabelRole).toString()
               << DialogStatus::displayLabel(data(SidebarEntryListModel::StatusRole).toString())
               << data(SidebarEntryListModel::ProjectNameRole).toString()
               << time_utils::formatRelativeTime(data(SidebarEntryListModel::LastActivityAtRole).toLongLong());
