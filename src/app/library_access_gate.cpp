@@ -60,7 +60,24 @@ QWidget* LibraryAccessGate::currentScreen() const
 
 void LibraryAccessGate::follow()
 {
-    const LibraryAccessState& state = storage_.accounts().libraryAccess().state();
+    // Closing the workspace lets its work drain in an event loop of its own, where the next change
+    // of the access may arrive: it is followed once this one has been, against the access as it is
+    // then, so the gate never ends up showing nothing.
+    if (following_) {
+        followAgain_ = true;
+        return;
+    }
+    following_ = true;
+    do {
+        followAgain_ = false;
+        followOnce();
+    } while (followAgain_);
+    following_ = false;
+}
+
+void LibraryAccessGate::followOnce()
+{
+    const LibraryAccessState state = storage_.accounts().libraryAccess().state();
     if (state.opensWorkspace()) {
         openWorkspace();
         return;

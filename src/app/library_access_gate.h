@@ -46,6 +46,7 @@ private:
     enum class Showing { nothing, loading, error, locked, workspace };
 
     void follow();
+    void followOnce();
     void openWorkspace();
     // Pushes the account page over the gate.
     void openSyncAccount(SyncAccountInitialMode mode);
@@ -63,6 +64,8 @@ private:
     std::function<void()> onReloadLocalData_;
     QStackedLayout* stack_;
     Showing showing_ = Showing::nothing;
+    bool following_ = false;
+    bool followAgain_ = false;
     std::unique_ptr<WorkspaceScope> workspace_;
     std::unique_ptr<LockedLibraryController> lockedController_;
 };

@@ -1,5 +1,6 @@
 #include "app/running_app.h"
 
+#include "app/library_access_gate.h"
 #include "app/recorded_toasts.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
@@ -17,6 +18,7 @@
 #include "presentation/account/sync_account_screen.h"
 #include "presentation/library_access/library_access_facts.h"
 #include "presentation/library_access/locked_library_screen.h"
+#include "support/event_loop_click.h"
 #include "support/loopback_sync_server.h"
 #include "support/recording_app_log_sink.h"
 #include "support/run_to_completion.h"
@@ -85,6 +87,19 @@ protected:
 
     StorageScope& storage() const { return app_->shownWorkspace()->workspace().storage(); }
 
+    // The window shows the workspace: its screen stands on the gate, shown, over the whole window.
+    void expectWorkspaceShown() const
+    {
+        WorkspaceScopedApp* workspace = app_->shownWorkspace();
+        ASSERT_NE(workspace, nullptr);
+        auto* gate = app_->window->findChild<LibraryAccessGate*>(QStringLiteral("libraryAccessGate"));
+        ASSERT_NE(gate, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->currentScreen() == workspace && workspace->isVisible(); }, 5000))
+            << "the gate shows "
+            << (gate->currentScreen() ? gate->currentScreen()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(workspace->size(), gate->size());
+    }
+
     testing::LoopbackSyncServer server_;
     AppLogger logger_;
     std::shared_ptr<std::vector<AppLogEntry>> entries_;
@@ -133,6 +148,11 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithTheLibrarysAccountOpensIt)
     EXPECT_TRUE(toasts.contains("Logged in.") ||
                 toasts.contains("Signed in for this session only. Until secure storage is fixed, Quillory may ask "
                                 "you to log in again next time."));
+
+    // Back shows the workspace the sign-in opened under the page.
+    testing::clickFromEventLoop(page->findChild<QPushButton*>(QStringLiteral("syncAccountBackButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+    expectWorkspaceShown();
 }
 
 TEST_F(LockedLibrarySignInTest, LoggingInWithAnotherAccountOpensTheLibraryWithoutSyncForIt)
@@ -157,6 +177,12 @@ TEST_F(LockedLibrarySignInTest, LoggingInWithAnotherAccountOpensTheLibraryWithou
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("syncAccountHeroTitle"))->text(),
               "This library belongs to another sync account");
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("syncAccountLibraryResolutionButton"))->isVisible());
+
+    // Back shows the workspace the sign-in opened under the page.
+    QPointer<SyncAccountScreen> shown(page);
+    testing::clickFromEventLoop(page->findChild<QPushButton*>(QStringLiteral("syncAccountBackButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));
+    expectWorkspaceShown();
 
     // Signing out locks the library again.
     runToCompletion(accounts.sessions().logout());
