@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace quillory::bench {
 
@@ -12,5 +13,15 @@ namespace quillory::bench {
 void atApplicationEnd(std::function<void()> release);
 // Called by the entry point.
 void runApplicationEnd();
+
+// Keeps `made` for the rest of the run and deletes it at the application's end: for the one
+// window or library a benchmark program shares between its benchmarks,
+// `static Shared& shared = keptUntilApplicationEnd(std::make_unique<Shared>());`.
+template <class T> T& keptUntilApplicationEnd(std::unique_ptr<T> made)
+{
+    T* kept = made.release();
+    atApplicationEnd([kept] { delete kept; });
+    return *kept;
+}
 
 } // namespace quillory::bench

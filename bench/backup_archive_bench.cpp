@@ -26,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "application_end.h"
 #include "benchmark_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -95,9 +96,10 @@ struct Fixture {
     QString archive;
 };
 
+// Its database worker must stop before the application goes.
 Fixture& fixture()
 {
-    static Fixture shared;
+    static Fixture& shared = bench::keptUntilApplicationEnd(std::make_unique<Fixture>());
     return shared;
 }
 

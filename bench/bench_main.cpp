@@ -1,6 +1,8 @@
 // The entry point every benchmark shares: the database worker and the coroutines report back
 // through the event loop, so each run needs an application object. After the table it prints the
-// ratios of the pairs the benchmark registered.
+// ratios of the pairs the benchmark registered; when a side of a pair failed, or a benchmark threw,
+// it prints the failure instead and ends with status 1. Whatever it kept for the run goes before
+// the application object, so the program always ends by itself.
 #include "application_end.h"
 #include "ratio_reporter.h"
 
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string_view>
 
 #include <unistd.h>
@@ -68,9 +71,17 @@ int main(int argc, char** argv)
         return 1;
     }
     quillory::bench::RatioReporter reporter(color);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    int status = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.printRatios();
+    } catch (const std::exception& failure) {
+        // A side of a pair that failed, or a benchmark that threw: no ratio, and a failing end.
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nstopped: %s\n", failure.what());
+        status = 1;
+    }
     benchmark::Shutdown();
     quillory::bench::runApplicationEnd();
-    return 0;
+    return status;
 }

@@ -1,11 +1,14 @@
 #include "generated_bench_library.h"
 
 #include "core/utils/clock.h"
+#include "support/run_to_completion.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace quillory::bench {
 
@@ -31,17 +34,26 @@ testing::LibraryShape searchBenchShape(int dialogs, int largeConversationDialogs
     return shape;
 }
 
-std::unique_ptr<GeneratedBenchLibrary> generateBenchLibrary(const testing::LibraryShape& shape)
+std::unique_ptr<GeneratedBenchLibrary> generateBenchLibrary(const testing::LibraryShape& shape, BareCopy bareCopy)
 {
     auto library = std::make_unique<GeneratedBenchLibrary>();
-    library->database = std::make_unique<AppDatabase>(library->directory.filePath(QStringLiteral("data.sqlite")),
-                                                      SystemClock::shared());
+    const QString path = library->directory.filePath(QStringLiteral("data.sqlite"));
+    library->database = std::make_unique<AppDatabase>(path, SystemClock::shared());
     QElapsedTimer timer;
     timer.start();
     library->generated = testing::LibraryGenerator(*library->database).generate(shape);
     std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
                  static_cast<long long>(library->generated.dialogIds.size()),
                  static_cast<long long>(library->generated.conversationIds.size()), timer.elapsed() / 1000.0);
+    if (bareCopy == BareCopy::made) {
+        testing::runToCompletion(library->database->close());
+        library->database.reset();
+        library->bareCopyPath = library->directory.filePath(QStringLiteral("bare-copy.sqlite"));
+        if (!QFile::copy(path, library->bareCopyPath)) {
+            throw std::runtime_error("the generated library could not be copied for the bare twins");
+        }
+        library->database = std::make_unique<AppDatabase>(path, SystemClock::shared());
+    }
     return library;
 }
 

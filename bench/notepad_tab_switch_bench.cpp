@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "application_end.h"
 #include "benchmark_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -160,10 +161,11 @@ struct SwitchWindow {
     WorkspaceScopedApp* app = nullptr;
 };
 
+// Shown once for both benchmarks; the window and its library go before the application does.
 SwitchWindow& window()
 {
-    static const std::unique_ptr<SwitchWindow> shown = std::make_unique<SwitchWindow>();
-    return *shown;
+    static SwitchWindow& shown = bench::keptUntilApplicationEnd(std::make_unique<SwitchWindow>());
+    return shown;
 }
 
 void BM_NotepadTabSwitch(benchmark::State& state)

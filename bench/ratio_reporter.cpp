@@ -40,7 +40,38 @@ double fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
+bool isSideOfPair(const std::string& pair)
+{
+    const std::vector<const BenchmarkRatio*>& ratios = BenchmarkRatio::all();
+    return std::any_of(ratios.begin(), ratios.end(), [&pair](const BenchmarkRatio* ratio) {
+        return ratio->measured == pair || ratio->floor == pair;
+    });
+}
+
 } // namespace
+
+std::optional<std::string> RatioReporter::failureOf(const Run& run)
+{
+    const std::string pair = pairName(run.run_type == Run::RT_Aggregate ? run.run_name.str() : run.benchmark_name());
+    if (!isSideOfPair(pair)) {
+        return std::nullopt;
+    }
+    if (run.error_occurred) {
+        return pair + " failed: " + run.error_message;
+    }
+    // The spread of the repetitions (stddev, cv) counts nothing.
+    if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean" && run.aggregate_name != "median") {
+        return std::nullopt;
+    }
+    // The counters that say how much a side read; a side that read nothing measured nothing.
+    for (const char* counter : {"rows", "hits"}) {
+        if (const auto found = run.counters.find(counter); found != run.counters.end() && found->second.value <= 0) {
+            return pair + " answered no rows (" + counter + " " +
+                   std::to_string(static_cast<long long>(found->second.value)) + ")";
+        }
+    }
+    return std::nullopt;
+}
 
 RatioReporter::RatioReporter(bool color)
     : benchmark::ConsoleReporter(color ? OO_ColorTabular : OO_Tabular)
@@ -51,6 +82,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+        if (const std::optional<std::string> failure = failureOf(run)) {
+            std::fflush(stdout);
+            throw PairSideFailure(*failure);
+        }
         if (run.error_occurred) {
             continue;
         }

@@ -8,7 +8,8 @@
 //   BM_TaskPaneOpenMeasured  The same, then the event loop runs until the idle batches have
 //                            measured every row exactly: the whole measuring work, spread out.
 //   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
-//                            column read, nothing built.
+//                            column read, nothing built, over a copy of the library's file (the
+//                            program holds the file itself exclusively).
 //
 // Run through scripts/bench.sh.
 #include "application/workspace/pane/dialog_timeline_entries.h"
@@ -20,6 +21,7 @@
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 #include "support/manual_clock.h"
 
+#include "application_end.h"
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
@@ -35,9 +37,10 @@ namespace {
 
 constexpr int kPrompts = 2'000;
 
+// Kept for the whole run and closed before the application goes: its database worker needs it.
 bench::GeneratedBenchLibrary& library()
 {
-    static const std::unique_ptr<bench::GeneratedBenchLibrary> generated = [] {
+    static bench::GeneratedBenchLibrary& generated = bench::keptUntilApplicationEnd([] {
         testing::LibraryShape shape;
         shape.seed = 17;
         shape.projects = 1;
@@ -45,9 +48,9 @@ bench::GeneratedBenchLibrary& library()
         shape.dialogsPerConversation = 3;
         shape.largeConversationDialogs = kPrompts;
         shape.snippets = 0;
-        return bench::generateBenchLibrary(shape);
-    }();
-    return *generated;
+        return bench::generateBenchLibrary(shape, bench::BareCopy::made);
+    }());
+    return generated;
 }
 
 // Opens the task and paints its first frame; with `measureAll`, then runs the event loop until
@@ -117,7 +120,8 @@ void BM_TaskPaneOpenMeasured(benchmark::State& state)
 void BM_TaskPaneOpenBareSql(benchmark::State& state)
 {
     bench::GeneratedBenchLibrary& generated = library();
-    SqliteConnection connection(generated.directory.filePath(QStringLiteral("data.sqlite")));
+    // The program holds its file exclusively; the bare statement reads the copy made beside it.
+    SqliteConnection connection(generated.bareCopyPath);
     const QString taskId = generated.generated.largeConversationId;
     qint64 rows = 0;
     for (auto _ : state) {

@@ -14,7 +14,16 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_
     -DQUILLORY_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
+# A program whose pair could not be compared (a side failed or read nothing) prints why and fails;
+# the others still run, and the script fails at the end naming it.
+failed=()
 for bench in "$build_dir"/bench/*_bench; do
     echo "== $(basename "$bench")"
-    "$bench" --benchmark_color=false --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
+    if ! "$bench" --benchmark_color=false --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"; then
+        failed+=("$(basename "$bench")")
+    fi
 done
+if ((${#failed[@]} > 0)); then
+    echo "failed: ${failed[*]}" >&2
+    exit 1
+fi
