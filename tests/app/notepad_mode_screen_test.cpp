@@ -37,6 +37,7 @@
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -44,9 +45,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
-#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -122,7 +121,7 @@ protected:
     QStringList leftRows() const
     {
         QStringList rows;
-        auto* list = shown.find<QListView>("notepadVerticalTaskList");
+        auto* list = shown.find<QAbstractItemView>("notepadVerticalTaskList");
         if (list == nullptr || !list->isVisible()) {
             return rows;
         }
@@ -342,7 +341,7 @@ TEST_F(NotepadModeScreenTest, SearchingInTheLeftBarListsSnippetsStatesAndInserts
     EXPECT_EQ(leftRows(), (QStringList{"header:Snippets, 1 found", "snippet:Insert snippet Zebra notes"}));
 
     // Inserting it into the prompt's text puts it after an empty line; the draft follows.
-    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    auto* list = shown.find<QAbstractItemView>("notepadVerticalTaskList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     const QString expected = "draft text\n\nzebrafish checklist";
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor().session().composer().text() == expected; }, 5000));
@@ -358,13 +357,14 @@ TEST_F(NotepadModeScreenTest, SearchingInTheLeftBarListsSnippetsStatesAndInserts
     search("(unclosed");
     auto* field = shown.find<QWidget>("notepadSearchOutlineShell");
     ASSERT_NE(field, nullptr);
-    QMenu* options = field->findChild<QMenu*>();
+    auto* options = field->findChild<QAbstractButton*>("workspaceSearchCompactModeMenu");
     ASSERT_NE(options, nullptr);
-    for (QAction* action : options->actions()) {
-        if (action->text() == "Regular expression") {
-            action->trigger();
-        }
-    }
+    QTest::mouseClick(options, Qt::LeftButton);
+    QWidget* regex = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (regex = shown.find("workspaceSearchCompactModeMenuItem-2")) != nullptr && regex->isVisible(); },
+        5000));
+    QTest::mouseClick(regex, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftRows() == QStringList{"state:Invalid regular expression"}; }, 10000))
         << leftRows().join(" | ").toStdString();
     auto* error = shown.find<QLabel>("notepadSearchError");
@@ -727,7 +727,7 @@ TEST_F(NotepadModeScreenTest, DuringADragTheLeftListScrollsNearItsTopAndBottomEd
     ASSERT_NE(notepadScreen, nullptr);
     const QString task = createTask();
     QTest::mouseClick(shown.find<QAbstractButton>("notepadToggleTaskBarButton"), Qt::LeftButton);
-    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    auto* list = shown.find<QAbstractItemView>("notepadVerticalTaskList");
     ASSERT_NE(list, nullptr);
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -804,13 +804,13 @@ TEST_F(NotepadModeScreenTest, DuringADragTheLeftBarsSearchShowsEveryProjectToDro
 
     // Pressed and moved on a display, the task's row starts a drag; every project has a group for
     // as long as it runs (the offscreen display cancels it at once) and the hits alone come back.
-    auto* list = shown.find<QListView>("notepadVerticalTaskList");
+    auto* list = shown.find<QAbstractItemView>("notepadVerticalTaskList");
     auto* model = static_cast<NotepadTaskListModel*>(list->model());
     std::vector<QStringList> shownRows;
     const QMetaObject::Connection watch =
         QObject::connect(model, &QAbstractItemModel::modelReset, [&] { shownRows.push_back(leftRows()); });
     QWidget* viewport = list->viewport();
-    const QSignalSpy clicked(list, &QListView::clicked);
+    const QSignalSpy clicked(list, &QAbstractItemView::clicked);
     const QPoint onTask = list->visualRect(model->index(model->rowOfTask(apple), 0)).center();
     const auto sendMouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, viewport->mapToGlobal(at),

@@ -15,6 +15,7 @@
 #include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "infrastructure/repositories/search_repository.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/shared/row_hover_fade.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/controls/workspace_full_text_search_field.h"
@@ -516,20 +517,34 @@ TEST(WorkspaceSearchResultsTest, TheTagButtonStandsInTheEmptyFieldAndTheCompactL
     EXPECT_FALSE(compact.findChild<QToolButton*>(QStringLiteral("workspaceSearchRegexButton"))->isVisible());
     EXPECT_EQ(options->toolTip(), "Search options");
 
-    QMenu* menu = compact.optionsMenu();
-    const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0]->text(), "Case sensitive");
-    EXPECT_EQ(items[1]->text(), "Whole word");
-    EXPECT_EQ(items[2]->text(), "Regular expression");
-    items[2]->trigger();
-    EXPECT_TRUE(shown.search().isRegexMode());
-    EXPECT_TRUE(items[2]->isChecked());
-    EXPECT_FALSE(items[1]->isEnabled());
+    // The options open as the program's own menu; each mode is a checkable entry, and choosing one
+    // turns it on (whole words are no choice beside a regular expression).
+    const auto choose = [&](int option) {
+        QTest::mouseClick(options, Qt::LeftButton);
+        QWidget* entry = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                entry =
+                    compact.findChild<QWidget*>(QStringLiteral("workspaceSearchCompactModeMenuItem-%1").arg(option));
+                return entry != nullptr && entry->isVisible();
+            },
+            5000));
+        return entry;
+    };
+    QWidget* regexEntry = choose(2);
+    ASSERT_NE(regexEntry, nullptr);
+    EXPECT_EQ(AccessibleTraits::checked(*regexEntry), false);
+    QTest::mouseClick(regexEntry, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.search().isRegexMode(); }, 5000));
     EXPECT_EQ(options->toolTip(), "Search options (active)");
-    items[0]->trigger();
-    EXPECT_TRUE(shown.search().isCaseSensitive());
-    EXPECT_TRUE(items[0]->isChecked());
+    QWidget* again = choose(2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(AccessibleTraits::checked(*again), true);
+    EXPECT_FALSE(compact.findChild<QWidget*>(QStringLiteral("workspaceSearchCompactModeMenuItem-1"))->isEnabled());
+    QTest::mouseClick(compact.findChild<QWidget*>(QStringLiteral("workspaceSearchCompactModeMenuItem-0")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.search().isCaseSensitive(); }, 5000));
+    EXPECT_TRUE(shown.search().isRegexMode());
 }
 
 // With the keyboard the sidebar's field glows in the theme's search colours, eased in over 180 ms,

@@ -11,7 +11,10 @@ Finds the application of process PID on the accessibility bus and takes one walk
   App directories and Legal headers through their actions and reads what they open;
 - snippets: opens the snippet library from the composer and a new snippet's editor, and reads
   their fields;
-- tags: opens the tag search, chooses the tag "#release" and reads the results.
+- tags: opens the tag search, chooses the tag "#release" and reads the results;
+- notepad: enters notepad mode, reads and presses its tabs and finds their buttons, moves the task
+  bar to the left, reads and presses its rows and a pinned task's pin, opens the search and the
+  menu of its options and chooses one there, and leaves notepad mode by the bottom bar.
 Every showing control must have a role and a name, and every one a user can act on an action.
 Prints what it read, one line per step, and exits with 1 at the first step that fails.
 
@@ -348,11 +351,75 @@ def walk_tag_sheet(app, pid):
     check_screen(app, "tag search")
 
 
+def is_selected(node):
+    try:
+        return node is not None and node.get_state_set().contains(Atspi.StateType.SELECTED)
+    except Exception:  # a node that went while being read
+        return False
+
+
+def named(app, roles, name):
+    return find_node(app, lambda node: node.get_role() in roles and node.get_name() == name)
+
+
+def walk_notepad(app, pid):
+    """Notepad mode: its tabs, the left bar's rows and pin, the bottom bar and the search options."""
+    tabs = (Atspi.Role.PAGE_TAB,)
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, BUTTONS, "Enter Notepad mode"))
+    print("tab " + control(app, tabs, "Write the release notes").get_name(), flush=True)
+    control(app, tabs, "Triage the bugs")
+    for name in ("Close tab", "Unpin conversation", "New task", "All visible tasks", "Scroll tabs left"):
+        control(app, BUTTONS, name)
+    check_screen(app, "notepad tabs")
+    press(control(app, tabs, "Triage the bugs"))
+    wait_for(lambda: is_selected(named(app, tabs, "Triage the bugs")) or None, "the pressed tab selected")
+    print("selected Triage the bugs", flush=True)
+
+    # The bottom bar's toggle moves the task bar to the left: its rows and a pinned task's pin.
+    toggle = wait_for(lambda: find_node(app, lambda node: node.get_role() in BUTTONS
+                                        and node.get_name().startswith("Move task bar to the left")),
+                      "task bar toggle")
+    print("toggle " + toggle.get_name(), flush=True)
+    press(toggle)
+    rows = wait_for(lambda: find_list(app, "Tasks"), "left task list")
+    print("row " + wait_for(lambda: item_starting(rows, "Write the release notes, "), "task row").get_name(), flush=True)
+    check_screen(app, "notepad task list")
+    press(item_starting(rows, "Write the release notes, "))
+    wait_for(lambda: is_selected(item_starting(rows, "Write the release notes, ")) or None, "the pressed row selected")
+    pinned = wait_for(lambda: item_starting(rows, "Pinned plan, pinned"), "pinned row")
+    press(wait_for(lambda: child_named(pinned, "Unpin conversation"), "pin of the pinned row"))
+    wait_for(lambda: (item_starting(rows, "Pinned plan, pinned") is None and item_starting(rows, "Pinned plan, "))
+             or None, "the row unpinned")
+    print("unpinned Pinned plan", flush=True)
+
+    # The search, and the options of its compact field, each a menu item that says when it is on.
+    press(control(app, BUTTONS, "Search tasks and snippets"))
+    control(app, FIELDS, "Search tasks and snippets").set_text_contents("release")
+    press(control(app, BUTTONS, "Search options"))
+    for name in ("Case sensitive", "Regular expression"):
+        control(app, MENU_ITEMS, name)
+    whole = control(app, MENU_ITEMS, "Whole word")
+    if is_checked(whole):
+        fail("Whole word is on before it was chosen")
+    check_screen(app, "search options")
+    press(whole)
+    press(control(app, BUTTONS, "Search options (active)"))
+    wait_for(lambda: is_checked(named(app, MENU_ITEMS, "Whole word")) or None, "Whole word on")
+    print("options Case sensitive, Whole word (checked), Regular expression", flush=True)
+    press(named(app, MENU_ITEMS, "Whole word"))
+
+    press(control(app, BUTTONS, "Default mode"))
+    control(app, BUTTONS, "Enter Notepad mode")
+    print("left notepad", flush=True)
+
+
 WALKS = {
     "workspace": walk_workspace,
     "drawer": walk_drawer,
     "snippets": walk_snippets,
     "tags": walk_tag_sheet,
+    "notepad": walk_notepad,
 }
 
 

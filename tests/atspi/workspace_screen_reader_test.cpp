@@ -1,5 +1,8 @@
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
+#include "app/workspace_scoped_app.h"
+#include "application/notepad/notepad_mode_controller.h"
+#include "application/notepad/notepad_mode_parts.h"
 #include "presentation/toast/app_toast_controller.h"
 
 #include <QGuiApplication>
@@ -129,6 +132,38 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderChoosesATagAndReadsTheNamedResults)
 
     const QString output = walkWith(QStringLiteral("tags"));
     EXPECT_TRUE(output.contains(QStringLiteral("\ntag result Write the release notes"))) << output.toStdString();
+}
+
+// Notepad mode walked the same way: its tabs read, pressed and selected, the tab bar's buttons
+// found by name, the task bar moved to the left by the bottom bar, its rows read and pressed and a
+// pinned task unpinned by its row's pin, the search's options read and chosen from their menu, and
+// the way back pressed; every showing control has a name and every one a user acts on an action.
+TEST(WorkspaceScreenReaderTest, AScreenReaderWorksNotepadsTabsRowsBottomBarAndSearchOptions)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter library(*workspace.app);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    library.insertSmallLibrary(now);
+    library.insert(testing::Task{
+        .id = "pinned", .status = "DRAFT", .activity = now - 120'000, .pinned = true, .title = "Pinned plan"});
+    NotepadModeController& tabs = workspace.app->notepad().controller();
+    for (const char* id : {"pinned", "triage", "release"}) {
+        tabs.openConversation(QString::fromLatin1(id));
+    }
+
+    const QString output = walkWith(QStringLiteral("notepad"));
+    for (const char* read :
+         {"\ntab Write the release notes", "\nnotepad tabs named and actionable", "\nselected Triage the bugs",
+          "\ntoggle Move task bar to the left \\(", "\nrow Write the release notes, ",
+          "\nnotepad task list named and actionable", "\nunpinned Pinned plan",
+          "\noptions Case sensitive, Whole word \\(checked\\), Regular expression", "\nleft notepad"}) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
+                                                                                  << output.toStdString();
+    }
 }
 
 } // namespace

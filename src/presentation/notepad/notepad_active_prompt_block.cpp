@@ -154,6 +154,12 @@ bool NotepadActivePromptBlock::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QColor NotepadActivePromptBlock::surfaceColor(const AppThemeData& theme)
+{
+    return AppColorMath::compositeOver(AppColorMath::withOpacity(theme.scheme.primary, kTintOpacity),
+                                       theme.scheme.background);
+}
+
 void NotepadActivePromptBlock::paintEvent(QPaintEvent*)
 {
     const AppThemeData& theme = AppAppearance::themeOf(this);

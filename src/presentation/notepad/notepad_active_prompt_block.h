@@ -8,6 +8,7 @@ class QLabel;
 
 namespace quillory {
 
+struct AppThemeData;
 class ComposerTextController;
 class ComposerTextEditor;
 class ComposerTextEditorViewController;
@@ -25,6 +26,10 @@ class NotepadActivePromptBlock final : public QWidget {
 
 public:
     static constexpr int kHeaderHeight = 17;
+
+    // The block's fill: a light tint of the primary colour over the window's background. The
+    // gutter's numbers are kept readable on it.
+    static QColor surfaceColor(const AppThemeData& theme);
 
     NotepadActivePromptBlock(ComposerTextController& composer, NotepadDocumentMetricsTracker& metrics,
                              QWidget* parent = nullptr);

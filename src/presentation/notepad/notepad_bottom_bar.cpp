@@ -1,23 +1,21 @@
 #include "presentation/notepad/notepad_bottom_bar.h"
 
+#include "presentation/notepad/notepad_compact_icon_button.h"
+#include "presentation/notepad/notepad_symbols.h"
 #include "presentation/workspace/controls/conversation_status_filter_picker.h"
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace quillory {
 namespace {
 
-QToolButton* compactButton(const QString& objectName)
+// The bar's toggles: 24 px, their symbols at 15.
+NotepadCompactIconButton* compactButton(const QString& objectName, NotepadCompactIconButton::Symbol symbol)
 {
-    auto* button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    button->setFixedSize(24, 24);
-    return button;
+    return new NotepadCompactIconButton(objectName, QString(), std::move(symbol), 24, 15);
 }
 
 QPushButton* bottomAction(const QString& objectName, const QString& label)
@@ -32,8 +30,8 @@ QPushButton* bottomAction(const QString& objectName, const QString& label)
 
 NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     : QWidget(parent)
-    , toggleTaskBar_(compactButton(QStringLiteral("notepadToggleTaskBarButton")))
-    , search_(compactButton(QStringLiteral("notepadSearchButton")))
+    , toggleTaskBar_(compactButton(QStringLiteral("notepadToggleTaskBarButton"), &NotepadSymbols::sideBar))
+    , search_(compactButton(QStringLiteral("notepadSearchButton"), &NotepadSymbols::search))
     , statusFilter_(new ConversationStatusFilterPicker)
     , caret_(new QLabel)
     , newPrompt_(bottomAction(QStringLiteral("notepadNewPromptButton"), QStringLiteral("New prompt")))
@@ -42,7 +40,6 @@ NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     setObjectName(QStringLiteral("notepadBottomBar"));
     setFixedHeight(28);
     setAutoFillBackground(true);
-    search_->setText(QStringLiteral("⌕"));
     search_->setCheckable(true);
     caret_->setObjectName(QStringLiteral("notepadCaretLocation"));
     caret_->setForegroundRole(QPalette::PlaceholderText);
@@ -68,8 +65,8 @@ NotepadBottomBar::NotepadBottomBar(QWidget* parent)
     layout->addWidget(newPrompt_);
     layout->addWidget(exit_);
 
-    connect(toggleTaskBar_, &QToolButton::clicked, this, &NotepadBottomBar::toggleTaskBarRequested);
-    connect(search_, &QToolButton::clicked, this, &NotepadBottomBar::toggleSearchRequested);
+    connect(toggleTaskBar_, &QAbstractButton::clicked, this, &NotepadBottomBar::toggleTaskBarRequested);
+    connect(search_, &QAbstractButton::clicked, this, &NotepadBottomBar::toggleSearchRequested);
     connect(newPrompt_, &QPushButton::clicked, this, &NotepadBottomBar::newPromptRequested);
     connect(exit_, &QPushButton::clicked, this, &NotepadBottomBar::exitRequested);
     connect(statusFilter_, &ConversationStatusFilterPicker::filterChanged, this,
@@ -91,17 +88,16 @@ void NotepadBottomBar::show(const State& state)
     const QString toggleTip =
         (left ? QStringLiteral("Move task bar to the top (") : QStringLiteral("Move task bar to the left (")) +
         taskBarShortcutText() + QLatin1Char(')');
-    toggleTaskBar_->setText(left ? QStringLiteral("▭") : QStringLiteral("◧"));
-    toggleTaskBar_->setToolTip(toggleTip);
-    toggleTaskBar_->setAccessibleName(toggleTip);
+    // The symbol of the bar the toggle makes: tabs on top from the left, a side column from the top.
+    toggleTaskBar_->setSymbol(left ? &NotepadSymbols::tabBar : &NotepadSymbols::sideBar);
+    toggleTaskBar_->setDescription(toggleTip);
     toggleTaskBar_->setEnabled(!state.transitioning);
 
     const QString searchTip = state.searchShown ? QStringLiteral("Hide task search")
                               : left            ? QStringLiteral("Search tasks and snippets")
                                                 : QStringLiteral("Search open tasks");
-    search_->setToolTip(searchTip);
-    search_->setAccessibleName(searchTip);
-    search_->setChecked(state.searchShown);
+    search_->setDescription(searchTip);
+    search_->setSelected(state.searchShown);
     search_->setEnabled(!state.transitioning);
 
     statusFilter_->setVisible(left);

@@ -7,11 +7,11 @@
 
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace quillory {
 
 class ConversationStatusFilterPicker;
+class NotepadCompactIconButton;
 
 // The notepad screen's bottom bar: the task-bar toggle, the search toggle, the status filter (with
 // the task bar on the left, which lists every task under it), the caret read-out
@@ -48,8 +48,8 @@ signals:
     void statusFilterChanged(const quillory::ConversationStatusFilter& filter);
 
 private:
-    QToolButton* toggleTaskBar_;
-    QToolButton* search_;
+    NotepadCompactIconButton* toggleTaskBar_;
+    NotepadCompactIconButton* search_;
     ConversationStatusFilterPicker* statusFilter_;
     QLabel* caret_;
     QPushButton* newPrompt_;

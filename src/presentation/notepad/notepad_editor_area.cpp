@@ -16,6 +16,8 @@ NotepadEditorArea::NotepadEditorArea(WorkspaceScreenController& workspace, QWidg
     , loading_(new QWidget)
     , editor_(new NotepadConversationEditor(workspace))
 {
+    setObjectName(QStringLiteral("notepadEditorArea"));
+    setAccessibleName(QStringLiteral("Editor"));
     loading_->setObjectName(QStringLiteral("notepadEditorLoading"));
     auto* loadingLayout = new QVBoxLayout(loading_);
     auto* spinner = new CircularProgressIndicator(24, 2.0);

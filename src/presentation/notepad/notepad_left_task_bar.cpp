@@ -1,41 +1,35 @@
 #include "presentation/notepad/notepad_left_task_bar.h"
 
-#include "presentation/notepad/notepad_task_list_delegate.h"
+#include "application/search/workspace_quick_search_service.h"
+#include "presentation/notepad/notepad_new_task_row.h"
+#include "presentation/notepad/notepad_scroll_bar_animation.h"
 #include "presentation/notepad/notepad_task_list_model.h"
 
 #include <QDropEvent>
-#include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quillory {
 
-NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
+NotepadLeftTaskBar::NotepadLeftTaskBar(const WorkspaceQuickSearchService* quickSearch, QWidget* parent)
     : QFrame(parent)
+    , quickSearch_(quickSearch)
     , searchSlot_(new QVBoxLayout)
-    , newTask_(new QPushButton(QStringLiteral("+  New task")))
-    , list_(new NotepadTaskListView)
+    , newTask_(new NotepadNewTaskRow)
     , model_(new NotepadTaskListModel(this))
+    , list_(new NotepadTaskListView(*model_))
+    , scroll_(new NotepadScrollBarAnimation(*list_->verticalScrollBar(), this))
 {
     setObjectName(QStringLiteral("notepadLeftTaskBar"));
+    setAccessibleName(QStringLiteral("Task bar"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
     setFrameShape(QFrame::NoFrame);
 
-    newTask_->setObjectName(QStringLiteral("notepadLeftNewTaskButton"));
-    newTask_->setFlat(true);
-    newTask_->setFocusPolicy(Qt::NoFocus);
-    connect(newTask_, &QPushButton::clicked, this, &NotepadLeftTaskBar::newTaskRequested);
+    connect(newTask_, &NotepadNewTaskRow::clicked, this, &NotepadLeftTaskBar::newTaskRequested);
 
     list_->setObjectName(QStringLiteral("notepadVerticalTaskList"));
     list_->setAccessibleName(QStringLiteral("Tasks"));
-    list_->setModel(model_);
-    list_->setItemDelegate(new NotepadTaskListDelegate(list_));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setUniformItemSizes(false);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setDragEnabled(true);
     list_->setAcceptDrops(true);
@@ -49,16 +43,24 @@ NotepadLeftTaskBar::NotepadLeftTaskBar(QWidget* parent)
     list_->setAutoScroll(false);
     list_->viewport()->installEventFilter(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
-    connect(list_, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(list_, &NotepadTaskListView::rowActivated, this, &NotepadLeftTaskBar::activate);
+    connect(list_, &NotepadTaskListView::unpinRequested, this, [this](const QString& id) {
+        if (!blocked_) {
+            emit taskUnpinRequested(id);
+        }
+    });
     connect(list_, &NotepadTaskListView::taskDragStarted, this, &NotepadLeftTaskBar::taskDragStarted);
     connect(list_, &NotepadTaskListView::taskDragEnded, this, &NotepadLeftTaskBar::taskDragEnded);
-    connect(list_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
+    connect(list_, &QAbstractItemView::customContextMenuRequested, this, [this](const QPoint& position) {
         const NotepadTaskBarRow* row = model_->rowAt(list_->indexAt(position).row());
         if (!blocked_ && row != nullptr && row->kind == NotepadTaskBarRow::Kind::task) {
             emit taskContextMenuRequested(row->record->id, list_->viewport()->mapToGlobal(position));
         }
     });
+    if (quickSearch_ != nullptr) {
+        connect(quickSearch_, &WorkspaceQuickSearchService::changed, list_->viewport(), qOverload<>(&QWidget::update));
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 4, 0);
@@ -85,23 +87,41 @@ void NotepadLeftTaskBar::show(const Content& content)
     blocked_ = content.blocked;
     canInsertSnippets_ = content.canInsertSnippets;
     newTask_->setEnabled(!content.blocked);
+    NotepadTaskListDelegate::Look look = list_->delegate().look();
+    if (look.quickSearch != quickSearch_ || look.showPriority != content.showPriority) {
+        look.quickSearch = quickSearch_;
+        look.showPriority = content.showPriority;
+        list_->setLook(look);
+    }
+    list_->setCanUnpin(!content.blocked);
     model_->show(std::move(rows), content.selectedId, content.canInsertSnippets);
 }
 
-void NotepadLeftTaskBar::revealTask(const QString& conversationId)
+void NotepadLeftTaskBar::revealRow(int row, bool animate)
 {
-    const int row = model_->rowOfTask(conversationId);
-    if (row >= 0) {
-        list_->scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
+    if (row < 0) {
+        return;
+    }
+    const QRect rect = list_->visualRect(model_->index(row));
+    const int target = list_->verticalScrollBar()->value() + rect.center().y() - list_->viewport()->height() / 2;
+    if (animate) {
+        scroll_->animateTo(target, NotepadScrollBarAnimation::kRevealMs);
+    } else {
+        scroll_->jumpTo(target);
     }
 }
 
-void NotepadLeftTaskBar::revealProjectGroup(const QString& projectId)
+void NotepadLeftTaskBar::revealTask(const QString& conversationId, bool animate)
+{
+    revealRow(model_->rowOfTask(conversationId), animate);
+}
+
+void NotepadLeftTaskBar::revealProjectGroup(const QString& projectId, bool animate)
 {
     for (int row = 0; row < model_->rowCount(); ++row) {
         const NotepadTaskBarRow* entry = model_->rowAt(row);
         if (entry->kind == NotepadTaskBarRow::Kind::group && entry->projectId == projectId) {
-            list_->scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
+            revealRow(row, animate);
             return;
         }
     }

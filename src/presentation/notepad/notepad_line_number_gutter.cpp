@@ -2,8 +2,10 @@
 
 #include "application/notepad/notepad_document_metrics_tracker.h"
 #include "application/services/theme/app_color_math.h"
+#include "application/services/theme/app_contrast.h"
 #include "application/services/theme/app_theme_data.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/composer_text_editor_view_controller.h"
@@ -117,11 +119,22 @@ void NotepadLineNumberGutter::updateGeometry()
     }
 }
 
+QColor NotepadLineNumberGutter::numberColor(const AppThemeData& theme, const QColor& backdrop)
+{
+    const QColor quiet =
+        AppColorMath::compositeOver(AppColorMath::withOpacity(theme.scheme.onSurfaceVariant, kNumberOpacity), backdrop);
+    return AppContrast::readable(quiet, backdrop, AppContrast::largeTextMinimum);
+}
+
 void NotepadLineNumberGutter::paintEvent(QPaintEvent*)
 {
     const AppThemeData& theme = AppAppearance::themeOf(this);
-    const QColor numberColor = AppColorMath::withOpacity(theme.scheme.onSurfaceVariant, kNumberOpacity);
     const QColor bandColor = AppColorMath::withOpacity(theme.scheme.primary, kBandOpacity);
+    // The gutter stands on its prompt block's fill; the current line's band lies over it.
+    const QColor surface = NotepadActivePromptBlock::surfaceColor(theme);
+    const QColor numberColor = NotepadLineNumberGutter::numberColor(theme, surface);
+    const QColor currentNumberColor =
+        NotepadLineNumberGutter::numberColor(theme, AppColorMath::compositeOver(bandColor, surface));
     QPainter painter(this);
     painter.setFont(font());
     const int numberWidth = std::max(0, width() - kNumberRightInset);
@@ -130,7 +143,7 @@ void NotepadLineNumberGutter::paintEvent(QPaintEvent*)
         if (mark.isCurrent) {
             painter.fillRect(row, bandColor);
         }
-        painter.setPen(numberColor);
+        painter.setPen(mark.isCurrent ? currentNumberColor : numberColor);
         painter.drawText(QRectF(0, mark.rowTop, numberWidth, std::max(mark.rowHeight, 1.0)),
                          Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, QString::number(mark.lineNumber));
     }

@@ -6,6 +6,7 @@
 
 namespace quillory {
 
+struct AppThemeData;
 class ComposerTextEditor;
 class ComposerTextEditorViewController;
 class NotepadDocumentMetricsTracker;
@@ -33,6 +34,8 @@ public:
 
     const std::vector<Mark>& marks() const { return marks_; }
     // Rows within 0.25 px of each other count as the same, so layout noise repaints nothing.
+    // The numbers' colour on `backdrop`: quiet, yet at least 3:1 against it.
+    static QColor numberColor(const AppThemeData& theme, const QColor& backdrop);
     static bool marksEqual(const std::vector<Mark>& left, const std::vector<Mark>& right);
 
 protected:

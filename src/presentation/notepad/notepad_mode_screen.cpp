@@ -19,6 +19,7 @@
 #include "application/services/search/workspace_search_service.h"
 #include "application/workspace/controls/sidebar_controls_controller.h"
 #include "application/workspace/controls/sidebar_project_picker_model.h"
+#include "application/workspace/sidebar_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "application/workspace/workspace_work.h"
 #include "core/utils/app_logger.h"
@@ -62,8 +63,8 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
     , parts_(parts)
     , showTaskContextMenu_(std::move(showTaskContextMenu))
     , search_(new NotepadTaskSearch(workspace.searchQueries(), workspace.timers()))
-    , topBar_(new NotepadTopTaskBar)
-    , leftBar_(new NotepadLeftTaskBar)
+    , topBar_(new NotepadTopTaskBar(&workspace.quickSearch()))
+    , leftBar_(new NotepadLeftTaskBar(&workspace.quickSearch()))
     , editorArea_(new NotepadEditorArea(workspace))
     , editor_(&editorArea_->editor())
     , bottomBar_(new NotepadBottomBar)
@@ -108,6 +109,8 @@ NotepadModeScreen::NotepadModeScreen(WorkspaceScreenController& workspace, Notep
             [this](const QString& id, const QString&) { selectConversation(id); });
     connect(leftBar_, &NotepadLeftTaskBar::groupToggled, this,
             [this](const QString& projectId) { parts_.controller().toggleProjectGroup(projectId); });
+    connect(leftBar_, &NotepadLeftTaskBar::taskUnpinRequested, this,
+            [this](const QString& id) { workspace_.togglePinned(id); });
     connect(leftBar_, &NotepadLeftTaskBar::snippetActivated, this, &NotepadModeScreen::insertSearchSnippet);
     connect(leftBar_, &NotepadLeftTaskBar::taskDragStarted, this, &NotepadModeScreen::beginTaskDrag);
     connect(leftBar_, &NotepadLeftTaskBar::taskDragEnded, this, &NotepadModeScreen::endTaskDrag);
@@ -242,8 +245,10 @@ void NotepadModeScreen::handleEditorChanged()
         lastEditorConversationId_ = selected;
         selectedConversationId_ = selected;
         if (selected) {
-            // A selection made elsewhere (history, a menu, a deletion) opens its tab.
+            // A selection made elsewhere (history, a menu, a deletion) opens its tab and brings it
+            // into view.
             parts_.controller().openConversation(*selected);
+            scheduleReveal();
         }
         refresh();
         return;
@@ -375,6 +380,7 @@ void NotepadModeScreen::rebuildLeftBar()
         .selectedId = selected,
         .blocked = blocked,
         .canInsertSnippets = !blocked && selected.has_value(),
+        .showPriority = workspace_.sidebar().showConversationPriorityBadges(),
     });
     visibleIds_ = leftBar_->visibleConversationIds();
     findInView_->setScope(leftBar_->quickSearchScope());
@@ -483,10 +489,29 @@ void NotepadModeScreen::revealSelectedTask()
     if (!selected) {
         return;
     }
+    // Entering shows the selected tab where it is; later reveals move to it.
+    const bool animate = std::exchange(revealAnimates_, true);
+    // A task whose group is folded has no tab or row to show: the group opens first, and the
+    // reveal follows once the bar shows the group's tasks.
+    const ConversationListOrderRecord* record = recordFor(*selected);
+    if (record != nullptr && !isSearchMode() && parts_.controller().isProjectGroupCollapsed(record->projectId)) {
+        parts_.controller().expandProjectGroup(record->projectId);
+        QTimer::singleShot(0, this, [this, id = *selected, animate] {
+            if (selectedConversationId() == id) {
+                revealTask(id, animate);
+            }
+        });
+        return;
+    }
+    revealTask(*selected, animate);
+}
+
+void NotepadModeScreen::revealTask(const QString& conversationId, bool animate)
+{
     if (!leftBar_->isHidden()) {
-        leftBar_->revealTask(*selected);
+        leftBar_->revealTask(conversationId, animate);
     } else {
-        topBar_->revealTask(*selected);
+        topBar_->revealTask(conversationId, animate);
     }
 }
 
@@ -536,11 +561,23 @@ void NotepadModeScreen::scheduleComposerFocus()
         return;
     }
     focusScheduled_ = true;
+    scheduleReveal();
     QTimer::singleShot(0, this, [this] {
         focusScheduled_ = false;
+        focusComposer();
+    });
+}
+
+void NotepadModeScreen::scheduleReveal()
+{
+    if (revealScheduled_) {
+        return;
+    }
+    revealScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        revealScheduled_ = false;
         // Laid out by now: the selected task's tab or row can be brought into view.
         revealSelectedTask();
-        focusComposer();
     });
 }
 

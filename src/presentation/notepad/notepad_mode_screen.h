@@ -133,9 +133,12 @@ private:
                          const std::optional<QString>& projectId) const;
     QHash<QString, QString> projectNames() const;
     void revealSelectedTask();
+    void revealTask(const QString& conversationId, bool animate);
     void syncEditorArea();
     void refreshBottomBar();
     void scheduleComposerFocus();
+    // After the bar's next layout, the selected task's tab or row is centred in it.
+    void scheduleReveal();
     void focusComposer();
     // The open tabs by project; `searched` keeps only the tabs with a hit once a search of the
     // entered query has completed.
@@ -169,6 +172,8 @@ private:
     bool lastTransitioning_ = false;
     bool didReconcilePersistedTabs_ = false;
     bool focusScheduled_ = false;
+    bool revealAnimates_ = false;
+    bool revealScheduled_ = false;
 };
 
 } // namespace quillory

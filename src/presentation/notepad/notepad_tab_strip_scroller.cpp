@@ -1,8 +1,9 @@
 #include "presentation/notepad/notepad_tab_strip_scroller.h"
 
+#include "presentation/notepad/notepad_scroll_bar_animation.h"
+
 #include <QAbstractScrollArea>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -13,13 +14,10 @@ NotepadTabStripScroller::NotepadTabStripScroller(QAbstractScrollArea& strip)
     : QObject(&strip)
     , strip_(strip)
     , viewport_(strip.viewport())
-    , animation_(new QVariantAnimation(this))
+    , animation_(new NotepadScrollBarAnimation(*strip.horizontalScrollBar(), this))
 {
-    animation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { strip_.horizontalScrollBar()->setValue(value.toInt()); });
-    connect(animation_, &QVariantAnimation::finished, this, [this] {
-        if (pendingWheelTarget_ == animation_->endValue().toInt()) {
+    connect(animation_, &NotepadScrollBarAnimation::finished, this, [this](int target) {
+        if (pendingWheelTarget_ == target) {
             pendingWheelTarget_.reset();
         }
     });
@@ -29,8 +27,21 @@ NotepadTabStripScroller::NotepadTabStripScroller(QAbstractScrollArea& strip)
 void NotepadTabStripScroller::scrollBy(int direction)
 {
     pendingWheelTarget_.reset();
-    const QScrollBar* bar = strip_.horizontalScrollBar();
-    animateTo(std::clamp(bar->value() + kArrowStep * direction, bar->minimum(), bar->maximum()), 180);
+    animation_->animateTo(strip_.horizontalScrollBar()->value() + kArrowStep * direction,
+                          NotepadScrollBarAnimation::kRevealMs);
+}
+
+void NotepadTabStripScroller::centre(const QWidget& item, bool animate)
+{
+    pendingWheelTarget_.reset();
+    const QWidget* viewport = strip_.viewport();
+    const int itemCentre = item.mapTo(viewport, QPoint(item.width() / 2, 0)).x();
+    const int target = strip_.horizontalScrollBar()->value() + itemCentre - viewport->width() / 2;
+    if (animate) {
+        animation_->animateTo(target, NotepadScrollBarAnimation::kRevealMs);
+    } else {
+        animation_->jumpTo(target);
+    }
 }
 
 bool NotepadTabStripScroller::eventFilter(QObject* watched, QEvent* event)
@@ -52,18 +63,9 @@ bool NotepadTabStripScroller::eventFilter(QObject* watched, QEvent* event)
     const int target = std::clamp(base - vertical, bar->minimum(), bar->maximum());
     if (target != base) {
         pendingWheelTarget_ = target;
-        animateTo(target, 110);
+        animation_->animateTo(target, 110);
     }
     return true;
-}
-
-void NotepadTabStripScroller::animateTo(int target, int durationMs)
-{
-    animation_->stop();
-    animation_->setStartValue(strip_.horizontalScrollBar()->value());
-    animation_->setEndValue(target);
-    animation_->setDuration(durationMs);
-    animation_->start();
 }
 
 } // namespace quillory

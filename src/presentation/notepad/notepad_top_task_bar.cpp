@@ -1,37 +1,36 @@
 #include "presentation/notepad/notepad_top_task_bar.h"
 
 #include "application/notepad/notepad_project_tab_group_organizer.h"
+#include "application/search/workspace_quick_search_service.h"
 #include "presentation/appearance/anchored_dropdown_menu.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
+#include "presentation/notepad/notepad_compact_icon_button.h"
 #include "presentation/notepad/notepad_conversation_picker.h"
 #include "presentation/notepad/notepad_project_group.h"
+#include "presentation/notepad/notepad_symbols.h"
 #include "presentation/notepad/notepad_tab_strip_scroller.h"
 #include "presentation/notepad/notepad_task_drag.h"
 #include "presentation/notepad/notepad_task_tab.h"
+#include "presentation/workspace/controls/quick_action_symbols.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QSet>
 
 namespace quillory {
 namespace {
 
-QToolButton* compactButton(const QString& objectName, const QString& glyph, const QString& tooltip)
+constexpr int kButtonSize = 26;
+constexpr int kIconSize = 16;
+
+NotepadCompactIconButton* compactButton(const QString& objectName, const QString& tooltip,
+                                        NotepadCompactIconButton::Symbol symbol)
 {
-    auto* button = new QToolButton;
-    if (!objectName.isEmpty()) {
-        button->setObjectName(objectName);
-    }
-    button->setText(glyph);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setFixedSize(26, 26);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return new NotepadCompactIconButton(objectName, tooltip, std::move(symbol), kButtonSize, kIconSize);
 }
 
 QColor groupColor(const QString& projectId, const QPalette& palette)
@@ -42,16 +41,20 @@ QColor groupColor(const QString& projectId, const QPalette& palette)
 
 } // namespace
 
-NotepadTopTaskBar::NotepadTopTaskBar(QWidget* parent)
+NotepadTopTaskBar::NotepadTopTaskBar(const WorkspaceQuickSearchService* quickSearch, QWidget* parent)
     : QWidget(parent)
+    , quickSearch_(quickSearch)
     , tabScroll_(new QScrollArea)
     , tabStrip_(new QWidget)
     , tabStripLayout_(new QHBoxLayout(tabStrip_))
     , scroller_(new NotepadTabStripScroller(*tabScroll_))
-    , newTaskButton_(
-          compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("+"), QStringLiteral("New task")))
-    , visibleTasksButton_(compactButton(QStringLiteral("notepadVisibleTasksButton"), QStringLiteral("▾"),
-                                        QStringLiteral("All visible tasks")))
+    , newTaskButton_(compactButton(QStringLiteral("notepadTopNewTaskButton"), QStringLiteral("New task"),
+                                   &QuickActionSymbols::add))
+    , visibleTasksButton_(compactButton(QStringLiteral("notepadVisibleTasksButton"),
+                                        QStringLiteral("All visible tasks"),
+                                        [](QPainter& painter, const QRectF& box, const QColor& color) {
+                                            QuickActionSymbols::arrow(painter, box, color, false);
+                                        }))
 {
     setObjectName(QStringLiteral("notepadTopTaskBar"));
     setFixedHeight(30);
@@ -60,10 +63,18 @@ NotepadTopTaskBar::NotepadTopTaskBar(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
-    QToolButton* scrollLeft = compactButton({}, QStringLiteral("‹"), QStringLiteral("Scroll tabs left"));
-    QToolButton* scrollRight = compactButton({}, QStringLiteral("›"), QStringLiteral("Scroll tabs right"));
-    connect(scrollLeft, &QToolButton::clicked, scroller_, [this] { scroller_->scrollBy(-1); });
-    connect(scrollRight, &QToolButton::clicked, scroller_, [this] { scroller_->scrollBy(1); });
+    NotepadCompactIconButton* scrollLeft =
+        compactButton(QStringLiteral("notepadScrollTabsLeftButton"), QStringLiteral("Scroll tabs left"),
+                      [](QPainter& painter, const QRectF& box, const QColor& color) {
+                          NotepadSymbols::chevron(painter, box, color, true);
+                      });
+    NotepadCompactIconButton* scrollRight =
+        compactButton(QStringLiteral("notepadScrollTabsRightButton"), QStringLiteral("Scroll tabs right"),
+                      [](QPainter& painter, const QRectF& box, const QColor& color) {
+                          NotepadSymbols::chevron(painter, box, color, false);
+                      });
+    connect(scrollLeft, &QAbstractButton::clicked, scroller_, [this] { scroller_->scrollBy(-1); });
+    connect(scrollRight, &QAbstractButton::clicked, scroller_, [this] { scroller_->scrollBy(1); });
     tabStrip_->setObjectName(QStringLiteral("notepadHorizontalTabs"));
     // The strip follows a dragged task between the groups too, for the scroll at its ends.
     tabStrip_->setAcceptDrops(true);
@@ -80,30 +91,25 @@ NotepadTopTaskBar::NotepadTopTaskBar(QWidget* parent)
     layout->addWidget(scrollRight);
     layout->addWidget(tabScroll_, 1);
     layout->addWidget(newTaskButton_);
-    connect(newTaskButton_, &QToolButton::clicked, this, &NotepadTopTaskBar::newTaskRequested);
+    connect(newTaskButton_, &QAbstractButton::clicked, this, &NotepadTopTaskBar::newTaskRequested);
     layout->addWidget(visibleTasksButton_);
-    connect(visibleTasksButton_, &QToolButton::clicked, this, &NotepadTopTaskBar::showPicker);
+    connect(visibleTasksButton_, &QAbstractButton::clicked, this, &NotepadTopTaskBar::showPicker);
+    if (quickSearch_ != nullptr) {
+        connect(quickSearch_, &WorkspaceQuickSearchService::changed, this, &NotepadTopTaskBar::refreshHighlights);
+    }
 }
 
 void NotepadTopTaskBar::show(Content content)
 {
-    const std::optional<QString>& selected = content.selectedId;
     QStringList visible;
     WorkspaceQuickSearchNotepadBarScope scope;
-    QString signature = QString::number(content.blocked) + QString::number(content.dragging) +
-                        (selected ? *selected : QString()) + QChar(1);
     for (const NotepadProjectTabGroup& group : content.groups) {
-        const bool collapsed = content.isCollapsed(group.projectId);
         scope.entries.push_back({.id = group.projectId, .isProject = true, .text = group.label});
-        signature += group.projectId + QChar(2) + group.label + QChar(2) + QString::number(collapsed);
-        for (const ConversationListOrderRecord& record : group.records) {
-            if (!collapsed) {
+        if (!content.isCollapsed(group.projectId)) {
+            for (const ConversationListOrderRecord& record : group.records) {
                 visible.append(record.id);
                 scope.entries.push_back({.id = record.id, .isProject = false, .text = record.derivedTitle});
             }
-            signature += QChar(3) + record.id + QChar(4) + record.derivedTitle + QChar(4) + record.status +
-                         QString::number(record.pinned) + QString::number(record.openDialogCount) +
-                         QString::number(content.isMoving(record.id));
         }
     }
     visibleIds_ = std::move(visible);
@@ -115,58 +121,62 @@ void NotepadTopTaskBar::show(Content content)
     pickerRecords_ = std::move(content.pickerRecords);
     pickerSelectedId_ = std::move(content.pickerSelectedId);
     projectNames_ = std::move(content.projectNames);
-    if (signature == signature_) {
-        return;
-    }
-    signature_ = signature;
-    rebuildStrip(content);
+    updateStrip(content);
 }
 
-void NotepadTopTaskBar::rebuildStrip(const Content& content)
+NotepadTaskTab* NotepadTopTaskBar::tabFor(const QString& conversationId)
 {
-    while (tabStripLayout_->count() > 1) {
-        QLayoutItem* item = tabStripLayout_->takeAt(0);
-        if (item->widget() != nullptr) {
-            item->widget()->deleteLater();
-            item->widget()->hide();
-        }
-        delete item;
+    NotepadTaskTab*& tab = tabs_[conversationId];
+    if (tab == nullptr) {
+        tab = new NotepadTaskTab(quickSearch_, tabStrip_);
     }
+    return tab;
+}
+
+NotepadProjectGroup* NotepadTopTaskBar::groupFor(const QString& projectId)
+{
+    NotepadProjectGroup*& group = groups_[projectId];
+    if (group == nullptr) {
+        group = new NotepadProjectGroup(projectId, quickSearch_, tabStrip_);
+    }
+    return group;
+}
+
+void NotepadTopTaskBar::updateStrip(const Content& content)
+{
     const bool blocked = content.blocked;
-    int position = 0;
+    QSet<QString> keptTabs;
+    QList<NotepadProjectGroup*> shown;
     for (const NotepadProjectTabGroup& group : content.groups) {
         const bool collapsed = content.isCollapsed(group.projectId);
         const QString projectId = group.projectId;
         const QString label = group.label;
-        auto* groupView = new NotepadProjectGroup(
-            projectId, label, int(group.records.size()), groupColor(projectId, palette()), collapsed,
-            NotepadProjectGroup::Actions{
-                .toggleCollapsed = [this, projectId] { emit groupToggled(projectId); },
-                .canDrop =
-                    [this, projectId](const QString& id) {
-                        return dropActions_.canDrop && dropActions_.canDrop(id, projectId);
-                    },
-                .drop =
-                    [this, projectId, label](const QString& id) {
-                        if (dropActions_.drop) {
-                            dropActions_.drop(id, projectId, label);
-                        }
-                    },
-                .contextMenu =
-                    blocked ? std::function<void(QPoint)>()
-                            : [this, projectId, label](QPoint global) { showGroupMenu(projectId, label, global); },
-            });
+        NotepadProjectGroup* view = groupFor(projectId);
+        view->setHeader(label, int(group.records.size()), groupColor(projectId, palette()), collapsed,
+                        NotepadProjectGroup::Actions{
+                            .toggleCollapsed = [this, projectId] { emit groupToggled(projectId); },
+                            .canDrop =
+                                [this, projectId](const QString& id) {
+                                    return dropActions_.canDrop && dropActions_.canDrop(id, projectId);
+                                },
+                            .drop =
+                                [this, projectId, label](const QString& id) {
+                                    if (dropActions_.drop) {
+                                        dropActions_.drop(id, projectId, label);
+                                    }
+                                },
+                            .contextMenu = blocked ? std::function<void(QPoint)>()
+                                                   : [this, projectId, label](
+                                                         QPoint global) { showGroupMenu(projectId, label, global); },
+                        });
+        QList<NotepadTaskTab*> tabs;
         if (!collapsed) {
             for (const ConversationListOrderRecord& record : group.records) {
                 const QString id = record.id;
                 NotepadTaskTab::Actions actions;
                 actions.draggable = !blocked && !content.isMoving(id);
-                // The drag's start rebuilds the strip, which replaces the tab that runs the drag.
-                actions.dragStarted = [self = QPointer<NotepadTopTaskBar>(this), id] {
-                    if (self) {
-                        emit self->taskDragStarted(id);
-                    }
-                };
+                actions.dragStarted = [this, id] { emit taskDragStarted(id); };
+                // The tab may have gone by the time its drag ends (the drop moved its task).
                 actions.dragEnded = [self = QPointer<NotepadTopTaskBar>(this)](bool accepted) {
                     if (self) {
                         emit self->taskDragEnded(accepted);
@@ -178,43 +188,83 @@ void NotepadTopTaskBar::rebuildStrip(const Content& content)
                     actions.unpin = [this, id] { emit taskUnpinRequested(id); };
                     actions.contextMenu = [this, id](QPoint global) { emit taskContextMenuRequested(id, global); };
                 }
-                groupView->addTab(new NotepadTaskTab(record, content.selectedId == id, std::move(actions)));
+                NotepadTaskTab* tab = tabFor(id);
+                tab->setTask(record, content.selectedId == id, std::move(actions));
+                tabs.append(tab);
+                keptTabs.insert(id);
             }
         }
-        tabStripLayout_->insertWidget(position++, groupView);
+        view->setTabs(tabs);
+        shown.append(view);
+    }
+    for (auto it = tabs_.begin(); it != tabs_.end();) {
+        if (keptTabs.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // Deleted later: a tab whose drag or click is still on the stack goes once that returns.
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = tabs_.erase(it);
+    }
+    const QSet<NotepadProjectGroup*> keptGroups(shown.begin(), shown.end());
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (keptGroups.contains(it.value())) {
+            ++it;
+            continue;
+        }
+        tabStripLayout_->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = groups_.erase(it);
+    }
+    for (qsizetype index = 0; index < shown.size(); ++index) {
+        NotepadProjectGroup* group = shown[index];
+        if (tabStripLayout_->indexOf(group) != index) {
+            tabStripLayout_->removeWidget(group);
+            tabStripLayout_->insertWidget(int(index), group);
+        }
+        group->QFrame::show();
+    }
+    shownGroups_ = shown;
+}
+
+void NotepadTopTaskBar::refreshHighlights()
+{
+    for (NotepadProjectGroup* group : std::as_const(shownGroups_)) {
+        group->refreshHighlights();
+    }
+    tabStrip_->update();
+}
+
+void NotepadTopTaskBar::revealTask(const QString& conversationId, bool animate)
+{
+    // The strip as its last show laid it out: tabs it added or resized since have their places.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (NotepadTaskTab* tab = tabs_.value(conversationId); tab != nullptr && tab->isVisible()) {
+        scroller_->centre(*tab, animate);
     }
 }
 
-void NotepadTopTaskBar::revealTask(const QString& conversationId)
+void NotepadTopTaskBar::revealProjectGroup(const QString& projectId, bool animate)
 {
-    ensureVisible(QStringLiteral("notepadHorizontalTask-") + conversationId);
-}
-
-void NotepadTopTaskBar::revealProjectGroup(const QString& projectId)
-{
-    ensureVisible(QStringLiteral("notepadHorizontalProjectGroup-") + projectId);
-}
-
-void NotepadTopTaskBar::ensureVisible(const QString& objectName)
-{
-    // A rebuilt strip hides the tabs it replaces until they are deleted.
-    for (QWidget* widget : tabStrip_->findChildren<QWidget*>(objectName)) {
-        if (widget->isVisible()) {
-            tabScroll_->ensureWidgetVisible(widget, 40, 0);
-            return;
-        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (NotepadProjectGroup* group = groups_.value(projectId); group != nullptr && group->isVisible()) {
+        scroller_->centre(*group, animate);
     }
 }
 
 std::optional<QRect> NotepadTopTaskBar::taskWindowRect(const QString& conversationId) const
 {
-    for (QWidget* tab : tabStrip_->findChildren<QWidget*>(QStringLiteral("notepadHorizontalTask-") + conversationId)) {
-        const QRect onStrip(tab->mapTo(tabScroll_->viewport(), QPoint(0, 0)), tab->size());
-        if (tab->isVisible() && tabScroll_->viewport()->rect().intersects(onStrip)) {
-            return QRect(tab->mapTo(window(), QPoint(0, 0)), tab->size());
-        }
+    const NotepadTaskTab* tab = tabs_.value(conversationId);
+    if (tab == nullptr || !tab->isVisible()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const QRect onStrip(tab->mapTo(tabScroll_->viewport(), QPoint(0, 0)), tab->size());
+    if (!tabScroll_->viewport()->rect().intersects(onStrip)) {
+        return std::nullopt;
+    }
+    return QRect(tab->mapTo(window(), QPoint(0, 0)), tab->size());
 }
 
 void NotepadTopTaskBar::showPicker()

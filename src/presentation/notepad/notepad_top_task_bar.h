@@ -16,17 +16,24 @@
 
 class QHBoxLayout;
 class QScrollArea;
-class QToolButton;
 
 namespace quillory {
 
+class NotepadCompactIconButton;
+class NotepadProjectGroup;
 class NotepadTabStripScroller;
+class NotepadTaskTab;
+class WorkspaceQuickSearchService;
 
 // Notepad's task bar above the editor: the arrows that scroll the strip, the strip of the open
 // tabs grouped by project (a header per group, then its tabs while it is expanded), "New task" and
 // "All visible tasks". A click on a tab selects it, its close button closes it, a header collapses
 // or expands its group (a secondary click opens the group's menu), and a tab dragged onto another
 // project's group moves the task there.
+//
+// The strip keeps one widget per shown tab and per group and updates them in place, so showing it
+// again costs a pass over its tabs, and a change of the selection or of one task repaints what
+// changed instead of building the strip anew.
 class NotepadTopTaskBar final : public QWidget {
     Q_OBJECT
 
@@ -55,7 +62,8 @@ public:
         std::function<void(const QString& conversationId, const QString& projectId, const QString& label)> drop;
     };
 
-    explicit NotepadTopTaskBar(QWidget* parent = nullptr);
+    // `quickSearch` (may be null) gives the find-in-view matches drawn in titles and labels.
+    explicit NotepadTopTaskBar(const WorkspaceQuickSearchService* quickSearch, QWidget* parent = nullptr);
 
     void setDropActions(DropActions actions) { dropActions_ = std::move(actions); }
     void show(Content content);
@@ -65,9 +73,9 @@ public:
     // The project names and task titles the strip shows, for find-in-view.
     const WorkspaceQuickSearchNotepadBarScope& quickSearchScope() const { return scope_; }
 
-    // Scrolls a task's tab, or a project's group, into view.
-    void revealTask(const QString& conversationId);
-    void revealProjectGroup(const QString& projectId);
+    // Centres a task's tab, or a project's group, in the strip (as far as its ends allow).
+    void revealTask(const QString& conversationId, bool animate = true);
+    void revealProjectGroup(const QString& projectId, bool animate = true);
     // A task's tab in window coordinates, while it is in view.
     std::optional<QRect> taskWindowRect(const QString& conversationId) const;
     QScrollArea& strip() const { return *tabScroll_; }
@@ -90,20 +98,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuildStrip(const Content& content);
-    void ensureVisible(const QString& objectName);
+    void updateStrip(const Content& content);
+    NotepadTaskTab* tabFor(const QString& conversationId);
+    NotepadProjectGroup* groupFor(const QString& projectId);
+    void refreshHighlights();
     // The task picker under "All visible tasks".
     void showPicker();
     // The menu of a project's group: "Close all" closes the group's tabs.
     void showGroupMenu(const QString& projectId, const QString& label, QPoint globalPosition);
 
+    const WorkspaceQuickSearchService* quickSearch_;
     QScrollArea* tabScroll_;
     QWidget* tabStrip_;
     QHBoxLayout* tabStripLayout_;
     NotepadTabStripScroller* scroller_;
-    QToolButton* newTaskButton_;
-    QToolButton* visibleTasksButton_;
+    NotepadCompactIconButton* newTaskButton_;
+    NotepadCompactIconButton* visibleTasksButton_;
     DropActions dropActions_;
+    QHash<QString, NotepadTaskTab*> tabs_;
+    QHash<QString, NotepadProjectGroup*> groups_;
+    QList<NotepadProjectGroup*> shownGroups_;
     bool blocked_ = false;
     bool dragging_ = false;
     std::vector<ConversationListOrderRecord> pickerRecords_;
@@ -111,7 +125,6 @@ private:
     QHash<QString, QString> projectNames_;
     QStringList visibleIds_;
     WorkspaceQuickSearchNotepadBarScope scope_;
-    QString signature_;
 };
 
 } // namespace quillory

@@ -10,6 +10,7 @@ namespace {
 constexpr char kRole[] = "quilloryAccessibleRole";
 constexpr char kChecked[] = "quilloryAccessibleChecked";
 constexpr char kExpanded[] = "quilloryAccessibleExpanded";
+constexpr char kSelected[] = "quilloryAccessibleSelected";
 constexpr char kCover[] = "quilloryAccessibleCover";
 constexpr char kDecoration[] = "quilloryAccessibleDecoration";
 
@@ -61,6 +62,24 @@ void AccessibleTraits::setExpanded(QWidget& widget, bool expanded)
 std::optional<bool> AccessibleTraits::expanded(const QWidget& widget)
 {
     const QVariant value = widget.property(kExpanded);
+    return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
+}
+
+void AccessibleTraits::setSelected(QWidget& widget, bool selected)
+{
+    const QVariant previous = widget.property(kSelected);
+    widget.setProperty(kSelected, selected);
+    if (previous.isValid() && previous.toBool() != selected && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(&widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::optional<bool> AccessibleTraits::selected(const QWidget& widget)
+{
+    const QVariant value = widget.property(kSelected);
     return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
 }
 

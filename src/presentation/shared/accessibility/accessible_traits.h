@@ -14,6 +14,7 @@ namespace quillory {
 //   pressable when it is a button (press clicks it) or has an activated() signal (press emits it);
 // - a checked state, for a row or chip that shows a check without being a checkable button;
 // - an expanded state, for a header that opens and closes a section;
+// - a selected state, for a tab or row that stands out as the chosen one;
 // - that it covers the widgets below it while shown (an overlay, a preview, a menu's layer), so
 //   those are left out of what a screen reader reads;
 // - that it only decorates what lies beside it (line numbers painted next to a text), so it is
@@ -29,6 +30,8 @@ public:
     // For a header that opens and closes what follows it: expandable, and expanded or collapsed.
     static void setExpanded(QWidget& widget, bool expanded);
     static std::optional<bool> expanded(const QWidget& widget);
+    static void setSelected(QWidget& widget, bool selected);
+    static std::optional<bool> selected(const QWidget& widget);
 
     static void markAsCover(QWidget& widget);
     static bool isCover(const QWidget& widget);

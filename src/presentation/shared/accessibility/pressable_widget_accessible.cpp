@@ -24,6 +24,10 @@ QAccessible::State PressableWidgetAccessible::state() const
         state.expanded = *expanded;
         state.collapsed = !*expanded;
     }
+    if (const std::optional<bool> selected = AccessibleTraits::selected(*widget())) {
+        state.selectable = true;
+        state.selected = *selected;
+    }
     WidgetAccessible::markCovered(*widget(), state);
     return state;
 }

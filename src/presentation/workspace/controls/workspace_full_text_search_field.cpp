@@ -3,10 +3,14 @@
 #include "application/services/search/workspace_search_service.h"
 #include "application/services/theme/app_color_math.h"
 #include "application/services/theme/app_theme_data.h"
+#include "presentation/appearance/anchored_dropdown_menu.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/appearance/palette_style_sheet.h"
+#include "presentation/menus/menu_row_view.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/widgets/search_attention_focus_palette.h"
 #include "presentation/widgets/search_tool_button.h"
 
@@ -14,8 +18,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -97,20 +101,53 @@ void WorkspaceFullTextSearchField::buildCompactOptions()
     options_ = searchButton(QStringLiteral("workspaceSearchCompactModeMenu"), QStringLiteral("☰"),
                             QStringLiteral("Search options"), false);
     options_->installEventFilter(this);
-    optionsMenu_ = new QMenu(options_);
-    optionsMenu_->setObjectName(QStringLiteral("workspaceSearchCompactModeMenuItems"));
-    const auto addToggle = [this](const QString& text, void (WorkspaceSearchService::*toggle)()) {
-        QAction* action = optionsMenu_->addAction(text);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, &search_, toggle);
-        return action;
+    connect(options_, &QToolButton::clicked, this, &WorkspaceFullTextSearchField::showCompactOptions);
+}
+
+void WorkspaceFullTextSearchField::showCompactOptions()
+{
+    // The field's own menu, over its window: its entries are menu items that a screen reader reads
+    // with their checked states and presses, like every other menu of the program.
+    enum Option { caseSensitive, wholeWord, regex };
+    const auto entry = [](Option option, const QString& label, bool checked, bool enabled) {
+        auto* view = new MenuRowView(label, std::nullopt, {.check = checked});
+        AccessibleTraits::setChecked(*view, checked);
+        view->setEnabled(enabled);
+        return AnchoredDropdownMenuEntry{int(option), view,
+                                         QStringLiteral("workspaceSearchCompactModeMenuItem-%1").arg(int(option))};
     };
-    addToggle(QStringLiteral("Case sensitive"), &WorkspaceSearchService::toggleCaseSensitiveMode);
-    addToggle(QStringLiteral("Whole word"), &WorkspaceSearchService::toggleWholeWordMode);
-    addToggle(QStringLiteral("Regular expression"), &WorkspaceSearchService::toggleRegexMode);
-    // Opened beside the button without a nested event loop.
-    connect(options_, &QToolButton::clicked, this,
-            [this] { optionsMenu_->popup(options_->mapToGlobal(QPoint(0, options_->height()))); });
+    const std::vector<AnchoredDropdownMenuEntry> entries{
+        entry(caseSensitive, QStringLiteral("Case sensitive"), search_.isCaseSensitive(), true),
+        entry(wholeWord, QStringLiteral("Whole word"), search_.isWholeWord(), !search_.isRegexMode()),
+        entry(regex, QStringLiteral("Regular expression"), search_.isRegexMode(), true),
+    };
+    const QRect anchor(options_->mapTo(window(), QPoint(0, 0)), options_->size());
+    AnchoredDropdownSurface* menu = AnchoredDropdownMenu::show(
+        this, anchor, QStringLiteral("Search options"), entries,
+        {.itemHeight = 34, .menuKey = QStringLiteral("workspaceSearchCompactModeMenuItems"), .menuWidth = 200});
+    if (menu == nullptr) {
+        return;
+    }
+    QPointer<WorkspaceFullTextSearchField> self(this);
+    connect(menu, &AnchoredDropdownSurface::finished, this, [self](const std::optional<QVariant>& picked) {
+        if (!self || !picked) {
+            return;
+        }
+        switch (Option(picked->toInt())) {
+        case caseSensitive:
+            self->search_.toggleCaseSensitiveMode();
+            break;
+        case wholeWord:
+            // Whole words mean nothing to a regular expression.
+            if (!self->search_.isRegexMode()) {
+                self->search_.toggleWholeWordMode();
+            }
+            break;
+        case regex:
+            self->search_.toggleRegexMode();
+            break;
+        }
+    });
 }
 
 void WorkspaceFullTextSearchField::setFieldLayout(Layout layout)
@@ -211,11 +248,6 @@ void WorkspaceFullTextSearchField::sync()
                                                          "palette(highlight); border-radius: 8px; background: "
                                                          "palette(alternate-base); }")
                                         : QString());
-        const QList<QAction*> items = optionsMenu_->actions();
-        items[0]->setChecked(search_.isCaseSensitive());
-        items[1]->setChecked(search_.isWholeWord());
-        items[1]->setEnabled(!search_.isRegexMode());
-        items[2]->setChecked(search_.isRegexMode());
     }
     update();
 }

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QLineEdit;
-class QMenu;
 class QToolButton;
 class QVariantAnimation;
 
@@ -46,8 +45,9 @@ public:
     // A control shown at the end of the field while the query is empty (the tag search button);
     // the field takes it over.
     void setEmptyQueryTrailing(QWidget* control);
-    // The compact layout's options menu; none in the sidebar's layout.
-    QMenu* optionsMenu() const { return optionsMenu_; }
+    // The compact layout's menu of the search modes under its options button, each entry checked
+    // while its mode is on.
+    void showCompactOptions();
     // Focuses the field with its whole text selected, so that typing replaces the query.
     void focusAndSelectAll();
 
@@ -78,7 +78,6 @@ private:
     QToolButton* wholeWord_;
     QToolButton* regex_;
     QToolButton* options_ = nullptr;
-    QMenu* optionsMenu_ = nullptr;
     QWidget* emptyQueryTrailing_ = nullptr;
     Layout layout_;
     bool hovered_ = false;
