@@ -170,7 +170,7 @@ TEST(BoardAndNotepadPicturesTest, GrabsTheBoardAndNotepadInALightAndADarkTheme)
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.isNotepadMode() && !bridge.isTransitioning(); }, 10000));
-    // Both tasks open as tabs, the one with two prompts in front.
+    // Both tasks open as tabs, the one whose open prompt the editor shows in front.
     NotepadModeController& tabs = window.shown.app->notepad().controller();
     tabs.openConversation(QStringLiteral("t1"));
     tabs.openConversation(QStringLiteral("t2"));
@@ -183,7 +183,14 @@ TEST(BoardAndNotepadPicturesTest, GrabsTheBoardAndNotepadInALightAndADarkTheme)
         10000));
     auto* notepad = window.shown.find<NotepadModeScreen>(QStringLiteral("notepadModeScreen"));
     ASSERT_NE(notepad, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notepad->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notepad->isVisible() && !notepad->isInteractionBlocked(); }, 5000));
+    notepad->selectConversation(QStringLiteral("t1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& context = session.context();
+            return context && context->conversationId == QStringLiteral("t1") && !notepad->isInteractionBlocked();
+        },
+        10000));
     grabInBothThemes(QStringLiteral("notepad"), [] {});
 }
 
