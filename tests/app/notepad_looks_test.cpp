@@ -233,6 +233,10 @@ TEST_F(NotepadLooksTest, LeftRowsShowThePinThePriorityAndReadableTimesAndACutTit
     ASSERT_NE(list, nullptr);
     auto& model = static_cast<NotepadTaskListModel&>(*list->model());
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && model.rowOfTask("long") >= 0; }, 5000));
+    // The bar, its "New task" (read without a "+") and the editor beside it have names.
+    EXPECT_EQ(shown.find(QStringLiteral("notepadLeftTaskBar"))->accessibleName(), QStringLiteral("Task bar"));
+    EXPECT_EQ(shown.find(QStringLiteral("notepadLeftNewTaskButton"))->accessibleName(), QStringLiteral("New task"));
+    EXPECT_EQ(shown.find(QStringLiteral("notepadEditorArea"))->accessibleName(), QStringLiteral("Editor"));
     for (const AppThemeId theme : kThemes) {
         SCOPED_TRACE(int(theme));
         ASSERT_TRUE(showTheme(theme));

@@ -80,16 +80,15 @@ std::vector<ConversationListOrderRecord> NotepadConversationProjection::resolve(
         return ordered;
     }
 
+    // The filter above lets only the five statuses through (a filter selects nothing else), so
+    // every task that is not pinned falls into one of their blocks.
     std::vector<ConversationListOrderRecord> result;
-    QStringList statusOrder = statusBlockOrder();
+    const QStringList statusOrder = statusBlockOrder();
     QHash<QString, std::vector<ConversationListOrderRecord>> groups;
     for (ConversationListOrderRecord& record : ordered) {
         if (record.pinned) {
             result.push_back(std::move(record));
             continue;
-        }
-        if (!statusOrder.contains(record.status)) {
-            statusOrder.append(record.status);
         }
         groups[record.status].push_back(std::move(record));
     }
