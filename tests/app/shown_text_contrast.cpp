@@ -18,9 +18,12 @@ double shownTextContrast(QWidget* window, const QWidget* view)
 
 QColor shownBackground(QWidget* window, const QWidget* view)
 {
-    const QImage picture = window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size()))
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+    return shownBackground(window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size())).toImage());
+}
+
+QColor shownBackground(const QImage& grabbed)
+{
+    const QImage picture = grabbed.convertToFormat(QImage::Format_RGB32);
     std::map<QRgb, int> counts;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {

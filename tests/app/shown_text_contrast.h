@@ -13,6 +13,7 @@ namespace quillory::testing {
 double shownTextContrast(QWidget* window, const QWidget* view);
 // The most frequent colour of the view where the user sees it: what its texts stand on.
 QColor shownBackground(QWidget* window, const QWidget* view);
+QColor shownBackground(const QImage& picture);
 double shownTextContrast(const QImage& picture);
 
 // The contrast of what is drawn inside the runs filled with `fill` (a highlighted match) against

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -54,6 +56,7 @@ KanbanProjectPicker::KanbanProjectPicker(QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceKanbanProjectPickerControl"));
     button_->setObjectName(QStringLiteral("workspaceKanbanProjectPicker"));
+    setFaceWidthLimit(kMaximumFaceWidth);
     kanbanToolbarCaptioned(this, QStringLiteral("Project"), button_);
     connect(button_, &QAbstractButton::clicked, this, &KanbanProjectPicker::showMenu);
     button_->setText(QStringLiteral("All projects"));
@@ -67,6 +70,11 @@ void KanbanProjectPicker::setOptions(std::vector<ConversationKanbanProjectOption
     selectedProjectId_ = std::move(selectedProjectId);
     button_->setText(selectedLabel);
     sync();
+}
+
+void KanbanProjectPicker::setFaceWidthLimit(int width)
+{
+    button_->setMaximumWidth(std::clamp(width, kMinimumFaceWidth, kMaximumFaceWidth));
 }
 
 void KanbanProjectPicker::sync()

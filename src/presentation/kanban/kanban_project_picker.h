@@ -21,6 +21,11 @@ class KanbanProjectPicker final : public QWidget {
     Q_OBJECT
 
 public:
+    // The face grows with the chosen project's name up to this width, or less where the toolbar
+    // has less room, but not below the least width.
+    static constexpr int kMaximumFaceWidth = 240;
+    static constexpr int kMinimumFaceWidth = 140;
+
     explicit KanbanProjectPicker(QWidget* parent = nullptr);
 
     void setOptions(std::vector<ConversationKanbanProjectOption> options, std::optional<QString> selectedProjectId,
@@ -28,6 +33,9 @@ public:
     bool isMenuOpen() const { return !menu_.isNull(); }
     AnchoredDropdownSurface* menu() const { return menu_.data(); }
     KanbanToolbarMenuButton* button() const { return button_; }
+    // At most `width` for the face, within its least and greatest widths; a longer name ends in
+    // an ellipsis.
+    void setFaceWidthLimit(int width);
 
     void showMenu();
     // The shortcut: opens or closes the menu; a press while the picker is not on screen yet

@@ -2,9 +2,9 @@
 
 #include "application/workspace/controls/conversation_status_filter_shortcut.h"
 #include "presentation/kanban/kanban_picker_menu_handle.h"
+#include "presentation/kanban/kanban_status_filter_glyph.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
-#include "presentation/workspace/controls/conversation_status_filter_glyph.h"
 #include "presentation/workspace/controls/conversation_status_filter_menu_opener.h"
 
 #include <QKeySequence>
@@ -67,7 +67,7 @@ void KanbanStatusFilterPicker::sync()
     const ConversationStatusFilter filter = filter_;
     const QWidget* self = this;
     button_->setSymbol([filter, self](QPainter& painter, const QRectF& box, const QColor&) {
-        ConversationStatusFilterGlyph::paint(painter, box, 11, filter, self);
+        KanbanStatusFilterGlyph::paint(painter, box, 11, filter, self);
     });
 }
 

@@ -1,23 +1,26 @@
 #include "presentation/kanban/kanban_toolbar.h"
 
 #include "presentation/kanban/kanban_project_picker.h"
+#include "presentation/kanban/kanban_search_field.h"
 #include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_toolbar_captioned.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/segment_button.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
+#include "presentation/workspace/timeline/timeline_icon.h"
 
-#include <QAction>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillory {
 namespace {
@@ -59,45 +62,41 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     : QWidget(parent)
     , layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))
     , titleBlock_(new QWidget)
-    , summary_(new QLabel)
+    , back_(new QToolButton)
+    , title_(new ElidedLabel(QStringLiteral("Kanban board")))
+    , summary_(new ElidedLabel)
     , grouping_(new QButtonGroup(this))
     , order_(new QButtonGroup(this))
     , orderSections_(nullptr)
     , statusFilter_(new KanbanStatusFilterPicker)
-    , searchField_(new QLineEdit)
+    , searchField_(new KanbanSearchField)
     , searchControl_(new QWidget)
     , projectPicker_(new KanbanProjectPicker)
     , clearSearch_(new QPushButton(QStringLiteral("Clear search")))
 {
     setObjectName(QStringLiteral("workspaceKanbanToolbar"));
-    layout_->setContentsMargins(16, 12, 16, 12);
-    layout_->setSpacing(12);
+    layout_->setContentsMargins(kPadding, 12, kPadding, 12);
+    layout_->setSpacing(kSpacing);
 
     auto* titleRow = new QHBoxLayout(titleBlock_);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    auto* back = new QToolButton;
-    back->setObjectName(QStringLiteral("workspaceKanbanBackButton"));
-    back->setText(QStringLiteral("Back"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, &KanbanToolbar::backRequested);
-    titleRow->addWidget(back, 0, Qt::AlignTop);
+    back_->setObjectName(QStringLiteral("workspaceKanbanBackButton"));
+    back_->setText(QStringLiteral("Back"));
+    back_->setIconSize(QSize(kSymbolSize, kSymbolSize));
+    back_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back_->setCursor(Qt::PointingHandCursor);
+    connect(back_, &QToolButton::clicked, this, &KanbanToolbar::backRequested);
+    titleRow->addWidget(back_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Kanban board"));
-    title->setObjectName(QStringLiteral("workspaceKanbanTitle"));
-    QFont titleFont = title->font();
+    title_->setObjectName(QStringLiteral("workspaceKanbanTitle"));
+    QFont titleFont = title_->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title_->setFont(titleFont);
     summary_->setObjectName(QStringLiteral("workspaceKanbanSummary"));
-    for (QLabel* label : {title, summary_}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(label);
-    }
+    texts->addWidget(title_);
+    texts->addWidget(summary_);
     titleRow->addLayout(texts, 1);
     layout_->addWidget(titleBlock_, 0, Qt::AlignTop);
 
@@ -105,7 +104,8 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     auto* controlsColumn = new QVBoxLayout(controlsBlock);
     controlsColumn->setContentsMargins(0, 0, 0, 0);
     // One row at the right that wraps when the width runs out.
-    auto* controls = new FlowLayout(nullptr, 12, 8);
+    controls_ = new FlowLayout(nullptr, kSpacing, 8);
+    FlowLayout* controls = controls_;
     controls->setRowAlignment(Qt::AlignRight | Qt::AlignVCenter);
     controlsColumn->addLayout(controls);
     SegmentButton* byStatus = segment(QStringLiteral("Status"), QStringLiteral("workspaceKanbanGroupingMode-status"),
@@ -123,24 +123,15 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
     controls->addWidget(segmentedGroup(QStringLiteral("Order"), order_, sections, recent));
     controls->addWidget(statusFilter_);
 
-    searchField_->setObjectName(QStringLiteral("workspaceKanbanSearchField"));
-    searchField_->setPlaceholderText(QStringLiteral("Filter tasks"));
-    searchField_->setAccessibleName(QStringLiteral("Search"));
-    searchField_->setMinimumHeight(36);
-    searchField_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
-    QAction* clear =
-        searchField_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
-    clear->setToolTip(QStringLiteral("Clear task filter"));
-    clear->setText(QStringLiteral("Clear task filter"));
-    clear->setVisible(false);
-    connect(clear, &QAction::triggered, this, &KanbanToolbar::clearQueryRequested);
+    connect(searchField_, &KanbanSearchField::clearRequested, this, &KanbanToolbar::clearQueryRequested);
     kanbanToolbarCaptioned(searchControl_, QStringLiteral("Search"), searchField_);
     controls->addWidget(searchControl_);
     controls->addWidget(projectPicker_);
 
     clearSearch_->setObjectName(QStringLiteral("workspaceKanbanClearSearchButton"));
-    clearSearch_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    clearSearch_->setIconSize(QSize(kSymbolSize, kSymbolSize));
     clearSearch_->setFlat(true);
+    clearSearch_->setCursor(Qt::PointingHandCursor);
     clearSearch_->setVisible(false);
     controlsColumn->addWidget(clearSearch_, 0, Qt::AlignRight);
     layout_->addWidget(controlsBlock, 1, Qt::AlignTop);
@@ -151,19 +142,19 @@ KanbanToolbar::KanbanToolbar(QWidget* parent)
             [this](int id) { emit orderModeChanged(id == 0 ? Order::secondaryGrouping : Order::recentActivity); });
     connect(statusFilter_, &KanbanStatusFilterPicker::filterChanged, this, &KanbanToolbar::statusFilterChanged);
     connect(projectPicker_, &KanbanProjectPicker::projectSelected, this, &KanbanToolbar::projectSelected);
-    connect(searchField_, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
-        clear->setVisible(!text.isEmpty());
+    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         clearSearch_->setVisible(!text.isEmpty());
         emit queryChanged(text);
     });
     connect(clearSearch_, &QPushButton::clicked, this, &KanbanToolbar::clearQueryRequested);
+    refreshIcons();
     applyWidth(width());
 }
 
-int KanbanToolbar::searchFieldWidth(int toolbarWidth)
+int KanbanToolbar::searchFieldWidth(int innerWidth)
 {
-    return toolbarWidth >= kWideMinWidth ? std::clamp(int(0.22 * toolbarWidth), 200, 280)
-                                         : std::clamp(int(0.24 * toolbarWidth), 200, 236);
+    return innerWidth >= kWideMinWidth ? std::clamp(int(0.22 * innerWidth), 200, 280)
+                                       : std::clamp(int(0.24 * innerWidth), 200, 236);
 }
 
 QString KanbanToolbar::orderModeLabel(ConversationKanbanOrderMode orderMode,
@@ -193,18 +184,75 @@ void KanbanToolbar::setValues(const Values& values)
     orderSections_->setText(orderModeLabel(Order::secondaryGrouping, values.groupingMode));
     statusFilter_->setFilter(values.statusFilter);
     projectPicker_->setOptions(values.projectOptions, values.selectedProjectId, values.selectedProjectLabel);
+    // The labels' widths may have changed what fits beside the title.
+    applyWidth(width());
+}
+
+int KanbanToolbar::innerWidth(int width)
+{
+    return width - 2 * kPadding;
+}
+
+int KanbanToolbar::controlsRowWidth(const QWidget* leftOut) const
+{
+    int total = 0;
+    int shown = 0;
+    for (int index = 0; index < controls_->count(); ++index) {
+        const QWidget* control = controls_->itemAt(index)->widget();
+        if (control != nullptr && !control->isHidden()) {
+            total += control == leftOut ? 0 : controls_->itemAt(index)->sizeHint().width();
+            ++shown;
+        }
+    }
+    return total + std::max(0, shown - 1) * kSpacing;
+}
+
+int KanbanToolbar::titleBlockMinimumWidth() const
+{
+    // The Back button and the whole title; the summary may end in an ellipsis.
+    const int titleText = int(std::ceil(QFontMetricsF(title_->font()).horizontalAdvance(title_->text()))) + 1;
+    return back_->sizeHint().width() + titleBlock_->layout()->spacing() + titleText;
 }
 
 void KanbanToolbar::applyWidth(int width)
 {
-    const bool wide = width >= kWideMinWidth;
+    const int inner = innerWidth(width);
+    const bool wide = inner >= kWideMinWidth;
     layout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    // The title and summary elide and so ask for no width of their own: beside the controls the
-    // block keeps its whole width, or it would shrink to the Back button and hide them; above the
-    // controls it is at most that wide.
-    titleBlock_->setMinimumWidth(wide ? kTitleBlockWidth : 0);
-    titleBlock_->setMaximumWidth(kTitleBlockWidth);
-    searchField_->setFixedWidth(searchFieldWidth(width));
+    searchField_->setFixedWidth(searchFieldWidth(inner));
+    // The project's name gives way first: the face takes what the other controls leave on the
+    // row, so a long name ends in an ellipsis before the row wraps.
+    const int titleMinimum = std::min(titleBlockMinimumWidth(), kTitleBlockWidth);
+    const int row = wide ? inner - kSpacing - titleMinimum : inner;
+    projectPicker_->setFaceWidthLimit(row - controlsRowWidth(projectPicker_));
+    if (wide) {
+        // Beside the controls the title block takes what one row of controls leaves, at most its
+        // full width and never less than the Back button and the title: the title and summary
+        // ask for no width of their own, so without a width the block would shrink to nothing,
+        // and at its full width it would push the last controls onto a second row and leave an
+        // empty band under the title.
+        const int room = inner - kSpacing - controlsRowWidth();
+        titleBlock_->setFixedWidth(std::clamp(room, titleMinimum, kTitleBlockWidth));
+    } else {
+        titleBlock_->setMinimumWidth(0);
+        titleBlock_->setMaximumWidth(kTitleBlockWidth);
+    }
+}
+
+void KanbanToolbar::refreshIcons()
+{
+    back_->setIcon(
+        TimelineIcon::icon(TimelineIcon::Kind::arrowBack, kSymbolSize, palette().color(QPalette::ButtonText)));
+    clearSearch_->setIcon(
+        TimelineIcon::icon(TimelineIcon::Kind::close, kSymbolSize, palette().color(QPalette::ButtonText)));
+}
+
+void KanbanToolbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refreshIcons();
+    }
 }
 
 void KanbanToolbar::resizeEvent(QResizeEvent* event)

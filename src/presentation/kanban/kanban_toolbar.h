@@ -3,6 +3,7 @@
 #include "application/board/conversation_kanban_layout.h"
 #include "application/board/conversation_kanban_project_option.h"
 #include "core/conversation_status_filter.h"
+#include "presentation/kanban/kanban_search_field.h"
 
 #include <QWidget>
 
@@ -12,13 +13,13 @@
 class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 namespace quillory {
 
+class ElidedLabel;
+class FlowLayout;
 class KanbanProjectPicker;
 class KanbanStatusFilterPicker;
 
@@ -29,8 +30,13 @@ class KanbanToolbar final : public QWidget {
     Q_OBJECT
 
 public:
-    // Below this width the title block stands above the controls.
+    // Below this width inside the panel the title block stands above the controls.
     static constexpr int kWideMinWidth = 1180;
+    // The panel's padding at its left and right, and the room between its blocks and controls.
+    static constexpr int kPadding = 16;
+    static constexpr int kSpacing = 12;
+    // The Back and Clear search symbols.
+    static constexpr int kSymbolSize = 18;
     // The Back button, title and summary take this width beside the controls, at most this above them.
     static constexpr int kTitleBlockWidth = 320;
 
@@ -48,13 +54,15 @@ public:
     };
     void setValues(const Values& values);
 
-    // The search field's width at a toolbar width.
-    static int searchFieldWidth(int toolbarWidth);
+    // The width inside the panel of a toolbar this wide: what the switch and the search field go by.
+    static int innerWidth(int width);
+    // The search field's width at a width inside the panel.
+    static int searchFieldWidth(int innerWidth);
     // "Recent activity", or the axis the sections are: "Priority" under status columns, "Status"
     // under priority columns.
     static QString orderModeLabel(ConversationKanbanOrderMode orderMode, ConversationKanbanGroupingMode groupingMode);
 
-    QLineEdit* searchField() const { return searchField_; }
+    KanbanSearchField* searchField() const { return searchField_; }
     KanbanStatusFilterPicker* statusFilterPicker() const { return statusFilter_; }
     KanbanProjectPicker* projectPicker() const { return projectPicker_; }
     bool isWideLayout() const;
@@ -70,19 +78,28 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyWidth(int width);
+    void refreshIcons();
+    // The controls' width on one row (without the one left out, but with its spacing), and the
+    // least the title block needs beside them.
+    int controlsRowWidth(const QWidget* leftOut = nullptr) const;
+    int titleBlockMinimumWidth() const;
 
     QBoxLayout* layout_;
     QWidget* titleBlock_;
-    QLabel* summary_;
+    QToolButton* back_;
+    ElidedLabel* title_;
+    ElidedLabel* summary_;
+    FlowLayout* controls_ = nullptr;
     QButtonGroup* grouping_;
     QButtonGroup* order_;
     QAbstractButton* orderSections_;
     KanbanStatusFilterPicker* statusFilter_;
-    QLineEdit* searchField_;
+    KanbanSearchField* searchField_;
     QWidget* searchControl_;
     KanbanProjectPicker* projectPicker_;
     QPushButton* clearSearch_;

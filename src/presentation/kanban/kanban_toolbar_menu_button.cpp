@@ -2,9 +2,19 @@
 
 #include "presentation/workspace/controls/quick_action_symbols.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace quillory {
+namespace {
+
+// The symbol's room and gap before the label, and the gap, arrow and room after it.
+constexpr int kLabelLeft = 12 + 16 + 8;
+constexpr int kLabelRightRoom = 6 + 16 + 12;
+
+} // namespace
 
 KanbanToolbarMenuButton::KanbanToolbarMenuButton(SymbolPainter symbol, QWidget* parent)
     : SymbolButton(std::move(symbol), parent)
@@ -23,8 +33,20 @@ void KanbanToolbarMenuButton::setMenuOpen(bool open)
 
 QSize KanbanToolbarMenuButton::sizeHint() const
 {
-    // Symbol, label, arrow, with room around them.
-    return {12 + 16 + 8 + fontMetrics().horizontalAdvance(text()) + 6 + 16 + 12, 36};
+    // Symbol, label, arrow, with room around them. The label's width is rounded up, as the
+    // ellipsis goes by its exact width.
+    const int label = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    return {kLabelLeft + label + kLabelRightRoom, 36};
+}
+
+QRectF KanbanToolbarMenuButton::labelBox() const
+{
+    return {qreal(kLabelLeft), 0, qreal(width() - kLabelLeft - kLabelRightRoom), qreal(height())};
+}
+
+QString KanbanToolbarMenuButton::shownText() const
+{
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, labelBox().width());
 }
 
 void KanbanToolbarMenuButton::paintEvent(QPaintEvent*)
@@ -35,10 +57,8 @@ void KanbanToolbarMenuButton::paintEvent(QPaintEvent*)
     paintSymbol(painter, QRectF(12, box.center().y() - 8, 16, 16), foreground);
     const QRectF arrow(box.right() - 12 - 16, box.center().y() - 8, 16, 16);
     QuickActionSymbols::arrow(painter, arrow, foreground, menuOpen_);
-    const QRectF label(12 + 16 + 8, 0, arrow.left() - 6 - (12 + 16 + 8), box.height());
     painter.setPen(foreground);
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width())));
+    painter.drawText(labelBox(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
 }
 
 } // namespace quillory

@@ -16,11 +16,15 @@ public:
     void setMenuOpen(bool open);
     bool isMenuOpen() const { return menuOpen_; }
     QSize sizeHint() const override;
+    // The label as drawn at the current width: the whole text, or its start and an ellipsis.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF labelBox() const;
+
     bool menuOpen_ = false;
 };
 

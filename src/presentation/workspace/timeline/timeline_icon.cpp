@@ -116,6 +116,18 @@ void TimelineIcon::paint(QPainter& painter, Kind kind, const QRectF& box, const 
         path.lineTo(at(0.35, 0.78));
         path.closeSubpath();
         break;
+    case Kind::search:
+        // A lens and its handle.
+        path.addEllipse(QRectF(at(0.2, 0.2), at(0.64, 0.64)));
+        path.moveTo(at(0.6, 0.6));
+        path.lineTo(at(0.8, 0.8));
+        break;
+    case Kind::close:
+        path.moveTo(at(0.28, 0.28));
+        path.lineTo(at(0.72, 0.72));
+        path.moveTo(at(0.72, 0.28));
+        path.lineTo(at(0.28, 0.72));
+        break;
     }
     painter.drawPath(path);
     painter.restore();

@@ -8,8 +8,8 @@ class QPainter;
 
 namespace quillory {
 
-// The small line icons of the task pane and its cards, drawn in code so that they take the
-// theme's colours and stay sharp at any scale.
+// The small line icons of the task pane and its cards (and of the board's toolbar), drawn in code
+// so that they take the theme's colours and stay sharp at any scale.
 class TimelineIcon {
 public:
     enum class Kind {
@@ -22,7 +22,9 @@ public:
         dropDown,
         plus,
         arrowBack,
-        edit
+        edit,
+        search,
+        close
     };
 
     TimelineIcon() = delete;
