@@ -250,5 +250,37 @@ TEST(BoardLooksTest, TheToolbarsSymbolsAreDrawnInTheThemesColours)
     }
 }
 
+// The empty states carry their symbols in the theme's hint colour: the board of an empty library
+// its board, an empty column its inbox above "No executing tasks".
+TEST(BoardLooksTest, TheEmptyBoardAndAnEmptyColumnShowTheirSymbols)
+{
+    {
+        BoardLooksWindow window;
+        ASSERT_NE(window.shown.app, nullptr);
+        ASSERT_TRUE(window.ready);
+        auto* inbox = window.shown.find<QWidget>(QStringLiteral("kanbanColumnEmptyIcon-EXECUTING"));
+        ASSERT_NE(inbox, nullptr);
+        EXPECT_TRUE(inbox->isVisible());
+        EXPECT_FALSE(window.shown.find<QWidget>(QStringLiteral("kanbanColumnEmptyIcon-OPEN"))->isVisible());
+        const InkReading ink = readInk(window.picture(inbox), inbox->palette().color(QPalette::PlaceholderText));
+        EXPECT_GT(ink.drawn, 30);
+        EXPECT_LT(ink.farthest, 40);
+    }
+    testing::ShownWorkspace shown(1400);
+    ASSERT_NE(shown.app, nullptr);
+    shown.app->controller().openKanbanBoard();
+    auto* board = shown.find<ConversationKanbanBoard>(QStringLiteral("workspaceKanbanBoard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board != nullptr && board->body() == ConversationKanbanBoardBody::empty; },
+                                20000));
+    auto* symbol = shown.find<QWidget>(QStringLiteral("workspaceKanbanEmptyIcon"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible(); }, 5000));
+    const QImage picture =
+        shown.running.window->grab(QRect(symbol->mapTo(shown.running.window.get(), QPoint(0, 0)), symbol->size()))
+            .toImage();
+    const InkReading ink = readInk(picture, symbol->palette().color(QPalette::PlaceholderText));
+    EXPECT_GT(ink.drawn, 30);
+    EXPECT_LT(ink.farthest, 40);
+}
+
 } // namespace
 } // namespace quillory

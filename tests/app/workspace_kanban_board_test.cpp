@@ -20,6 +20,7 @@
 #include "presentation/kanban/kanban_toolbar.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
 #include "presentation/menus/conversation_context_menu.h"
+#include "presentation/shared/row_hover_fade.h"
 #include "presentation/workspace/controls/sidebar_quick_action_button.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/run_to_completion.h"
@@ -39,6 +40,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quillory {
 namespace {
@@ -545,6 +548,52 @@ TEST(WorkspaceKanbanBoardTest, ACardsDetailsAppearAboveItAfterAPauseAndGoWithThe
     shown.screen().closeKanbanBoard();
     dropClosedMenus();
     EXPECT_TRUE(hint.isNull());
+}
+
+// A card's hover and selection ease in and out: the card under the pointer rises to its hovered
+// look over 180 ms while the one it left falls back, and a newly chosen card takes the selection's
+// look over the same time as the one chosen before gives it up.
+TEST(WorkspaceKanbanBoardTest, ACardsHoverAndSelectionEaseInAndOut)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    testing::runToCompletion(shown.screen().selectProject(std::nullopt));
+    shown.openBoardFromQuickAction();
+    KanbanColumnListView* list = shown.list(QStringLiteral("OPEN"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardRow(list, QStringLiteral("a3")) >= 0; }, 5000));
+    const int first = cardRow(list, QStringLiteral("a3"));
+    const int second = cardRow(list, QStringLiteral("a5"));
+    const RowHoverFade& hover = list->hoverFade();
+    const RowHoverFade& selection = list->selectionFade();
+    // Each pair: the card rising and the one falling, under the pointer's moves or a new selection.
+    struct Step {
+        const RowHoverFade& fade;
+        std::function<void()> act;
+        int rising;
+        int falling;
+    };
+    const Step steps[] = {
+        {hover, [&] { movePointer(list->viewport(), list->entryRect(first).center()); }, first, -1},
+        {hover, [&] { movePointer(list->viewport(), list->entryRect(second).center()); }, second, first},
+        {selection, [&] { list->setSelectedConversationId(QStringLiteral("a3")); }, first, -1},
+        {selection, [&] { list->setSelectedConversationId(QStringLiteral("a5")); }, second, first},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_LT(step.fade.level(step.rising), 1.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return step.fade.level(step.rising) > 0.0; }, 1000));
+        if (step.falling >= 0) {
+            EXPECT_GT(step.fade.level(step.falling), 0.0);
+        }
+        EXPECT_TRUE(step.fade.isMoving());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !step.fade.isMoving(); }, 2000));
+        EXPECT_EQ(step.fade.level(step.rising), 1.0);
+        if (step.falling >= 0) {
+            EXPECT_EQ(step.fade.level(step.falling), 0.0);
+        }
+    }
 }
 
 TEST(WorkspaceKanbanBoardTest, ACardsDetailsNameItsPriorityPinAndProjectOnlyWhereTheyApply)

@@ -8,10 +8,12 @@
 #include "presentation/kanban/kanban_column.h"
 #include "presentation/kanban/kanban_columns_area.h"
 #include "presentation/kanban/kanban_project_picker.h"
+#include "presentation/kanban/kanban_state_symbol.h"
 #include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_title_widths.h"
 #include "presentation/kanban/kanban_toolbar.h"
 #include "presentation/widgets/circular_progress_indicator.h"
+#include "presentation/workspace/controls/quick_action_symbols.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ using Grouping = ConversationKanbanGroupingMode;
 using Order = ConversationKanbanOrderMode;
 using Body = ConversationKanbanBoardBody;
 using Texts = ConversationKanbanBoardTexts;
+
+constexpr int kEmptyBoardSymbolSize = 48;
 
 QLabel* plainLabel(const QString& key)
 {
@@ -61,6 +65,9 @@ ConversationKanbanBoard::ConversationKanbanBoard(WorkspaceScreenController& cont
     empty_ = buildMessage(QStringLiteral("workspaceKanbanEmpty"), emptyTitle_, emptyText_);
     scopeEmpty_ = buildMessage(QStringLiteral("workspaceKanbanScopeEmpty"), scopeEmptyTitle_, scopeEmptyText_);
     queryEmpty_ = buildMessage(QStringLiteral("workspaceKanbanQueryEmpty"), queryEmptyTitle_, queryEmptyText_);
+    auto* boardSymbol = new KanbanStateSymbol(&QuickActionSymbols::board, kEmptyBoardSymbolSize);
+    boardSymbol->setObjectName(QStringLiteral("workspaceKanbanEmptyIcon"));
+    static_cast<QVBoxLayout*>(empty_->layout())->insertWidget(1, boardSymbol, 0, Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(12);

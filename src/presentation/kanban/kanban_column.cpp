@@ -5,8 +5,10 @@
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/kanban/kanban_column_list_view.h"
 #include "presentation/kanban/kanban_column_model.h"
+#include "presentation/kanban/kanban_state_symbol.h"
 #include "presentation/menus/date_group_bulk_menu.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
+#include "presentation/workspace/timeline/timeline_icon.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -40,6 +42,7 @@ KanbanColumn::KanbanColumn(Inputs inputs, std::shared_ptr<KanbanTitleWidths> tit
     , model_(new KanbanColumnModel(inputs.column.id, this))
     , list_(new KanbanColumnListView(*model_, std::move(titleWidths)))
     , empty_(new QLabel)
+    , emptyState_(new QWidget)
     , body_(new QStackedLayout)
 {
     setObjectName(QStringLiteral("kanbanColumnSurface-") + inputs.column.id);
@@ -49,11 +52,22 @@ KanbanColumn::KanbanColumn(Inputs inputs, std::shared_ptr<KanbanTitleWidths> tit
     empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setForegroundRole(QPalette::PlaceholderText);
+    auto* emptyLayout = new QVBoxLayout(emptyState_);
+    emptyLayout->addStretch(1);
+    auto* inbox = new KanbanStateSymbol(
+        [](QPainter& painter, const QRectF& box, const QColor& color) {
+            TimelineIcon::paint(painter, TimelineIcon::Kind::inbox, box, color);
+        },
+        kEmptySymbolSize);
+    inbox->setObjectName(QStringLiteral("kanbanColumnEmptyIcon-") + inputs.column.id);
+    emptyLayout->addWidget(inbox, 0, Qt::AlignCenter);
+    emptyLayout->addWidget(empty_);
+    emptyLayout->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, kHeaderHeight + 1, 0, 0);
     layout->addLayout(body_);
     body_->addWidget(list_);
-    body_->addWidget(empty_);
+    body_->addWidget(emptyState_);
 
     connect(list_, &KanbanColumnListView::conversationSelected, this, &KanbanColumn::conversationSelected);
     connect(list_, &KanbanColumnListView::conversationContextMenuRequested, this,
@@ -112,7 +126,7 @@ void KanbanColumn::rebuildRows()
 {
     model_->setRows(Rows::build(inputs_.column, inputs_.usesSecondaryGrouping, inputs_.orderMode, collapsed_.asSet()));
     const bool empty = inputs_.column.count == 0 || Rows::activeSectionIds(inputs_.column).isEmpty();
-    body_->setCurrentWidget(empty ? static_cast<QWidget*>(empty_) : list_);
+    body_->setCurrentWidget(empty ? emptyState_ : static_cast<QWidget*>(list_));
 }
 
 void KanbanColumn::report(const std::optional<QStringList>& ids)

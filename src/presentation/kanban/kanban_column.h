@@ -63,6 +63,7 @@ public:
     void showBulkMenu(const QPoint& windowPosition);
 
     static constexpr int kHeaderHeight = 48;
+    static constexpr int kEmptySymbolSize = 36;
 
 signals:
     void scrollOffsetChanged(const QString& columnId, double offset);
@@ -87,6 +88,8 @@ private:
     KanbanColumnModel* model_;
     KanbanColumnListView* list_;
     QLabel* empty_;
+    // The inbox symbol above the empty text, shown in place of the list.
+    QWidget* emptyState_;
     QStackedLayout* body_;
     QPointer<AnchoredDropdownSurface> bulkMenu_;
     // The surface, header band and dot, painted again only when the size or the colours change.

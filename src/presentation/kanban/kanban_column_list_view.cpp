@@ -7,6 +7,7 @@
 #include "core/utils/time_utils.h"
 #include "presentation/kanban/kanban_column_model.h"
 #include "presentation/kanban/kanban_hover_hint.h"
+#include "presentation/shared/row_hover_fade.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 #include "presentation/workspace/sidebar/sidebar_separator_painter.h"
 
@@ -38,6 +39,8 @@ KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, std::shared
     : ExactExtentItemView(extents_, {.padding = kPadding, .gapsBelongToRows = false, .revealMargin = 8}, parent)
     , model_(model)
     , extents_(model, std::move(titleWidths))
+    , hoverFade_(new RowHoverFade(this))
+    , selectionFade_(new RowHoverFade(this))
 {
     extents_.setFont(font());
     setModel(&model);
@@ -45,6 +48,13 @@ KanbanColumnListView::KanbanColumnListView(KanbanColumnModel& model, std::shared
     hoverHintTimer_.setSingleShot(true);
     hoverHintTimer_.setInterval(kHoverHintDelayMs);
     connect(&hoverHintTimer_, &QTimer::timeout, this, &KanbanColumnListView::showHoverHint);
+    for (RowHoverFade* fade : {hoverFade_, selectionFade_}) {
+        connect(fade, &RowHoverFade::changed, this, [this](int row) {
+            if (row >= 0 && row < model_.rowCount()) {
+                viewport()->update(entryRect(row));
+            }
+        });
+    }
 }
 
 KanbanColumnListView::~KanbanColumnListView()
@@ -56,6 +66,8 @@ void KanbanColumnListView::setSelectedConversationId(std::optional<QString> id)
 {
     if (id != selectedConversationId_) {
         selectedConversationId_ = std::move(id);
+        // The card chosen now rises to the selection's look as the one chosen before falls back.
+        selectionFade_->setHoveredRow(selectedRow());
         viewport()->update();
     }
 }
@@ -64,7 +76,7 @@ void KanbanColumnListView::forgetHover()
 {
     hoverHintTimer_.stop();
     hideHoverHint();
-    setHoveredRow(-1);
+    setHoveredCard(-1);
 }
 
 QString KanbanColumnListView::hoverHintText(const ConversationSummary& summary)
@@ -92,6 +104,16 @@ void KanbanColumnListView::rowsChanged()
     hideHoverHint();
     extents_.remeasure();
     clampHoveredRow();
+    // Rows built again for the same hovered or chosen card keep easing towards it (a click
+    // rebuilds the column with its new selection); rows that moved settle at once, with no trail
+    // on rows that now show other tasks.
+    const int hoveredCard = isCardRow(hoveredRow()) ? hoveredRow() : -1;
+    if (hoverFade_->hoveredRow() != hoveredCard) {
+        hoverFade_->settleOn(hoveredCard);
+    }
+    if (selectionFade_->hoveredRow() != selectedRow()) {
+        selectionFade_->settleOn(selectedRow());
+    }
     updateGeometries();
     viewport()->update();
 }
@@ -124,7 +146,7 @@ void KanbanColumnListView::paintEvent(QPaintEvent* event)
         }
         const ConversationKanbanColumnRow& data = model_.row(row);
         if (data.kind == Kind::card) {
-            paintCard(painter, data, entry, row == hoveredRow());
+            paintCard(painter, data, entry, hoverFade_->level(row), selectionFade_->level(row));
         } else {
             paintHeader(painter, data, entry, row == hoveredRow());
         }
@@ -132,24 +154,32 @@ void KanbanColumnListView::paintEvent(QPaintEvent* event)
 }
 
 void KanbanColumnListView::paintCard(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry,
-                                     bool hovered) const
+                                     qreal hovered, qreal selected) const
 {
     const SidebarColors colors = SidebarColors::fromPalette(palette());
     const KanbanCardLayout& layout = extents_.layout();
     const QColor accent = SidebarColors::priorityAccent(row.summary->priority);
-    const bool selected = selectedConversationId_ == row.summary->id;
-    const QColor surface = selected ? SidebarColors::blend(colors.selectedSurface, colors.primary, hovered ? 0.1 : 0)
-                                    : SidebarColors::blend(colors.surface, accent, hovered ? 0.12 : 0.05);
-    const QColor outline = selected ? colors.selectedOutline : colors.outline;
-    surfaces_.draw(painter, entry, {.first = surface.rgba(), .second = outline.rgba(), .third = accent.rgba()},
-                   [&](QPainter& surfacePainter, const QRectF& bounds) {
-                       surfacePainter.setPen(QPen(outline, 1));
-                       surfacePainter.setBrush(surface);
-                       surfacePainter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-                       surfacePainter.setPen(Qt::NoPen);
-                       surfacePainter.setBrush(accent);
-                       surfacePainter.drawRoundedRect(layout.barRect(bounds.toRect()), 2, 2);
-                   });
+    // Lightly tinted towards the priority's colour, more while hovered; the selection's colours
+    // while selected, a little stronger while hovered; every change eased by the fades.
+    const QColor resting = SidebarColors::blend(colors.surface, accent, 0.05 + 0.07 * hovered);
+    const QColor chosen = SidebarColors::blend(colors.selectedSurface, colors.primary, 0.1 * hovered);
+    const QColor surface = SidebarColors::blend(resting, chosen, selected);
+    const QColor outline = SidebarColors::blend(colors.outline, colors.selectedOutline, selected);
+    const auto paintSurface = [&](QPainter& surfacePainter, const QRectF& bounds) {
+        surfacePainter.setPen(QPen(outline, 1));
+        surfacePainter.setBrush(surface);
+        surfacePainter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        surfacePainter.setPen(Qt::NoPen);
+        surfacePainter.setBrush(accent);
+        surfacePainter.drawRoundedRect(layout.barRect(bounds.toRect()), 2, 2);
+    };
+    const auto resting01 = [](qreal level) { return level == 0 || level == 1; };
+    if (resting01(hovered) && resting01(selected)) {
+        surfaces_.draw(painter, entry, {.first = surface.rgba(), .second = outline.rgba(), .third = accent.rgba()},
+                       paintSurface);
+    } else {
+        CachedPicturePainter::drawUncached(painter, entry, paintSurface);
+    }
 
     const QRect title = layout.titleRect(entry, row.summary->pinned);
     layout.titleLayout(row.summary->explicitTitleOrFallback(), title).draw(painter, title.topLeft(), colors.text);
@@ -207,6 +237,25 @@ void KanbanColumnListView::paintHeader(QPainter& painter, const ConversationKanb
                      QFontMetrics(labelFont).elidedText(row.label, Qt::ElideRight, label.width()));
 }
 
+int KanbanColumnListView::selectedRow() const
+{
+    if (!selectedConversationId_) {
+        return -1;
+    }
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        if (isCardRow(row) && model_.row(row).summary->id == *selectedConversationId_) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void KanbanColumnListView::setHoveredCard(int row)
+{
+    setHoveredRow(row);
+    hoverFade_->setHoveredRow(isCardRow(row) ? row : -1);
+}
+
 bool KanbanColumnListView::isCardRow(int row) const
 {
     return row >= 0 && row < model_.rowCount() && model_.row(row).kind == Kind::card;
@@ -224,7 +273,7 @@ void KanbanColumnListView::mouseMoveEvent(QMouseEvent* event)
             hoverHintTimer_.start();
         }
     }
-    setHoveredRow(clickable ? row : -1);
+    setHoveredCard(clickable ? row : -1);
     viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -232,7 +281,7 @@ void KanbanColumnListView::leaveEvent(QEvent* event)
 {
     hoverHintTimer_.stop();
     hideHoverHint();
-    setHoveredRow(-1);
+    setHoveredCard(-1);
     QAbstractItemView::leaveEvent(event);
 }
 

@@ -15,6 +15,7 @@
 namespace quillory {
 
 class KanbanColumnModel;
+class RowHoverFade;
 
 // The scrolling list of one board column: cards, section headers and day separators painted at
 // the heights their data gives, with nothing built per card. A screen reader reads each card as
@@ -40,6 +41,9 @@ public:
     static QString hoverHintText(const ConversationSummary& summary);
     // The hint shown over the hovered card; none while no hint is up.
     KanbanHoverHint* hoverHint() const { return hoverHint_.data(); }
+    // The cards' hover and selection emphasis, each eased in and out over 180 ms.
+    const RowHoverFade& hoverFade() const { return *hoverFade_; }
+    const RowHoverFade& selectionFade() const { return *selectionFade_; }
 
     QString accessibleRowName(int row) const override;
     bool isAccessibleRowSelected(int row) const override;
@@ -63,10 +67,14 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void paintCard(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry, bool hovered) const;
+    // `hovered` and `selected` are the card's emphasis from 0 (none) to 1 (full).
+    void paintCard(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry, qreal hovered,
+                   qreal selected) const;
     void paintHeader(QPainter& painter, const ConversationKanbanColumnRow& row, const QRect& entry, bool hovered) const;
     QColor headerAccent(const ConversationKanbanColumnRow& row) const;
     bool isCardRow(int row) const;
+    int selectedRow() const;
+    void setHoveredCard(int row);
     void showHoverHint();
     void hideHoverHint();
 
@@ -79,6 +87,8 @@ private:
     int pressedRow_ = -1;
     QTimer hoverHintTimer_;
     QPointer<KanbanHoverHint> hoverHint_;
+    RowHoverFade* hoverFade_;
+    RowHoverFade* selectionFade_;
 };
 
 } // namespace quillory

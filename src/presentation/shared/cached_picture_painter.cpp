@@ -41,6 +41,14 @@ CachedPicturePainter::CachedPicturePainter(int capacity)
 {
 }
 
+void CachedPicturePainter::drawUncached(QPainter& painter, const QRect& target, const Paint& paint)
+{
+    painter.save();
+    painter.translate(target.topLeft());
+    paint(painter, QRectF(QPointF(0, 0), target.size()));
+    painter.restore();
+}
+
 void CachedPicturePainter::draw(QPainter& painter, const QRect& target, const Look& look, const Paint& paint)
 {
     if (target.isEmpty()) {
@@ -48,10 +56,7 @@ void CachedPicturePainter::draw(QPainter& painter, const QRect& target, const Lo
     }
     const qreal ratio = painter.device() == nullptr ? 1.0 : painter.device()->devicePixelRatioF();
     if (!keepsPixels(painter, target.topLeft(), ratio)) {
-        painter.save();
-        painter.translate(target.topLeft());
-        paint(painter, QRectF(QPointF(0, 0), target.size()));
-        painter.restore();
+        drawUncached(painter, target, paint);
         return;
     }
     const Key key{.look = look, .size = target.size(), .devicePixelRatio = ratio};

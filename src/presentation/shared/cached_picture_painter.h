@@ -35,6 +35,9 @@ public:
 
     // Draws at `target` what `paint` paints within bounds of `target`'s size at the origin.
     void draw(QPainter& painter, const QRect& target, const Look& look, const Paint& paint);
+    // Paints at `target` without keeping pixels: a picture on its way from one look to another,
+    // whose passing colours would only crowd out the kept ones.
+    static void drawUncached(QPainter& painter, const QRect& target, const Paint& paint);
     int cachedCount() const { return int(pixmaps_.size()); }
 
 private:

@@ -45,6 +45,16 @@ void RowHoverFade::reset()
     }
 }
 
+void RowHoverFade::settleOn(int row)
+{
+    reset();
+    if (row >= 0) {
+        hovered_ = row;
+        progress_.emplace(row, 1.0);
+        emit changed(row);
+    }
+}
+
 void RowHoverFade::step()
 {
     const qreal advance = qreal(clock_.restart()) / kDurationMs;

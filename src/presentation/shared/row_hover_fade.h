@@ -26,6 +26,13 @@ public:
     qreal level(int row) const;
     // Rows moved or went: every emphasis drops at once, without a trail.
     void reset();
+    // Rows moved or went: `row` (none for -1) stands at full emphasis at once and every other
+    // drops, without a trail (a list's chosen row after its rows were built again).
+    void settleOn(int row);
+    // The row rising or risen to full emphasis, or -1.
+    int hoveredRow() const { return hovered_; }
+    // Whether some row is on its way up or down.
+    bool isMoving() const { return ticks_.isActive(); }
 
 signals:
     void changed(int row);

@@ -128,6 +128,22 @@ void TimelineIcon::paint(QPainter& painter, Kind kind, const QRectF& box, const 
         path.moveTo(at(0.72, 0.28));
         path.lineTo(at(0.28, 0.72));
         break;
+    case Kind::inbox:
+        // A tray with its slanted sides and the dip where things land.
+        path.moveTo(at(0.18, 0.55));
+        path.lineTo(at(0.3, 0.24));
+        path.lineTo(at(0.7, 0.24));
+        path.lineTo(at(0.82, 0.55));
+        path.lineTo(at(0.82, 0.78));
+        path.lineTo(at(0.18, 0.78));
+        path.closeSubpath();
+        path.moveTo(at(0.18, 0.55));
+        path.lineTo(at(0.38, 0.55));
+        path.lineTo(at(0.43, 0.64));
+        path.lineTo(at(0.57, 0.64));
+        path.lineTo(at(0.62, 0.55));
+        path.lineTo(at(0.82, 0.55));
+        break;
     }
     painter.drawPath(path);
     painter.restore();

@@ -24,7 +24,8 @@ public:
         arrowBack,
         edit,
         search,
-        close
+        close,
+        inbox
     };
 
     TimelineIcon() = delete;
