@@ -37,7 +37,7 @@ void dropClosedMenus()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString numberedLines(int count)
+QString numberedEditorLines(int count)
 {
     QStringList lines;
     for (int index = 1; index <= count; ++index) {
@@ -329,8 +329,8 @@ TEST_F(NotepadConversationEditorTest, PromptRowsAreReachedFromTheKeyboardAndBySc
 
 TEST_F(NotepadConversationEditorTest, APromptLeftAndOpenedAgainKeepsItsScrollAndANewOneShowsItsCaret)
 {
-    storeDraft(QStringLiteral("p1"), numberedLines(300));
-    storeDraft(QStringLiteral("p3"), numberedLines(300));
+    storeDraft(QStringLiteral("p1"), numberedEditorLines(300));
+    storeDraft(QStringLiteral("p3"), numberedEditorLines(300));
 
     // Never left before: the caret (at the end of the text) is scrolled into view.
     const auto caretShown = [&] {

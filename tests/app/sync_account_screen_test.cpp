@@ -49,7 +49,7 @@ using testing::SyncAccountPageUser::registerVerified;
 using testing::SyncAccountPageUser::signIn;
 using testing::SyncAccountPageUser::typeInto;
 
-const QString kPassword = QStringLiteral("correct horse battery");
+const QString kAccountPassword = QStringLiteral("correct horse battery");
 
 // The program's window against the loopback account service, on a library no account has yet.
 class SyncAccountScreenTest : public ::testing::Test {
@@ -148,7 +148,7 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
     const QString email = QStringLiteral("new@example.org");
     typeInto(form.emailField(), email);
     typeInto(form.displayNameField(), QStringLiteral("New Person"));
-    typeInto(form.passwordField(), kPassword);
+    typeInto(form.passwordField(), kAccountPassword);
 
     // Registering asks for the legal terms first; the page stays shown under them, and accepting
     // them there goes on with the registration.
@@ -193,7 +193,7 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
     EXPECT_EQ(form.emailField()->text(), email);
     EXPECT_TRUE(form.submitButton()->isEnabled()) << "the registration's busy flag has gone";
 
-    typeInto(form.passwordField(), kPassword);
+    typeInto(form.passwordField(), kAccountPassword);
     QTest::keyClick(form.passwordField()->input(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->panel() == SyncAccountScreen::Panel::sessionActions; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -227,7 +227,7 @@ TEST_F(SyncAccountScreenTest, RegisteringVerifyingAndSigningInOnTheWindow)
 TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
 {
     ASSERT_NE(workspace_, nullptr);
-    registerVerified(server_, QStringLiteral("ada@example.org"), kPassword);
+    registerVerified(server_, QStringLiteral("ada@example.org"), kAccountPassword);
     testing::RecordedToasts toasts;
     SyncAccountScreen* page = openFromDrawer();
     ASSERT_NE(page, nullptr);
@@ -236,7 +236,7 @@ TEST_F(SyncAccountScreenTest, ARejectedDeviceContextAsksForAFreshSignIn)
          .path = "/api/sync/state",
          .response = {.status = 403, .body = R"({"code":"auth_context_mismatch","message":"Device rejected"})"},
          .times = 4});
-    signIn(*page, QStringLiteral("ada@example.org"), kPassword);
+    signIn(*page, QStringLiteral("ada@example.org"), kAccountPassword);
     SyncAccountAuthForm& form = page->authForm();
 
     const QString refreshToast =
@@ -340,8 +340,8 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDev
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Log in before requesting account deletion."); }, 5000));
 
     const QString email = QStringLiteral("ada@example.org");
-    registerVerified(server_, email, kPassword);
-    runToCompletion(accounts().sessions().login(email, kPassword));
+    registerVerified(server_, email, kAccountPassword);
+    runToCompletion(accounts().sessions().login(email, kAccountPassword));
     const QString accountId = server_.accounts().accountByEmail(email)->accountId;
 
     // Cancelling the first question requests nothing.
@@ -375,8 +375,8 @@ TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksForTheLegalTermsFirst
 {
     ASSERT_NE(workspace_, nullptr);
     const QString email = QStringLiteral("late@example.org");
-    registerVerified(server_, email, kPassword, false);
-    runToCompletion(accounts().sessions().login(email, kPassword));
+    registerVerified(server_, email, kAccountPassword, false);
+    runToCompletion(accounts().sessions().login(email, kAccountPassword));
     const QString accountId = server_.accounts().accountByEmail(email)->accountId;
     const auto requestsTo = [&](const QByteArray& path) {
         int count = 0;

@@ -274,7 +274,7 @@ TEST(WorkspacePaneTest, ACardCollapsesALongPromptAndItsBadgeAndButtonsDriveThePr
         10000));
 }
 
-QString toastText()
+QString paneToastText()
 {
     const std::optional<AppToastEntry>& current = AppToastController::instance().current();
     return current ? current->message : QString();
@@ -294,7 +294,7 @@ TEST(WorkspacePaneTest, ACardsCopyButtonCopiesItsOwnPromptAndItsArrowCopiesToThe
     // The card's own prompt, not the one the composer holds, to the remembered target.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p1", Part::copyButton));
-    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Copied for Codex CLI."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return paneToastText() == "Copied for Codex CLI."; }, 5000));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "First prompt");
 
     // The arrow opens the target menu at the card; the target chosen is copied and remembered.
@@ -313,7 +313,7 @@ TEST(WorkspacePaneTest, ACardsCopyButtonCopiesItsOwnPromptAndItsArrowCopiesToThe
     ASSERT_TRUE(arrow.has_value());
     EXPECT_LE(std::abs(menu->mapToGlobal(QPoint(menu->width(), 0)).x() - arrow->right()), 2);
     QTest::mouseClick(claude->parentWidget(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([] { return toastText() == "Copied for Claude CLI."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return paneToastText() == "Copied for Claude CLI."; }, 5000));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Second prompt");
     EXPECT_EQ(fixture.app->controller().drawerPreferences().lastPromptTarget, PromptTarget::claudeCodeCli);
 
@@ -323,7 +323,7 @@ TEST(WorkspacePaneTest, ACardsCopyButtonCopiesItsOwnPromptAndItsArrowCopiesToThe
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter("p3", Part::copyButton));
     QTest::qWait(500);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-    EXPECT_EQ(toastText(), QString());
+    EXPECT_EQ(paneToastText(), QString());
 }
 
 TEST(WorkspacePaneTest, NotesLinksOpenTheirAddressAndADoublePressOpensTheNotesEditor)

@@ -37,7 +37,7 @@ namespace {
 using testing::RunningApp;
 using testing::Task;
 
-struct Prompt {
+struct FoundPrompt {
     QString id;
     QString status;
     QString text;
@@ -53,12 +53,12 @@ public:
         app = running.shownWorkspace();
     }
 
-    void insertTask(const QString& id, const QString& title, const std::vector<Prompt>& prompts, qint64 activity)
+    void insertTask(const QString& id, const QString& title, const std::vector<FoundPrompt>& prompts, qint64 activity)
     {
         testing::TaskRowsWriter library(*app);
         library.insert(Task{.id = id, .status = "OPEN", .activity = activity, .title = title});
         qint64 order = 1;
-        for (const Prompt& prompt : prompts) {
+        for (const FoundPrompt& prompt : prompts) {
             testing::runToCompletion(app->workspace().storage().database().write<void>([&](WriteContext& context) {
                 context.connection().execute(
                     QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number,"
@@ -347,7 +347,7 @@ TEST(WorkspaceQuickFindTest, AMatchInAPromptOutOfViewScrollsTheTimelineToItsCard
 {
     QuickFindWindow shown;
     ASSERT_NE(shown.app, nullptr);
-    std::vector<Prompt> prompts;
+    std::vector<FoundPrompt> prompts;
     for (int i = 0; i < 30; ++i) {
         prompts.push_back({QStringLiteral("p%1").arg(i), "DONE",
                            i == 2 || i == 27 ? QStringLiteral("find the needle %1").arg(i)

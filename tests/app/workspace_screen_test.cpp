@@ -33,21 +33,21 @@ using Json = nlohmann::ordered_json;
 
 const char* const kViewStateKey = "workspace.viewState.default";
 
-QByteArray fileBytes(const QString& path)
+QByteArray screenFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Json preferencesOf(const RunningApp& running)
+Json screenPreferencesOf(const RunningApp& running)
 {
-    return Json::parse(fileBytes(running.preferencesPath()).toStdString(), nullptr, false);
+    return Json::parse(screenFileBytes(running.preferencesPath()).toStdString(), nullptr, false);
 }
 
 // The stored view state, decoded, or null when the key is absent.
 Json storedViewState(const RunningApp& running)
 {
-    const Json preferences = preferencesOf(running);
+    const Json preferences = screenPreferencesOf(running);
     if (!preferences.is_object() || !preferences.contains(kViewStateKey)) {
         return nullptr;
     }
@@ -134,7 +134,7 @@ TEST(WorkspaceScreenTest, AFirstStartOpensOnTheDefaultProjectAndStoresItsViewSta
     ASSERT_NE(workspace, nullptr);
     ASSERT_TRUE(waitForStoredViewState(running));
 
-    const Json preferences = preferencesOf(running);
+    const Json preferences = screenPreferencesOf(running);
     EXPECT_FALSE(preferences.contains("workspace.selectedProjectFilter"));
 
     // Once drawn, the workspace asks for one best-effort sync (the build has none, so it ends there).
@@ -208,7 +208,7 @@ TEST(WorkspaceScreenTest, AStoredProjectFilterIsKeptOnlyWhileItsProjectExists)
         });
         ASSERT_NE(running.shownWorkspace(), nullptr);
         ASSERT_TRUE(waitForStoredViewState(running));
-        const Json preferences = preferencesOf(running);
+        const Json preferences = screenPreferencesOf(running);
         EXPECT_EQ(preferences.contains("workspace.selectedProjectFilter")
                       ? preferences["workspace.selectedProjectFilter"]
                       : Json(nullptr),
@@ -231,11 +231,11 @@ TEST(WorkspaceScreenTest, GoingInactiveWritesTheViewStateAtOnceAndComingBackWrit
     setApplicationState(Qt::ApplicationInactive);
     EXPECT_EQ(scopeState()["mobileShowsWorkspace"], true);
 
-    const QByteArray written = fileBytes(running.preferencesPath());
+    const QByteArray written = screenFileBytes(running.preferencesPath());
     const QDateTime writtenAt = QFileInfo(running.preferencesPath()).lastModified();
     setApplicationState(Qt::ApplicationActive);
     QTest::qWait(250);
-    EXPECT_EQ(fileBytes(running.preferencesPath()), written);
+    EXPECT_EQ(screenFileBytes(running.preferencesPath()), written);
     EXPECT_EQ(QFileInfo(running.preferencesPath()).lastModified(), writtenAt);
 
     // Leaving the foreground also had the editor write what it holds, in the background.

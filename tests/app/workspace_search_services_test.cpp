@@ -21,7 +21,7 @@ namespace {
 using testing::RunningApp;
 using Json = nlohmann::ordered_json;
 
-const char* const kViewStateKey = "workspace.viewState.default";
+const char* const kSearchViewStateKey = "workspace.viewState.default";
 
 Json storedQuickSearch(const RunningApp& running)
 {
@@ -30,10 +30,10 @@ Json storedQuickSearch(const RunningApp& running)
         return nullptr;
     }
     const Json preferences = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!preferences.is_object() || !preferences.contains(kViewStateKey)) {
+    if (!preferences.is_object() || !preferences.contains(kSearchViewStateKey)) {
         return nullptr;
     }
-    const Json viewState = Json::parse(preferences[kViewStateKey].get<std::string>(), nullptr, false);
+    const Json viewState = Json::parse(preferences[kSearchViewStateKey].get<std::string>(), nullptr, false);
     return viewState["projectStatesByScopeKey"]["project_no_project"]["quickSearch"];
 }
 
@@ -46,7 +46,7 @@ TEST(WorkspaceSearchServicesTest, TheSavedQuickSearchOfAProjectIsRestoredAndSave
                                 {"projectStatesByScopeKey", {{"project_no_project", {{"quickSearch", saved}}}}}};
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(Json{{kViewStateKey, viewState.dump()}}.dump()));
+        file.write(QByteArray::fromStdString(Json{{kSearchViewStateKey, viewState.dump()}}.dump()));
     });
     WorkspaceScopedApp* workspace = running.shownWorkspace();
     ASSERT_NE(workspace, nullptr);

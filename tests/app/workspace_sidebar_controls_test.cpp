@@ -45,7 +45,7 @@ using Json = nlohmann::ordered_json;
 using Library = testing::TaskRowsWriter;
 using Role = SidebarEntryListModel::Role;
 
-QByteArray fileBytes(const QString& path)
+QByteArray controlsFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -53,7 +53,7 @@ QByteArray fileBytes(const QString& path)
 
 Json storedPreferences(const QString& path)
 {
-    return Json::parse(fileBytes(path).toStdString(), nullptr, false);
+    return Json::parse(controlsFileBytes(path).toStdString(), nullptr, false);
 }
 
 qint64 localMs(int year, int month, int day, int hour)
@@ -61,17 +61,17 @@ qint64 localMs(int year, int month, int day, int hour)
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
 
-void dropClosedMenus()
+void dropClosedControlMenus()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-struct Shown {
+struct ShownControls {
     RunningApp running;
     WorkspaceScopedApp* app = nullptr;
     WorkspaceSidebar* sidebar = nullptr;
 
-    explicit Shown(std::function<void(const QString&)> seed = {})
+    explicit ShownControls(std::function<void(const QString&)> seed = {})
         : running(std::move(seed))
     {
         running.window->resize(1280, 800);
@@ -119,7 +119,7 @@ TEST(WorkspaceSidebarControlsTest, StatusGroupingTurnedOffIsStoredAndKeptAfterAR
 {
     QByteArray stored;
     {
-        Shown shown;
+        ShownControls shown;
         ASSERT_NE(shown.sidebar, nullptr);
         auto* button = shown.find<SidebarQuickActionButton>(QStringLiteral("workspaceQuickActionStatusGrouping"));
         ASSERT_NE(button, nullptr);
@@ -143,9 +143,9 @@ TEST(WorkspaceSidebarControlsTest, StatusGroupingTurnedOffIsStoredAndKeptAfterAR
         shown.clearQuery();
         EXPECT_FALSE(shown.screen().sidebar().quickActions().isSearchMode());
         EXPECT_EQ(button->toolTip(), "Group tasks by status (Off)");
-        stored = fileBytes(shown.running.preferencesPath());
+        stored = controlsFileBytes(shown.running.preferencesPath());
     }
-    Shown restarted([&](const QString& path) {
+    ShownControls restarted([&](const QString& path) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(stored);
@@ -159,7 +159,7 @@ TEST(WorkspaceSidebarControlsTest, StatusGroupingTurnedOffIsStoredAndKeptAfterAR
 TEST(WorkspaceSidebarControlsTest, TheStoredGroupingOverridesTheSavedViewOfTheProject)
 {
     // A saved view says status grouping on; the stored choice says off, and wins at start.
-    Shown shown([](const QString& path) {
+    ShownControls shown([](const QString& path) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(
@@ -174,7 +174,7 @@ TEST(WorkspaceSidebarControlsTest, TheStoredGroupingOverridesTheSavedViewOfThePr
 
 // --- Project picker ---
 
-QStringList menuEntryKeys(Shown& shown)
+QStringList menuEntryKeys(ShownControls& shown)
 {
     QStringList keys;
     for (int index = 0;; ++index) {
@@ -188,7 +188,7 @@ QStringList menuEntryKeys(Shown& shown)
 
 TEST(WorkspaceSidebarControlsTest, ThePickerNamesTheProjectWithItsCountsAndStoresTheChoice)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.sql(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project, created_at,"
@@ -210,7 +210,7 @@ TEST(WorkspaceSidebarControlsTest, ThePickerNamesTheProjectWithItsCountsAndStore
     EXPECT_EQ(focusedRow->view()->objectName(), "workspaceProjectMenuItem-project_no_project");
     shown.screen().sidebar().request(SidebarCommand::toggleProjectMenu);
     EXPECT_FALSE(picker->isMenuOpen());
-    dropClosedMenus();
+    dropClosedControlMenus();
 
     QTest::mouseClick(shown.find<QWidget>(QStringLiteral("workspaceProjectPickerPrimaryButton")), Qt::LeftButton);
     ASSERT_TRUE(picker->isMenuOpen());
@@ -233,7 +233,7 @@ TEST(WorkspaceSidebarControlsTest, ThePickerNamesTheProjectWithItsCountsAndStore
     EXPECT_TRUE(picker->label().startsWith("Client work")) << picker->label().toStdString();
     EXPECT_EQ(shown.screen().projectFilter(), "client");
 
-    dropClosedMenus();
+    dropClosedControlMenus();
     QTest::mouseClick(shown.find<QWidget>(QStringLiteral("workspaceProjectPickerMenuButton")), Qt::LeftButton);
     ASSERT_TRUE(picker->isMenuOpen());
     EXPECT_FALSE(menuEntryKeys(shown).contains("workspaceProjectMenuItem-client"));
@@ -249,14 +249,14 @@ TEST(WorkspaceSidebarControlsTest, ThePickerNamesTheProjectWithItsCountsAndStore
 
 TEST(WorkspaceSidebarControlsTest, TheStatusFilterMenuReportsEachChangeAndKeepsOneStatusSelected)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     auto* picker = shown.find<ConversationStatusFilterPicker>(QStringLiteral("workspaceQuickActionStatusFilterPicker"));
     auto* button = shown.find<SidebarQuickActionButton>(QStringLiteral("workspaceQuickActionStatusFilter"));
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(button->toolTip(), "Filter by task status");
     const auto open = [&] {
-        dropClosedMenus();
+        dropClosedControlMenus();
         QTest::mouseClick(button, Qt::LeftButton);
         return picker->isMenuOpen();
     };
@@ -304,7 +304,7 @@ TEST(WorkspaceSidebarControlsTest, TheStatusFilterMenuReportsEachChangeAndKeepsO
     EXPECT_EQ(reported.count(), 0);
 
     // The shortcut opens the menu with the focus on "All", and closes it.
-    dropClosedMenus();
+    dropClosedControlMenus();
     shown.screen().sidebar().request(SidebarCommand::toggleStatusFilterMenu);
     EXPECT_TRUE(picker->isMenuOpen());
     EXPECT_TRUE(shown.find<QWidget>(QStringLiteral("conversation-status-filter-shortcut-all"))->hasFocus());
@@ -314,7 +314,7 @@ TEST(WorkspaceSidebarControlsTest, TheStatusFilterMenuReportsEachChangeAndKeepsO
 
 TEST(WorkspaceSidebarControlsTest, TheSearchResultsApplyTheirOwnFilterAndTheListGetsItsOwnBackAfterTheQuery)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     WorkspaceSearchService& search = shown.app->workspace().search();
     shown.controls().setStatusFilter(ConversationStatusFilter::selected({QStringLiteral("DONE")}));
@@ -342,7 +342,7 @@ TEST(WorkspaceSidebarControlsTest, TheSearchResultsApplyTheirOwnFilterAndTheList
 
 TEST(WorkspaceSidebarControlsTest, NextAndPreviousTaskStopAtTheEndsAndWhileTheListCannotBeFollowed)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.insert({"a", "OPEN", 3000});
@@ -389,7 +389,7 @@ TEST(WorkspaceSidebarControlsTest, NextAndPreviousTaskStopAtTheEndsAndWhileTheLi
 
 TEST(WorkspaceSidebarControlsTest, ANewTaskKeepsTheDefaultTitleForABlankOneAndIsOpenedAndShownUnlessTheComposerHasFocus)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     for (int i = 0; i < 60; ++i) {
@@ -433,7 +433,7 @@ TEST(WorkspaceSidebarControlsTest, ANewTaskKeepsTheDefaultTitleForABlankOneAndIs
 
 TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAllDatesAndNowhereElse)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.insert({"open", "OPEN", 5000});
@@ -446,7 +446,7 @@ TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAl
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
     const auto menu = [&] { return shown.find<QWidget>(QStringLiteral("conversation-done-day-bulk-context-menu")); };
     const auto rightClick = [&](QPoint point) {
-        dropClosedMenus();
+        dropClosedControlMenus();
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, point);
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, point);
     };
@@ -454,7 +454,7 @@ TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAl
         if (QWidget* open = menu()) {
             AnchoredDropdownSurface::of(open)->close(std::nullopt);
         }
-        dropClosedMenus();
+        dropClosedControlMenus();
     };
 
     struct Case {
@@ -508,7 +508,7 @@ TEST(WorkspaceSidebarControlsTest, ARightClickOnTheDoneSeparatorOffersCollapseAl
 
 TEST(WorkspaceSidebarControlsTest, RevealingTheLastOfTenThousandTasksScrollsOnceWithoutMeasuringTheRowsBetween)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.sql(QStringLiteral(
@@ -543,7 +543,7 @@ TEST(WorkspaceSidebarControlsTest, RevealingTheLastOfTenThousandTasksScrollsOnce
 
 TEST(WorkspaceSidebarControlsTest, TheOpenTaskIsFollowedIntoAnotherWorkingGroupButNotIntoTheFinishedOnes)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.insert({"moving", "EXECUTING", 9000});
@@ -579,7 +579,7 @@ TEST(WorkspaceSidebarControlsTest, TheOpenTaskIsFollowedIntoAnotherWorkingGroupB
 
 TEST(WorkspaceSidebarControlsTest, ARevealThatMayExpandOpensTheCollapsedGroupsHidingTheTask)
 {
-    Shown shown;
+    ShownControls shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.insert({"open", "OPEN", 5000});

@@ -49,7 +49,7 @@ using Role = SidebarEntryListModel::Role;
 using testing::Task;
 using Library = testing::TaskRowsWriter;
 
-qint64 localMs(int year, int month, int day, int hour)
+qint64 sidebarLocalMs(int year, int month, int day, int hour)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
@@ -63,12 +63,12 @@ QStringList shownRows(const SidebarEntryListModel& model)
     return rows;
 }
 
-struct Shown {
+struct ShownSidebar {
     RunningApp running;
     WorkspaceScopedApp* app = nullptr;
     WorkspaceSidebar* sidebar = nullptr;
 
-    Shown()
+    ShownSidebar()
     {
         running.window->resize(1280, 800);
         app = running.shownWorkspace();
@@ -85,16 +85,16 @@ struct Shown {
 
 TEST(WorkspaceSidebarTest, ListsPinnedTasksFirstThenStatusGroupsWithCompletedTasksByDay)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     library.insert({"exec", "EXECUTING", now - 1000});
     library.insert({"open", "OPEN", now - 2000});
     library.insert({"draft", "DRAFT", now - 3000});
-    library.insert({"doneA", "DONE", now - 4000, localMs(2025, 3, 5, 9)});
-    library.insert({"doneB", "DONE", now - 5000, localMs(2025, 3, 5, 17)});
-    library.insert({"doneC", "DONE", now - 6000, localMs(2025, 3, 4, 12)});
+    library.insert({"doneA", "DONE", now - 4000, sidebarLocalMs(2025, 3, 5, 9)});
+    library.insert({"doneB", "DONE", now - 5000, sidebarLocalMs(2025, 3, 5, 17)});
+    library.insert({"doneC", "DONE", now - 6000, sidebarLocalMs(2025, 3, 4, 12)});
     library.insert({"rejected", "REJECTED", now - 7000});
     library.insert({"blocked", "BLOCKED", now - 8000});
     library.insert({"pinned", "OPEN", now - 9000, std::nullopt, true});
@@ -124,7 +124,7 @@ TEST(WorkspaceSidebarTest, ListsPinnedTasksFirstThenStatusGroupsWithCompletedTas
 
 TEST(WorkspaceSidebarTest, AnEmptyListSaysWhetherTheProjectHasNoTasksOrTheFilterHidesThem)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     SidebarTaskListEmptyState* empty = shown.sidebar->emptyState();
     ASSERT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000));
@@ -152,7 +152,7 @@ TEST(WorkspaceSidebarTest, AnEmptyListSaysWhetherTheProjectHasNoTasksOrTheFilter
 // and "Try again" reads it at once.
 TEST(WorkspaceSidebarTest, AListThatCannotBeReadSaysWhyAndShowsItsTasksOnceAReadWorks)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     const QString work =
         testing::runToCompletion(shown.app->workspace().repositories().projects.createProject(QStringLiteral("Work")));
@@ -194,7 +194,7 @@ TEST(WorkspaceSidebarTest, AListThatCannotBeReadSaysWhyAndShowsItsTasksOnceARead
 
 TEST(WorkspaceSidebarTest, TilesNameConflictCopiesAndTheProjectOfEveryTaskWhenAllProjectsAreShown)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.sql(QStringLiteral("INSERT INTO projects (id, name, normalized_name, is_default_no_project, created_at,"
@@ -215,7 +215,7 @@ TEST(WorkspaceSidebarTest, TilesNameConflictCopiesAndTheProjectOfEveryTaskWhenAl
 
 TEST(WorkspaceSidebarTest, TypingAndNotesLeaveTheListInPlaceWhileAStatusChangeMovesTheTile)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     for (int i = 0; i < 30; ++i) {
@@ -251,7 +251,7 @@ TEST(WorkspaceSidebarTest, TypingAndNotesLeaveTheListInPlaceWhileAStatusChangeMo
 
 TEST(WorkspaceSidebarTest, ASidebarLowerThan420PixelsScrollsItsHeaderOnItsOwn)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     QScrollArea* header = shown.sidebar->headerScroll();
     const int natural = shown.sidebar->header()->sizeHint().height();
@@ -272,7 +272,7 @@ TEST(WorkspaceSidebarTest, ASidebarLowerThan420PixelsScrollsItsHeaderOnItsOwn)
 // that draft not yet written, lets the task go and keeps the back and forward history.
 TEST(WorkspaceSidebarTest, ATapOnEmptySpaceStartsANewPromptThenLetsTheTaskGo)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     library.insert({"task", "OPEN", QDateTime::currentMSecsSinceEpoch()});
@@ -305,7 +305,7 @@ TEST(WorkspaceSidebarTest, ATapOnEmptySpaceStartsANewPromptThenLetsTheTaskGo)
 // a pointer that leaves before the half second leaves nothing behind.
 TEST(WorkspaceSidebarTest, ACutOffTitleShowsWholeHalfASecondAfterThePointerRestsOnIt)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -349,7 +349,7 @@ TEST(WorkspaceSidebarTest, ACutOffTitleShowsWholeHalfASecondAfterThePointerRests
 // field back into view, and switching the setting on again fixes it above the list.
 TEST(WorkspaceSidebarTest, AnUnpinnedHeaderScrollsAwayWithTheList)
 {
-    Shown shown;
+    ShownSidebar shown;
     ASSERT_NE(shown.sidebar, nullptr);
     Library library(*shown.app);
     for (int i = 0; i < 40; ++i) {

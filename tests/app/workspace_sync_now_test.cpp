@@ -73,7 +73,7 @@ using testing::runToCompletion;
 using testing::SyncAccountPageUser::typeInto;
 
 const QString kEmail = QStringLiteral("me@example.com");
-const QString kPassword = QStringLiteral("correct horse");
+const QString kSyncNowPassword = QStringLiteral("correct horse");
 
 template <class T> T* waitForShown(const QString& key, QWidget* root = nullptr)
 {
@@ -139,7 +139,7 @@ protected:
         HttpAuthApiClient client(http_, testing::SyncTestAccount::endpoints(server_), std::chrono::milliseconds(5000));
         AuthRequestContext credentials = testing::SyncTestAccount::credentials(QStringLiteral("device-seed"));
         credentials.email = email;
-        credentials.password = kPassword;
+        credentials.password = kSyncNowPassword;
         if (!acceptLegal) {
             credentials.legalAcceptance.reset();
         }
@@ -177,7 +177,7 @@ protected:
 
     static void signIn(const RunningApp& app, const QString& email = kEmail)
     {
-        runToCompletion(storage(app).accounts().signIn(email, kPassword));
+        runToCompletion(storage(app).accounts().signIn(email, kSyncNowPassword));
     }
 
     // A task made with "New task" and a prompt typed into its composer.
@@ -398,7 +398,7 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
         QTest::mouseClick(locked->findChild<QPushButton*>(QStringLiteral("libraryAccessSignInButton")), Qt::LeftButton);
         auto* page = waitForShown<SyncAccountScreen>(QStringLiteral("syncAccountScreen"), second->window.get());
         ASSERT_NE(page, nullptr);
-        testing::SyncAccountPageUser::signIn(*page, kEmail, kPassword);
+        testing::SyncAccountPageUser::signIn(*page, kEmail, kSyncNowPassword);
     }
     WorkspaceScopedApp* after = second->shownWorkspace();
     ASSERT_NE(after, nullptr);
@@ -543,7 +543,7 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
         SyncAccountAuthForm& form = page->authForm();
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("syncAccountModeRegister")), Qt::LeftButton);
         typeInto(form.emailField(), email);
-        typeInto(form.passwordField(), kPassword);
+        typeInto(form.passwordField(), kSyncNowPassword);
         QTest::mouseClick(form.submitButton(), Qt::LeftButton);
         ASSERT_TRUE(testing::SyncAccountPageUser::acceptLegalTerms(*first->window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Verification code sent."); }, 10000))
@@ -554,7 +554,7 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
         QTest::mouseClick(verification.verifyButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Email verified. Log in to continue."); }, 10000))
             << toasts.messages().join(" | ").toStdString();
-        typeInto(form.passwordField(), kPassword);
+        typeInto(form.passwordField(), kSyncNowPassword);
         QTest::mouseClick(form.submitButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->panel() == SyncAccountScreen::Panel::sessionActions; }, 10000));
         // Signing in syncs the library once, which makes it the account's cloud library.

@@ -84,11 +84,11 @@ bool waitUntilGone(QObject* object)
 }
 
 // The program's window with its workspace shown, driven as the user does.
-struct Shown {
+struct ShownTaskMenu {
     RunningApp running;
     WorkspaceScopedApp* app = nullptr;
 
-    Shown()
+    ShownTaskMenu()
     {
         AppToastController::instance().clear();
         running.window->resize(1280, 800);
@@ -96,7 +96,7 @@ struct Shown {
     }
 
     // What the flows started is left to finish: its frames resume only from the event loop.
-    ~Shown()
+    ~ShownTaskMenu()
     {
         if (app != nullptr) {
             QTest::qWait(200);
@@ -188,7 +188,7 @@ QStringList rowLabels(QWidget* surface)
 
 TEST(WorkspaceTaskMenuTest, NewTaskWithABlankTitleAndAClearedPriorityIsStoredWithTheDefaults)
 {
-    Shown shown;
+    ShownTaskMenu shown;
     ASSERT_NE(shown.app, nullptr);
     const QString id = shown.createTask(QStringLiteral("   "), QString());
     ASSERT_FALSE(id.isEmpty());
@@ -200,7 +200,7 @@ TEST(WorkspaceTaskMenuTest, NewTaskWithABlankTitleAndAClearedPriorityIsStoredWit
 
 TEST(WorkspaceTaskMenuTest, TheTaskMenuOfTheSidebarWritesOnlyRealChangesAndAsksBeforeDeleting)
 {
-    Shown shown;
+    ShownTaskMenu shown;
     ASSERT_NE(shown.app, nullptr);
     const QString id = shown.createTask(QStringLiteral("Plan trip"), QStringLiteral("4"));
     ASSERT_FALSE(id.isEmpty());
@@ -272,7 +272,7 @@ TEST(WorkspaceTaskMenuTest, TheTaskMenuOfTheSidebarWritesOnlyRealChangesAndAsksB
 
 TEST(WorkspaceTaskMenuTest, TagEditorAndVersionHistoryWorkOnTheOpenPrompt)
 {
-    Shown shown;
+    ShownTaskMenu shown;
     ASSERT_NE(shown.app, nullptr);
     const QString id = shown.createTask(QStringLiteral("Notes"), QStringLiteral("3"));
     ASSERT_FALSE(id.isEmpty());
@@ -321,7 +321,7 @@ TEST(WorkspaceTaskMenuTest, TagEditorAndVersionHistoryWorkOnTheOpenPrompt)
 
 TEST(WorkspaceTaskMenuTest, ProjectsAreCreatedRenamedAndDeletedThroughTheirDialogs)
 {
-    Shown shown;
+    ShownTaskMenu shown;
     ASSERT_NE(shown.app, nullptr);
     WorkspaceScreenController& controller = shown.app->controller();
 
@@ -363,7 +363,7 @@ TEST(WorkspaceTaskMenuTest, ProjectsAreCreatedRenamedAndDeletedThroughTheirDialo
 // The task shortcuts reach the same dialogs as the menu, for the task the pane shows.
 TEST(WorkspaceTaskMenuTest, TheTaskShortcutsOpenTheRenameAndNotesDialogsOfTheShownTask)
 {
-    Shown shown;
+    ShownTaskMenu shown;
     ASSERT_NE(shown.app, nullptr);
     const QString id = shown.createTask(QStringLiteral("Plan trip"), QStringLiteral("4"));
     ASSERT_FALSE(id.isEmpty());

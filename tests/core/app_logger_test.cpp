@@ -15,10 +15,10 @@ namespace {
 
 using testing::TemporaryStorageRoot;
 
-constexpr qint64 kTime = 1'741'338'301'123'456;
-const QString kTimeText = QStringLiteral("2025-03-07T09:05:01.123456Z");
+constexpr qint64 kLoggerTime = 1'741'338'301'123'456;
+const QString kLoggerTimeText = QStringLiteral("2025-03-07T09:05:01.123456Z");
 const QByteArray kInitializedLine =
-    kTimeText.toUtf8() +
+    kLoggerTimeText.toUtf8() +
     " [INFO] [app] app logger initialized {\"console\":false,\"file\":true,\"minimumLevel\":\"info\"}\n";
 
 // Keeps what the logger hands to its sink, to see the calls the logger makes.
@@ -56,7 +56,7 @@ class AppLoggerTest : public ::testing::Test {
 protected:
     AppLoggerTest()
     {
-        logger_.setMicrosecondClock([] { return kTime; });
+        logger_.setMicrosecondClock([] { return kLoggerTime; });
         logger_.setConsolePrinter([this](const QString& text) { console_.append(text); });
         logger_.setSinkFactory([this]() -> std::unique_ptr<AppLogSink> {
             ++sinksCreated_;
@@ -88,8 +88,9 @@ TEST_F(AppLoggerTest, BeforeInitializationEntriesGoToTheConsoleOnly)
     logger_.warning("early problem", "storage", {{"path", "a"}}, QStringLiteral("boom"), QStringLiteral("#0 main\n"));
     logger_.info("early note", "app");
 
-    EXPECT_EQ(console_, QStringList({kTimeText + " [WARN] [storage] early problem {\"path\":\"a\"} error=boom\n#0 main",
-                                     kTimeText + " [INFO] [app] early note"}));
+    EXPECT_EQ(console_,
+              QStringList({kLoggerTimeText + " [WARN] [storage] early problem {\"path\":\"a\"} error=boom\n#0 main",
+                           kLoggerTimeText + " [INFO] [app] early note"}));
     EXPECT_EQ(sinksCreated_, 0);
     EXPECT_FALSE(root_.exists("logs/quillory.log"));
 }
@@ -138,7 +139,7 @@ TEST_F(AppLoggerTest, WritesEachEntryAsItsBlock)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         EXPECT_EQ(blockWrittenBy([&] { testCase.log(logger_); }),
-                  (kTimeText.toUtf8() + testCase.expected).toStdString());
+                  (kLoggerTimeText.toUtf8() + testCase.expected).toStdString());
     }
     EXPECT_TRUE(console_.isEmpty());
 }
@@ -191,7 +192,7 @@ TEST_F(AppLoggerTest, ReinitializingClosesTheOldSinkAndCloseReturnsToTheConsole)
     EXPECT_FALSE(logger_.isInitialized());
     EXPECT_EQ(records[1]->closes, 1);
     EXPECT_EQ(records[1]->entries.size(), 1u) << "only the initialisation entry";
-    EXPECT_EQ(console_, QStringList({kTimeText + " [INFO] [app] after close"}));
+    EXPECT_EQ(console_, QStringList({kLoggerTimeText + " [INFO] [app] after close"}));
 }
 
 TEST_F(AppLoggerTest, WithoutALogFileTheFailureAndEveryLaterEntryGoToTheConsole)
@@ -206,11 +207,12 @@ TEST_F(AppLoggerTest, WithoutALogFileTheFailureAndEveryLaterEntryGoToTheConsole)
 
     EXPECT_TRUE(logger_.isInitialized());
     ASSERT_EQ(console_.size(), 3);
-    EXPECT_EQ(console_.first(), kTimeText + " [ERROR] [app] app log file sink initialization failed error=Could not "
-                                            "create the log directory /nowhere.");
-    EXPECT_TRUE(console_[1].startsWith(kTimeText + " [INFO] [app] app logger initialized"))
+    EXPECT_EQ(console_.first(), kLoggerTimeText +
+                                    " [ERROR] [app] app log file sink initialization failed error=Could not "
+                                    "create the log directory /nowhere.");
+    EXPECT_TRUE(console_[1].startsWith(kLoggerTimeText + " [INFO] [app] app logger initialized"))
         << console_[1].toStdString();
-    EXPECT_EQ(console_.last(), kTimeText + " [ERROR] [storage] later failure");
+    EXPECT_EQ(console_.last(), kLoggerTimeText + " [ERROR] [storage] later failure");
 }
 
 } // namespace

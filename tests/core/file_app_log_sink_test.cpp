@@ -15,12 +15,12 @@ namespace {
 
 using testing::TemporaryStorageRoot;
 
-constexpr qint64 kTime = 1'741'338'301'123'456;
-const QString kTimeText = QStringLiteral("2025-03-07T09:05:01.123456Z");
+constexpr qint64 kSinkTime = 1'741'338'301'123'456;
+const QString kSinkTimeText = QStringLiteral("2025-03-07T09:05:01.123456Z");
 
 AppLogEntry entryWith(const QString& message)
 {
-    return AppLogEntry{kTime, AppLogLevel::info, "test", message, LogDetails::object(), std::nullopt, std::nullopt};
+    return AppLogEntry{kSinkTime, AppLogLevel::info, "test", message, LogDetails::object(), std::nullopt, std::nullopt};
 }
 
 QByteArray lineOf(const QString& message)

@@ -25,27 +25,28 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
-struct LibraryCheck {
+struct RestoredLibraryCheck {
     QString integrity;
     qint64 locks = 0;
     std::optional<QString> readyGeneration;
 };
 
-LibraryCheck checkLibrary(const AppStorageLayout& layout)
+RestoredLibraryCheck checkLibrary(const AppStorageLayout& layout)
 {
     AppDatabase database(layout.databaseFilePath(), SystemClock::shared());
-    const LibraryCheck check = testing::runToCompletion(database.read<LibraryCheck>([](SqliteConnection& connection) {
-        LibraryCheck result;
-        result.integrity = std::get<QString>(*connection.queryScalar(QStringLiteral("PRAGMA integrity_check")));
-        result.locks = std::get<qint64>(
-            *connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM local_library_operation_locks")));
-        const std::optional<SqlValue> generation = connection.queryScalar(
-            QStringLiteral("SELECT sync_generation_id FROM sync_state WHERE bootstrap_state = 'ready'"));
-        if (generation) {
-            result.readyGeneration = std::get<QString>(*generation);
-        }
-        return result;
-    }));
+    const RestoredLibraryCheck check =
+        testing::runToCompletion(database.read<RestoredLibraryCheck>([](SqliteConnection& connection) {
+            RestoredLibraryCheck result;
+            result.integrity = std::get<QString>(*connection.queryScalar(QStringLiteral("PRAGMA integrity_check")));
+            result.locks = std::get<qint64>(
+                *connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM local_library_operation_locks")));
+            const std::optional<SqlValue> generation = connection.queryScalar(
+                QStringLiteral("SELECT sync_generation_id FROM sync_state WHERE bootstrap_state = 'ready'"));
+            if (generation) {
+                result.readyGeneration = std::get<QString>(*generation);
+            }
+            return result;
+        }));
     testing::runToCompletion(database.close());
     return check;
 }
@@ -118,7 +119,7 @@ TEST(InterruptedRestoreProcessTest, AKilledRestoreIsCarriedThroughByTheNextStart
     }
     server.http().setObserver({});
 
-    const LibraryCheck killed = checkLibrary(layout);
+    const RestoredLibraryCheck killed = checkLibrary(layout);
     EXPECT_EQ(killed.integrity, QStringLiteral("ok"));
     EXPECT_EQ(killed.locks, 1);
     const std::optional<RestoreResetMarker> marker =
@@ -135,7 +136,7 @@ TEST(InterruptedRestoreProcessTest, AKilledRestoreIsCarriedThroughByTheNextStart
     const QString generation = server.library(accountId)->active().id;
     EXPECT_EQ(resumed.waitForLineStartingWith("performed "), QByteArray("performed ") + generation.toUtf8());
 
-    const LibraryCheck finished = checkLibrary(layout);
+    const RestoredLibraryCheck finished = checkLibrary(layout);
     EXPECT_EQ(finished.locks, 0);
     EXPECT_EQ(finished.readyGeneration, generation);
     EXPECT_FALSE(testing::runToCompletion(LocalRestoreResetMarkerStore(layout).read()).has_value());

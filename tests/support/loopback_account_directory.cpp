@@ -1,6 +1,7 @@
 #include "support/loopback_account_directory.h"
 
 #include "domain/models/legal_document_catalog.h"
+#include "support/loopback_json_fields.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -9,15 +10,6 @@ namespace quillory::testing {
 namespace {
 
 using Json = LoopbackAccountDirectory::Json;
-
-QString text(const Json& body, const char* key)
-{
-    const auto found = body.is_object() ? body.find(key) : body.end();
-    if (!body.is_object() || found == body.end() || !found->is_string()) {
-        return {};
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
 
 std::string iso(qint64 ms)
 {
@@ -82,8 +74,8 @@ bool LoopbackAccountDirectory::hasAcceptedLegalDocuments(const QString& accountI
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::registerAccount(const Json& body)
 {
-    const QString email = text(body, "email").trimmed().toLower();
-    const QString password = text(body, "password");
+    const QString email = textField(body, "email").trimmed().toLower();
+    const QString password = textField(body, "password");
     if (!email.contains(QLatin1Char('@'))) {
         return error(422, QStringLiteral("invalid_email"));
     }
@@ -98,7 +90,7 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::registerAccount(const
     account.userId = nextId("user");
     account.email = email;
     account.password = password;
-    account.displayName = text(body, "displayName").trimmed();
+    account.displayName = textField(body, "displayName").trimmed();
     account.verificationCode = QStringLiteral("%1").arg(100000 + (sequence_ * 7919) % 900000, 6, 10, QLatin1Char('0'));
     if (body.contains("legalAcceptance") && body["legalAcceptance"].is_object()) {
         account.legalAcceptance = body["legalAcceptance"];
@@ -113,8 +105,8 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::registerAccount(const
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::confirmEmailVerification(const Json& body)
 {
-    Account* account = find(text(body, "email"));
-    if (!account || text(body, "code").trimmed() != account->verificationCode) {
+    Account* account = find(textField(body, "email"));
+    if (!account || textField(body, "code").trimmed() != account->verificationCode) {
         return error(400, QStringLiteral("invalid_verification_code"));
     }
     account->verified = true;
@@ -126,7 +118,7 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::confirmEmailVerificat
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::resendEmailVerification(const Json& body)
 {
-    Account* account = find(text(body, "email"));
+    Account* account = find(textField(body, "email"));
     if (!account) {
         return error(404, QStringLiteral("account_not_found"));
     }
@@ -167,19 +159,19 @@ Json LoopbackAccountDirectory::sessionFor(const Account& account, const QString&
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::login(const Json& body)
 {
-    Account* account = find(text(body, "email"));
-    if (!account || account->password != text(body, "password")) {
+    Account* account = find(textField(body, "email"));
+    if (!account || account->password != textField(body, "password")) {
         return error(401, QStringLiteral("Invalid-Credentials"), QStringLiteral("Unauthorized"));
     }
     if (!account->verified) {
         return error(403, QStringLiteral("email_not_verified"));
     }
-    return {200, sessionFor(*account, text(body, "clientDeviceId"))};
+    return {200, sessionFor(*account, textField(body, "clientDeviceId"))};
 }
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::refresh(const Json& body)
 {
-    const auto found = refreshTokens_.find(text(body, "refreshToken"));
+    const auto found = refreshTokens_.find(textField(body, "refreshToken"));
     if (found == refreshTokens_.end()) {
         return error(401, QStringLiteral("invalid_refresh_token"));
     }
@@ -194,7 +186,7 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::refresh(const Json& b
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::logout(const Json& body)
 {
-    refreshTokens_.remove(text(body, "refreshToken"));
+    refreshTokens_.remove(textField(body, "refreshToken"));
     return {200, Json::object()};
 }
 
@@ -203,7 +195,7 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::requestPasswordReset(
     Json answer = Json::object();
     answer["status"] = "sent";
     answer["retryAfterSeconds"] = 60;
-    if (Account* account = find(text(body, "email"))) {
+    if (Account* account = find(textField(body, "email"))) {
         account->passwordResetCode =
             QStringLiteral("%1").arg(100000 + (++sequence_ * 104729) % 900000, 6, 10, QLatin1Char('0'));
     }
@@ -213,11 +205,11 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::requestPasswordReset(
 
 LoopbackAccountDirectory::Answer LoopbackAccountDirectory::confirmPasswordReset(const Json& body)
 {
-    Account* account = find(text(body, "email"));
-    if (!account || !account->passwordResetCode || text(body, "code") != *account->passwordResetCode) {
+    Account* account = find(textField(body, "email"));
+    if (!account || !account->passwordResetCode || textField(body, "code") != *account->passwordResetCode) {
         return error(400, QStringLiteral("invalid_password_reset_code"));
     }
-    const QString password = text(body, "newPassword");
+    const QString password = textField(body, "newPassword");
     if (password.size() < 8 || password.size() > 128) {
         return error(422, QStringLiteral("password_validation_failed"));
     }
@@ -253,15 +245,15 @@ LoopbackAccountDirectory::Answer LoopbackAccountDirectory::acceptLegalDocuments(
             account = &candidate;
         }
     }
-    if (!account || text(body, "termsVersion").isEmpty() || text(body, "acceptanceTextHash").isEmpty()) {
+    if (!account || textField(body, "termsVersion").isEmpty() || textField(body, "acceptanceTextHash").isEmpty()) {
         return error(400, QStringLiteral("invalid_request"));
     }
     account->legalAcceptance = body;
     account->legalAcceptedAt = now_();
     Json answer = Json::object();
     answer["status"] = "accepted";
-    answer["termsVersion"] = text(body, "termsVersion").toStdString();
-    answer["privacyVersion"] = text(body, "privacyVersion").toStdString();
+    answer["termsVersion"] = textField(body, "termsVersion").toStdString();
+    answer["privacyVersion"] = textField(body, "privacyVersion").toStdString();
     answer["acceptedAt"] = iso(*account->legalAcceptedAt);
     return {200, answer};
 }

@@ -1,26 +1,13 @@
 #include "support/loopback_sync_library.h"
 
+#include "support/loopback_json_fields.h"
+
 #include <algorithm>
 
 namespace quillory::testing {
 namespace {
 
 using Json = LoopbackSyncLibrary::Json;
-
-QString text(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
-
-std::optional<qint64> integer(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number_integer()) {
-        return std::nullopt;
-    }
-    return found->get<qint64>();
-}
 
 const QSet<QString>& entityTypes()
 {
@@ -87,20 +74,20 @@ Json LoopbackSyncLibrary::applyMutations(Generation& generation, const Json& mut
 
 Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation, qint64 now)
 {
-    const QString id = text(mutation, "clientMutationId");
+    const QString id = textField(mutation, "clientMutationId");
     if (const auto applied = generation.applied.constFind(id); applied != generation.applied.cend()) {
         // A mutation sent again (its answer was lost) gets the answer it got the first time.
         Json again = result(id, "success");
         again["resolvedRowVersion"] = *applied;
         return again;
     }
-    const QString type = text(mutation, "entityType");
-    const QString entityId = text(mutation, "entityId");
-    const QString operation = text(mutation, "operation");
+    const QString type = textField(mutation, "entityType");
+    const QString entityId = textField(mutation, "entityId");
+    const QString operation = textField(mutation, "operation");
     if (!entityTypes().contains(type) || !isKnownOperation(operation) || entityId.isEmpty()) {
         return failure(id, "permanentFailure", "unsupported_operation", "The server does not support this change.");
     }
-    const QString dependency = text(mutation, "dependencyMutationId");
+    const QString dependency = textField(mutation, "dependencyMutationId");
     if (!dependency.isEmpty() && !generation.applied.contains(dependency)) {
         Json retry = failure(id, "retryableFailure", "dependency_not_applied",
                              "The change it depends on has not reached the server yet.");
@@ -110,7 +97,7 @@ Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation,
     const QString key = entityKey(type, entityId);
     const auto existing = generation.entities.find(key);
     const bool exists = existing != generation.entities.end() && !existing->deletedAt;
-    const std::optional<qint64> base = integer(mutation, "baseRowVersion");
+    const std::optional<qint64> base = integerField(mutation, "baseRowVersion");
 
     if (operation == QStringLiteral("create") && exists) {
         return failure(id, "permanentFailure", "entity_already_exists", "The entity already exists on the server.");
@@ -163,7 +150,7 @@ Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation,
                                         .rowVersion = entity.rowVersion,
                                         .deletedAt = entity.deletedAt,
                                         .snapshot = entity.snapshot,
-                                        .originDeviceId = text(mutation, "deviceId"),
+                                        .originDeviceId = textField(mutation, "deviceId"),
                                         .committedAt = now});
     everHadCommits_ = true;
     generation.applied.insert(id, entity.rowVersion);

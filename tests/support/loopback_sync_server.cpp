@@ -1,5 +1,7 @@
 #include "support/loopback_sync_server.h"
 
+#include "support/loopback_json_fields.h"
+
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -10,26 +12,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Response = LoopbackHttpServer::Response;
 
-QString text(const Json& object, const char* key)
-{
-    const auto found = object.is_object() ? object.find(key) : object.end();
-    return object.is_object() && found != object.end() && found->is_string()
-               ? QString::fromStdString(found->get<std::string>())
-               : QString();
-}
-
-std::optional<qint64> integer(const Json& object, const char* key)
-{
-    const auto found = object.is_object() ? object.find(key) : object.end();
-    if (!object.is_object() || found == object.end() || !found->is_number_integer()) {
-        return std::nullopt;
-    }
-    return found->get<qint64>();
-}
-
 qint64 visibleCount(const Json& counts, const char* key)
 {
-    return integer(counts, key).value_or(0);
+    return integerField(counts, key).value_or(0);
 }
 
 } // namespace
@@ -119,8 +104,8 @@ Response LoopbackSyncServer::handleAccount(const QByteArray& path, const Json& b
     if (post && path == "auth/register") {
         const Answer answer = accounts_.registerAccount(body);
         if (answer.status < 300 && mail_) {
-            mail_(text(body, "email").trimmed().toLower(),
-                  QStringLiteral("verification code %1").arg(verificationCodeFor(text(body, "email"))));
+            mail_(textField(body, "email").trimmed().toLower(),
+                  QStringLiteral("verification code %1").arg(verificationCodeFor(textField(body, "email"))));
         }
         return toResponse(answer);
     }
@@ -139,15 +124,15 @@ Response LoopbackSyncServer::handleAccount(const QByteArray& path, const Json& b
     if (post && path == "auth/email-verification/resend") {
         const Answer answer = accounts_.resendEmailVerification(body);
         if (answer.status < 300 && mail_) {
-            mail_(text(body, "email").trimmed().toLower(),
-                  QStringLiteral("verification code %1").arg(verificationCodeFor(text(body, "email"))));
+            mail_(textField(body, "email").trimmed().toLower(),
+                  QStringLiteral("verification code %1").arg(verificationCodeFor(textField(body, "email"))));
         }
         return toResponse(answer);
     }
     if (post && path == "auth/password-reset/request") {
         const Answer answer = accounts_.requestPasswordReset(body);
-        if (const QString code = passwordResetCodeFor(text(body, "email")); !code.isEmpty() && mail_) {
-            mail_(text(body, "email").trimmed().toLower(), QStringLiteral("password reset code %1").arg(code));
+        if (const QString code = passwordResetCodeFor(textField(body, "email")); !code.isEmpty() && mail_) {
+            mail_(textField(body, "email").trimmed().toLower(), QStringLiteral("password reset code %1").arg(code));
         }
         return toResponse(answer);
     }
@@ -198,7 +183,7 @@ Response LoopbackSyncServer::handleSync(const QByteArray& path, const Json& body
     }
     const bool post = request.method == "POST";
     if (post && (path == "push" || path == "pull")) {
-        if (integer(body, "syncProtocolVersion") != 2) {
+        if (integerField(body, "syncProtocolVersion") != 2) {
             Json extra = Json::object();
             extra["requiredAction"] = "client_update_required";
             return syncError(426, "client_update_required", extra);
@@ -209,7 +194,7 @@ Response LoopbackSyncServer::handleSync(const QByteArray& path, const Json& body
             extra["restoreId"] = library.restore()->restoreId.toStdString();
             return syncError(409, "restore_in_progress", extra);
         }
-        const QString generation = text(body, "syncGenerationId");
+        const QString generation = textField(body, "syncGenerationId");
         if (generation != library.active().id) {
             Json extra = Json::object();
             extra["currentGenerationId"] = library.active().id.toStdString();
@@ -226,16 +211,16 @@ Response LoopbackSyncServer::handleSync(const QByteArray& path, const Json& body
             answer["results"] = library.push(*mutations, now);
             return respond(200, answer);
         }
-        const qint64 limit = std::clamp<qint64>(integer(body, "limit").value_or(200), 1, 1000);
-        return respond(200, library.pull(integer(body, "afterCommitId").value_or(0), limit));
+        const qint64 limit = std::clamp<qint64>(integerField(body, "limit").value_or(200), 1, 1000);
+        return respond(200, library.pull(integerField(body, "afterCommitId").value_or(0), limit));
     }
     if (post && path == "restore-reset/start") {
-        const QString clientRestoreId = text(body, "clientRestoreId");
+        const QString clientRestoreId = textField(body, "clientRestoreId");
         if (clientRestoreId.trimmed().isEmpty()) {
             return syncError(400, "invalid_request");
         }
         const LoopbackSyncLibrary::Restore& restore =
-            library.startRestore(clientRestoreId, text(body, "deviceId"), nextId("restore"), nextId("gen"));
+            library.startRestore(clientRestoreId, textField(body, "deviceId"), nextId("restore"), nextId("gen"));
         Json answer = Json::object();
         answer["restoreId"] = restore.restoreId.toStdString();
         answer["syncGenerationId"] = restore.next.id.toStdString();
@@ -254,7 +239,7 @@ Response LoopbackSyncServer::handleSync(const QByteArray& path, const Json& body
         if (!restore || restore->completed) {
             return syncError(404, "restore_not_found");
         }
-        if (text(body, "syncGenerationId") != restore->next.id) {
+        if (textField(body, "syncGenerationId") != restore->next.id) {
             Json extra = Json::object();
             extra["currentGenerationId"] = restore->next.id.toStdString();
             return syncError(409, "sync_generation_mismatch", extra);

@@ -1,28 +1,23 @@
 #include "application/search/workspace_quick_search_sidebar_scope.h"
 
+#include "application/search/workspace_quick_search_signature_separators.h"
+
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace quillory {
-namespace {
-
-const QChar kFieldSeparator(u'\u0000');
-const QChar kItemSeparator(u'\u0001');
-const QChar kPartSeparator(u'\u0002');
-
-} // namespace
 
 QString WorkspaceQuickSearchConversationCardScope::signature() const
 {
-    return conversationId + kFieldSeparator + title + kFieldSeparator + preview;
+    return conversationId + kQuickSearchFieldSeparator + title + kQuickSearchFieldSeparator + preview;
 }
 
 QString WorkspaceQuickSearchSidebarResultEntryScope::signature() const
 {
-    return entryId + kFieldSeparator + sidebarResultRevealId + kFieldSeparator + text + kFieldSeparator +
-           conversationId.value_or(QString());
+    return entryId + kQuickSearchFieldSeparator + sidebarResultRevealId + kQuickSearchFieldSeparator + text +
+           kQuickSearchFieldSeparator + conversationId.value_or(QString());
 }
 
 QString WorkspaceQuickSearchSidebarScope::signature() const
@@ -35,7 +30,7 @@ QString WorkspaceQuickSearchSidebarScope::signature() const
     for (const WorkspaceQuickSearchSidebarResultEntryScope& entry : resultEntries) {
         results.append(entry.signature());
     }
-    return cards.join(kItemSeparator) + kPartSeparator + results.join(kItemSeparator);
+    return cards.join(kQuickSearchItemSeparator) + kQuickSearchPartSeparator + results.join(kQuickSearchItemSeparator);
 }
 
 bool WorkspaceQuickSearchSidebarResultEntryScope::hasSameSignatureAs(

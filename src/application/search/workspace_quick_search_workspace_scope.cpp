@@ -1,19 +1,14 @@
 #include "application/search/workspace_quick_search_workspace_scope.h"
 
+#include "application/search/workspace_quick_search_signature_separators.h"
+
 #include <QStringList>
 
 namespace quillory {
-namespace {
-
-const QChar kFieldSeparator(u'\u0000');
-const QChar kItemSeparator(u'\u0001');
-const QChar kPartSeparator(u'\u0002');
-
-} // namespace
 
 QString WorkspaceQuickSearchDialogScope::signature() const
 {
-    return dialogId + kFieldSeparator + text;
+    return dialogId + kQuickSearchFieldSeparator + text;
 }
 
 QString WorkspaceQuickSearchWorkspaceScope::signature() const
@@ -24,8 +19,8 @@ QString WorkspaceQuickSearchWorkspaceScope::signature() const
     }
     return QStringList{conversationId.value_or(QString()), title, includesComposer ? composerText : QString(),
                        includesComposer ? QStringLiteral("true") : QStringLiteral("false"),
-                       dialogSignatures.join(kItemSeparator)}
-        .join(kPartSeparator);
+                       dialogSignatures.join(kQuickSearchItemSeparator)}
+        .join(kQuickSearchPartSeparator);
 }
 
 bool WorkspaceQuickSearchWorkspaceScope::hasSameSignatureAs(const WorkspaceQuickSearchWorkspaceScope& other) const
@@ -51,7 +46,7 @@ QString WorkspaceQuickSearchNotepadBarEntryScope::entryId() const
 
 QString WorkspaceQuickSearchNotepadBarEntryScope::signature() const
 {
-    return entryId() + kFieldSeparator + text;
+    return entryId() + kQuickSearchFieldSeparator + text;
 }
 
 QString WorkspaceQuickSearchNotepadBarScope::signature() const
@@ -60,7 +55,7 @@ QString WorkspaceQuickSearchNotepadBarScope::signature() const
     for (const WorkspaceQuickSearchNotepadBarEntryScope& entry : entries) {
         signatures.append(entry.signature());
     }
-    return signatures.join(kItemSeparator);
+    return signatures.join(kQuickSearchItemSeparator);
 }
 
 } // namespace quillory

@@ -4,6 +4,9 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace quillory {
 
@@ -19,5 +22,14 @@ struct SyncEntityReference {
         return qHashMulti(seed, static_cast<int>(reference.entityType), reference.entityId);
     }
 };
+
+// Appends a reference of type `entityType` for each of `ids`, in order.
+inline void appendSyncEntityReferences(std::vector<SyncEntityReference>& references, SyncEntityType entityType,
+                                       const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        references.push_back({entityType, id});
+    }
+}
 
 } // namespace quillory

@@ -33,7 +33,7 @@ const QSet<QString>& quickSearchTables()
     return tables;
 }
 
-QString visibleDialogsSql()
+QString conversationDialogsSql()
 {
     QStringList lines = {QStringLiteral("SELECT d.*"), QStringLiteral("FROM dialogs d"),
                          QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
@@ -160,7 +160,7 @@ std::vector<Dialog> DialogRepository::listDialogsForConversation(SqliteConnectio
 std::vector<Dialog> DialogRepository::listVisibleDialogsForConversation(SqliteConnection& connection,
                                                                         const QString& conversationId)
 {
-    static const QString sql = visibleDialogsSql();
+    static const QString sql = conversationDialogsSql();
     return readRecords<TableRowColumns<Dialog>>(connection, sql, {conversationId});
 }
 

@@ -9,7 +9,7 @@
 namespace quillory {
 namespace {
 
-constexpr int kCandidatePageSize = 64;
+constexpr int kSnippetCandidatePageSize = 64;
 constexpr int kLiteralScanLimit = 64;
 
 const QString kRankedSql = QStringLiteral("SELECT f.snippet_id AS snippet_id, s.title AS title,\n"
@@ -59,7 +59,7 @@ std::vector<SnippetSearchResult> caseSensitiveHits(SqliteConnection& connection,
             const int title = reader.position(QStringLiteral("title"));
             const int content = reader.position(QStringLiteral("content"));
             return [&, id, title, content, examined = 0]() mutable {
-                if (++examined % kCandidatePageSize == 0) {
+                if (++examined % kSnippetCandidatePageSize == 0) {
                     cancellation.throwIfCancelled();
                 }
                 const QString titleText = reader.text(title);

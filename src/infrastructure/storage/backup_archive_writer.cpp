@@ -20,7 +20,7 @@
 namespace quillory {
 namespace {
 
-struct PlannedEntry {
+struct PlannedArchiveEntry {
     QString sourcePath;
     QString entryName;
     bool isDirectory = false;
@@ -35,7 +35,7 @@ bool isLeftOutAtTopLevel(const QString& name)
 }
 
 void planDirectory(const QString& directory, const QString& entryPrefix, bool topLevel, const QSet<QString>& skipped,
-                   std::vector<PlannedEntry>& plan)
+                   std::vector<PlannedArchiveEntry>& plan)
 {
     const QFileInfoList children = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -55,7 +55,7 @@ void planDirectory(const QString& directory, const QString& entryPrefix, bool to
 }
 
 // Names the folder and the cause, never the unfinished archive (it is deleted) or minizip's code.
-[[noreturn]] void failWriting(const QString& archivePath)
+[[noreturn]] void failWritingArchive(const QString& archivePath)
 {
     const int error = errno;
     const QString folder = PosixPath::parent(archivePath);
@@ -75,7 +75,7 @@ public:
         zip_.setUtf8Enabled(true);
         zip_.setZip64Enabled(true);
         if (!zip_.open(QuaZip::mdCreate)) {
-            failWriting(archivePath_);
+            failWritingArchive(archivePath_);
         }
     }
 
@@ -86,18 +86,18 @@ public:
         }
     }
 
-    void addDirectory(const PlannedEntry& entry)
+    void addDirectory(const PlannedArchiveEntry& entry)
     {
         QuaZipFile output(&zip_);
         const QuaZipNewInfo info(entry.entryName, entry.sourcePath);
         if (!output.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0)) {
-            failWriting(archivePath_);
+            failWritingArchive(archivePath_);
         }
         output.close();
         check(output);
     }
 
-    void addFile(const PlannedEntry& entry)
+    void addFile(const PlannedArchiveEntry& entry)
     {
         QFile source(entry.sourcePath);
         if (!source.open(QIODevice::ReadOnly)) {
@@ -107,7 +107,7 @@ public:
         QuaZipFile output(&zip_);
         const QuaZipNewInfo info(entry.entryName, entry.sourcePath);
         if (!output.open(QIODevice::WriteOnly, info)) {
-            failWriting(archivePath_);
+            failWritingArchive(archivePath_);
         }
         while (true) {
             const qint64 read = source.read(buffer_.data(), buffer_.size());
@@ -119,7 +119,7 @@ public:
                 break;
             }
             if (output.write(buffer_.constData(), read) != read) {
-                failWriting(archivePath_);
+                failWritingArchive(archivePath_);
             }
             doneBytes_ += read;
             if (progress_) {
@@ -134,7 +134,7 @@ public:
     {
         zip_.close();
         if (zip_.getZipError() != 0) {
-            failWriting(archivePath_);
+            failWritingArchive(archivePath_);
         }
     }
 
@@ -142,7 +142,7 @@ private:
     void check(const QuaZipFile& output)
     {
         if (output.getZipError() != 0) {
-            failWriting(archivePath_);
+            failWritingArchive(archivePath_);
         }
     }
 
@@ -164,17 +164,17 @@ void BackupArchiveWriter::write(const QString& rootPath, const QString& archiveP
     for (const QString& path : skippedPaths) {
         skipped << PosixPath::normalize(path);
     }
-    std::vector<PlannedEntry> plan;
+    std::vector<PlannedArchiveEntry> plan;
     planDirectory(rootPath, topFolder + QLatin1Char('/'), true, skipped, plan);
     plan.push_back({snapshotPath, topFolder + QLatin1Char('/') + AppStorageLayout::kDatabaseFileName, false,
                     QFileInfo(snapshotPath).size()});
 
     qint64 totalBytes = 0;
-    for (const PlannedEntry& entry : plan) {
+    for (const PlannedArchiveEntry& entry : plan) {
         totalBytes += entry.size;
     }
     ArchiveOutput output(archivePath, totalBytes, progress);
-    for (const PlannedEntry& entry : plan) {
+    for (const PlannedArchiveEntry& entry : plan) {
         if (entry.isDirectory) {
             output.addDirectory(entry);
         } else {

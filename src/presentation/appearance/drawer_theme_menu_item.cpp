@@ -13,7 +13,7 @@ namespace quillory {
 namespace {
 
 constexpr int kSwatchGap = 10;
-constexpr int kCheckSize = 16;
+constexpr int kThemeCheckSize = 16;
 
 } // namespace
 
@@ -39,12 +39,13 @@ void DrawerThemeMenuItem::paintEvent(QPaintEvent*)
     painter.setFont(AppTypography::font(AppTextStyle::labelLarge, font(), selected_ ? 700 : 600));
     painter.setPen(selected_ ? theme.scheme.primary : theme.scheme.onSurface);
     const int textLeft = 34 + kSwatchGap;
-    painter.drawText(QRect(textLeft, 0, width() - textLeft - kCheckSize - 8, height()),
+    painter.drawText(QRect(textLeft, 0, width() - textLeft - kThemeCheckSize - 8, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, label_);
     if (selected_) {
-        AppGlyphPainter::paint(painter, AppGlyph::check,
-                               QRectF(width() - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize),
-                               theme.scheme.primary);
+        AppGlyphPainter::paint(
+            painter, AppGlyph::check,
+            QRectF(width() - kThemeCheckSize, (height() - kThemeCheckSize) / 2.0, kThemeCheckSize, kThemeCheckSize),
+            theme.scheme.primary);
     }
 }
 

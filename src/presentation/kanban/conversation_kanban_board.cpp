@@ -36,7 +36,7 @@ using Texts = ConversationKanbanBoardTexts;
 
 constexpr int kEmptyBoardSymbolSize = 48;
 
-QLabel* plainLabel(const QString& key)
+QLabel* boardMessageLabel(const QString& key)
 {
     auto* label = new QLabel;
     label->setObjectName(key);
@@ -145,12 +145,12 @@ QWidget* ConversationKanbanBoard::buildMessage(const QString& key, QLabel*& titl
     message->setObjectName(key);
     auto* layout = new QVBoxLayout(message);
     layout->addStretch(1);
-    title = plainLabel(key + QStringLiteral("Title"));
+    title = boardMessageLabel(key + QStringLiteral("Title"));
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.2);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
-    text = plainLabel(key + QStringLiteral("Text"));
+    text = boardMessageLabel(key + QStringLiteral("Text"));
     text->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(title);
     layout->addWidget(text);

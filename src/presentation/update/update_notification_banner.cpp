@@ -12,11 +12,11 @@
 namespace quillory {
 namespace {
 
-constexpr int kIconSize = 22;
-constexpr int kIconGap = 12;
+constexpr int kBannerIconSize = 22;
+constexpr int kBannerIconGap = 12;
 constexpr int kRowGap = 12;
 constexpr int kStackedGap = 8;
-constexpr int kButtonGap = 8;
+constexpr int kBannerButtonGap = 8;
 
 } // namespace
 
@@ -34,15 +34,15 @@ UpdateNotificationBanner::UpdateNotificationBanner(QWidget* parent)
     auto* icon = new QLabel(messagePart_);
     icon->setObjectName(QStringLiteral("websiteUpdateNoticeIcon"));
     icon->setAccessibleName(QStringLiteral("Update available"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(kIconSize, kIconSize));
-    icon->setFixedSize(kIconSize, kIconSize);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(kBannerIconSize, kBannerIconSize));
+    icon->setFixedSize(kBannerIconSize, kBannerIconSize);
     // The version comes from the feed: shown as it is, never as markup.
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setObjectName(QStringLiteral("websiteUpdateNoticeMessage"));
     auto* messageRow = new QHBoxLayout(messagePart_);
     messageRow->setContentsMargins(0, 0, 0, 0);
-    messageRow->setSpacing(kIconGap);
+    messageRow->setSpacing(kBannerIconGap);
     messageRow->addWidget(icon);
     messageRow->addWidget(message_, 1);
 
@@ -53,7 +53,7 @@ UpdateNotificationBanner::UpdateNotificationBanner(QWidget* parent)
     openButton_->setDefault(true);
     auto* buttons = new QHBoxLayout(buttonPart_);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(kButtonGap);
+    buttons->setSpacing(kBannerButtonGap);
     buttons->addStretch(1);
     buttons->addWidget(remindButton);
     buttons->addWidget(openButton_);

@@ -12,7 +12,7 @@ namespace quillory {
 namespace {
 
 constexpr qreal kRadius = 9;
-constexpr int kVerticalPadding = 5;
+constexpr int kSegmentVerticalPadding = 5;
 
 } // namespace
 
@@ -33,7 +33,7 @@ QSize SegmentButton::sizeHint() const
 {
     // One line, never wrapped or cut: the label's own width plus the padding.
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * padding_ + 2, metrics.height() + 2 * kVerticalPadding + 2};
+    return {metrics.horizontalAdvance(text()) + 2 * padding_ + 2, metrics.height() + 2 * kSegmentVerticalPadding + 2};
 }
 
 SegmentButton::Look SegmentButton::lookOf(const AppThemeData& theme, bool chosen, bool hovered)

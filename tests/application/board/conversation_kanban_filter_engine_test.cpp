@@ -31,7 +31,7 @@ QStringList idsOf(const std::vector<ConversationSummary>& summaries)
     return ids;
 }
 
-const std::vector<ConversationSummary>& library()
+const std::vector<ConversationSummary>& filterLibrary()
 {
     static const std::vector<ConversationSummary> summaries = {
         task("t1", "p-alpha", "DRAFT", QStringLiteral("Alpha  beta plan")),
@@ -57,7 +57,7 @@ class ConversationKanbanFilterEngineTest : public ::testing::TestWithParam<Filte
 TEST_P(ConversationKanbanFilterEngineTest, NarrowsToScopeThenQuery)
 {
     const FilterCase& c = GetParam();
-    const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(library(), c.filters);
+    const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(filterLibrary(), c.filters);
     EXPECT_EQ(result.totalCount, 5);
     EXPECT_EQ(idsOf(result.scopedSummaries), c.scoped);
     EXPECT_EQ(idsOf(result.visibleSummaries), c.visible);

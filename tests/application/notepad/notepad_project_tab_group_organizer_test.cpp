@@ -5,7 +5,7 @@
 namespace quillory {
 namespace {
 
-ConversationListOrderRecord task(const QString& id, const QString& project, bool pinned = false)
+ConversationListOrderRecord groupedTask(const QString& id, const QString& project, bool pinned = false)
 {
     ConversationListOrderRecord record;
     record.id = id;
@@ -35,15 +35,16 @@ QStringList idsOf(const NotepadProjectTabGroup& group)
 TEST(NotepadProjectTabGroupOrganizerTest, GroupsStandInTheOrderOfTheirFirstTaskWithPinnedTasksFirst)
 {
     const QList<Project> projects = {project("A", "Alpha"), project("B", "Beta"), project("C", "Gamma")};
-    const auto groups = NotepadProjectTabGroupOrganizer::group(
-        {task("b1", "B"), task("a1", "A"), task("b2", "B"), task("b3", "B", true), task("b4", "B", true)}, false,
-        projects);
+    const auto groups =
+        NotepadProjectTabGroupOrganizer::group({groupedTask("b1", "B"), groupedTask("a1", "A"), groupedTask("b2", "B"),
+                                                groupedTask("b3", "B", true), groupedTask("b4", "B", true)},
+                                               false, projects);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].label, "Beta");
     EXPECT_EQ(idsOf(groups[0]), (QStringList{"b3", "b4", "b1", "b2"}));
     EXPECT_EQ(groups[1].projectId, "A");
 
-    const auto everyProject = NotepadProjectTabGroupOrganizer::group({task("b1", "B")}, true, projects);
+    const auto everyProject = NotepadProjectTabGroupOrganizer::group({groupedTask("b1", "B")}, true, projects);
     ASSERT_EQ(everyProject.size(), 3u);
     EXPECT_EQ(everyProject[1].projectId, "A");
     EXPECT_EQ(everyProject[2].label, "Gamma");
@@ -52,8 +53,8 @@ TEST(NotepadProjectTabGroupOrganizerTest, GroupsStandInTheOrderOfTheirFirstTaskW
 
 TEST(NotepadProjectTabGroupOrganizerTest, UnlistedProjectsAreLabelledByKind)
 {
-    const auto groups =
-        NotepadProjectTabGroupOrganizer::group({task("x", "gone"), task("y", "project_no_project")}, false, {});
+    const auto groups = NotepadProjectTabGroupOrganizer::group(
+        {groupedTask("x", "gone"), groupedTask("y", "project_no_project")}, false, {});
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].label, "Unknown project");
     EXPECT_EQ(groups[1].label, "[No project]");

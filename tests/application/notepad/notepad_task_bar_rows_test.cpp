@@ -7,7 +7,7 @@ namespace {
 
 using Kind = NotepadTaskBarRow::Kind;
 
-ConversationListOrderRecord task(const QString& id, const QString& projectId)
+ConversationListOrderRecord barTask(const QString& id, const QString& projectId)
 {
     ConversationListOrderRecord record;
     record.id = id;
@@ -42,8 +42,8 @@ QStringList described(const std::vector<NotepadTaskBarRow>& rows)
 }
 
 const std::vector<NotepadProjectTabGroup> kGroups = {
-    {"p1", "Alpha", {task("a", "p1"), task("b", "p1")}},
-    {"p2", "Beta", {task("c", "p2")}},
+    {"p1", "Alpha", {barTask("a", "p1"), barTask("b", "p1")}},
+    {"p2", "Beta", {barTask("c", "p2")}},
 };
 
 const auto kBetaCollapsed = [](const QString& projectId) { return projectId == "p2"; };

@@ -9,7 +9,6 @@
 namespace quillory {
 namespace {
 
-using Kind = SidebarSearchResultsRow::Kind;
 using Entry = WorkspaceSearchResultsEntry;
 
 Entry tile(const QString& id)

@@ -7,6 +7,7 @@
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "local_delete_purge_fixture.h"
 #include "support/seeded_id_generator.h"
+#include "support/sync_test_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,8 @@ namespace quillory::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Disposition = SyncPullApplyDisposition;
+using ApplyDisposition = SyncPullApplyDisposition;
 
-const QString kAccount = QStringLiteral("account-1");
 const QString kThisDevice = QStringLiteral("device-this");
 const QString kOtherDevice = QStringLiteral("device-other");
 
@@ -69,7 +69,7 @@ SyncPullChange tombstone(SyncEntityType type, const QString& id, qint64 rowVersi
 
 class CanonicalSyncSnapshotApplierTest : public LocalDeletePurgeFixture {
 protected:
-    Disposition apply(const SyncPullChange& pulled)
+    ApplyDisposition apply(const SyncPullChange& pulled)
     {
         return runToCompletion(applier.applyChange(kAccount, pulled, kThisDevice, QStringLiteral("This Mac")));
     }
@@ -124,14 +124,14 @@ TEST_F(CanonicalSyncSnapshotApplierTest, WritesEachSupportedTypeUnderTheServersI
 {
     EXPECT_EQ(apply(change(SyncEntityType::project, QStringLiteral("srv-project"),
                            Json{{"name", "Work"}, {"createdAt", 1000}, {"updatedAt", 2000}})),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot("   "))),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("srv-prompt"),
                            promptSnapshot("srv-task", "needle in the prompt"))),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("srv-snippet"), snippetSnapshot())),
-              Disposition::applied);
+              ApplyDisposition::applied);
 
     EXPECT_EQ(library_.text(QStringLiteral("SELECT normalized_name FROM projects WHERE id = 'srv-project'")),
               QStringLiteral("work"));
@@ -151,7 +151,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, WritesEachSupportedTypeUnderTheServersI
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("srv-task")).empty()) << "nothing goes back to the server";
 
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot())),
-              Disposition::skippedStale)
+              ApplyDisposition::skippedStale)
         << "the same row version again";
 }
 
@@ -169,13 +169,13 @@ TEST_F(CanonicalSyncSnapshotApplierTest, LocalColumnsSurviveARemoteUpdate)
 
     Json moved = promptSnapshot("task-b", "moved");
     moved["currentVersionNumber"] = 9;
-    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-1"), moved, 2)), Disposition::applied);
+    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-1"), moved, 2)), ApplyDisposition::applied);
     EXPECT_EQ(prompt(QStringLiteral("prompt-1"))->currentVersionNumber, 4);
     EXPECT_EQ(task(QStringLiteral("task-a"))->dialogCount, 0);
     EXPECT_EQ(task(QStringLiteral("task-b"))->dialogCount, 1);
 
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-a"), taskSnapshot(), 2)),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_TRUE(task(QStringLiteral("task-a"))->archivedAt) << "archiving is this device's own";
 }
 
@@ -213,7 +213,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SnapshotFieldsOfTheWrongTypeFailTheChan
 
     Json integral = snippetSnapshot();
     integral["createdAt"] = 12.0;
-    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("integral"), integral)), Disposition::applied);
+    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("integral"), integral)), ApplyDisposition::applied);
     EXPECT_EQ(count(QStringLiteral("SELECT created_at FROM snippets WHERE id = 'integral'")), 12);
 }
 
@@ -223,8 +223,8 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SkipsWhatItMustNotApplyWithAWarning)
     SyncPullChange unknown = change(SyncEntityType::tag, QStringLiteral("thing-1"), Json::object());
     unknown.entityType = std::nullopt;
     unknown.rawEntityType = QStringLiteral("gadget");
-    EXPECT_EQ(apply(tag), Disposition::skippedUnsupported);
-    EXPECT_EQ(apply(unknown), Disposition::skippedUnsupported);
+    EXPECT_EQ(apply(tag), ApplyDisposition::skippedUnsupported);
+    EXPECT_EQ(apply(unknown), ApplyDisposition::skippedUnsupported);
     const QStringList warnings = logLinesWith(QStringLiteral("sync pull skipped unsupported entity type"));
     ASSERT_EQ(warnings.size(), 2);
     for (const char* detail : {"\"entityType\":\"tag\"", "\"entityId\":\"tag-1\"", "\"operation\":\"upsert\"",
@@ -237,9 +237,9 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SkipsWhatItMustNotApplyWithAWarning)
     library_.insertConversation(QStringLiteral("unassigned"));
     EXPECT_EQ(apply(change(SyncEntityType::project, QStringLiteral("project_no_project"),
                            Json{{"name", "Renamed"}, {"createdAt", 1}, {"updatedAt", 2}}, 2)),
-              Disposition::skippedUnsupported);
+              ApplyDisposition::skippedUnsupported);
     EXPECT_EQ(apply(tombstone(SyncEntityType::project, QStringLiteral("project_no_project"), 3)),
-              Disposition::skippedUnsupported);
+              ApplyDisposition::skippedUnsupported);
     EXPECT_TRUE(task(QStringLiteral("unassigned")));
     EXPECT_EQ(library_.text(QStringLiteral("SELECT name FROM projects WHERE id = 'project_no_project'")),
               QStringLiteral("[No project]"));
@@ -255,7 +255,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, DirtyLocalTaskIsCopiedAsideBeforeTheRem
     recordLocalChange(SyncEntityType::conversation, QStringLiteral("task-1"));
 
     const SyncPullChange remote = change(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2);
-    EXPECT_EQ(apply(remote), Disposition::applied);
+    EXPECT_EQ(apply(remote), ApplyDisposition::applied);
 
     EXPECT_EQ(task(QStringLiteral("task-1"))->title, QStringLiteral("Remote title"));
     const QString copyId =
@@ -279,7 +279,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, DirtyLocalTaskIsCopiedAsideBeforeTheRem
               2);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("task-1")).empty());
 
-    EXPECT_EQ(apply(remote), Disposition::skippedStale);
+    EXPECT_EQ(apply(remote), ApplyDisposition::skippedStale);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM conversations WHERE conflict_origin_conversation_id = "
                                    "'task-1'")),
               1)
@@ -297,7 +297,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, ThisDevicesEchoOnlyRebasesItsQueuedWork
 
     EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-1"), promptSnapshot("task-1", "echo"), 3,
                            QStringLiteral(" device-this "))),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_EQ(prompt(QStringLiteral("prompt-1"))->draftText, QStringLiteral("typed here"));
     const std::vector<PendingMutation> pending = library_.mutationsFor(QStringLiteral("prompt-1"));
     ASSERT_EQ(pending.size(), 1U);
@@ -314,7 +314,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, RemoteVersionWinsOverALocalDeleteOrAnUn
     library_.markSynced(QStringLiteral("conversation"), QStringLiteral("task-1"), 1);
     recordLocalChange(SyncEntityType::conversation, QStringLiteral("task-1"), PendingMutationOperation::deleteEntity);
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2)),
-              Disposition::applied);
+              ApplyDisposition::applied);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("task-1")).empty());
     EXPECT_EQ(task(QStringLiteral("task-1"))->title, QStringLiteral("Remote title"));
     EXPECT_EQ(count(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = 'task-1'")), 0);
@@ -323,7 +323,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, RemoteVersionWinsOverALocalDeleteOrAnUn
     recordLocalChange(SyncEntityType::snippet, QStringLiteral("snippet-1"));
     Json newer = snippetSnapshot();
     newer["content"] = "Remote words";
-    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("snippet-1"), newer, 2)), Disposition::applied);
+    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("snippet-1"), newer, 2)), ApplyDisposition::applied);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("snippet-1")).empty());
     EXPECT_EQ(library_.text(QStringLiteral("SELECT content FROM snippets WHERE id = 'snippet-1'")),
               QStringLiteral("Remote words"));
@@ -342,7 +342,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, ConflictIsStagedWithTheLocalPictureWhen
     });
 
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-gone"), taskSnapshot(), 2)),
-              Disposition::stagedConflict);
+              ApplyDisposition::stagedConflict);
     const QString local = library_.text(QStringLiteral(
         "SELECT local_snapshot_json FROM conflict_staging WHERE id = 'pull-staleWrite:conversation:task-gone'"));
     const Json parsed = Json::parse(local.toStdString());
@@ -364,7 +364,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, AcknowledgedDeleteSupersedesOlderSnapsh
             "VALUES ('account-1', 'conversation', 'task-deleted', 'conversation', 'task-deleted', 4, 900)"));
     });
     EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-deleted"), taskSnapshot(), 3)),
-              Disposition::skippedStale);
+              ApplyDisposition::skippedStale);
     EXPECT_FALSE(task(QStringLiteral("task-deleted")));
     EXPECT_EQ(logLinesWith(QStringLiteral("sync pull skipped snapshot superseded by acknowledged delete")).size(), 1);
 
@@ -372,11 +372,12 @@ TEST_F(CanonicalSyncSnapshotApplierTest, AcknowledgedDeleteSupersedesOlderSnapsh
     // takes the barrier rows away.
     EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-under"),
                            promptSnapshot("task-deleted", "late"), 2)),
-              Disposition::skippedStale);
+              ApplyDisposition::skippedStale);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM acknowledged_delete_barriers WHERE deletion_root_entity_id "
                                    "= 'task-deleted'")),
               2);
-    EXPECT_EQ(apply(tombstone(SyncEntityType::conversation, QStringLiteral("task-deleted"), 5)), Disposition::applied);
+    EXPECT_EQ(apply(tombstone(SyncEntityType::conversation, QStringLiteral("task-deleted"), 5)),
+              ApplyDisposition::applied);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM acknowledged_delete_barriers")), 0);
 }
 
@@ -390,7 +391,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, RemoteDeleteOfATaskWithAnUnsentPromptKe
     library_.markSynced(QStringLiteral("dialog"), QStringLiteral("prompt-1"), 1);
     recordLocalChange(SyncEntityType::dialog, QStringLiteral("prompt-1"));
 
-    EXPECT_EQ(apply(tombstone(SyncEntityType::conversation, QStringLiteral("task-1"), 2)), Disposition::applied);
+    EXPECT_EQ(apply(tombstone(SyncEntityType::conversation, QStringLiteral("task-1"), 2)), ApplyDisposition::applied);
     EXPECT_FALSE(task(QStringLiteral("task-1")));
     EXPECT_FALSE(prompt(QStringLiteral("prompt-1")));
     EXPECT_EQ(library_.text(QStringLiteral("SELECT d.draft_text FROM dialogs d JOIN conversations c ON c.id = "

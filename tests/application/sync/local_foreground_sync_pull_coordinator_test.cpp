@@ -16,7 +16,7 @@
 namespace quillory::testing {
 namespace {
 
-using Disposition = ForegroundSyncPullDisposition;
+using PullDisposition = ForegroundSyncPullDisposition;
 
 class FixedContextProvider final : public SyncPushContextProvider {
 public:
@@ -74,7 +74,7 @@ protected:
         });
     }
 
-    Disposition pullNow()
+    PullDisposition pullNow()
     {
         return runToCompletion(coordinator.pullNowIfConfigured(SyncPullTrigger::manual)).disposition;
     }
@@ -95,21 +95,21 @@ TEST_F(LocalForegroundSyncPullCoordinatorTest, GatesAreAskedInTheirOrder)
         std::optional<SyncPushContext> context;
         LegalCloudAccessDisposition legal;
         std::optional<QString> token;
-        Disposition expected;
+        PullDisposition expected;
         int tokenReads;
     } cases[] = {
         {"no session", std::nullopt, LegalCloudAccessDisposition::allowed, QStringLiteral("t"),
-         Disposition::skippedMissingContext, 0},
+         PullDisposition::skippedMissingContext, 0},
         {"blank device", SyncPushContext{QStringLiteral("account-1"), QStringLiteral("  "), QString()},
-         LegalCloudAccessDisposition::allowed, QStringLiteral("t"), Disposition::skippedMissingContext, 0},
+         LegalCloudAccessDisposition::allowed, QStringLiteral("t"), PullDisposition::skippedMissingContext, 0},
         {"legal status unknown", contexts.context, LegalCloudAccessDisposition::statusUnavailable, QStringLiteral("t"),
-         Disposition::blockedLegalStatusUnavailable, 0},
+         PullDisposition::blockedLegalStatusUnavailable, 0},
         {"acceptance missing", contexts.context, LegalCloudAccessDisposition::acceptanceRequired, QStringLiteral("t"),
-         Disposition::blockedLegalAcceptanceRequired, 0},
+         PullDisposition::blockedLegalAcceptanceRequired, 0},
         {"no token", contexts.context, LegalCloudAccessDisposition::allowed, QStringLiteral(" "),
-         Disposition::skippedMissingToken, 1},
-        {"all there", contexts.context, LegalCloudAccessDisposition::allowed, QStringLiteral("t"), Disposition::pulled,
-         1},
+         PullDisposition::skippedMissingToken, 1},
+        {"all there", contexts.context, LegalCloudAccessDisposition::allowed, QStringLiteral("t"),
+         PullDisposition::pulled, 1},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -120,7 +120,7 @@ TEST_F(LocalForegroundSyncPullCoordinatorTest, GatesAreAskedInTheirOrder)
         transport.requests = 0;
         EXPECT_EQ(runToCompletion(gated.pullNowIfConfigured(SyncPullTrigger::startup)).disposition, testCase.expected);
         EXPECT_EQ(caseTokens.gets, testCase.tokenReads);
-        EXPECT_EQ(transport.requests, testCase.expected == Disposition::pulled ? 1 : 0);
+        EXPECT_EQ(transport.requests, testCase.expected == PullDisposition::pulled ? 1 : 0);
     }
     EXPECT_EQ(legal.forcedChecks, 0);
 }
@@ -128,18 +128,18 @@ TEST_F(LocalForegroundSyncPullCoordinatorTest, GatesAreAskedInTheirOrder)
 TEST_F(LocalForegroundSyncPullCoordinatorTest, RefusalsOfThePassBecomeDispositions)
 {
     transport.refuseForAcceptance = true;
-    EXPECT_EQ(pullNow(), Disposition::blockedLegalAcceptanceRequired);
+    EXPECT_EQ(pullNow(), PullDisposition::blockedLegalAcceptanceRequired);
     EXPECT_EQ(legal.marked, 1);
 
     transport.refuseForAcceptance = false;
     library_.write<void>([](WriteContext& context) {
         context.connection().execute(QStringLiteral("UPDATE sync_state SET sync_generation_id = NULL"));
     });
-    EXPECT_EQ(pullNow(), Disposition::blockedGenerationMismatch);
+    EXPECT_EQ(pullNow(), PullDisposition::blockedGenerationMismatch);
 
     DisabledForegroundSyncPullCoordinator disabled;
     EXPECT_EQ(runToCompletion(disabled.pullNowIfConfigured(SyncPullTrigger::resume)),
-              (ForegroundSyncPullOutcome{Disposition::skippedNotConfigured, std::nullopt}));
+              (ForegroundSyncPullOutcome{PullDisposition::skippedNotConfigured, std::nullopt}));
 }
 
 TEST_F(LocalForegroundSyncPullCoordinatorTest, CallsDuringAPassShareOneFurtherPass)
@@ -151,12 +151,12 @@ TEST_F(LocalForegroundSyncPullCoordinatorTest, CallsDuringAPassShareOneFurtherPa
     transport.hold->open();
 
     const ForegroundSyncPullOutcome outcome = runToCompletion(std::move(first));
-    EXPECT_EQ(outcome.disposition, Disposition::pulled);
+    EXPECT_EQ(outcome.disposition, PullDisposition::pulled);
     EXPECT_EQ(runToCompletion(std::move(second)), outcome);
     EXPECT_EQ(runToCompletion(std::move(third)), outcome);
     EXPECT_EQ(transport.requests, 2) << "the pass in flight, then exactly one more";
 
-    EXPECT_EQ(pullNow(), Disposition::pulled);
+    EXPECT_EQ(pullNow(), PullDisposition::pulled);
     EXPECT_EQ(transport.requests, 3) << "a later call starts a pass of its own";
 }
 

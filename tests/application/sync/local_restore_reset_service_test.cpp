@@ -13,6 +13,7 @@
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
 #include "support/seeded_id_generator.h"
+#include "support/sync_test_ids.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 namespace quillory::testing {
 namespace {
 
-const QString kAccount = QStringLiteral("account-1");
 const QString kOwner = QStringLiteral("client-restore-1");
 
 RestoreResetMarker runnableMarker(std::optional<QString> accountId = kAccount,

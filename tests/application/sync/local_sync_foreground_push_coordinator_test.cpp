@@ -14,9 +14,9 @@ namespace quillory::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Disposition = ForegroundSyncPushDisposition;
+using PushDisposition = ForegroundSyncPushDisposition;
 
-class FixedContextProvider final : public SyncPushContextProvider {
+class FixedPushContextProvider final : public SyncPushContextProvider {
 public:
     QCoro::Task<std::optional<SyncPushContext>> getCurrentContext() override
     {
@@ -26,7 +26,7 @@ public:
         SyncPushContext{QStringLiteral("account-1"), QStringLiteral("device-1"), QStringLiteral("Desk")};
 };
 
-class FixedCloudAccessGate final : public CloudAccessGate {
+class FixedPushCloudAccessGate final : public CloudAccessGate {
 public:
     QCoro::Task<LegalCloudAccessResult> checkCloudAccess(bool forceRefresh) override
     {
@@ -46,9 +46,9 @@ public:
 
     ForegroundSyncPushOutcome pushNow() { return runToCompletion(coordinator.pushNowIfConfigured(false)); }
 
-    FixedContextProvider contexts;
+    FixedPushContextProvider contexts;
     ScriptedTokenProvider tokens;
-    FixedCloudAccessGate legal;
+    FixedPushCloudAccessGate legal;
     LocalSyncForegroundPushCoordinator coordinator{service, contexts, tokens, legal};
 };
 
@@ -57,29 +57,29 @@ TEST_F(LocalSyncForegroundPushCoordinatorTest, NothingIsClaimedUntilContextLegal
     struct Case {
         const char* name;
         std::function<void(LocalSyncForegroundPushCoordinatorTest&)> arrange;
-        Disposition expected;
+        PushDisposition expected;
     };
     const Case cases[] = {
-        {"signed out", [](auto& test) { test.contexts.context.reset(); }, Disposition::skippedMissingContext},
+        {"signed out", [](auto& test) { test.contexts.context.reset(); }, PushDisposition::skippedMissingContext},
         {"blank device id", [](auto& test) { test.contexts.context->deviceId = QStringLiteral("  "); },
-         Disposition::skippedMissingContext},
+         PushDisposition::skippedMissingContext},
         {"blank account and no token either",
          [](auto& test) {
              test.contexts.context->accountId.clear();
              test.tokens = ScriptedTokenProvider(std::nullopt);
          },
-         Disposition::skippedMissingContext},
+         PushDisposition::skippedMissingContext},
         {"legal status unavailable",
          [](auto& test) { test.legal.result.disposition = LegalCloudAccessDisposition::statusUnavailable; },
-         Disposition::blockedLegalStatusUnavailable},
+         PushDisposition::blockedLegalStatusUnavailable},
         {"legal acceptance required",
          [](auto& test) { test.legal.result.disposition = LegalCloudAccessDisposition::acceptanceRequired; },
-         Disposition::blockedLegalAcceptanceRequired},
+         PushDisposition::blockedLegalAcceptanceRequired},
         {"no token", [](auto& test) { test.tokens = ScriptedTokenProvider(QStringLiteral(" ")); },
-         Disposition::skippedMissingToken},
+         PushDisposition::skippedMissingToken},
     };
     for (const Case& c : cases) {
-        contexts = FixedContextProvider();
+        contexts = FixedPushContextProvider();
         legal.result = {};
         tokens = ScriptedTokenProvider();
         c.arrange(*this);
@@ -95,7 +95,7 @@ TEST_F(LocalSyncForegroundPushCoordinatorTest, APassRunsForTheContextAndReportsI
 {
     const ForegroundSyncPushOutcome outcome = pushNow();
 
-    EXPECT_EQ(outcome.disposition, Disposition::pushed);
+    EXPECT_EQ(outcome.disposition, PushDisposition::pushed);
     EXPECT_EQ(outcome.result, (LocalSyncPushResult{.readyCount = 1, .sentCount = 1, .successCount = 1}));
     EXPECT_EQ(transport.sent.at(0).at(0).deviceId, QStringLiteral("device-1"));
 }
@@ -107,7 +107,7 @@ TEST_F(LocalSyncForegroundPushCoordinatorTest, TheServerAskingForLegalAcceptance
             {.code = QStringLiteral("legal_acceptance_required"), .statusCode = 428});
     };
 
-    EXPECT_EQ(pushNow().disposition, Disposition::blockedLegalAcceptanceRequired);
+    EXPECT_EQ(pushNow().disposition, PushDisposition::blockedLegalAcceptanceRequired);
     EXPECT_TRUE(legal.marked);
     EXPECT_EQ(row(QStringLiteral("m1"))->status, PendingMutationStatus::queued);
 }
@@ -117,7 +117,7 @@ TEST_F(LocalSyncForegroundPushCoordinatorTest, AMissingLocalGenerationBlocksAndK
     library_.write<void>(
         [](WriteContext& context) { context.connection().execute(QStringLiteral("DELETE FROM sync_state")); });
 
-    EXPECT_EQ(pushNow(), (ForegroundSyncPushOutcome{Disposition::blockedGenerationMismatch, std::nullopt}));
+    EXPECT_EQ(pushNow(), (ForegroundSyncPushOutcome{PushDisposition::blockedGenerationMismatch, std::nullopt}));
     EXPECT_EQ(row(QStringLiteral("m1"))->status, PendingMutationStatus::queued);
 }
 
@@ -125,7 +125,7 @@ TEST_F(LocalSyncForegroundPushCoordinatorTest, ABuildWithoutSyncHasNobodyToPushF
 {
     DisabledForegroundSyncPushCoordinator disabled;
     EXPECT_EQ(runToCompletion(disabled.pushNowIfConfigured(true)),
-              (ForegroundSyncPushOutcome{Disposition::skippedMissingContext, std::nullopt}));
+              (ForegroundSyncPushOutcome{PushDisposition::skippedMissingContext, std::nullopt}));
 }
 
 // The same gate over the real HTTP transport, against a server that refuses.
@@ -139,8 +139,8 @@ protected:
     ScriptedTokenProvider tokens{QStringLiteral("t1"), {QStringLiteral("t2")}};
     HttpSyncPushTransport httpTransport{http, server.url(QStringLiteral("/api/sync/push")), tokens, 10s, httpTimers};
     LocalSyncPushService httpService{library_.database(), purge(), httpTransport, ids_, library_.clock()};
-    FixedContextProvider contexts;
-    FixedCloudAccessGate legal;
+    FixedPushContextProvider contexts;
+    FixedPushCloudAccessGate legal;
     LocalSyncForegroundPushCoordinator coordinator{httpService, contexts, tokens, legal};
 };
 
@@ -151,7 +151,7 @@ TEST_F(ForegroundPushOverHttpTest, RefusedTwiceForTheTokenTheBatchIsRetriedInThi
 
     const ForegroundSyncPushOutcome outcome = runToCompletion(coordinator.pushNowIfConfigured(false));
 
-    EXPECT_EQ(outcome.disposition, Disposition::pushed);
+    EXPECT_EQ(outcome.disposition, PushDisposition::pushed);
     EXPECT_EQ(server.requests().size(), 2u);
     const std::optional<PendingMutation> stored = row(QStringLiteral("m1"));
     EXPECT_EQ(stored->status, PendingMutationStatus::retryScheduled);
@@ -168,7 +168,7 @@ TEST_F(ForegroundPushOverHttpTest, AGenerationMismatchFromTheServerPutsTheMutati
 
     const ForegroundSyncPushOutcome outcome = runToCompletion(coordinator.pushNowIfConfigured(false));
 
-    EXPECT_EQ(outcome, (ForegroundSyncPushOutcome{Disposition::blockedGenerationMismatch, std::nullopt}));
+    EXPECT_EQ(outcome, (ForegroundSyncPushOutcome{PushDisposition::blockedGenerationMismatch, std::nullopt}));
     const std::optional<PendingMutation> stored = row(QStringLiteral("m1"));
     EXPECT_EQ(stored->status, PendingMutationStatus::queued);
     EXPECT_EQ(stored->attemptCount, 1);

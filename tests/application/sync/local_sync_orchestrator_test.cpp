@@ -17,6 +17,7 @@
 #include "infrastructure/network/sync/sync_restore_in_progress_exception.h"
 #include "infrastructure/network/sync/sync_state_bootstrap_client.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
+#include "support/sync_test_ids.h"
 #include "support/test_library_database.h"
 
 #include <QTimer>
@@ -33,8 +34,6 @@ using Trigger = SyncOrchestratorTrigger;
 using Action = SyncOrchestratorResolutionAction;
 using PushDisposition = ForegroundSyncPushDisposition;
 using PullDisposition = ForegroundSyncPullDisposition;
-
-const QString account = QStringLiteral("account-1");
 
 class FakeSession final : public SyncRunSession {
 public:
@@ -54,7 +53,7 @@ public:
         co_return;
     }
 
-    std::optional<QString> accountId = account;
+    std::optional<QString> accountId = kAccount;
     LibrarySyncCompatibility compatibilityNow = LibrarySyncCompatibility::matching;
     int bindingRestores = 0;
     int ensureBoundCalls = 0;
@@ -101,7 +100,7 @@ public:
     }
 
     std::optional<SyncPushContext> context =
-        SyncPushContext{account, QStringLiteral("device-1"), QStringLiteral("Desk")};
+        SyncPushContext{kAccount, QStringLiteral("device-1"), QStringLiteral("Desk")};
 };
 
 class FakeStateClient final : public SyncStateBootstrapClient {
@@ -256,7 +255,7 @@ public:
 
     void setLocalGeneration(const QString& generation)
     {
-        runToCompletion(syncStates.upsertSyncState(account, SyncBootstrapState::ready, Value<QString>(generation)));
+        runToCompletion(syncStates.upsertSyncState(kAccount, SyncBootstrapState::ready, Value<QString>(generation)));
     }
 
     void addLocalTask() { db.insertConversation(QStringLiteral("task-1")); }
@@ -268,7 +267,7 @@ public:
             [](WriteContext& context) { context.connection().execute(QStringLiteral("DELETE FROM sync_state")); }));
     }
 
-    std::optional<SyncState> row() { return runToCompletion(syncStates.getByAccountId(account)); }
+    std::optional<SyncState> row() { return runToCompletion(syncStates.getByAccountId(kAccount)); }
 
     SyncOrchestratorRunResult run(Trigger trigger, std::optional<Action> action = std::nullopt)
     {
@@ -370,7 +369,7 @@ TEST(LocalSyncOrchestratorEdgeCases, EachRunEndsWhereItsFirstDecidingStepSays)
              nothingFetched(f, r);
          }},
         {"a marker still in import preparation",
-         [](F& f) { f.markers.marker = markerIn(RestoreResetMarker::importStarted, account); }, Trigger::startup,
+         [](F& f) { f.markers.marker = markerIn(RestoreResetMarker::importStarted, kAccount); }, Trigger::startup,
          std::nullopt, Disposition::failed,
          [&](F& f, const R& r) {
              EXPECT_TRUE(holds<RestoreResetImportPreparationIncompleteException>(r.error));
@@ -378,7 +377,7 @@ TEST(LocalSyncOrchestratorEdgeCases, EachRunEndsWhereItsFirstDecidingStepSays)
          }},
         {"a runnable marker in a build without the restore/reset service",
          [](F& f) {
-             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, account);
+             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, kAccount);
              f.withRestoreReset = false;
          },
          Trigger::startup, std::nullopt, Disposition::blockedNotConfigured, nothingFetched},
@@ -394,27 +393,27 @@ TEST(LocalSyncOrchestratorEdgeCases, EachRunEndsWhereItsFirstDecidingStepSays)
          }},
         {"a restore/reset that had nothing left to do",
          [](F& f) {
-             f.markers.marker = markerIn(RestoreResetMarker::backendResetStarted, account);
+             f.markers.marker = markerIn(RestoreResetMarker::backendResetStarted, kAccount);
              f.restoreReset.result = RestoreResetRunResult::notPerformed();
          },
          Trigger::startup, std::nullopt, Disposition::noOp,
          [](F&, const R& r) { EXPECT_EQ(r.restoreReset, RestoreResetRunResult::notPerformed()); }},
         {"a restore/reset refused because the cloud restores",
          [](F& f) {
-             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, account);
+             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, kAccount);
              f.restoreReset.error = std::make_exception_ptr(SyncRestoreInProgressException({}));
          },
          Trigger::startup, std::nullopt, Disposition::blockedRestoreInProgress,
          [](F&, const R& r) { EXPECT_FALSE(r.error); }},
         {"a restore/reset without a device identity",
          [](F& f) {
-             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, account);
+             f.markers.marker = markerIn(RestoreResetMarker::baselineUploading, kAccount);
              f.contexts.context->deviceId = QStringLiteral(" ");
          },
          Trigger::startup, std::nullopt, Disposition::blockedNotConfigured,
          [](F& f, const R&) { EXPECT_TRUE(f.restoreReset.contexts.empty()); }},
         {"an active marker in a phase nobody knows",
-         [](F& f) { f.markers.marker = markerIn(QStringLiteral("SOMETHING_NEW"), account); }, Trigger::startup,
+         [](F& f) { f.markers.marker = markerIn(QStringLiteral("SOMETHING_NEW"), kAccount); }, Trigger::startup,
          std::nullopt, Disposition::failed,
          [](F&, const R& r) {
              EXPECT_TRUE(holds<UnsupportedRestoreResetPhaseException>(r.error));

@@ -16,6 +16,7 @@
 #include "support/seeded_id_generator.h"
 #include "support/signed_in_sync_device.h"
 #include "support/sync_test_account.h"
+#include "support/sync_test_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
-
-const QString kAccount = QStringLiteral("account-1");
 
 // Answers pull requests with the pages a test lines up and keeps the requests; a page may be an
 // error instead. Each request moves the pass's monotonic clock on by `requestTime`.

@@ -24,14 +24,14 @@ Json projectSnapshot(const char* name)
     return snapshot;
 }
 
-Json taskSnapshot(const char* title)
+Json staleTaskSnapshot(const char* title)
 {
     Json snapshot = kTimes;
     snapshot.update(Json{{"title", title}, {"status", "OPEN"}, {"pinned", false}, {"priority", 3}});
     return snapshot;
 }
 
-Json promptSnapshot(const char* taskId, const char* draft)
+Json stalePromptSnapshot(const char* taskId, const char* draft)
 {
     Json snapshot = kTimes;
     snapshot.update(Json{{"conversationId", taskId}, {"draftText", draft}, {"status", "OPEN"}, {"sortOrder", 1}});
@@ -219,7 +219,7 @@ TEST_F(LocalSyncPushStaleConflictsTest, AStaleDeleteIsDroppedAndTheEntityComesBa
                  .entityType = SyncEntityType::conversation,
                  .entityId = QStringLiteral("child")});
     remote.insert(QStringLiteral("project"), {projectSnapshot("Theirs"), 3});
-    remote.insert(QStringLiteral("task"), {taskSnapshot("Theirs"), 3});
+    remote.insert(QStringLiteral("task"), {staleTaskSnapshot("Theirs"), 3});
 
     EXPECT_EQ(push().autoHandledConflictCount, 2);
 
@@ -247,8 +247,8 @@ TEST_F(LocalSyncPushStaleConflictsTest, UnsentWorkOfATaskIsCopiedAsideOnceBefore
            .entityType = SyncEntityType::dialog,
            .entityId = QStringLiteral("prompt"),
            .changedFieldsJson = QStringLiteral("{\"draftText\":\"typed here\"}")});
-    remote.insert(QStringLiteral("task"), {taskSnapshot("Remote"), 2});
-    remote.insert(QStringLiteral("prompt"), {promptSnapshot("task", "their words"), 2});
+    remote.insert(QStringLiteral("task"), {staleTaskSnapshot("Remote"), 2});
+    remote.insert(QStringLiteral("prompt"), {stalePromptSnapshot("task", "their words"), 2});
 
     EXPECT_EQ(push().autoHandledConflictCount, 2);
 
@@ -282,7 +282,7 @@ TEST_F(LocalSyncPushStaleConflictsTest, ATaskDeletedOnTheServerIsCopiedAsideWith
 {
     plantEditedTaskWithPrompt();
     plantFailed({.id = QStringLiteral("prompt-edit"), .entityId = QStringLiteral("prompt")});
-    Json deleted = taskSnapshot("Remote");
+    Json deleted = staleTaskSnapshot("Remote");
     deleted["deletedAt"] = "  2026-12-18T10:00:00Z ";
     remote.insert(QStringLiteral("task"), {deleted, 2});
 
@@ -317,7 +317,8 @@ TEST_F(LocalSyncPushStaleConflictsTest, WritesThatCannotBeSettledAreFailedAndSta
         {"a snapshot the library cannot take", SyncEntityType::project, "project-b", Operation::update,
          Json{{"name", 5}}},
         {"tags are never settled", SyncEntityType::tag, "tag", Operation::update, Json{{"name", "x"}}},
-        {"no local task to copy", SyncEntityType::conversation, "gone-task", Operation::update, taskSnapshot("Theirs")},
+        {"no local task to copy", SyncEntityType::conversation, "gone-task", Operation::update,
+         staleTaskSnapshot("Theirs")},
         {"a task snapshot the library cannot take", SyncEntityType::conversation, "task-b", Operation::update,
          Json{{"title", 5}}},
         {"the reserved project is this library's own", SyncEntityType::project, "project_no_project", Operation::update,

@@ -107,9 +107,9 @@ private:
     }
 };
 
-class FixedContextProvider final : public SyncPushContextProvider {
+class FixedRestoreContextProvider final : public SyncPushContextProvider {
 public:
-    explicit FixedContextProvider(SyncPushContext context)
+    explicit FixedRestoreContextProvider(SyncPushContext context)
         : context_(std::move(context))
     {
     }
@@ -328,7 +328,7 @@ TEST_F(RestoreResetLoopbackTest, ReplacingTheLocalLibraryFromTheCloudKeepsASafet
         },
         .logger = logger,
     });
-    FixedContextProvider contexts(context(QStringLiteral("device-3")));
+    FixedRestoreContextProvider contexts(context(QStringLiteral("device-3")));
     HttpSyncStateBootstrapClient deviceState(http, server.stateUrl(), device, 10s);
     LocalSyncRepairService repair({.database = library.database,
                                    .markers = library.markers,

@@ -8,6 +8,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "support/seeded_id_generator.h"
+#include "support/sync_test_ids.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ namespace {
 
 using Scope = SyncConflictForkCleanupScope;
 
-const QString kAccount = QStringLiteral("account-1");
 const QString kDevice = QStringLiteral("device-this");
 
 // A library with one task ("task-1") that this device has edited since the server last saw it.

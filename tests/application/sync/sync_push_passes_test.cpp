@@ -5,7 +5,7 @@
 namespace quillory::testing {
 namespace {
 
-using Disposition = ForegroundSyncPushDisposition;
+using PushDisposition = ForegroundSyncPushDisposition;
 
 // Answers every pass with the next outcome in line, the last one for ever; remembers the manual flags.
 class ScriptedPushCoordinator final : public ForegroundSyncPushCoordinator {
@@ -30,10 +30,10 @@ private:
 
 ForegroundSyncPushOutcome pushed(LocalSyncPushResult result)
 {
-    return {Disposition::pushed, result};
+    return {PushDisposition::pushed, result};
 }
 
-const LocalSyncPushResult sentHundred{.readyCount = 100, .sentCount = 100, .successCount = 100};
+const LocalSyncPushResult sentHundredInPass{.readyCount = 100, .sentCount = 100, .successCount = 100};
 const LocalSyncPushResult nothingReady{};
 
 TEST(SyncPushPassesTest, PassesGoOnWhileTheyDoWorkAndStopAtTheFirstThatDoesNone)
@@ -43,21 +43,25 @@ TEST(SyncPushPassesTest, PassesGoOnWhileTheyDoWorkAndStopAtTheFirstThatDoesNone)
         std::vector<ForegroundSyncPushOutcome> outcomes;
         std::size_t expectedCalls;
         qint64 expectedPasses;
-        std::optional<Disposition> expectedStop;
+        std::optional<PushDisposition> expectedStop;
     };
     const Case cases[] = {
-        {"work, then nothing ready", {pushed(sentHundred), pushed(nothingReady)}, 2, 1, std::nullopt},
+        {"work, then nothing ready", {pushed(sentHundredInPass), pushed(nothingReady)}, 2, 1, std::nullopt},
         {"claimed but neither sent nor failed",
-         {pushed({.readyCount = 2, .autoHandledConflictCount = 2}), pushed(sentHundred)},
+         {pushed({.readyCount = 2, .autoHandledConflictCount = 2}), pushed(sentHundredInPass)},
          1,
          1,
          std::nullopt},
-        {"refused at once", {{Disposition::skippedMissingToken, std::nullopt}}, 1, 0, Disposition::skippedMissingToken},
+        {"refused at once",
+         {{PushDisposition::skippedMissingToken, std::nullopt}},
+         1,
+         0,
+         PushDisposition::skippedMissingToken},
         {"refused after a pass",
-         {pushed(sentHundred), {Disposition::blockedGenerationMismatch, std::nullopt}},
+         {pushed(sentHundredInPass), {PushDisposition::blockedGenerationMismatch, std::nullopt}},
          2,
          1,
-         Disposition::blockedGenerationMismatch},
+         PushDisposition::blockedGenerationMismatch},
         {"only retries already due",
          {pushed({.readyCount = 3, .sentCount = 3, .retryableFailureCount = 3, .dueRetryCount = 3})},
          1,
@@ -86,7 +90,7 @@ TEST(SyncPushPassesTest, PassesGoOnWhileTheyDoWorkAndStopAtTheFirstThatDoesNone)
 
 TEST(SyncPushPassesTest, TheSummaryAddsUpThePasses)
 {
-    ScriptedPushCoordinator coordinator({pushed(sentHundred),
+    ScriptedPushCoordinator coordinator({pushed(sentHundredInPass),
                                          pushed({.readyCount = 5,
                                                  .sentCount = 4,
                                                  .retryableFailureCount = 3,
@@ -120,7 +124,7 @@ protected:
             QCoro::Task<LocalSyncPushResult> pass =
                 test_.service.pushReadyMutations(account, QStringLiteral("device-1"), QStringLiteral("Desk"), manual);
             const LocalSyncPushResult result = co_await std::move(pass);
-            co_return ForegroundSyncPushOutcome{Disposition::pushed, result};
+            co_return ForegroundSyncPushOutcome{PushDisposition::pushed, result};
         }
         int calls = 0;
 

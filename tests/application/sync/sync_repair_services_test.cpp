@@ -16,6 +16,7 @@
 #include "infrastructure/storage/local_safety_backup_service.h"
 #include "support/recording_app_log_sink.h"
 #include "support/seeded_id_generator.h"
+#include "support/sync_test_ids.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,7 @@
 namespace quillory::testing {
 namespace {
 
-const QString kAccount = QStringLiteral("account-1");
-
-class FixedContextProvider final : public SyncPushContextProvider {
+class FixedRepairContextProvider final : public SyncPushContextProvider {
 public:
     QCoro::Task<std::optional<SyncPushContext>> getCurrentContext() override
     {
@@ -98,7 +97,7 @@ protected:
     TestLibraryDatabase library;
     SeededIdGenerator ids{3};
     RecordingMarkerStore markers;
-    FixedContextProvider contexts;
+    FixedRepairContextProvider contexts;
     ScriptedStateClient state;
     ScriptedRestoreClient restore;
     LocalRestoreResetService restoreReset{{.database = library.database(),

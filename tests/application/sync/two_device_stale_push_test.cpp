@@ -18,6 +18,7 @@
 #include "support/run_to_completion.h"
 #include "support/signed_in_sync_device.h"
 #include "support/sync_test_account.h"
+#include "support/sync_test_ids.h"
 #include "support/test_library_database.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ namespace quillory::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-const QString kAccount = QStringLiteral("account-1");
 
 // One device of the account: its own library, signed in under its own device id, pushing and
 // pulling through the loopback service.

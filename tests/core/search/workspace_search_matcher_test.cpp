@@ -25,32 +25,36 @@ TEST_P(FindAllMatchesTest, RangesOfTheQueryInTheOriginalText)
               scenario.expected);
 }
 
-constexpr WorkspaceSearchMatchOptions kPlain{};
-constexpr WorkspaceSearchMatchOptions kCase{.caseSensitive = true};
-constexpr WorkspaceSearchMatchOptions kWhole{.wholeWord = true};
-constexpr WorkspaceSearchMatchOptions kRegex{.regex = true};
+constexpr WorkspaceSearchMatchOptions kPlainSearch{};
+constexpr WorkspaceSearchMatchOptions kCaseSearch{.caseSensitive = true};
+constexpr WorkspaceSearchMatchOptions kWholeWordSearch{.wholeWord = true};
+constexpr WorkspaceSearchMatchOptions kRegexSearch{.regex = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindAllMatchesTest,
     ::testing::Values(
-        FindAllCase{"prefix", u"Foobar foo", u"foo", kPlain, {{0, 3}, {7, 10}}},
-        FindAllCase{"prefix with case", u"Foobar foo", u"foo", kCase, {{7, 10}}},
-        FindAllCase{"whole word", u"Foobar foo", u"foo", kWhole, {{7, 10}}},
-        FindAllCase{"hyphenated chunk covers the typed prefix", u"foo barista", u"foo-bar", kPlain, {{0, 7}}},
-        FindAllCase{
-            "two chunks sorted, each once", u"beta alpha beta", u"beta alpha", kPlain, {{0, 4}, {5, 10}, {11, 15}}},
-        FindAllCase{"punctuation as substring", u"a+++b", u"++", kPlain, {{1, 3}, {2, 4}}},
-        FindAllCase{"quoted word finds nothing", u"say \"x\"", u"\"x\"", kPlain, {}},
-        FindAllCase{"quoted word finds nothing as a pattern", u"say \"x\"", u"\"x\"", kRegex, {}},
-        FindAllCase{"invalid pattern", u"(((", u"(", kRegex, {}},
-        FindAllCase{"empty matches dropped", u"baa", u"a*", kRegex, {{1, 3}}},
-        FindAllCase{"only-empty pattern", u"abc", u"^", kRegex, {}},
+        FindAllCase{"prefix", u"Foobar foo", u"foo", kPlainSearch, {{0, 3}, {7, 10}}},
+        FindAllCase{"prefix with case", u"Foobar foo", u"foo", kCaseSearch, {{7, 10}}},
+        FindAllCase{"whole word", u"Foobar foo", u"foo", kWholeWordSearch, {{7, 10}}},
+        FindAllCase{"hyphenated chunk covers the typed prefix", u"foo barista", u"foo-bar", kPlainSearch, {{0, 7}}},
+        FindAllCase{"two chunks sorted, each once",
+                    u"beta alpha beta",
+                    u"beta alpha",
+                    kPlainSearch,
+                    {{0, 4}, {5, 10}, {11, 15}}},
+        FindAllCase{"punctuation as substring", u"a+++b", u"++", kPlainSearch, {{1, 3}, {2, 4}}},
+        FindAllCase{"quoted word finds nothing", u"say \"x\"", u"\"x\"", kPlainSearch, {}},
+        FindAllCase{"quoted word finds nothing as a pattern", u"say \"x\"", u"\"x\"", kRegexSearch, {}},
+        FindAllCase{"invalid pattern", u"(((", u"(", kRegexSearch, {}},
+        FindAllCase{"empty matches dropped", u"baa", u"a*", kRegexSearch, {{1, 3}}},
+        FindAllCase{"only-empty pattern", u"abc", u"^", kRegexSearch, {}},
         // Lower-casing İ gives two units; folding one to one keeps the highlight on the word.
-        FindAllCase{"dotted capital I", u"xx \u0130stanbul", u"istanbul", kPlain, {{3, 11}}},
-        FindAllCase{"dotted capital I before a later match", u"\u0130\u0130 ab ab", u"ab", kPlain, {{3, 5}, {6, 8}}},
-        FindAllCase{"dotted capital I as a substring", u"\u0130\u0130++", u"++", kPlain, {{2, 4}}},
-        FindAllCase{"letter outside the BMP is a word", u"x \U0001D400bc", u"\U0001D400b", kWhole, {}},
-        FindAllCase{"letter outside the BMP as prefix", u"x \U0001D400bc", u"\U0001D400b", kPlain, {{2, 5}}}),
+        FindAllCase{"dotted capital I", u"xx \u0130stanbul", u"istanbul", kPlainSearch, {{3, 11}}},
+        FindAllCase{
+            "dotted capital I before a later match", u"\u0130\u0130 ab ab", u"ab", kPlainSearch, {{3, 5}, {6, 8}}},
+        FindAllCase{"dotted capital I as a substring", u"\u0130\u0130++", u"++", kPlainSearch, {{2, 4}}},
+        FindAllCase{"letter outside the BMP is a word", u"x \U0001D400bc", u"\U0001D400b", kWholeWordSearch, {}},
+        FindAllCase{"letter outside the BMP as prefix", u"x \U0001D400bc", u"\U0001D400b", kPlainSearch, {{2, 5}}}),
     [](const ::testing::TestParamInfo<FindAllCase>& info) {
         std::string name = info.param.name;
         std::replace_if(

@@ -9,7 +9,7 @@
 namespace quillory {
 namespace {
 
-const QString kRoot = QStringLiteral("/home/user/.local/share/Quillory");
+const QString kLayoutRoot = QStringLiteral("/home/user/.local/share/Quillory");
 
 TEST(AppStorageLayoutTest, NormalizesStoragePaths)
 {
@@ -36,15 +36,15 @@ TEST(AppStorageLayoutTest, NormalizesStoragePaths)
 
 TEST(AppStorageLayoutTest, ResolvesRelativeStoragePathsUnderTheRoot)
 {
-    const AppStorageLayout layout(kRoot);
+    const AppStorageLayout layout(kLayoutRoot);
     const struct {
         const char* input;
         QString expected;
     } cases[] = {
-        {"", kRoot},
-        {"attachments/ab/x.pdf", kRoot + "/attachments/ab/x.pdf"},
-        {"a/../b", kRoot + "/b"},
-        {"attachments\\ab\\x.pdf", kRoot + "/attachments/ab/x.pdf"},
+        {"", kLayoutRoot},
+        {"attachments/ab/x.pdf", kLayoutRoot + "/attachments/ab/x.pdf"},
+        {"a/../b", kLayoutRoot + "/b"},
+        {"attachments\\ab\\x.pdf", kLayoutRoot + "/attachments/ab/x.pdf"},
         // An absolute path comes back normalised; deciding whether it may be used is the caller's job.
         {"/etc//passwd", "/etc/passwd"},
     };
@@ -56,7 +56,7 @@ TEST(AppStorageLayoutTest, ResolvesRelativeStoragePathsUnderTheRoot)
 
 TEST(AppStorageLayoutTest, RefusesStoragePathsThatClimbOutOfTheRoot)
 {
-    const AppStorageLayout layout(kRoot);
+    const AppStorageLayout layout(kLayoutRoot);
     for (const char* input : {"..", "../x", "a/../../x", "a\\..\\..\\x", "attachments/../../Quillory/data.sqlite"}) {
         SCOPED_TRACE(input);
         try {
@@ -70,19 +70,19 @@ TEST(AppStorageLayoutTest, RefusesStoragePathsThatClimbOutOfTheRoot)
 
 TEST(AppStorageLayoutTest, WritesStoredPathsRelativeWithForwardSlashes)
 {
-    const AppStorageLayout layout(kRoot + "/");
+    const AppStorageLayout layout(kLayoutRoot + "/");
     EXPECT_EQ(layout.toStoredRelativePath(layout.attachmentsDirectoryPath() + "/ab/x.pdf"),
               QStringLiteral("attachments/ab/x.pdf"));
-    EXPECT_EQ(layout.toStoredRelativePath(kRoot), QString());
+    EXPECT_EQ(layout.toStoredRelativePath(kLayoutRoot), QString());
 }
 
 TEST(AppStorageLayoutTest, DerivesTheLibraryPlaces)
 {
-    const AppStorageLayout layout(kRoot);
-    EXPECT_EQ(layout.databaseFilePath(), kRoot + "/data.sqlite");
-    EXPECT_EQ(layout.attachmentsDirectoryPath(), kRoot + "/attachments");
-    EXPECT_EQ(layout.thumbnailsDirectoryPath(), kRoot + "/thumbnails");
-    EXPECT_EQ(layout.metadataFilePath(), kRoot + "/quillory.storage.json");
+    const AppStorageLayout layout(kLayoutRoot);
+    EXPECT_EQ(layout.databaseFilePath(), kLayoutRoot + "/data.sqlite");
+    EXPECT_EQ(layout.attachmentsDirectoryPath(), kLayoutRoot + "/attachments");
+    EXPECT_EQ(layout.thumbnailsDirectoryPath(), kLayoutRoot + "/thumbnails");
+    EXPECT_EQ(layout.metadataFilePath(), kLayoutRoot + "/quillory.storage.json");
     EXPECT_EQ(layout.rootFolderName(), QStringLiteral("Quillory"));
     EXPECT_EQ(AppStorageLayout(QStringLiteral("/data/lib/")).rootFolderName(), QStringLiteral("lib"));
     EXPECT_EQ(AppStorageLayout(QStringLiteral("/")).rootFolderName(), QStringLiteral("/"));

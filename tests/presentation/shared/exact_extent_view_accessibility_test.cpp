@@ -19,7 +19,7 @@
 namespace quillory {
 namespace {
 
-QAccessibleInterface* accessible(QObject* object)
+QAccessibleInterface* accessibleOf(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
 }
@@ -87,7 +87,7 @@ struct Sidebar {
 TEST(ExactExtentViewAccessibilityTest, TheTaskListReadsItsRowsAsTheTilesShowThem)
 {
     Sidebar sidebar;
-    QAccessibleInterface* list = accessible(&sidebar.view);
+    QAccessibleInterface* list = accessibleOf(&sidebar.view);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Tasks"));
@@ -135,7 +135,7 @@ TEST(ExactExtentViewAccessibilityTest, TheTaskListReadsItsRowsAsTheTilesShowThem
 TEST(ExactExtentViewAccessibilityTest, TheListOffersItsWidgetActionsByTheirText)
 {
     Sidebar sidebar;
-    QAccessibleInterface* list = accessible(&sidebar.view);
+    QAccessibleInterface* list = accessibleOf(&sidebar.view);
     ASSERT_NE(list, nullptr);
     QAccessibleActionInterface* actions = list->actionInterface();
     ASSERT_NE(actions, nullptr);
@@ -172,7 +172,7 @@ TEST(ExactExtentViewAccessibilityTest, TheListOffersItsWidgetActionsByTheirText)
 TEST(ExactExtentViewAccessibilityTest, RowsThatMoveOrGoLeaveNoStaleInterfaceBehind)
 {
     Sidebar sidebar;
-    QAccessibleInterface* list = accessible(&sidebar.view);
+    QAccessibleInterface* list = accessibleOf(&sidebar.view);
     const QAccessible::Id before = QAccessible::uniqueId(list->child(1));
     sidebar.model.setRecords({taskRow(task(QStringLiteral("b"), QStringLiteral("Only task"), QStringLiteral("OPEN")))});
     EXPECT_EQ(QAccessible::accessibleInterface(before), nullptr);
@@ -203,7 +203,7 @@ TEST(ExactExtentViewAccessibilityTest, APromptCardReadsAsItsStatusNumberAndFirst
          prompt(QStringLiteral("d2"), QStringLiteral("Second"))}));
     view.show();
 
-    QAccessibleInterface* timeline = accessible(&view);
+    QAccessibleInterface* timeline = accessibleOf(&view);
     ASSERT_EQ(timeline->role(), QAccessible::List);
     ASSERT_EQ(timeline->childCount(), model.rowCount());
     QAccessibleInterface* card = childNamed(timeline, QStringLiteral("OPEN, prompt 1, Summarise the log"));

@@ -40,13 +40,6 @@ bool rowExists(SqliteConnection& connection, SyncEntityType entityType, const QS
     return connection.queryScalar(sql, {entityId}).has_value();
 }
 
-void appendReferences(std::vector<SyncEntityReference>& lineage, SyncEntityType entityType, const QStringList& ids)
-{
-    for (const QString& id : ids) {
-        lineage.push_back({entityType, id});
-    }
-}
-
 // The distinct ids of the barrier rows of one type, in the order first met, without the root.
 QStringList barrierTargetIds(const std::vector<AcknowledgedDeleteBarrier>& barriers, SyncEntityType entityType,
                              const SyncEntityReference& root)
@@ -91,14 +84,15 @@ std::vector<SyncEntityReference> AcknowledgedDeleteLifecycleService::currentLine
     if (rootEntityType == SyncEntityType::project) {
         const QStringList conversationIds =
             LocalDeletePurgeRepository::conversationIdsForProject(connection, rootEntityId);
-        appendReferences(lineage, SyncEntityType::conversation, conversationIds);
+        appendSyncEntityReferences(lineage, SyncEntityType::conversation, conversationIds);
         if (!conversationIds.isEmpty()) {
-            appendReferences(lineage, SyncEntityType::dialog,
-                             LocalDeletePurgeRepository::dialogIdsForConversations(connection, conversationIds));
+            appendSyncEntityReferences(
+                lineage, SyncEntityType::dialog,
+                LocalDeletePurgeRepository::dialogIdsForConversations(connection, conversationIds));
         }
     } else if (rootEntityType == SyncEntityType::conversation) {
-        appendReferences(lineage, SyncEntityType::dialog,
-                         LocalDeletePurgeRepository::dialogIdsForConversation(connection, rootEntityId));
+        appendSyncEntityReferences(lineage, SyncEntityType::dialog,
+                                   LocalDeletePurgeRepository::dialogIdsForConversation(connection, rootEntityId));
     }
     return lineage;
 }

@@ -2,6 +2,7 @@
 
 #include "application/services/conversation_upkeep/conversation_summary_upkeep.h"
 #include "application/services/sync/attachment_cleanup_queue.h"
+#include "domain/models/sync_entity_reference.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/repositories/attachment_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -10,16 +11,6 @@
 #include "infrastructure/repositories/sync/sync_bookkeeping_purge_repository.h"
 
 namespace quillory {
-namespace {
-
-void appendReferences(std::vector<SyncEntityReference>& entities, SyncEntityType entityType, const QStringList& ids)
-{
-    for (const QString& id : ids) {
-        entities.push_back({entityType, id});
-    }
-}
-
-} // namespace
 
 LocalDeletePurgeService::LocalDeletePurgeService(AppDatabase& database, AttachmentStorageService& attachmentStorage,
                                                  LibraryOperationCoordinator& libraryOperations, const Clock& clock,
@@ -107,7 +98,7 @@ LocalDeletePurgeService::purgeConfirmedConversationSubtreeInCurrentTransaction(W
     LocalDeletePurgeRepository::pruneOrphanedTags(context, tagIds);
 
     LocalDeletePurgeResult result{paths, {{SyncEntityType::conversation, conversationId}}};
-    appendReferences(result.purgedEntities, SyncEntityType::dialog, dialogIds);
+    appendSyncEntityReferences(result.purgedEntities, SyncEntityType::dialog, dialogIds);
     return result;
 }
 
@@ -135,8 +126,8 @@ LocalDeletePurgeService::purgeConfirmedProjectSubtreeInCurrentTransaction(WriteC
     LocalDeletePurgeRepository::pruneOrphanedTags(context, tagIds);
 
     LocalDeletePurgeResult result{paths, {{SyncEntityType::project, projectId}}};
-    appendReferences(result.purgedEntities, SyncEntityType::conversation, conversationIds);
-    appendReferences(result.purgedEntities, SyncEntityType::dialog, dialogIds);
+    appendSyncEntityReferences(result.purgedEntities, SyncEntityType::conversation, conversationIds);
+    appendSyncEntityReferences(result.purgedEntities, SyncEntityType::dialog, dialogIds);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "application/services/sync/restore_reset_marker_store.h"
 #include "application/services/sync/unsupported_restore_reset_phase_exception.h"
 #include "core/quillory_error.h"
+#include "core/utils/trimmed_or_none.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
@@ -72,14 +73,6 @@ QString statusName(SyncPushMutationResultStatus status)
 bool requiresBaselineUpload(const RestoreResetStartResponse& response)
 {
     return response.baselineUploadRequired && response.status.trimmed().toUpper() != QStringLiteral("COMPLETED");
-}
-
-std::optional<QString> trimmedOrNone(const std::optional<QString>& text)
-{
-    if (!text || text->trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    return text->trimmed();
 }
 
 } // namespace

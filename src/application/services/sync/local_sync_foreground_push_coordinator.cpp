@@ -13,7 +13,7 @@ ForegroundSyncPushOutcome outcome(ForegroundSyncPushDisposition disposition)
     return {disposition, std::nullopt};
 }
 
-ForegroundSyncPushDisposition dispositionFor(SyncPassRefusal refusal)
+ForegroundSyncPushDisposition pushDispositionFor(SyncPassRefusal refusal)
 {
     switch (refusal) {
     case SyncPassRefusal::missingContext:
@@ -44,7 +44,7 @@ QCoro::Task<ForegroundSyncPushOutcome> LocalSyncForegroundPushCoordinator::pushN
     QCoro::Task<std::variant<SyncPushContext, SyncPassRefusal>> check = gate_.check();
     const std::variant<SyncPushContext, SyncPassRefusal> cleared = co_await std::move(check);
     if (const auto* refusal = std::get_if<SyncPassRefusal>(&cleared)) {
-        co_return outcome(dispositionFor(*refusal));
+        co_return outcome(pushDispositionFor(*refusal));
     }
     const SyncPushContext& context = std::get<SyncPushContext>(cleared);
 

@@ -17,11 +17,6 @@ namespace {
 
 const QString updatesCategory = QStringLiteral("updates");
 
-UpdateCheckResult withOutcome(UpdateCheckOutcome outcome)
-{
-    return UpdateCheckResult{outcome, std::nullopt};
-}
-
 nlohmann::ordered_json optionalInt(const std::optional<int>& value)
 {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();

@@ -15,4 +15,10 @@ struct UpdateCheckResult {
     bool operator==(const UpdateCheckResult&) const = default;
 };
 
+// The result of a check or a start that ended with `outcome` and offers nothing.
+inline UpdateCheckResult withOutcome(UpdateCheckOutcome outcome)
+{
+    return UpdateCheckResult{outcome, std::nullopt};
+}
+
 } // namespace quillory

@@ -13,13 +13,8 @@ namespace quillory {
 
 namespace {
 
-const QString updatesCategory = QStringLiteral("updates");
+const QString updatesLogCategory = QStringLiteral("updates");
 const QString preferencesUnavailable = QStringLiteral("update reminder preferences unavailable");
-
-UpdateCheckResult withOutcome(UpdateCheckOutcome outcome)
-{
-    return UpdateCheckResult{outcome, std::nullopt};
-}
 
 } // namespace
 
@@ -78,7 +73,7 @@ void UpdateNotificationController::initialize()
     try {
         state_ = store_.read();
     } catch (...) {
-        logger_.warning(preferencesUnavailable, updatesCategory, LogDetails::object(),
+        logger_.warning(preferencesUnavailable, updatesLogCategory, LogDetails::object(),
                         exceptionText(std::current_exception()));
     }
 }
@@ -298,7 +293,7 @@ void UpdateNotificationController::save()
     try {
         store_.write(state_);
     } catch (...) {
-        logger_.warning(preferencesUnavailable, updatesCategory, LogDetails::object(),
+        logger_.warning(preferencesUnavailable, updatesLogCategory, LogDetails::object(),
                         exceptionText(std::current_exception()));
     }
 }

@@ -1,5 +1,6 @@
 #include "infrastructure/repositories/sync/library_sync_binding_repository.h"
 
+#include "core/utils/trimmed_or_none.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/write_context.h"
@@ -22,18 +23,6 @@ const QString kHistoricalAccountIdsSql =
                    " UNION ALL SELECT account_id FROM local_library_operation_locks"
                    ") WHERE account_id IS NOT NULL AND trim(account_id) <> ''"
                    " ORDER BY account_id COLLATE NOCASE");
-
-std::optional<QString> trimmedOrNone(const std::optional<QString>& text)
-{
-    if (!text) {
-        return std::nullopt;
-    }
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
 
 } // namespace
 

@@ -10,17 +10,13 @@
 #include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/sql_id_pieces.h"
 #include "infrastructure/repositories/sql_text.h"
+#include "infrastructure/repositories/sync/sync_purge_rows.h"
 #include "infrastructure/repositories/tag_repository.h"
 
 #include <QSet>
 
 namespace quillory {
 namespace {
-
-std::vector<SqlValue> boundIds(const QStringList& ids)
-{
-    return std::vector<SqlValue>(ids.cbegin(), ids.cend());
-}
 
 QString inList(const QStringList& piece)
 {
@@ -54,14 +50,6 @@ void collectPaths(SqliteConnection& connection, const QString& sql, const std::v
     });
 }
 
-template <typename Table>
-void deleteRows(WriteContext& context, const QString& where, const std::vector<SqlValue>& parameters)
-{
-    if (TableOperations<Table>(context.connection()).deleteWhere(where, parameters) > 0) {
-        context.noteChange(Table::spec().sqlName(), TableChangeKind::deleted);
-    }
-}
-
 } // namespace
 
 QStringList LocalDeletePurgeRepository::dialogIdsForConversation(SqliteConnection& connection,
@@ -79,7 +67,7 @@ QStringList LocalDeletePurgeRepository::dialogIdsForConversations(SqliteConnecti
         ids << firstColumnTexts(connection,
                                 joinSqlLines({QStringLiteral("SELECT id"), QStringLiteral("FROM dialogs"),
                                               QStringLiteral("WHERE conversation_id IN (") + inList(piece)}),
-                                boundIds(piece));
+                                sync_purge_rows::boundIds(piece));
     }
     return ids;
 }
@@ -99,7 +87,7 @@ AttachmentPathsByDialogId LocalDeletePurgeRepository::attachmentPathsForDialogId
         collectPaths(connection,
                      joinSqlLines({QStringLiteral("SELECT dialog_id, storage_path"), QStringLiteral("FROM attachments"),
                                    QStringLiteral("WHERE dialog_id IN (") + inList(piece)}),
-                     boundIds(piece), paths);
+                     sync_purge_rows::boundIds(piece), paths);
     }
     return paths;
 }
@@ -136,24 +124,25 @@ void LocalDeletePurgeRepository::deleteDialogsForConversations(WriteContext& con
                                                                const QStringList& conversationIds)
 {
     for (const QStringList& piece : sqlIdPieces(conversationIds)) {
-        deleteRows<DialogsTable>(context, QStringLiteral("conversation_id IN (") + inList(piece), boundIds(piece));
+        sync_purge_rows::deleteRows<DialogsTable>(context, QStringLiteral("conversation_id IN (") + inList(piece),
+                                                  sync_purge_rows::boundIds(piece));
     }
 }
 
 void LocalDeletePurgeRepository::deleteConversation(WriteContext& context, const QString& conversationId)
 {
-    deleteRows<ConversationsTable>(context, QStringLiteral("id = ?"), {conversationId});
+    sync_purge_rows::deleteRows<ConversationsTable>(context, QStringLiteral("id = ?"), {conversationId});
 }
 
 void LocalDeletePurgeRepository::deleteConversationsAndProject(WriteContext& context, const QString& projectId)
 {
-    deleteRows<ConversationsTable>(context, QStringLiteral("project_id = ?"), {projectId});
-    deleteRows<ProjectsTable>(context, QStringLiteral("id = ?"), {projectId});
+    sync_purge_rows::deleteRows<ConversationsTable>(context, QStringLiteral("project_id = ?"), {projectId});
+    sync_purge_rows::deleteRows<ProjectsTable>(context, QStringLiteral("id = ?"), {projectId});
 }
 
 void LocalDeletePurgeRepository::deleteAttachment(WriteContext& context, const QString& attachmentId)
 {
-    deleteRows<AttachmentsTable>(context, QStringLiteral("id = ?"), {attachmentId});
+    sync_purge_rows::deleteRows<AttachmentsTable>(context, QStringLiteral("id = ?"), {attachmentId});
 }
 
 } // namespace quillory

@@ -8,29 +8,17 @@
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_id_pieces.h"
 #include "infrastructure/repositories/sql_text.h"
+#include "infrastructure/repositories/sync/sync_purge_rows.h"
 
 namespace quillory {
 namespace {
 
-template <typename Table>
-void deleteRows(WriteContext& context, const QString& where, const std::vector<SqlValue>& parameters)
-{
-    if (TableOperations<Table>(context.connection()).deleteWhere(where, parameters) > 0) {
-        context.noteChange(Table::spec().sqlName(), TableChangeKind::deleted);
-    }
-}
-
 // The three tables keyed by entity, with the type bound before the ids.
 void deleteEntityRows(WriteContext& context, const QString& where, const std::vector<SqlValue>& parameters)
 {
-    deleteRows<PendingMutationsTable>(context, where, parameters);
-    deleteRows<EntitySyncMetasTable>(context, where, parameters);
-    deleteRows<ConflictStagingEntriesTable>(context, where, parameters);
-}
-
-std::vector<SqlValue> boundIds(const QStringList& ids)
-{
-    return std::vector<SqlValue>(ids.cbegin(), ids.cend());
+    sync_purge_rows::deleteRows<PendingMutationsTable>(context, where, parameters);
+    sync_purge_rows::deleteRows<EntitySyncMetasTable>(context, where, parameters);
+    sync_purge_rows::deleteRows<ConflictStagingEntriesTable>(context, where, parameters);
 }
 
 } // namespace
@@ -59,13 +47,13 @@ void SyncBookkeepingPurgeRepository::deleteForkJobsForConversations(WriteContext
 {
     for (const QStringList& piece : sqlIdPieces(conversationIds)) {
         const QString list = sqlPlaceholders(piece.size());
-        std::vector<SqlValue> parameters = boundIds(piece);
+        std::vector<SqlValue> parameters = sync_purge_rows::boundIds(piece);
         parameters.insert(parameters.end(), piece.cbegin(), piece.cend());
-        deleteRows<ConflictForkJobsTable>(context,
-                                          QStringLiteral("original_conversation_id IN (") + list +
-                                              QStringLiteral(") OR forked_conversation_id IN (") + list +
-                                              QLatin1Char(')'),
-                                          parameters);
+        sync_purge_rows::deleteRows<ConflictForkJobsTable>(context,
+                                                           QStringLiteral("original_conversation_id IN (") + list +
+                                                               QStringLiteral(") OR forked_conversation_id IN (") +
+                                                               list + QLatin1Char(')'),
+                                                           parameters);
     }
 }
 

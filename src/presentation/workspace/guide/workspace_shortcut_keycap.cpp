@@ -12,7 +12,7 @@ namespace {
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 5;
 constexpr int kMinHeight = 24;
-constexpr qreal kRadius = 6;
+constexpr qreal kKeycapRadius = 6;
 // Room below the cap for its shadow.
 constexpr int kShadowRoom = 3;
 
@@ -47,13 +47,14 @@ void WorkspaceShortcutKeycap::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF cap = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowRoom);
-    AppSurfacePainter::paintShadow(painter, cap, kRadius, AppShadow{style_.keycapShadowColor, QPointF(0, 2), 8, 0});
+    AppSurfacePainter::paintShadow(painter, cap, kKeycapRadius,
+                                   AppShadow{style_.keycapShadowColor, QPointF(0, 2), 8, 0});
     QLinearGradient fill(cap.topLeft(), cap.bottomLeft());
     fill.setColorAt(0, style_.keycapTopColor);
     fill.setColorAt(1, style_.keycapBottomColor);
     painter.setPen(QPen(style_.keycapBorderColor, 1));
     painter.setBrush(fill);
-    painter.drawPath(AppSurfacePainter::roundedPath(cap, kRadius));
+    painter.drawPath(AppSurfacePainter::roundedPath(cap, kKeycapRadius));
     painter.setPen(style_.textColor);
     painter.drawText(cap, Qt::AlignCenter, token_);
 }

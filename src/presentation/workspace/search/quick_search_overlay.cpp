@@ -41,7 +41,7 @@ QToolButton* barButton(const QString& key, const QString& text, const QString& n
     return button;
 }
 
-void showEnabled(QToolButton* button, bool enabled)
+void showOverlayButtonEnabled(QToolButton* button, bool enabled)
 {
     button->setEnabled(enabled);
     static_cast<QGraphicsOpacityEffect*>(button->graphicsEffect())->setOpacity(enabled ? 1.0 : 0.45);
@@ -157,9 +157,9 @@ void QuickSearchOverlay::sync()
     QPalette statusPalette = status_->palette();
     statusPalette.setColor(QPalette::WindowText, statusTextColor(theme, quickSearch_.errorText().has_value()));
     status_->setPalette(statusPalette);
-    showEnabled(previous_, hasMatches);
-    showEnabled(next_, hasMatches);
-    showEnabled(close_, true);
+    showOverlayButtonEnabled(previous_, hasMatches);
+    showOverlayButtonEnabled(next_, hasMatches);
+    showOverlayButtonEnabled(close_, true);
     modes_->sync();
     update();
 

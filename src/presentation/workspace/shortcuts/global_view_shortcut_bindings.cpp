@@ -7,15 +7,15 @@
 namespace quillory {
 namespace {
 
-using C = GlobalViewShortcutCallbacks;
-using Row = WorkspaceShortcutTableRow<C>;
+using G = GlobalViewShortcutCallbacks;
+using GlobalRow = WorkspaceShortcutTableRow<G>;
 
 constexpr const char* kModes = "Modes";
 
 // clang-format off
-constexpr std::array<Row, 2> kGlobalTable{{
-    {"global.toggleNotepadMode", ctrlShift(Qt::Key_A), {&C::canToggleNotepadMode}, kModes, "Notepad mode", &C::toggleNotepadMode, &C::isNotepadModeToggleGuideVisible},
-    {"global.toggleNotepadTaskBarPlacement", ctrlShiftAlt(Qt::Key_A), {&C::canToggleNotepadTaskBarPlacement}, kModes, "Move task bar left / top", &C::toggleNotepadTaskBarPlacement, &C::isNotepadTaskBarPlacementGuideVisible},
+constexpr std::array<GlobalRow, 2> kGlobalTable{{
+    {"global.toggleNotepadMode", ctrlShift(Qt::Key_A), {&G::canToggleNotepadMode}, kModes, "Notepad mode", &G::toggleNotepadMode, &G::isNotepadModeToggleGuideVisible},
+    {"global.toggleNotepadTaskBarPlacement", ctrlShiftAlt(Qt::Key_A), {&G::canToggleNotepadTaskBarPlacement}, kModes, "Move task bar left / top", &G::toggleNotepadTaskBarPlacement, &G::isNotepadTaskBarPlacementGuideVisible},
 }};
 // clang-format on
 
@@ -23,7 +23,7 @@ constexpr std::array<Row, 2> kGlobalTable{{
 
 std::vector<WorkspaceShortcutBinding> buildGlobalViewShortcutBindings(const GlobalViewShortcutCallbacks& callbacks)
 {
-    return bindWorkspaceShortcutTable<C>(kGlobalTable, callbacks);
+    return bindWorkspaceShortcutTable<G>(kGlobalTable, callbacks);
 }
 
 } // namespace quillory

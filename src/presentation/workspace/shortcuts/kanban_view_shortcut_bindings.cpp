@@ -7,29 +7,29 @@
 namespace quillory {
 namespace {
 
-using C = KanbanViewShortcutCallbacks;
-using Row = WorkspaceShortcutTableRow<C>;
+using K = KanbanViewShortcutCallbacks;
+using KanbanRow = WorkspaceShortcutTableRow<K>;
 
-constexpr Row::EnabledRule always{};
+constexpr KanbanRow::EnabledRule anyState{};
 // Backspace belongs to the search field while it has focus.
-constexpr Row::EnabledRule searchFieldUnfocused{&C::isSearchFieldFocused, true};
+constexpr KanbanRow::EnabledRule searchFieldUnfocused{&K::isSearchFieldFocused, true};
 
 constexpr const char* kBoard = "Board";
 constexpr const char* kFiltersAndProjects = "Filters & Projects";
 
 // clang-format off
-constexpr std::array<Row, 10> kKanbanTable{{
-    {"kanban.back", keyWithAnyModifiers(Qt::Key_Backspace), searchFieldUnfocused, kBoard, "Back to main view", &C::back},
-    {"kanban.focusSearchField", ctrl(Qt::Key_L), always, kBoard, "Search board", &C::focusSearchField},
-    {"kanban.toggleGroupingMode", ctrl(Qt::Key_1), always, kBoard, "Grouping mode", &C::toggleGroupingMode},
-    {"kanban.toggleOrderMode", ctrl(Qt::Key_2), always, kBoard, "Order mode", &C::toggleOrderMode},
-    {"kanban.openStatusFilterMenu", ctrl(Qt::Key_3), always, kFiltersAndProjects, "Status filter", &C::openStatusFilterMenu},
+constexpr std::array<KanbanRow, 10> kKanbanTable{{
+    {"kanban.back", keyWithAnyModifiers(Qt::Key_Backspace), searchFieldUnfocused, kBoard, "Back to main view", &K::back},
+    {"kanban.focusSearchField", ctrl(Qt::Key_L), anyState, kBoard, "Search board", &K::focusSearchField},
+    {"kanban.toggleGroupingMode", ctrl(Qt::Key_1), anyState, kBoard, "Grouping mode", &K::toggleGroupingMode},
+    {"kanban.toggleOrderMode", ctrl(Qt::Key_2), anyState, kBoard, "Order mode", &K::toggleOrderMode},
+    {"kanban.openStatusFilterMenu", ctrl(Qt::Key_3), anyState, kFiltersAndProjects, "Status filter", &K::openStatusFilterMenu},
     // A second chord for the search field; the guide shows both chords on one item.
-    {"kanban.focusSearchFieldSecondary", ctrl(Qt::Key_4), always, kBoard, "Search board", &C::focusSearchField, nullptr, "kanban.focusSearchField"},
-    {"kanban.openProjectMenu", ctrl(Qt::Key_5), always, kFiltersAndProjects, "Project menu", &C::openProjectMenu},
-    {"kanban.previousProject", ctrlShift(Qt::Key_P), always, kFiltersAndProjects, "Previous project", &C::previousProject},
-    {"kanban.expandAllGroups", ctrl(Qt::Key_W), always, kBoard, "Expand groups", &C::expandAllGroups},
-    {"kanban.collapseAllGroups", ctrlShift(Qt::Key_W), always, kBoard, "Collapse groups", &C::collapseAllGroups},
+    {"kanban.focusSearchFieldSecondary", ctrl(Qt::Key_4), anyState, kBoard, "Search board", &K::focusSearchField, nullptr, "kanban.focusSearchField"},
+    {"kanban.openProjectMenu", ctrl(Qt::Key_5), anyState, kFiltersAndProjects, "Project menu", &K::openProjectMenu},
+    {"kanban.previousProject", ctrlShift(Qt::Key_P), anyState, kFiltersAndProjects, "Previous project", &K::previousProject},
+    {"kanban.expandAllGroups", ctrl(Qt::Key_W), anyState, kBoard, "Expand groups", &K::expandAllGroups},
+    {"kanban.collapseAllGroups", ctrlShift(Qt::Key_W), anyState, kBoard, "Collapse groups", &K::collapseAllGroups},
 }};
 // clang-format on
 
@@ -37,7 +37,7 @@ constexpr std::array<Row, 10> kKanbanTable{{
 
 std::vector<WorkspaceShortcutBinding> buildKanbanViewShortcutBindings(const KanbanViewShortcutCallbacks& callbacks)
 {
-    return bindWorkspaceShortcutTable<C>(kKanbanTable, callbacks);
+    return bindWorkspaceShortcutTable<K>(kKanbanTable, callbacks);
 }
 
 } // namespace quillory

@@ -16,7 +16,7 @@
 namespace quillory {
 namespace {
 
-QFont sized(const QFont& base, int pixels, QFont::Weight weight)
+QFont searchTileFont(const QFont& base, int pixels, QFont::Weight weight)
 {
     QFont font = base;
     font.setPixelSize(pixels);
@@ -46,9 +46,9 @@ struct SearchTilePainter::Layout {
 };
 
 SearchTilePainter::SearchTilePainter(const QFont& base)
-    : titleFont_(sized(base, 14, QFont::Bold))
-    , previewFont_(sized(base, 12, QFont::Normal))
-    , labelFont_(sized(base, 11, QFont::Medium))
+    : titleFont_(searchTileFont(base, 14, QFont::Bold))
+    , previewFont_(searchTileFont(base, 12, QFont::Normal))
+    , labelFont_(searchTileFont(base, 11, QFont::Medium))
 {
     titleHeight_ = TextMeasurement::height(titleFont_, QStringLiteral(" "), 1);
     labelHeight_ = TextMeasurement::height(labelFont_, QStringLiteral(" "), 1);

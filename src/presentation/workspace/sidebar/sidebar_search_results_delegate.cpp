@@ -17,7 +17,7 @@ namespace {
 using RowKind = SidebarSearchResultsRow::Kind;
 using EntryKind = WorkspaceSearchResultsEntry::Kind;
 
-const SidebarSearchResultsModel& modelOf(const QModelIndex& index)
+const SidebarSearchResultsModel& resultsModelOf(const QModelIndex& index)
 {
     return static_cast<const SidebarSearchResultsModel&>(*index.model());
 }
@@ -37,7 +37,7 @@ SidebarSearchResultsDelegate::SidebarSearchResultsDelegate(const SidebarSearchRe
 
 SearchTile SidebarSearchResultsDelegate::tileAt(const QModelIndex& index) const
 {
-    const SidebarSearchResultsModel& model = modelOf(index);
+    const SidebarSearchResultsModel& model = resultsModelOf(index);
     const auto highlightsOf = [this](const QString& entryId, const QString& text) {
         return WorkspaceEntryHighlights::resolved(entryId, quickSearch_, highlights_, text);
     };
@@ -65,7 +65,7 @@ SearchTile SidebarSearchResultsDelegate::tileAt(const QModelIndex& index) const
 void SidebarSearchResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
-    const SidebarSearchResultsModel& model = modelOf(index);
+    const SidebarSearchResultsModel& model = resultsModelOf(index);
     const SidebarSearchResultsRow& row = model.at(index.row());
     const QRect& rect = option.rect;
     const qreal hover = hoverFade_ != nullptr ? hoverFade_->level(index.row())

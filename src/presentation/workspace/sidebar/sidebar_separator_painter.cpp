@@ -11,7 +11,7 @@
 namespace quillory {
 namespace {
 
-QFont sizedFont(const QFont& base, int pixels, QFont::Weight weight)
+QFont separatorFont(const QFont& base, int pixels, QFont::Weight weight)
 {
     QFont font = base;
     font.setPixelSize(pixels);
@@ -69,14 +69,14 @@ void SidebarSeparatorPainter::paintStatus(QPainter& painter, const QRectF& rect,
     painter.setBrush(accent);
     painter.drawEllipse(QRectF(x, box.center().y() - 3, 6, 6));
     x += 6 + 6;
-    const QFont labelFont = sizedFont(font, 11, QFont::Bold);
+    const QFont labelFont = separatorFont(font, 11, QFont::Bold);
     const QString label = DialogStatus::displayLabel(status);
     const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(label);
     painter.setFont(labelFont);
     painter.setPen(ink);
     painter.drawText(QRectF(x, box.top(), labelWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
     x += labelWidth + 6;
-    const QFont countFont = sizedFont(labelFont, 10, QFont::DemiBold);
+    const QFont countFont = separatorFont(labelFont, 10, QFont::DemiBold);
     const QString countText = QStringLiteral("(") + QString::number(count) + QLatin1Char(')');
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(countText);
     painter.setFont(countFont);
@@ -107,7 +107,7 @@ void SidebarSeparatorPainter::paintPriority(QPainter& painter, const QRectF& rec
     fade.setColorAt(0.5, accent);
     fade.setColorAt(1, clear);
     painter.fillRect(QRectF(box.left(), box.center().y() - 1, box.width(), 2), fade);
-    QFont labelFont = sizedFont(font, 11, QFont::Bold);
+    QFont labelFont = separatorFont(font, 11, QFont::Bold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     const QString label = QStringLiteral("Priority ") + QString::number(priority);
     const QFontMetricsF metrics(labelFont);
@@ -128,7 +128,7 @@ void SidebarSeparatorPainter::paintDoneDay(QPainter& painter, const QRectF& rect
                                            const QFont& font, const QString& label, bool collapsed)
 {
     paintChevron(painter, QRectF(rect.left(), rect.center().y() - 7, 14, 14), collapsed, colors.hintText);
-    painter.setFont(sizedFont(font, 11, QFont::Medium));
+    painter.setFont(separatorFont(font, 11, QFont::Medium));
     painter.setPen(colors.hintText);
     painter.drawText(rect.adjusted(14, 0, -14, 0), Qt::AlignCenter | Qt::TextSingleLine, label);
 }

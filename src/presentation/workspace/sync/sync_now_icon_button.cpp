@@ -14,7 +14,7 @@
 namespace quillory {
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
+QColor iconColorWithAlpha(QColor color, double alpha)
 {
     color.setAlphaF(alpha);
     return color;
@@ -125,19 +125,19 @@ void SyncNowIconButton::paintEvent(QPaintEvent*)
     const QPointF centre = QRectF(rect()).center();
     if (underMouse() || hasFocus()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(theme.scheme.onSurface, hasFocus() ? 0.12 : 0.08));
+        painter.setBrush(iconColorWithAlpha(theme.scheme.onSurface, hasFocus() ? 0.12 : 0.08));
         painter.drawEllipse(centre, 15, 15);
     }
     if (haloOpacity_ > 0) {
         painter.setOpacity(haloOpacity_);
         // The glow: the primary colour at 28 % fading out over 10 px around the 26 px halo.
         QRadialGradient glow(centre, 13 + 1 + 10);
-        glow.setColorAt(13.0 / 24.0, withAlpha(primary, 0.28));
-        glow.setColorAt(1.0, withAlpha(primary, 0));
+        glow.setColorAt(13.0 / 24.0, iconColorWithAlpha(primary, 0.28));
+        glow.setColorAt(1.0, iconColorWithAlpha(primary, 0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
         painter.drawEllipse(centre, 24, 24);
-        painter.setBrush(withAlpha(primary, 0.10));
+        painter.setBrush(iconColorWithAlpha(primary, 0.10));
         painter.drawEllipse(centre, 13, 13);
         painter.setOpacity(1);
     }

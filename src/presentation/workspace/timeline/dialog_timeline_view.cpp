@@ -24,7 +24,7 @@ namespace quillory {
 namespace {
 
 using Part = DialogTimelineDelegate::Part;
-using Kind = DialogTimelineEntry::Kind;
+using TimelineKind = DialogTimelineEntry::Kind;
 
 constexpr qreal kClickSlop = 4;
 
@@ -115,7 +115,7 @@ void DialogTimelineView::syncImportSpinner()
     bool importing = false;
     for (int row = 0; row < model_.rowCount() && !importing; ++row) {
         const DialogTimelineEntry& entry = model_.at(row);
-        importing = entry.kind == Kind::dialog && delegate_->isImporting(entry.item.dialog.id);
+        importing = entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item.dialog.id);
     }
     if (importing && importSpin_->state() != QAbstractAnimation::Running) {
         importSpin_->start();
@@ -134,7 +134,7 @@ void DialogTimelineView::repaintImportSpinners()
             break;
         }
         const DialogTimelineEntry& entry = model_.at(row);
-        if (entry.kind == Kind::dialog && delegate_->isImporting(entry.item.dialog.id)) {
+        if (entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item.dialog.id)) {
             viewport()->update(delegate_->cardLayout(rect, entry).importSpinner.toAlignedRect().adjusted(-1, -1, 1, 1));
         }
     }
@@ -190,7 +190,7 @@ std::optional<QRect> DialogTimelineView::attachmentTileRect(const QString& dialo
 std::optional<AttachmentStripHit> DialogTimelineView::attachmentHitAt(int row, const QPoint& point) const
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    if (attachmentStrip_ == nullptr || entry == nullptr || entry->kind != Kind::dialog) {
+    if (attachmentStrip_ == nullptr || entry == nullptr || entry->kind != TimelineKind::dialog) {
         return std::nullopt;
     }
     const DialogCardAttachmentStrip::Tiles tiles = delegate_->cardLayout(entryRect(row), *entry).attachmentTiles;
@@ -257,7 +257,7 @@ void DialogTimelineView::emitAttachmentRequest(const QString& dialogId, const At
 std::optional<int> DialogTimelineView::textOffsetAt(int row, const QPoint& point) const
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    if (entry == nullptr || entry->kind != Kind::dialog) {
+    if (entry == nullptr || entry->kind != TimelineKind::dialog) {
         return std::nullopt;
     }
     const DialogTimelineDelegate::CardLayout layout = delegate_->cardLayout(entryRect(row), *entry);
@@ -499,7 +499,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
         option.rect = rect;
         option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow());
         delegate_->paint(&painter, option, model_.index(row));
-        if (model_.at(row).kind == Kind::dialog) {
+        if (model_.at(row).kind == TimelineKind::dialog) {
             painted.append(model_.at(row).item.dialog.id);
         }
     }
@@ -523,17 +523,17 @@ void DialogTimelineView::mouseMoveEvent(QMouseEvent* event)
     }
     const QModelIndex index = indexAt(point);
     const DialogTimelineEntry* entry = index.isValid() ? entryAt(index.row()) : nullptr;
-    setHoveredRow(entry != nullptr && entry->kind == Kind::dialog ? index.row() : -1);
+    setHoveredRow(entry != nullptr && entry->kind == TimelineKind::dialog ? index.row() : -1);
     Qt::CursorShape cursor = Qt::ArrowCursor;
     const std::optional<AttachmentStripHit> tile =
         entry != nullptr ? attachmentHitAt(index.row(), point) : std::nullopt;
     setHoveredTile(tile.has_value() ? entry->item.dialog.id : QString(), tile.has_value() ? tile->index : -1);
     if (tile.has_value()) {
         cursor = Qt::PointingHandCursor;
-    } else if (entry != nullptr && entry->kind == Kind::dialog) {
+    } else if (entry != nullptr && entry->kind == TimelineKind::dialog) {
         const Part part = delegate_->partAt(entryRect(index.row()), *entry, point);
         cursor = part == Part::text ? Qt::IBeamCursor : isButton(part) ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    } else if (entry != nullptr && entry->kind == Kind::notes) {
+    } else if (entry != nullptr && entry->kind == TimelineKind::notes) {
         cursor =
             delegate_->notesLinkAt(entryRect(index.row()), *entry, point) ? Qt::PointingHandCursor : Qt::IBeamCursor;
     }
@@ -569,13 +569,13 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const bool primaryOnly = event->buttons() == Qt::LeftButton;
-    if (entry->kind == Kind::notes) {
+    if (entry->kind == TimelineKind::notes) {
         if (notesDoubleClick_.press(qint64(event->timestamp()), event->position(), primaryOnly)) {
             emit notesDoubleClicked();
         }
     }
     const Part part = delegate_->partAt(entryRect(index.row()), *entry, point);
-    if (entry->kind == Kind::dialog && part == Part::statusBadge && event->button() == Qt::RightButton) {
+    if (entry->kind == TimelineKind::dialog && part == Part::statusBadge && event->button() == Qt::RightButton) {
         emit statusMenuRequested(entry->item.dialog.id, event->globalPosition().toPoint());
         return;
     }
@@ -622,7 +622,7 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
         // A click selects nothing.
         setSelection([](DialogCardTextSelection& selection) { selection.clear(); });
     }
-    if (entry.kind == Kind::notes) {
+    if (entry.kind == TimelineKind::notes) {
         if (click) {
             if (const std::optional<QUrl> url = delegate_->notesLinkAt(rect, entry, point)) {
                 emit notesLinkActivated(*url);
@@ -630,7 +630,7 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
         }
         return;
     }
-    if (entry.kind != Kind::dialog) {
+    if (entry.kind != TimelineKind::dialog) {
         return;
     }
     const QString id = entry.item.dialog.id;
@@ -697,11 +697,11 @@ QString DialogTimelineView::accessibleRowName(int row) const
         return {};
     }
     switch (entry->kind) {
-    case Kind::notes:
+    case TimelineKind::notes:
         return QStringLiteral("Notes, ") + entry->notes.section(QLatin1Char('\n'), 0, 0);
-    case Kind::hint:
+    case TimelineKind::hint:
         return DialogTimelineEntry::hintText;
-    case Kind::dialog:
+    case TimelineKind::dialog:
         break;
     }
     const QString text = dialogBodyText(entry->item).trimmed();
@@ -714,16 +714,16 @@ QString DialogTimelineView::accessibleRowName(int row) const
 bool DialogTimelineView::isAccessibleRowSelected(int row) const
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    return entry != nullptr && entry->kind == Kind::dialog && delegate_->isActiveDialog(entry->item.dialog.id);
+    return entry != nullptr && entry->kind == TimelineKind::dialog && delegate_->isActiveDialog(entry->item.dialog.id);
 }
 
 bool DialogTimelineView::activateRow(int row)
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    if (entry == nullptr || entry->kind == Kind::hint) {
+    if (entry == nullptr || entry->kind == TimelineKind::hint) {
         return false;
     }
-    if (entry->kind == Kind::notes) {
+    if (entry->kind == TimelineKind::notes) {
         // The notes open on a double click; a screen reader's press is that gesture.
         emit notesDoubleClicked();
         return true;
@@ -735,7 +735,7 @@ bool DialogTimelineView::activateRow(int row)
 std::vector<AccessibleRowPart> DialogTimelineView::accessibleRowParts(int row) const
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    if (entry == nullptr || entry->kind != Kind::dialog) {
+    if (entry == nullptr || entry->kind != TimelineKind::dialog) {
         return {};
     }
     const QString id = entry->item.dialog.id;
@@ -800,7 +800,7 @@ QString DialogTimelineView::toolTipAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
     const DialogTimelineEntry* entry = index.isValid() ? entryAt(index.row()) : nullptr;
-    if (entry == nullptr || entry->kind != Kind::dialog) {
+    if (entry == nullptr || entry->kind != TimelineKind::dialog) {
         return {};
     }
     if (const std::optional<AttachmentStripHit> hit = attachmentHitAt(index.row(), point)) {

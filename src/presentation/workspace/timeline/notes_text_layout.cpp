@@ -10,7 +10,7 @@
 namespace quillory {
 namespace {
 
-QString paragraphText(const QString& notes)
+QString notesParagraphText(const QString& notes)
 {
     QString shown = notes;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -23,7 +23,7 @@ NotesTextLayout::NotesTextLayout(const QString& notes, const QFont& font, qreal 
                                  const QColor& linkColor, const std::vector<TextMatchHighlight>& highlights)
     : segments_(NotesTextSegments::build(notes))
     , lineHeight_(lineHeight)
-    , layout_(paragraphText(notes), font)
+    , layout_(notesParagraphText(notes), font)
 {
     QList<QTextLayout::FormatRange> formats;
     for (const NotesTextSegment& segment : segments_) {

@@ -27,8 +27,9 @@ DialogListItem prompt(const QString& id, const QString& text = QStringLiteral("R
     return item;
 }
 
-struct Fixture {
-    explicit Fixture(std::vector<DialogListItem> prompts = {}, const QString& notes = QString(), int viewport = 424)
+struct ExtentsFixture {
+    explicit ExtentsFixture(std::vector<DialogListItem> prompts = {}, const QString& notes = QString(),
+                            int viewport = 424)
         : extents(model, Metrics(QApplication::font()))
     {
         model.setRecords(DialogTimelineEntries::build(notes, TaskNotesPlacement::last, prompts));
@@ -65,16 +66,16 @@ std::vector<DialogListItem> variedPrompts(int count)
 
 TEST(DialogTimelineExtentsTest, RowsAreTheirEntriesWithEightPixelGapsBetween)
 {
-    Fixture none;
+    ExtentsFixture none;
     EXPECT_EQ(none.extents.rowCount(), 0);
     EXPECT_EQ(none.extents.totalExtent(), 0);
     EXPECT_EQ(none.extents.rowAt(0), -1);
 
-    Fixture one({prompt("a")});
+    ExtentsFixture one({prompt("a")});
     EXPECT_EQ(one.extents.gapAfter(0), 0);
     EXPECT_EQ(one.extents.totalExtent(), one.extents.entryExtent(0));
 
-    Fixture three({prompt("a"), prompt("b", QString(900, QLatin1Char('x')))}, QStringLiteral("notes"));
+    ExtentsFixture three({prompt("a"), prompt("b", QString(900, QLatin1Char('x')))}, QStringLiteral("notes"));
     ASSERT_EQ(three.extents.rowCount(), 3);
     EXPECT_EQ(three.extents.gapAfter(0), 8);
     EXPECT_EQ(three.extents.gapAfter(1), 8);
@@ -91,9 +92,9 @@ TEST(DialogTimelineExtentsTest, RowsAreTheirEntriesWithEightPixelGapsBetween)
 
 TEST(DialogTimelineExtentsTest, TheWidthLeavesOutThePaddingAndCardsMeasureTheirTextAtLeastOnePixelWide)
 {
-    Fixture narrow({prompt("a")}, QString(), 20);
+    ExtentsFixture narrow({prompt("a")}, QString(), 20);
     EXPECT_EQ(narrow.extents.rowWidth(), 0);
-    Fixture oneWider({prompt("a")}, QString(), 24 + 21);
+    ExtentsFixture oneWider({prompt("a")}, QString(), 24 + 21);
     EXPECT_EQ(oneWider.extents.rowWidth(), 21);
     // Both leave the text 1 px: 0 - 20 and 21 - 20 are clamped alike.
     EXPECT_EQ(narrow.extents.entryExtent(0), oneWider.extents.entryExtent(0));
@@ -169,7 +170,7 @@ TEST(DialogTimelineExtentsTest, TheTilesACardPaintsFillItsMeasuredAttachmentSect
         {7, true, 173},  {7, true, 174},  {5, false, 119}, {5, false, 120}, {3, false, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << (c.expanded ? " expanded" : "") << " at " << c.width);
+        SCOPED_TRACE(::testing::Message() << c.count << (c.expanded ? " expanded" : "") << " at " << c.width);
         const int tiles = Metrics::attachmentTilesShown(c.count, c.expanded) +
                           (Metrics::showsHiddenAttachmentTile(c.count, c.expanded) ? 1 : 0);
         const std::vector<QRect> rects = AttachmentStripLayout::wrappedTileRects(tiles, c.width, QPoint(0, 8));
@@ -185,7 +186,7 @@ TEST(DialogTimelineExtentsTest, TheTilesACardPaintsFillItsMeasuredAttachmentSect
 TEST(DialogTimelineExtentsTest, EachEntryIsMeasuredOncePerWidthAndExpansionChangesTheHeight)
 {
     bool expanded = false;
-    Fixture fixture({prompt("a", QString(1000, QLatin1Char('x'))), prompt("b")});
+    ExtentsFixture fixture({prompt("a", QString(1000, QLatin1Char('x'))), prompt("b")});
     fixture.extents.setInputs({.isPromptExpanded = [&](const QString& id) { return expanded && id == "a"; }});
     fixture.extents.setViewportWidth(424);
     // Asking for heights and offsets measures nothing: the prompts wait for the view.
@@ -217,7 +218,7 @@ TEST(DialogTimelineExtentsTest, EachEntryIsMeasuredOncePerWidthAndExpansionChang
 TEST(DialogTimelineExtentsTest, WhenRowsChangeOnlyTheNewAndChangedPromptsWaitForMeasuring)
 {
     std::vector<DialogListItem> prompts = variedPrompts(6);
-    Fixture fixture(prompts);
+    ExtentsFixture fixture(prompts);
     fixture.extents.measureNext(6);
     const int kept = fixture.extents.entryExtent(4);
 
@@ -247,7 +248,7 @@ TEST(DialogTimelineExtentsTest, EstimatedRowsBecomeTheExactFormulaOnceMeasuredWi
     for (const bool expandedByDefault : {false, true}) {
         SCOPED_TRACE(expandedByDefault ? "expanded" : "collapsed");
         const std::vector<DialogListItem> prompts = variedPrompts(18);
-        Fixture fixture(prompts, QStringLiteral("Task notes text"), 360);
+        ExtentsFixture fixture(prompts, QStringLiteral("Task notes text"), 360);
         fixture.extents.setInputs({.isPromptExpanded = [&](const QString&) { return expandedByDefault; }});
         const Metrics& metrics = fixture.extents.metrics();
         const int width = fixture.extents.rowWidth();
