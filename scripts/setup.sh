@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config mold
   qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-qpa-plugins
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
