@@ -236,6 +236,11 @@ const LoopbackSyncLibrary::Restore& LoopbackSyncLibrary::startRestore(const QStr
                                                                       QString generationId)
 {
     if (restoreInProgress() && restore_->clientRestoreId == clientRestoreId) {
+        // The client starts a restore again when it lost track of its baseline (a run cut short
+        // mid-upload): it uploads the whole library afresh, so what arrived before is dropped.
+        restore_->next.entities.clear();
+        restore_->next.commits.clear();
+        restore_->next.applied.clear();
         return *restore_;
     }
     Restore started;

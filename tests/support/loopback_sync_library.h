@@ -66,7 +66,8 @@ public:
     Json pull(qint64 afterCommitId, qint64 limit) const;
     Json state(const std::optional<QString>& clientGenerationId) const;
 
-    // Starts (or, for the same client restore id, finds) a restore into a new generation.
+    // Starts a restore into a new generation, or, for the same client restore id, starts that
+    // restore's baseline over.
     const Restore& startRestore(const QString& clientRestoreId, const QString& deviceId, QString restoreId,
                                 QString generationId);
     Restore* restoreWithId(const QString& restoreId);

@@ -241,14 +241,25 @@ TEST_F(RestoreResetLoopbackTest, AnImportedLibraryBecomesTheCloudLibraryThatASec
     EXPECT_EQ(secondLibrary.entities(), library.entities());
 }
 
-TEST_F(RestoreResetLoopbackTest, ARunCutShortKeepsTheLibraryLockedUntilTheNextRunCompletesIt)
+// The parameter: how many baseline chunks the server took before one failed. The next run starts
+// the same restore again and uploads the whole library afresh under new mutation ids.
+class RestoreResetCutShortTest : public RestoreResetLoopbackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RestoreResetCutShortTest, ARunCutShortKeepsTheLibraryLockedUntilTheNextRunCompletesIt)
 {
     DeviceLibrary library;
     fillLibrary(library);
     runToCompletion(library.markers.write(importedMarker(library)));
-    // The first baseline chunk of the restore fails on the server.
-    server.http().setObserver([this](const LoopbackHttpServer::Request& request, int) {
-        if (request.path().endsWith("/restore-reset/start")) {
+    const int chunksTaken = GetParam();
+    server.http().setObserver([this, chunksTaken, taken = 0](const LoopbackHttpServer::Request& request, int) mutable {
+        const bool started = request.path().endsWith("/restore-reset/start");
+        if (!started && !request.path().endsWith("/baseline")) {
+            return;
+        }
+        if (!started) {
+            ++taken;
+        }
+        if (taken == chunksTaken) {
             const QString restoreId = server.library(accountId)->restore()->restoreId;
             server.http().addFault({"POST",
                                     "/api/sync/restore-reset/" + QUrl::toPercentEncoding(restoreId) + "/baseline",
@@ -285,6 +296,11 @@ TEST_F(RestoreResetLoopbackTest, ARunCutShortKeepsTheLibraryLockedUntilTheNextRu
     EXPECT_EQ(library.scalar(QStringLiteral("SELECT COUNT(*) FROM local_library_operation_locks")), 0);
     EXPECT_EQ(server.library(accountId)->active().entities.size(), static_cast<std::size_t>(kLibraryEntities));
 }
+
+INSTANTIATE_TEST_SUITE_P(RestoreReset, RestoreResetCutShortTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "AfterChunks" + std::to_string(info.param);
+                         });
 
 TEST_F(RestoreResetLoopbackTest, ReplacingTheLocalLibraryFromTheCloudKeepsASafetyBackupAndTheBinding)
 {
