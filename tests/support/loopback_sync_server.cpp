@@ -1,6 +1,7 @@
 #include "support/loopback_sync_server.h"
 
 #include "support/loopback_json_fields.h"
+#include "support/loopback_protocol_requests.h"
 
 #include <QUrlQuery>
 
@@ -78,6 +79,13 @@ Response LoopbackSyncServer::syncError(int status, const char* code, const Json&
 
 Response LoopbackSyncServer::handle(const LoopbackHttpServer::Request& request)
 {
+    if (const std::optional<QString> problem = LoopbackProtocolRequests::problemWith(request)) {
+        // Read by both protocols' error bodies, so the sentence reaches the failing test.
+        Json extra = Json::object();
+        extra["errorMessage"] = problem->toStdString();
+        extra["message"] = problem->toStdString();
+        return syncError(400, "request_does_not_match_protocol", extra);
+    }
     const QByteArray path = request.path();
     Json body = Json::object();
     if (!request.body.isEmpty()) {

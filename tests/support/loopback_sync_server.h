@@ -18,7 +18,9 @@ namespace quillory::testing {
 // accounts with e-mail verification and rotating tokens, legal acceptance, account deletion
 // requests, and per account one cloud library (generation, row versions, change feed, push
 // results, restore/reset). Every request is recorded by the HTTP server underneath, which can also
-// be told to fail a request (status, body, delay or no answer) through http().addFault().
+// be told to fail a request (status, body, delay or no answer) through http().addFault(). A request
+// that differs from the protocols' own description (LoopbackProtocolRequests) is answered 400
+// "request_does_not_match_protocol" with a sentence that names the difference.
 //
 // Addresses: "/api/sync/push", "/api/sync/pull", "/api/sync/state", "/api/sync/restore-reset/…",
 // "/api/auth/…", "/api/legal/…" and "/api/account/deletion-requests".

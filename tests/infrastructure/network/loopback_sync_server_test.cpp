@@ -1,8 +1,10 @@
 #include "application/services/sync_config/sync_server_addresses.h"
 #include "core/quillory_error.h"
+#include "core/utils/timer_factory.h"
 #include "domain/models/legal_document_catalog.h"
 #include "infrastructure/network/account/auth_api_exception.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
+#include "infrastructure/network/http/http_exchange.h"
 #include "infrastructure/network/sync/http_sync_pull_transport.h"
 #include "infrastructure/network/sync/http_sync_push_transport.h"
 #include "infrastructure/network/sync/http_sync_restore_reset_client.h"
@@ -11,6 +13,7 @@
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
 #include "infrastructure/network/sync/sync_legal_acceptance_required_exception.h"
 #include "infrastructure/network/sync/sync_restore_baseline_incomplete_exception.h"
+#include "support/loopback_protocol_requests.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/signed_in_sync_device.h"
@@ -237,6 +240,123 @@ TEST_F(LoopbackSyncServerTest, TheServerRefusesWhatARealServiceRefusesAndFailsWh
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("sync push failed with HTTP 423")))
             << error.message().toStdString();
     }
+}
+
+// Requests as a client might drift from the protocol, each with the difference the server names;
+// a request as the protocol has it passes.
+TEST(LoopbackProtocolRequestsTest, NamesTheFirstDifferenceOfARequestFromTheProtocol)
+{
+    using Request = testing::LoopbackHttpServer::Request;
+    const QList<QPair<QByteArray, QByteArray>> syncPost = {
+        {"accept", "application/json"}, {"content-type", "application/json"}, {"authorization", "Bearer t"}};
+    const QList<QPair<QByteArray, QByteArray>> syncGet = {{"accept", "application/json"},
+                                                          {"authorization", "Bearer t"}};
+    const QList<QPair<QByteArray, QByteArray>> accountPost = {{"accept", "application/json"},
+                                                              {"content-type", "application/json"}};
+    const QList<QPair<QByteArray, QByteArray>> accountGet = {
+        {"accept", "application/json"}, {"content-type", "application/json"}, {"authorization", "Bearer t"}};
+    const QByteArray mutation = R"({"clientMutationId":"m","accountId":"a","deviceId":"d","entityType":"project",)"
+                                R"("entityId":"p","operation":"create","changedFields":{},"baseRowVersion":null,)"
+                                R"("dependencyMutationId":null,"localEnqueueSeq":1})";
+    struct Case {
+        const char* what;
+        Request request;
+        std::optional<QString> problem;
+    };
+    const std::vector<Case> cases = {
+        {"a pull as the protocol has it",
+         {"POST", "/api/sync/pull", syncPost, R"({"afterCommitId":0,"limit":200,"syncProtocolVersion":2})"},
+         std::nullopt},
+        {"a push as the protocol has it",
+         {"POST", "/api/sync/push", syncPost,
+          R"({"syncProtocolVersion":2,"syncGenerationId":"g","mutations":[)" + mutation + "]}"},
+         std::nullopt},
+        {"a push with its keys out of order",
+         {"POST", "/api/sync/push", syncPost, R"({"syncProtocolVersion":2,"mutations":[],"syncGenerationId":"g"})"},
+         QStringLiteral("POST /api/sync/push: \"syncGenerationId\" is missing before \"mutations\".")},
+        {"a mutation without its base row version",
+         {"POST", "/api/sync/push", syncPost,
+          QByteArray(R"({"syncProtocolVersion":2,"syncGenerationId":"g","mutations":[)") +
+              QByteArray(mutation).replace(R"("baseRowVersion":null,)", "") + "]}"},
+         QStringLiteral("POST /api/sync/push: \"mutations\"[0].baseRowVersion is missing before "
+                        "\"mutations\"[0].dependencyMutationId.")},
+        {"a mutation with an operation the protocol does not name",
+         {"POST", "/api/sync/push", syncPost,
+          QByteArray(R"({"syncProtocolVersion":2,"syncGenerationId":"g","mutations":[)") +
+              QByteArray(mutation).replace(R"("create")", R"("insert")") + "]}"},
+         QStringLiteral("POST /api/sync/push: \"mutations\"[0].operation holds \"insert\", which the protocol does "
+                        "not name.")},
+        {"a pull naming a null generation instead of leaving it out",
+         {"POST", "/api/sync/pull", syncPost,
+          R"({"afterCommitId":0,"limit":200,"syncProtocolVersion":2,"syncGenerationId":null})"},
+         QStringLiteral("POST /api/sync/pull: \"syncGenerationId\" must be a string, not null.")},
+        {"a pull with a cursor written as text",
+         {"POST", "/api/sync/pull", syncPost, R"({"afterCommitId":"0","limit":200,"syncProtocolVersion":2})"},
+         QStringLiteral("POST /api/sync/pull: \"afterCommitId\" must be an integer.")},
+        {"a state request with a query of its own",
+         {"GET", "/api/sync/state?generation=g", syncGet, {}},
+         QStringLiteral("GET /api/sync/state: the query parameter \"generation\" is not the protocol's.")},
+        {"a state request with a content type",
+         {"GET", "/api/sync/state", syncPost, {}},
+         QStringLiteral("GET /api/sync/state: a request without a body carries no \"content-type\" header.")},
+        {"a push whose token is not a bearer token",
+         {"POST",
+          "/api/sync/push",
+          {{"accept", "application/json"}, {"content-type", "application/json"}, {"authorization", "Basic t"}},
+          R"({"syncProtocolVersion":2,"syncGenerationId":"g","mutations":[]})"},
+         QStringLiteral("POST /api/sync/push: the \"authorization\" header must be \"Bearer \" and the access "
+                        "token.")},
+        {"a push sent as GET",
+         {"GET", "/api/sync/push", syncGet, {}},
+         QStringLiteral("/api/sync/push is sent with POST, not GET.")},
+        {"a sign-in carrying a display name",
+         {"POST", "/api/auth/login", accountPost,
+          R"({"email":"e","password":"p","clientDeviceId":"d","platform":"MACOS","displayName":"Me"})"},
+         QStringLiteral("POST /api/auth/login: \"displayName\" is not a key of this request.")},
+        {"a refresh carrying a token it does not need",
+         {"POST", "/api/auth/refresh", accountGet, R"({"refreshToken":"r"})"},
+         QStringLiteral("POST /api/auth/refresh: this request carries no \"authorization\" header.")},
+        {"a legal status asked with a blank token",
+         {"GET",
+          "/api/legal/status",
+          {{"accept", "application/json"}, {"content-type", "application/json"}, {"authorization", "Bearer  "}},
+          {}},
+         QStringLiteral("GET /api/legal/status: the \"authorization\" header must be \"Bearer \" and the access "
+                        "token.")},
+        {"a legal status asked without a token: the service's refusal, not the protocol's",
+         {"GET", "/api/legal/status", accountPost, {}},
+         std::nullopt},
+        {"a legal status asked without the account protocol's content type",
+         {"GET", "/api/legal/status", syncGet, {}},
+         QStringLiteral("GET /api/legal/status: the \"content-type\" header must be application/json.")},
+        {"a registration whose acceptance lacks a digest",
+         {"POST", "/api/auth/register", accountPost,
+          R"({"email":"e","password":"p","clientDeviceId":"d","platform":"MACOS","legalAcceptance":)"
+          R"({"termsVersion":"t","privacyVersion":"p","termsDocumentHash":"h","privacyDocumentHash":"h"}})"},
+         QStringLiteral("POST /api/auth/register: \"legalAcceptance\".acceptanceTextHash is missing.")},
+        {"a restore's baseline as the protocol has it",
+         {"POST", "/api/sync/restore-reset/r%2F1/baseline", syncPost,
+          R"({"syncGenerationId":"g","deviceId":"d","mutations":[]})"},
+         std::nullopt},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(testing::LoopbackProtocolRequests::problemWith(item.request), item.problem) << item.what;
+    }
+}
+
+TEST_F(LoopbackSyncServerTest, ARequestThatDiffersFromTheProtocolIsRefusedWithTheDifference)
+{
+    HttpExchange exchange(http, 10s, QtTimerFactory::shared());
+    HttpExchange::Request request{.method = "POST",
+                                  .url = server.apiUrl(QStringLiteral("auth/login")),
+                                  .headers = {{"accept", "application/json"}, {"content-type", "application/json"}},
+                                  .body =
+                                      R"({"email":"me@example.com","password":"correct horse","platform":"MACOS"})"};
+    const HttpExchange::Outcome outcome = testing::runToCompletion(exchange.send(request));
+    EXPECT_EQ(outcome.status, 400);
+    const Json body = Json::parse(outcome.body.toStdString());
+    EXPECT_EQ(body["errorCode"], "request_does_not_match_protocol");
+    EXPECT_EQ(body["errorMessage"], "POST /api/auth/login: \"clientDeviceId\" is missing before \"platform\".");
 }
 
 } // namespace

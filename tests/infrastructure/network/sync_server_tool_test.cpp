@@ -37,7 +37,10 @@ TEST(SyncServerToolTest, StartsOnTheChosenPortAndPrintsItsAddresses)
     EXPECT_TRUE(printed.contains("account service: " + base + "/api/auth/")) << printed.toStdString();
 
     QNetworkAccessManager http;
-    QNetworkReply* reply = http.get(QNetworkRequest(QUrl(QString::fromLatin1(base + "/api/sync/state"))));
+    // A state request as the protocol has it, without a token.
+    QNetworkRequest stateRequest(QUrl(QString::fromLatin1(base + "/api/sync/state")));
+    stateRequest.setRawHeader("accept", "application/json");
+    QNetworkReply* reply = http.get(stateRequest);
     const QDeadlineTimer answered(10'000);
     while (!reply->isFinished() && !answered.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
