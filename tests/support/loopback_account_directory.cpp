@@ -285,7 +285,7 @@ std::optional<QString> LoopbackAccountDirectory::accountForAccessToken(const QBy
         token = token.mid(7).trimmed();
     }
     const auto found = accessTokens_.constFind(QString::fromUtf8(token));
-    if (found == accessTokens_.cend()) {
+    if (refusingAccessTokens_ || found == accessTokens_.cend()) {
         return std::nullopt;
     }
     return *found;

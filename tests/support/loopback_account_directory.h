@@ -53,8 +53,10 @@ public:
 
     // The account of a current access token ("Bearer <token>" header value or the bare token).
     std::optional<QString> accountForAccessToken(const QByteArray& authorization) const;
-    // Every access token handed out so far stops working (their refresh tokens still do).
-    void expireAccessTokens() { accessTokens_.clear(); }
+    // Every access token handed out so far is revoked (their refresh tokens still work).
+    void revokeAccessTokens() { accessTokens_.clear(); }
+    // While set, every access token is refused, those that a refresh hands out too.
+    void setRefusingAccessTokens(bool refusing) { refusingAccessTokens_ = refusing; }
 
     const Account* accountByEmail(const QString& email) const;
     const Account* accountById(const QString& accountId) const;
@@ -70,6 +72,7 @@ private:
     std::function<qint64()> now_;
     QHash<QString, Account> accountsByEmail_;
     QHash<QString, QString> accessTokens_;
+    bool refusingAccessTokens_ = false;
     // Refresh token to account id and device id.
     QHash<QString, std::pair<QString, QString>> refreshTokens_;
     qint64 sequence_ = 0;

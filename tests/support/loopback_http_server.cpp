@@ -4,9 +4,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace quillory::testing {
 
 namespace {
+
+constexpr qint64 kPaddingPiece = 1024 * 1024;
 
 QByteArray reasonFor(int status)
 {
@@ -182,12 +187,39 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request, cons
     for (const auto& [name, value] : response.headers) {
         out += name + ": " + value + "\r\n";
     }
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (request.method != "HEAD") {
-        out += response.body;
+    if (response.announcesLength) {
+        out += "Content-Length: " + QByteArray::number(response.body.size() + response.paddingBytes) + "\r\n";
     }
-    socket->write(out);
-    socket->disconnectFromHost();
+    out += "Connection: close\r\n\r\n";
+    if (request.method == "HEAD") {
+        socket->write(out);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (response.paddingBytes <= 0) {
+        socket->write(out + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(out + response.body.left(response.paddingAt));
+    // The blanks follow as the client reads, a little ahead of it, then the rest of the body.
+    const QByteArray blanks(kPaddingPiece, ' ');
+    auto remaining = std::make_shared<qint64>(response.paddingBytes);
+    const QByteArray rest = response.body.mid(response.paddingAt);
+    const auto writeAhead = [socket, remaining, blanks, rest] {
+        while (*remaining > 0 && socket->bytesToWrite() < 4 * kPaddingPiece) {
+            const qint64 size = std::min(kPaddingPiece, *remaining);
+            socket->write(blanks.constData(), size);
+            *remaining -= size;
+        }
+        if (*remaining == 0) {
+            *remaining = -1;
+            socket->write(rest);
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, writeAhead);
+    writeAhead();
 }
 
 } // namespace quillory::testing

@@ -44,6 +44,13 @@ public:
         bool hang = false;
         // Answers only after this many milliseconds of the event loop.
         int delayMs = 0;
+        // Blanks written after the first `paddingAt` bytes of `body`, piece by piece as the client
+        // takes them, so that an answer of any size costs the server no memory (JSON allows blanks
+        // between its tokens).
+        qint64 paddingBytes = 0;
+        qsizetype paddingAt = 0;
+        // Without, the head names no length and the body ends when the connection closes.
+        bool announcesLength = true;
     };
 
     // Answers the next `times` requests whose method and path match (an empty method or path

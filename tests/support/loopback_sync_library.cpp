@@ -2,6 +2,8 @@
 
 #include "support/loopback_json_fields.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace quillory::testing {
@@ -143,6 +145,16 @@ Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation,
             entity.snapshot["updatedAt"] = now;
         }
     }
+    commit(generation, type, entityId, operation, entity, textField(mutation, "deviceId"), now);
+    generation.applied.insert(id, entity.rowVersion);
+    Json success = result(id, "success");
+    success["resolvedRowVersion"] = entity.rowVersion;
+    return success;
+}
+
+void LoopbackSyncLibrary::commit(Generation& generation, const QString& type, const QString& entityId,
+                                 const QString& operation, const Entity& entity, const QString& deviceId, qint64 now)
+{
     generation.commits.push_back(Commit{.commitId = nextCommitId_++,
                                         .entityType = type,
                                         .entityId = entityId,
@@ -150,13 +162,26 @@ Json LoopbackSyncLibrary::applyOne(Generation& generation, const Json& mutation,
                                         .rowVersion = entity.rowVersion,
                                         .deletedAt = entity.deletedAt,
                                         .snapshot = entity.snapshot,
-                                        .originDeviceId = textField(mutation, "deviceId"),
+                                        .originDeviceId = deviceId,
                                         .committedAt = now});
     everHadCommits_ = true;
-    generation.applied.insert(id, entity.rowVersion);
-    Json success = result(id, "success");
-    success["resolvedRowVersion"] = entity.rowVersion;
-    return success;
+}
+
+void LoopbackSyncLibrary::deleteEverything(qint64 now, const QString& deviceId)
+{
+    // In the order of their keys, so that a test sees the same feed every time.
+    QStringList keys = active_.entities.keys();
+    keys.sort();
+    for (const QString& key : keys) {
+        Entity& entity = active_.entities[key];
+        if (entity.deletedAt) {
+            continue;
+        }
+        entity.rowVersion += 1;
+        entity.deletedAt = now;
+        const qsizetype colon = key.indexOf(QLatin1Char(':'));
+        commit(active_, key.left(colon), key.mid(colon + 1), QStringLiteral("deleteEntity"), entity, deviceId, now);
+    }
 }
 
 Json LoopbackSyncLibrary::pull(qint64 afterCommitId, qint64 limit) const

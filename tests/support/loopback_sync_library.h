@@ -73,6 +73,9 @@ public:
     Restore* restoreWithId(const QString& restoreId);
     // Makes the restore's generation the active one.
     void completeRestore();
+    // Deletes every entity of the active generation that is not deleted, one commit each, as
+    // `deviceId` would.
+    void deleteEverything(qint64 now, const QString& deviceId);
 
     // "projects", "conversations", "dialogs" and "snippets" that are not deleted.
     static Json visibleCounts(const Generation& generation);
@@ -80,6 +83,8 @@ public:
 
 private:
     Json applyOne(Generation& generation, const Json& mutation, qint64 now);
+    void commit(Generation& generation, const QString& type, const QString& entityId, const QString& operation,
+                const Entity& entity, const QString& deviceId, qint64 now);
 
     Generation active_;
     std::optional<Restore> restore_;

@@ -77,6 +77,16 @@ Response LoopbackSyncServer::syncError(int status, const char* code, const Json&
     return respond(status, body);
 }
 
+void LoopbackSyncServer::answerOversized(const QByteArray& path, qint64 bytes, bool announcesLength)
+{
+    oversized_.insert(path, Oversized{bytes, announcesLength});
+}
+
+void LoopbackSyncServer::deleteEverything(const QString& accountId)
+{
+    libraryFor(accountId).deleteEverything(clock_.nowMs(), QStringLiteral("device-that-deleted-everything"));
+}
+
 Response LoopbackSyncServer::handle(const LoopbackHttpServer::Request& request)
 {
     if (const std::optional<QString> problem = LoopbackProtocolRequests::problemWith(request)) {
@@ -86,6 +96,19 @@ Response LoopbackSyncServer::handle(const LoopbackHttpServer::Request& request)
         extra["message"] = problem->toStdString();
         return syncError(400, "request_does_not_match_protocol", extra);
     }
+    Response response = answer(request);
+    if (const auto oversized = oversized_.constFind(request.path()); oversized != oversized_.cend()) {
+        // Blanks before the body's last character (its closing brace) keep it the same JSON.
+        response.paddingAt = std::max<qsizetype>(0, response.body.size() - 1);
+        response.paddingBytes = std::max<qint64>(0, oversized->bytes - response.body.size());
+        response.announcesLength = oversized->announcesLength;
+        oversized_.erase(oversized);
+    }
+    return response;
+}
+
+Response LoopbackSyncServer::answer(const LoopbackHttpServer::Request& request)
+{
     const QByteArray path = request.path();
     Json body = Json::object();
     if (!request.body.isEmpty()) {

@@ -47,7 +47,20 @@ public:
     // The code sent by "e-mail" to a registered address.
     QString verificationCodeFor(const QString& email) const;
     QString passwordResetCodeFor(const QString& email) const;
-    void expireAccessTokens() { accounts_.expireAccessTokens(); }
+    // Fault modes of the service.
+    // A revoked token: every access token handed out so far is refused with 401 although its
+    // holder thinks it unexpired; a refresh gets a working one.
+    void revokeAccessTokens() { accounts_.revokeAccessTokens(); }
+    // While set, every access token is refused, freshly refreshed ones too (a session the service
+    // revoked while its refresh token still works).
+    void setRefusingAccessTokens(bool refusing) { accounts_.setRefusingAccessTokens(refusing); }
+    // An oversized answer: the next answer to `path` (the service's own) is padded with blanks to
+    // `bytes`, streamed so the server holds none of it; with `announcesLength` false its head
+    // names no length.
+    void answerOversized(const QByteArray& path, qint64 bytes, bool announcesLength = true);
+    // A page deleting everything: every entity of the account's cloud library is deleted at once,
+    // as by another device, so that the next pull brings a tombstone for each.
+    void deleteEverything(const QString& accountId);
 
     // Called with each message a real service would send by e-mail (the local tool prints them).
     void setMailHandler(std::function<void(const QString& email, const QString& message)> handler)
@@ -58,7 +71,13 @@ public:
 private:
     using Json = nlohmann::ordered_json;
 
+    struct Oversized {
+        qint64 bytes = 0;
+        bool announcesLength = true;
+    };
+
     LoopbackHttpServer::Response handle(const LoopbackHttpServer::Request& request);
+    LoopbackHttpServer::Response answer(const LoopbackHttpServer::Request& request);
     LoopbackHttpServer::Response handleAccount(const QByteArray& path, const Json& body,
                                                const LoopbackHttpServer::Request& request);
     LoopbackHttpServer::Response handleSync(const QByteArray& path, const Json& body,
@@ -76,6 +95,7 @@ private:
     // The counts each restore's baseline must reach before it may complete.
     QHash<QString, Json> restoreExpectations_;
     std::function<void(const QString&, const QString&)> mail_;
+    QHash<QByteArray, Oversized> oversized_;
     qint64 sequence_ = 0;
 };
 

@@ -143,7 +143,7 @@ TEST_F(LoopbackSyncServerTest, TwoDevicesShareOneLibraryThroughTheServer)
     EXPECT_EQ((*stale[0].remoteSnapshot)["name"], "Work");
 
     // An expired token is refreshed once and the pull goes through.
-    server.expireAccessTokens();
+    server.revokeAccessTokens();
     const SyncPullResponse after = testing::runToCompletion(
         secondPull.pullChanges({.afterCommitId = page.nextCommitId, .limit = 200, .syncGenerationId = generation}));
     EXPECT_EQ(after.changes.size(), 1u);
