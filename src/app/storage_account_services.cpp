@@ -284,8 +284,10 @@ void StorageAccountServices::buildRepair(AccountSession& session)
         // Reported where the library opens, like the account service's addresses.
     }
     if (restoreUri) {
+        // Like the state client, with the signed-in account's own token; each of its requests may
+        // take 20 s, since a baseline chunk carries a hundred whole prompts.
         session.restoreClient = std::make_unique<HttpSyncRestoreResetClient>(
-            collaborators_.http, *restoreUri, *session.tokens, 10s, collaborators_.timers);
+            collaborators_.http, *restoreUri, *session.sessions, 20s, collaborators_.timers);
         session.restoreReset = std::make_unique<LocalRestoreResetService>(LocalRestoreResetService::Collaborators{
             .database = collaborators_.database,
             .ids = collaborators_.idGenerator,

@@ -5,10 +5,13 @@
 #include "application/services/library_wipe/local_whole_database_wipe_service.h"
 #include "application/services/sync/disabled_sync_orchestrator.h"
 #include "application/services/sync/local_sync_orchestrator.h"
+#include "application/services/sync/restore_reset_marker_store.h"
 #include "application/services/sync/sync_activity_controller.h"
 #include "application/services/sync/sync_device_id_provider.h"
 #include "core/id_generator.h"
+#include "core/timeout_error.h"
 #include "core/utils/app_logger.h"
+#include "domain/models/restore_reset_marker.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
@@ -19,7 +22,9 @@
 #include "support/test_library_database.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +80,10 @@ TEST_F(StorageScopeAccountServicesTest, ASignedOutRunOfTheBuildsOrchestratorAsks
 }
 
 // A library that syncs with the loopback service: signed in, bound, with a task and some sync
-// bookkeeping. The parameter: whether the wipe keeps the session.
-class StorageScopeLibraryWipeTest : public StorageScopeAccountServicesTest, public ::testing::WithParamInterface<bool> {
+// bookkeeping.
+class StorageScopeSignedInLibraryTest : public StorageScopeAccountServicesTest {
 protected:
-    StorageScopeLibraryWipeTest()
+    StorageScopeSignedInLibraryTest()
     {
         useTheServersAddresses();
         HttpAuthApiClient accounts(http_, testing::SyncTestAccount::endpoints(server_), 10s);
@@ -99,6 +104,10 @@ protected:
 
     QNetworkAccessManager http_;
 };
+
+// The parameter: whether the wipe keeps the session.
+class StorageScopeLibraryWipeTest : public StorageScopeSignedInLibraryTest,
+                                    public ::testing::WithParamInterface<bool> {};
 
 // Discarding the library keeps the user signed in on this device; wiping it whole signs out here
 // and forgets the device, so that the next sync introduces a new one.
@@ -125,6 +134,51 @@ INSTANTIATE_TEST_SUITE_P(StorageScope, StorageScopeLibraryWipeTest, ::testing::B
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "KeepingTheSession" : "Whole";
                          });
+
+// A baseline chunk carries a hundred whole prompts: each request of a restore may take 20 s.
+TEST_F(StorageScopeSignedInLibraryTest, ARestoreWaitsTwentySecondsForEachOfItsAnswers)
+{
+    RestoreResetMarker marker{true, QStringLiteral("client-restore-1"),
+                              RestoreResetMarker::localReplacedBackendResetRequired};
+    marker.expectedCounts = {{QStringLiteral("projects"), 0},
+                             {QStringLiteral("conversations"), 1},
+                             {QStringLiteral("dialogs"), 0},
+                             {QStringLiteral("snippets"), 0}};
+    marker.accountId = signedInAccount();
+    // The marker lies beside the library's root, in the temporary directory that other tests share.
+    const auto clearMarker = qScopeGuard([this] { runToCompletion(storage_.restoreResetMarkers().clear()); });
+    runToCompletion(storage_.restoreResetMarkers().write(marker));
+    // The server takes the restore's start and never answers its baseline.
+    bool baselineSent = false;
+    server_.http().setObserver([this, &baselineSent](const testing::LoopbackHttpServer::Request& request, int) {
+        if (request.path().endsWith("/restore-reset/start")) {
+            server_.http().addFault({"POST", {}, {.hang = true}});
+        }
+        baselineSent = baselineSent || request.path().endsWith("/baseline");
+    });
+
+    std::optional<SyncOrchestratorRunResult> result;
+    auto run = [](SyncOrchestrator& orchestrator, std::optional<SyncOrchestratorRunResult>& out) -> QCoro::Task<> {
+        QCoro::Task<SyncOrchestratorRunResult> running = orchestrator.run({SyncOrchestratorTrigger::manualSync});
+        out = co_await std::move(running);
+    }(storage_.syncOrchestrator(), result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return baselineSent; }));
+    timers_.advance(15'000);
+    QTest::qWait(100);
+    EXPECT_FALSE(result.has_value()) << "the restore gave up on its baseline after 15 s";
+
+    timers_.advance(6'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+    EXPECT_EQ(result->disposition, SyncOrchestratorResultDisposition::failed);
+    try {
+        std::rethrow_exception(result->error);
+    } catch (const TimeoutError& error) {
+        EXPECT_EQ(error.limit(), 20s);
+    } catch (...) {
+        ADD_FAILURE() << "the restore failed otherwise than by its time-out";
+    }
+    server_.http().setObserver({});
+}
 
 } // namespace
 } // namespace quillory
