@@ -106,10 +106,12 @@ TEST_F(AccountSessionAgainstServerTest, TheAccountFlowsPassTheirValuesAsTheServi
     EXPECT_FALSE(deletion.requestId.isEmpty());
     const Json deletionBody = Json::parse(server_.http().requests().back().body.toStdString());
     EXPECT_EQ(deletionBody["platform"], "MACOS");
-    // A refused operation with a token leaves the session; only a refused refresh ends it.
+    // A refused operation with a token (refused again after its refresh) leaves the session; only
+    // a refused refresh ends it.
     server_.http().addFault({.method = "GET",
                              .path = "/api/legal/status",
-                             .response = testing::LoopbackHttpServer::json(R"({"code":"unauthorized"})", 401)});
+                             .response = testing::LoopbackHttpServer::json(R"({"code":"unauthorized"})", 401),
+                             .times = 2});
     EXPECT_THROW(runToCompletion(run->sessions->legalStatus()), AuthApiException);
     EXPECT_EQ(run->sessions->status(), AuthSessionStatus::authenticated);
 }
@@ -153,6 +155,50 @@ TEST_F(AccountSessionAgainstServerTest, OperationsSayWhatTheyLack)
     }
     EXPECT_EQ(runToCompletion(unconfigured.getAccessToken()), std::nullopt);
 }
+
+// The parameter: whether the service keeps refusing the account's tokens after a refresh.
+class AccountSessionRevokedTokenTest : public AccountSessionAgainstServerTest,
+                                       public ::testing::WithParamInterface<bool> {};
+
+// A token the service revoked before its time is refreshed once and the request sent again, as
+// the sync clients do; a second refusal is the answer, and the session stays.
+TEST_P(AccountSessionRevokedTokenTest, TheTokenOperationsRefreshOnceWhenTheServiceRefusesTheToken)
+{
+    const bool refusingAfterRefresh = GetParam();
+    registerAccount(QStringLiteral("ada@example.org"));
+    auto run = start();
+    runToCompletion(run->sessions->login(QStringLiteral("ada@example.org"), password()));
+    for (auto operation : {+[](AuthSessionManager& s) -> QCoro::Task<QByteArray> {
+                               co_await s.legalStatus();
+                               co_return QByteArray("/api/legal/status");
+                           },
+                           +[](AuthSessionManager& s) -> QCoro::Task<QByteArray> {
+                               co_await s.acceptCurrentLegalDocuments();
+                               co_return QByteArray("/api/legal/acceptance");
+                           }}) {
+        server_.revokeAccessTokens();
+        server_.setRefusingAccessTokens(refusingAfterRefresh);
+        server_.http().clearRequests();
+        try {
+            const QByteArray path = runToCompletion(operation(*run->sessions));
+            EXPECT_FALSE(refusingAfterRefresh) << "a refused request succeeded";
+            EXPECT_EQ(requestsTo("GET", path) + requestsTo("POST", path), 2);
+        } catch (const AuthApiException& error) {
+            EXPECT_TRUE(refusingAfterRefresh) << error.message().toStdString();
+            EXPECT_EQ(error.statusCode(), 401);
+            EXPECT_EQ(error.message(), "Please sign in before continuing.");
+        }
+        EXPECT_EQ(requestsTo("POST", "/api/auth/refresh"), 1);
+        EXPECT_EQ(server_.http().requests().size(), 3u);
+        EXPECT_EQ(run->sessions->status(), AuthSessionStatus::authenticated);
+    }
+    server_.setRefusingAccessTokens(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountSession, AccountSessionRevokedTokenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RefusedAgain" : "AcceptedAfterRefresh";
+                         });
 
 TEST_F(AccountSessionAgainstServerTest, NoTokenOrPasswordIsWrittenAnywhere)
 {

@@ -1,4 +1,5 @@
 #include "application/account/account_session_fixture.h"
+#include "application/services/legal/legal_cloud_access_controller.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_foreground_sync_pull_coordinator.h"
@@ -220,6 +221,37 @@ TEST_F(LocalSyncOrchestratorLoopbackTest, FreshStartOfABoundLibraryPushesItsEdit
     EXPECT_EQ(result.normalSync->pushSummary.totals.sentCount, 1);
     EXPECT_EQ(result.normalSync->pullPhase, SyncOrchestratorPullPhase::completed);
     EXPECT_EQ(server_.library(accountId())->active().entities.size(), 1);
+}
+
+// The account's allowed legal status is asked once a day, not before every run; a token the
+// service revoked meanwhile is refreshed by the run's requests.
+TEST_F(LocalSyncOrchestratorLoopbackTest, RunsAskTheLegalStatusOnceADayAndGetPastARevokedToken)
+{
+    auto run = startSync();
+    runToCompletion(run->account->sessions->login(email, password()));
+    ASSERT_EQ(runSync(*run, SyncOrchestratorTrigger::postAuth).disposition, SyncOrchestratorResultDisposition::noOp);
+    const auto legalStatusRequests = [this](std::size_t from) {
+        return requestsSince(from).count(QStringLiteral("GET /api/legal/status"));
+    };
+    const std::size_t before = server_.http().requests().size();
+    for (const SyncOrchestratorTrigger trigger :
+         {SyncOrchestratorTrigger::foregroundAuto, SyncOrchestratorTrigger::resume, SyncOrchestratorTrigger::startup}) {
+        queueOneEdit();
+        server_.revokeAccessTokens();
+        EXPECT_EQ(runSync(*run, trigger).disposition, SyncOrchestratorResultDisposition::synced);
+    }
+    EXPECT_EQ(legalStatusRequests(before), 0);
+
+    // A day later the status is asked again, with a token the service revoked in the meantime.
+    clock().advance(LegalCloudAccessController::allowedCacheLifetimeMs);
+    runToCompletion(run->account->sessions->getAccessToken());
+    server_.revokeAccessTokens();
+    const std::size_t nextDay = server_.http().requests().size();
+    queueOneEdit();
+    EXPECT_EQ(runSync(*run, SyncOrchestratorTrigger::foregroundAuto).disposition,
+              SyncOrchestratorResultDisposition::synced);
+    EXPECT_EQ(legalStatusRequests(nextDay), 2);
+    EXPECT_EQ(server_.library(accountId())->active().entities.size(), 4);
 }
 
 TEST_F(LocalSyncOrchestratorLoopbackTest, ABoundLibraryBehindTheServersGenerationWaitsOnResumeAndIsReplacedOnSyncNow)

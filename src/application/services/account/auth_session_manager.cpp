@@ -398,6 +398,29 @@ QCoro::Task<QString> AuthSessionManager::requireAccessToken()
     co_return usable;
 }
 
+template <typename T> QCoro::Task<T> AuthSessionManager::withAccessToken(std::function<QCoro::Task<T>(QString)> call)
+{
+    QCoro::Task<QString> requiring = requireAccessToken();
+    const QString token = co_await std::move(requiring);
+    std::exception_ptr unauthorized;
+    try {
+        QCoro::Task<T> first = call(token);
+        co_return co_await std::move(first);
+    } catch (const AuthApiException& refused) {
+        if (refused.statusCode() != 401) {
+            throw;
+        }
+        unauthorized = std::current_exception();
+    }
+    QCoro::Task<std::optional<QString>> refreshing = refreshAccessToken();
+    const std::optional<QString> fresh = co_await std::move(refreshing);
+    if (!fresh || fresh->trimmed().isEmpty()) {
+        std::rethrow_exception(unauthorized);
+    }
+    QCoro::Task<T> second = call(*fresh);
+    co_return co_await std::move(second);
+}
+
 QCoro::Task<AuthRuntimeSession> AuthSessionManager::login(QString email, QString password)
 {
     AuthApiClient& client = requireClient();
@@ -451,9 +474,10 @@ QCoro::Task<PasswordResetPayload> AuthSessionManager::confirmPasswordReset(QStri
 QCoro::Task<LegalDocumentStatusPayload> AuthSessionManager::legalStatus()
 {
     AuthApiClient& client = requireClient();
-    const QString token = co_await requireAccessToken();
     const int revision = sessionRevision_;
-    LegalDocumentStatusPayload status = co_await client.legalStatus(token);
+    QCoro::Task<LegalDocumentStatusPayload> asking = withAccessToken<LegalDocumentStatusPayload>(
+        [&client](QString token) { return client.legalStatus(std::move(token)); });
+    LegalDocumentStatusPayload status = co_await std::move(asking);
     // Only for the account that is still signed in.
     if (!status.requiresAcceptance && revision == sessionRevision_ && !disposed_) {
         emit legalAccessConfirmed();
@@ -464,10 +488,11 @@ QCoro::Task<LegalDocumentStatusPayload> AuthSessionManager::legalStatus()
 QCoro::Task<LegalAcceptanceResponsePayload> AuthSessionManager::acceptCurrentLegalDocuments()
 {
     AuthApiClient& client = requireClient();
-    const QString token = co_await requireAccessToken();
     const int revision = sessionRevision_;
-    LegalAcceptanceResponsePayload accepted =
-        co_await client.acceptLegalDocuments(currentLegalAcceptancePayload(), token);
+    const LegalAcceptancePayload payload = currentLegalAcceptancePayload();
+    QCoro::Task<LegalAcceptanceResponsePayload> accepting = withAccessToken<LegalAcceptanceResponsePayload>(
+        [&client, payload](QString token) { return client.acceptLegalDocuments(payload, std::move(token)); });
+    LegalAcceptanceResponsePayload accepted = co_await std::move(accepting);
     if (revision == sessionRevision_ && !disposed_) {
         emit legalAccessConfirmed();
     }
@@ -477,8 +502,11 @@ QCoro::Task<LegalAcceptanceResponsePayload> AuthSessionManager::acceptCurrentLeg
 QCoro::Task<AccountDeletionRequestResponsePayload> AuthSessionManager::requestAccountDeletion()
 {
     AuthApiClient& client = requireClient();
-    const QString token = co_await requireAccessToken();
-    co_return co_await client.requestAccountDeletion(token, currentAccountDeletionRequestPayload());
+    const AccountDeletionRequestPayload payload = currentAccountDeletionRequestPayload();
+    QCoro::Task<AccountDeletionRequestResponsePayload> requesting =
+        withAccessToken<AccountDeletionRequestResponsePayload>(
+            [&client, payload](QString token) { return client.requestAccountDeletion(std::move(token), payload); });
+    co_return co_await std::move(requesting);
 }
 
 LegalAcceptancePayload AuthSessionManager::currentLegalAcceptancePayload() const

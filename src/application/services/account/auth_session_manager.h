@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,6 +100,10 @@ private:
                                            std::optional<QString> displayName,
                                            std::optional<LegalAcceptancePayload> legalAcceptance);
     QCoro::Task<QString> requireAccessToken();
+    // Calls `call` with the access token; when the server refuses it as unauthorized (401), asks
+    // once for a fresh token and calls again with that, as the sync clients do. The second answer
+    // stands, a second 401 included; without a fresh token the first refusal does.
+    template <typename T> QCoro::Task<T> withAccessToken(std::function<QCoro::Task<T>(QString)> call);
     int advanceSessionRevision();
     void notify();
     bool isCurrent(int revision, const std::shared_ptr<const AuthRuntimeSession>* expected) const;
