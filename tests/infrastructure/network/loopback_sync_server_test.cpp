@@ -359,5 +359,73 @@ TEST_F(LoopbackSyncServerTest, ARequestThatDiffersFromTheProtocolIsRefusedWithTh
     EXPECT_EQ(body["errorMessage"], "POST /api/auth/login: \"clientDeviceId\" is missing before \"platform\".");
 }
 
+// The service in its oversized-answer mode: every client reads an answer up to its bound and
+// fails with a clear error beyond it, whether the answer announced its length or not.
+TEST_F(LoopbackSyncServerTest, AnswersLargerThanTheBoundAreRefusedUnread)
+{
+    SignedInDevice device(accounts, signUp(QStringLiteral("device-1")));
+    HttpSyncStateBootstrapClient state(http, server.stateUrl(), device, 10s);
+    HttpSyncPullTransport pull(http, server.pullUrl(), device, 10s);
+    HttpSyncPushTransport push(http, server.pushUrl(), device, 10s);
+    const QString generation = testing::runToCompletion(state.fetchState(std::nullopt)).activeGenerationId;
+    const QString accessToken = device.session().accessToken;
+    const SyncPullRequest firstPage{.afterCommitId = 0, .limit = 200, .syncGenerationId = generation};
+    constexpr qint64 oversized = 50 * 1024 * 1024;
+    const QString bound = QStringLiteral("16 MiB");
+    const struct {
+        QByteArray path;
+        bool announcesLength;
+        std::function<QCoro::Task<>()> call;
+        QString failure;
+    } cases[] = {
+        {"/api/sync/pull", true,
+         [&]() -> QCoro::Task<> {
+             QCoro::Task<SyncPullResponse> page = pull.pullChanges(firstPage);
+             co_await std::move(page);
+         },
+         QStringLiteral("sync pull answer is larger than ") + bound + QStringLiteral(" at ") +
+             server.pullUrl().toString() + QStringLiteral("; it was not read.")},
+        {"/api/sync/pull", false,
+         [&]() -> QCoro::Task<> {
+             QCoro::Task<SyncPullResponse> page = pull.pullChanges(firstPage);
+             co_await std::move(page);
+         },
+         QStringLiteral("sync pull answer is larger than ") + bound + QStringLiteral(" at ") +
+             server.pullUrl().toString() + QStringLiteral("; it was not read.")},
+        {"/api/sync/push", false,
+         [&]() -> QCoro::Task<> {
+             QCoro::Task<std::vector<SyncPushMutationResult>> results = push.pushMutationsForGeneration({}, generation);
+             co_await std::move(results);
+         },
+         QStringLiteral("sync push answer is larger than ") + bound + QStringLiteral(" at ") +
+             server.pushUrl().toString() + QStringLiteral("; it was not read.")},
+        {"/api/sync/state", true,
+         [&]() -> QCoro::Task<> {
+             QCoro::Task<SyncStateBootstrapResponse> fetched = state.fetchState(generation);
+             co_await std::move(fetched);
+         },
+         QStringLiteral("sync state answer is larger than ") + bound + QStringLiteral(" at ") +
+             server.stateUrl().toString() + QStringLiteral("; it was not read.")},
+        {"/api/legal/status", false,
+         [&]() -> QCoro::Task<> {
+             QCoro::Task<LegalDocumentStatusPayload> status = accounts.legalStatus(accessToken);
+             co_await std::move(status);
+         },
+         QStringLiteral("The server sent an answer larger than Quillory accepts (more than ") + bound +
+             QStringLiteral(").")},
+    };
+    for (const auto& testCase : cases) {
+        server.answerOversized(testCase.path, oversized, testCase.announcesLength);
+        try {
+            testing::runToCompletion(testCase.call());
+            ADD_FAILURE() << testCase.path.toStdString() << " was read whole";
+        } catch (const QuilloryError& error) {
+            EXPECT_EQ(error.message().toStdString(), testCase.failure.toStdString()) << testCase.path.toStdString();
+        }
+    }
+    // The bound is on size alone: the same answers under it are read as ever.
+    EXPECT_NO_THROW(testing::runToCompletion(state.fetchState(generation)));
+}
+
 } // namespace
 } // namespace quillory

@@ -22,6 +22,8 @@ public:
 
     static inline const QString backendUnavailableCode = QStringLiteral("backend_unavailable");
     static inline const QString sessionPersistenceFailedCode = QStringLiteral("session_persistence_failed");
+    // An answer larger than the client reads: it was dropped unread.
+    static inline const QString answerTooLargeCode = QStringLiteral("answer_too_large");
 
     const std::optional<int>& statusCode() const noexcept { return statusCode_; }
     const std::optional<QString>& code() const noexcept { return code_; }

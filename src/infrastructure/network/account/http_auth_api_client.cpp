@@ -95,6 +95,12 @@ QCoro::Task<Json> HttpAuthApiClient::sendJson(QByteArray method, QUrl address, s
         throw AuthApiException(QStringLiteral("The server took too long to respond. Please try again in a moment."),
                                std::nullopt, AuthApiException::backendUnavailableCode);
     }
+    if (outcome.tooLarge) {
+        // Not read: no answer of the account service comes near the bound.
+        throw AuthApiException(QStringLiteral("The server sent an answer larger than Quillory accepts (more than %1).")
+                                   .arg(exchange_.maxAnswerSizeText()),
+                               std::nullopt, AuthApiException::answerTooLargeCode);
+    }
     std::optional<Json> decoded = tryDecodeJson(outcome.body);
     if (outcome.status >= 200 && outcome.status <= 299) {
         co_return decoded ? std::move(*decoded) : Json::object();

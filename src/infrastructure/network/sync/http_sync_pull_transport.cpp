@@ -17,16 +17,16 @@ HttpSyncPullTransport::HttpSyncPullTransport(QNetworkAccessManager& http, QUrl p
 
 QCoro::Task<SyncPullResponse> HttpSyncPullTransport::pullChanges(SyncPullRequest request)
 {
-    QCoro::Task<QByteArray> calling =
-        call_.run({.method = "POST",
-                   .url = pullUri_,
-                   .body = SyncRequestBodies::pull(request),
-                   .refreshStatuses = {401, 403},
-                   .firstSuccessStatus = 200,
-                   .lastSuccessStatus = 200,
-                   .failurePrefix = QStringLiteral("sync pull failed with HTTP "),
-                   .errorAddress = pullUri_,
-                   .timeoutPrefix = QStringLiteral("sync pull request timed out after ")});
+    QCoro::Task<QByteArray> calling = call_.run({.method = "POST",
+                                                 .url = pullUri_,
+                                                 .body = SyncRequestBodies::pull(request),
+                                                 .refreshStatuses = {401, 403},
+                                                 .firstSuccessStatus = 200,
+                                                 .lastSuccessStatus = 200,
+                                                 .failurePrefix = QStringLiteral("sync pull failed with HTTP "),
+                                                 .errorAddress = pullUri_,
+                                                 .timeoutPrefix = QStringLiteral("sync pull request timed out after "),
+                                                 .answerName = QStringLiteral("sync pull")});
     const QByteArray body = co_await std::move(calling);
     // A page holds up to 200 whole snapshots, and a prompt may be long: decoded on the GUI thread
     // it would freeze the window for as long as parsing takes, so the thread pool decodes it.

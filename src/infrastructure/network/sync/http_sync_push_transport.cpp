@@ -18,16 +18,16 @@ QCoro::Task<std::vector<SyncPushMutationResult>>
 HttpSyncPushTransport::pushMutationsForGeneration(std::vector<SyncPushMutationRequest> mutations,
                                                   QString syncGenerationId)
 {
-    QCoro::Task<QByteArray> calling =
-        call_.run({.method = "POST",
-                   .url = pushUri_,
-                   .body = SyncRequestBodies::push(mutations, syncGenerationId),
-                   .refreshStatuses = {401, 403},
-                   .firstSuccessStatus = 200,
-                   .lastSuccessStatus = 200,
-                   .failurePrefix = QStringLiteral("sync push failed with HTTP "),
-                   .errorAddress = pushUri_,
-                   .timeoutPrefix = QStringLiteral("sync push request timed out after ")});
+    QCoro::Task<QByteArray> calling = call_.run({.method = "POST",
+                                                 .url = pushUri_,
+                                                 .body = SyncRequestBodies::push(mutations, syncGenerationId),
+                                                 .refreshStatuses = {401, 403},
+                                                 .firstSuccessStatus = 200,
+                                                 .lastSuccessStatus = 200,
+                                                 .failurePrefix = QStringLiteral("sync push failed with HTTP "),
+                                                 .errorAddress = pushUri_,
+                                                 .timeoutPrefix = QStringLiteral("sync push request timed out after "),
+                                                 .answerName = QStringLiteral("sync push")});
     const QByteArray body = co_await std::move(calling);
     co_return SyncPushMutationResult::listFromResponse(sync_wire::parseBody(body),
                                                        "sync push response must be a JSON object.",

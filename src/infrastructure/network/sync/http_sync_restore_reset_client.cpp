@@ -42,7 +42,8 @@ SyncAuthorizedCall::Spec restoreCall(const QUrl& address, QByteArray body)
             .lastSuccessStatus = 299,
             .failurePrefix = QStringLiteral("restore reset request failed with HTTP "),
             .errorAddress = address,
-            .timeoutPrefix = QString()};
+            .timeoutPrefix = QString(),
+            .answerName = QStringLiteral("restore reset")};
 }
 
 } // namespace

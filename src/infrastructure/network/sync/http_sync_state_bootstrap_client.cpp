@@ -28,16 +28,16 @@ HttpSyncStateBootstrapClient::fetchState(std::optional<QString> clientGeneration
                            QString::fromLatin1(QUrl::toPercentEncoding(generation)));
         address.setQuery(query);
     }
-    QCoro::Task<QByteArray> calling =
-        call_.run({.method = "GET",
-                   .url = address,
-                   .body = QByteArray(),
-                   .refreshStatuses = {401},
-                   .firstSuccessStatus = 200,
-                   .lastSuccessStatus = 200,
-                   .failurePrefix = QStringLiteral("sync state failed with HTTP "),
-                   .errorAddress = stateUri_.adjusted(QUrl::RemoveQuery),
-                   .timeoutPrefix = QStringLiteral("sync state request timed out after ")});
+    QCoro::Task<QByteArray> calling = call_.run({.method = "GET",
+                                                 .url = address,
+                                                 .body = QByteArray(),
+                                                 .refreshStatuses = {401},
+                                                 .firstSuccessStatus = 200,
+                                                 .lastSuccessStatus = 200,
+                                                 .failurePrefix = QStringLiteral("sync state failed with HTTP "),
+                                                 .errorAddress = stateUri_.adjusted(QUrl::RemoveQuery),
+                                                 .timeoutPrefix = QStringLiteral("sync state request timed out after "),
+                                                 .answerName = QStringLiteral("sync state")});
     const QByteArray body = co_await std::move(calling);
     co_return SyncStateBootstrapResponse::fromJson(sync_wire::parseBody(body));
 }

@@ -56,6 +56,11 @@ QCoro::Task<HttpExchange::Outcome> SyncAuthorizedCall::send(const Spec& spec, co
                                spec.errorAddress.toString(QUrl::FullyEncoded),
                            exchange_.timeout());
     }
+    if (outcome.tooLarge) {
+        throw FormatError(spec.answerName + QStringLiteral(" answer is larger than ") + exchange_.maxAnswerSizeText() +
+                          QStringLiteral(" at ") + spec.errorAddress.toString(QUrl::FullyEncoded) +
+                          QStringLiteral("; it was not read."));
+    }
     co_return std::move(outcome);
 }
 

@@ -34,12 +34,15 @@ public:
         QUrl errorAddress;
         // "sync push request timed out after " and the like; empty for a plain time-out error.
         QString timeoutPrefix;
+        // "sync push" and the like: what an answer larger than the bound is named as.
+        QString answerName;
     };
 
     SyncAuthorizedCall(const HttpExchange& exchange, SyncAccessTokenProvider& tokens);
 
     // The body of a successful answer. Throws the typed sync exception the error body names, a
-    // StateError "<prefix><status> at <address>", a TimeoutError, or HttpConnectionError.
+    // StateError "<prefix><status> at <address>", a TimeoutError, a FormatError for an answer
+    // larger than the exchange's bound, or HttpConnectionError.
     QCoro::Task<QByteArray> run(Spec spec) const;
 
     // Hours, minutes and seconds with six decimals: 10 s is "0:00:10.000000".
