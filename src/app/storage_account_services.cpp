@@ -22,11 +22,13 @@
 #include "application/services/sync/local_sync_pull_service.h"
 #include "application/services/sync/local_sync_push_service.h"
 #include "application/services/sync/local_sync_repair_service.h"
+#include "application/services/sync/newest_commit_tracking_state_client.h"
 #include "application/services/sync/preference_sync_device_id_provider.h"
 #include "application/services/sync/session_backed_sync_push_context_provider.h"
 #include "application/services/sync/session_sync_run_session.h"
 #include "application/services/sync/stale_sync_generation_reload_service.h"
 #include "application/services/sync/sync_activity_controller.h"
+#include "application/services/sync/sync_safety_backup_notices.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/async_gate.h"
 #include "core/utils/exception_text.h"
@@ -86,8 +88,10 @@ struct StorageAccountServices::AccountSession {
     std::unique_ptr<HttpSyncPullTransport> pullTransport;
     std::unique_ptr<LocalSyncPullService> pull;
     std::unique_ptr<ForegroundSyncPullCoordinator> foregroundPull;
-    // Absent when the build has no sync state address.
-    std::unique_ptr<HttpSyncStateBootstrapClient> stateClient;
+    // Absent when the build has no sync state address; every state request goes through the
+    // tracker, which the pulls ask for the server's newest commit.
+    std::unique_ptr<HttpSyncStateBootstrapClient> httpStateClient;
+    std::unique_ptr<NewestCommitTrackingStateClient> stateClient;
     std::unique_ptr<SessionSyncRunSession> runSession;
     std::unique_ptr<SyncStateRepository> syncStates;
     std::unique_ptr<LocalLibrarySyncContentDetector> content;
@@ -139,6 +143,7 @@ StorageAccountServices::StorageAccountServices(SyncServerAddresses addresses, Co
           },
       }))
     , syncActivity_(std::make_unique<SyncActivityController>())
+    , syncSafetyBackupNotices_(std::make_unique<SyncSafetyBackupNotices>())
     , disabledOrchestrator_(std::make_unique<DisabledSyncOrchestrator>())
     , currentAccount_(std::make_unique<SessionAccountSource>([this]() -> AuthSessionManager& { return sessions(); }))
 {
@@ -186,6 +191,7 @@ StorageAccountServices::AccountSession& StorageAccountServices::accountSession()
     made->tokens = std::make_unique<LibraryGuardedSyncAccessTokenProvider>(*made->sessions, *made->binding);
     made->legal =
         std::make_unique<LegalCloudAccessController>(*made->sessions, *localLegalAcceptance_, collaborators_.clock);
+    buildStateClient(*made);
     buildForegroundPush(*made);
     buildForegroundPull(*made);
     buildSyncOrchestrator(*made);
@@ -236,14 +242,17 @@ void StorageAccountServices::buildForegroundPull(AccountSession& session)
     }
     session.pullTransport = std::make_unique<HttpSyncPullTransport>(collaborators_.http, *pullUri, *session.tokens, 10s,
                                                                     collaborators_.timers);
-    session.pull = std::make_unique<LocalSyncPullService>(collaborators_.database, *session.pullTransport,
-                                                          collaborators_.deletePurge, collaborators_.idGenerator,
-                                                          collaborators_.clock);
+    session.pull = std::make_unique<LocalSyncPullService>(
+        collaborators_.database, *session.pullTransport, collaborators_.deletePurge, collaborators_.idGenerator,
+        collaborators_.clock, LocalSyncPullService::MonotonicClock{},
+        LocalSyncPullService::Safeguards{.newestCommits = session.stateClient.get(),
+                                         .safetyBackups = safetyBackups_,
+                                         .safetyBackupNotices = syncSafetyBackupNotices_.get()});
     session.foregroundPull = std::make_unique<LocalForegroundSyncPullCoordinator>(*session.pull, *session.pushContext,
                                                                                   *session.tokens, *session.legal);
 }
 
-void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
+void StorageAccountServices::buildStateClient(AccountSession& session)
 {
     const std::optional<QUrl> stateUri = syncStateUri();
     if (!stateUri) {
@@ -252,8 +261,16 @@ void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
     // The server's state is read with the signed-in account's own token, whatever the library's
     // binding: the run compares the two only after it, and tells a library bound to another
     // account apart from a failure.
-    session.stateClient = std::make_unique<HttpSyncStateBootstrapClient>(collaborators_.http, *stateUri,
-                                                                         *session.sessions, 10s, collaborators_.timers);
+    session.httpStateClient = std::make_unique<HttpSyncStateBootstrapClient>(
+        collaborators_.http, *stateUri, *session.sessions, 10s, collaborators_.timers);
+    session.stateClient = std::make_unique<NewestCommitTrackingStateClient>(*session.httpStateClient);
+}
+
+void StorageAccountServices::buildSyncOrchestrator(AccountSession& session)
+{
+    if (!session.stateClient) {
+        return;
+    }
     session.runSession = std::make_unique<SessionSyncRunSession>(*session.sessions, *session.binding);
     session.syncStates = std::make_unique<SyncStateRepository>(collaborators_.database, collaborators_.clock);
     session.content = std::make_unique<LocalLibrarySyncContentDetector>(collaborators_.database);
@@ -300,9 +317,11 @@ void StorageAccountServices::buildRepair(AccountSession& session)
     if (session.pullTransport && safetyBackups_ != nullptr) {
         session.reloadPullTransport = std::make_unique<HttpSyncPullTransport>(
             collaborators_.http, *addresses_.syncPullUri(), *session.tokens, 10s, collaborators_.timers);
+        // The reload empties the library after a backup of its own: its pull needs none.
         session.reloadPull = std::make_unique<LocalSyncPullService>(
             collaborators_.database, *session.reloadPullTransport, collaborators_.deletePurge,
-            collaborators_.idGenerator, collaborators_.clock);
+            collaborators_.idGenerator, collaborators_.clock, LocalSyncPullService::MonotonicClock{},
+            LocalSyncPullService::Safeguards{.newestCommits = session.stateClient.get()});
         LocalSyncPullService& pull = *session.reloadPull;
         LibrarySyncBindingController& binding = *session.binding;
         session.reload =

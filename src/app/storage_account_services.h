@@ -30,6 +30,7 @@ class LocalLegalAcceptanceStore;
 class LocalLibraryDestructiveOperationGuard;
 class LocalLibraryOperationLockRepository;
 class LocalSafetyBackupService;
+class SyncSafetyBackupNotices;
 class LocalSyncAccountDataWipeService;
 class LocalWholeDatabaseWipeService;
 class PersistentAuthSessionStore;
@@ -101,11 +102,14 @@ public:
     ForegroundSyncPushCoordinator& foregroundPush();
     // The sync runs waiting or running, for the interface's busy state.
     SyncActivityController& syncActivity() { return *syncActivity_; }
+    // Where sync says that it saved the library before applying deletes that take much of it.
+    SyncSafetyBackupNotices& syncSafetyBackupNotices() { return *syncSafetyBackupNotices_; }
     // Every sync run goes through it. A build without a sync state address has the inert one, and
     // looking it up then brings no session into being.
     SyncOrchestrator& syncOrchestrator();
-    // Before the first look-up of the session: the safety backups the reload from the cloud writes
-    // first (the scope builds them after these services). Without them the reload is not offered.
+    // Before the first look-up of the session: the safety backups the reload from the cloud, and a
+    // pull deleting much of the library, write first (the scope builds them after these services).
+    // Without them the reload is not offered and such a pull goes without a backup.
     void useSafetyBackups(LocalSafetyBackupService& safetyBackups) { safetyBackups_ = &safetyBackups; }
     // Returns once no sync run waits or runs; the scope calls it before its services go.
     void waitUntilSyncIdle();
@@ -125,6 +129,7 @@ public:
 private:
     struct AccountSession;
     AccountSession& accountSession();
+    void buildStateClient(AccountSession& session);
     void buildForegroundPush(AccountSession& session);
     void buildForegroundPull(AccountSession& session);
     void buildSyncOrchestrator(AccountSession& session);
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<LocalSyncAccountDataWipeService> accountDataWipe_;
     std::unique_ptr<LocalWholeDatabaseWipeService> wholeLibraryWipe_;
     std::unique_ptr<SyncActivityController> syncActivity_;
+    std::unique_ptr<SyncSafetyBackupNotices> syncSafetyBackupNotices_;
     std::unique_ptr<SyncOrchestrator> disabledOrchestrator_;
     LocalSafetyBackupService* safetyBackups_ = nullptr;
     std::unique_ptr<AuthApiClient> replacementClient_;

@@ -105,6 +105,7 @@ WorkspaceScopedApp::WorkspaceScopedApp(WorkspaceScope& workspace, PreferenceStor
                 .sessions = &accounts.sessions(),
                 .localAcceptance = &accounts.localLegalAcceptance(),
             },
+        .safetyBackups = &accounts.syncSafetyBackupNotices(),
     });
 
     new WorkspaceAttachmentHookup(workspace, *screen_);

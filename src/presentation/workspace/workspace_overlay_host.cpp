@@ -26,6 +26,7 @@
 #include "presentation/workspace/shortcuts/workspace_shortcut_router.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
 #include "presentation/workspace/sync/sync_now_icon_button.h"
+#include "presentation/workspace/sync/sync_safety_backup_toast.h"
 #include "presentation/workspace/sync/workspace_sync_actions.h"
 #include "presentation/workspace/sync/workspace_sync_banners.h"
 #include "presentation/workspace/workspace_dialogs.h"
@@ -158,6 +159,10 @@ void WorkspaceOverlayHost::attachSync(Sync sync)
     if (sync.legal.acceptanceScreen == nullptr) {
         legalAcceptance_ = std::make_unique<WidgetLegalAcceptanceScreen>(&screen_);
         sync.legal.acceptanceScreen = legalAcceptance_.get();
+    }
+    delete safetyBackupToast_;
+    if (sync.safetyBackups != nullptr) {
+        safetyBackupToast_ = new SyncSafetyBackupToast(*sync.safetyBackups, screen_);
     }
     delete syncActions_;
     syncActions_ = new WorkspaceSyncActions(

@@ -26,6 +26,8 @@ class Clock;
 class SyncAlertsIndicator;
 class SyncConflictsScreen;
 class SyncConflictOperations;
+class SyncSafetyBackupNotices;
+class SyncSafetyBackupToast;
 class ControlShortcutsOverlayController;
 class DataOperationProgressOverlay;
 class DrawerSelectorHandle;
@@ -86,6 +88,8 @@ public:
         LibraryAccessSource* access = nullptr;
         // Without an acceptance screen, the documents are asked for over the screen's window.
         CloudActionLegalGate::Services legal;
+        // Where sync says it saved the library before deleting much of it; may be absent.
+        SyncSafetyBackupNotices* safetyBackups = nullptr;
     };
 
     using Bindings = std::function<const std::vector<WorkspaceShortcutBinding>&()>;
@@ -160,6 +164,7 @@ private:
     QPointer<SyncAlertsIndicator> syncAlerts_;
     QPointer<SyncConflictsScreen> syncAlertsPage_;
     QPointer<WorkspaceSyncActions> syncActions_;
+    QPointer<SyncSafetyBackupToast> safetyBackupToast_;
     // Where the legal gate asks for the current documents when none is given.
     std::unique_ptr<LegalAcceptanceScreen> legalAcceptance_;
     WorkspaceSyncBanners* syncBanners_ = nullptr;

@@ -1,6 +1,9 @@
 #include "application/services/sync/local_sync_pull_service.h"
+#include "application/services/sync/newest_commit_tracking_state_client.h"
+#include "application/services/sync/sync_newest_commit_source.h"
 #include "application/services/sync/sync_pull_protocol_exception.h"
 #include "application/services/sync/sync_pull_timeout_exception.h"
+#include "application/services/sync/sync_safety_backup_notices.h"
 #include "core/quillory_error.h"
 #include "domain/records/sync_state_table.h"
 #include "infrastructure/network/account/http_auth_api_client.h"
@@ -10,6 +13,9 @@
 #include "infrastructure/network/sync/http_sync_state_bootstrap_client.h"
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
+#include "infrastructure/storage/app_data_backup_exporter.h"
+#include "infrastructure/storage/app_data_safety_backup_service.h"
+#include "infrastructure/storage/local_safety_backup_service.h"
 #include "local_delete_purge_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/loopback_sync_server.h"
@@ -20,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 
 #include <deque>
@@ -223,6 +230,198 @@ TEST_F(LocalSyncPullServiceTest, ABusyFeedIsNeverCutShortButAnEmptyGenerationIsR
     EXPECT_TRUE(transport.requests.empty());
 }
 
+// A delete of a task from the feed, as another device made it.
+SyncPullChange taskTombstone(qint64 commitId, const QString& id)
+{
+    SyncPullChange change;
+    change.commitId = commitId;
+    change.entityType = SyncEntityType::conversation;
+    change.rawEntityType = QStringLiteral("conversation");
+    change.entityId = id;
+    change.operation = QStringLiteral("deleteEntity");
+    change.rowVersion = 2;
+    change.deletedAt = 5'000;
+    change.snapshot = Json::object();
+    change.originClientDeviceId = QStringLiteral("device-other");
+    return change;
+}
+
+// Writes its backups nowhere, remembering how many tasks the library held when each was asked for;
+// it can be told to fail.
+class RecordingSafetyBackups final : public LocalSafetyBackupService {
+public:
+    explicit RecordingSafetyBackups(TestLibraryDatabase& library)
+        : library_(library)
+    {
+    }
+
+    QCoro::Task<LocalSafetyBackupResult> createSafetyBackup() override
+    {
+        QCoro::Task<qint64> count = library_.database().read<qint64>([](SqliteConnection& connection) {
+            return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM conversations")));
+        });
+        tasksAtBackup.push_back(co_await std::move(count));
+        if (failing) {
+            throw StateError(QStringLiteral("the disk is full"));
+        }
+        co_return LocalSafetyBackupResult{QStringLiteral("/backups/quillory_backup_%1.zip").arg(tasksAtBackup.size())};
+    }
+
+    std::vector<qint64> tasksAtBackup;
+    bool failing = false;
+
+private:
+    TestLibraryDatabase& library_;
+};
+
+// What the server says is its newest commit, and how often it was asked.
+class FixedNewestCommit final : public SyncNewestCommitSource {
+public:
+    QCoro::Task<std::optional<qint64>> newestCommitReaching(QString, qint64) override
+    {
+        ++asked;
+        co_return newest;
+    }
+
+    std::optional<qint64> newest;
+    int asked = 0;
+};
+
+class LocalSyncPullSafeguardsTest : public LocalSyncPullServiceTest {
+protected:
+    LocalSyncPullSafeguardsTest() { seedState(SyncBootstrapState::ready, QStringLiteral("g1"), 0); }
+
+    // `tasks` tasks of `promptsEach` prompts each, "task-0" onwards.
+    void fillLibrary(int tasks, int promptsEach)
+    {
+        for (int task = 0; task < tasks; ++task) {
+            const QString id = QStringLiteral("task-%1").arg(task);
+            library_.insertConversation(id);
+            for (int prompt = 0; prompt < promptsEach; ++prompt) {
+                DialogsCompanion values;
+                values.id = QStringLiteral("%1-prompt-%2").arg(id).arg(prompt);
+                values.conversationId = id;
+                values.draftText = QStringLiteral("text");
+                library_.insertDialog(values);
+            }
+        }
+    }
+
+    // Pages of tombstones for the tasks [first, first + count), `perPage` a page.
+    void lineUpTaskDeletes(int first, int count, int perPage)
+    {
+        qint64 commit = 0;
+        for (int start = first; start < first + count; start += perPage) {
+            std::vector<SyncPullChange> changes;
+            for (int task = start; task < std::min(first + count, start + perPage); ++task) {
+                changes.push_back(taskTombstone(++commit, QStringLiteral("task-%1").arg(task)));
+            }
+            transport.pages.push_back(page(changes, commit, true));
+        }
+        transport.pages.push_back(page({}, commit));
+    }
+
+    qint64 tasks() { return library_.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations")); }
+
+    RecordingSafetyBackups backups{library_};
+    SyncSafetyBackupNotices notices;
+    FixedNewestCommit newest;
+    LocalSyncPullService guarded{
+        library_.database(),
+        transport,
+        purge(),
+        seededIds,
+        library_.clock(),
+        [this] { return transport.elapsed; },
+        {.newestCommits = nullptr, .safetyBackups = &backups, .safetyBackupNotices = &notices}};
+};
+
+// A pass whose deletes take more than a quarter of the library's tasks and prompts, and at least
+// 50 of them, writes a safety backup before the page that goes over, once, and says where it is.
+TEST_F(LocalSyncPullSafeguardsTest, DeletesOfMuchOfTheLibraryAreAppliedOnlyAfterASafetyBackup)
+{
+    const struct {
+        const char* what;
+        int tasks;
+        int promptsEach;
+        int deleted;
+        int perPage;
+        std::vector<qint64> tasksAtBackup;
+    } cases[] = {
+        {"everything, in one page", 40, 2, 40, 200, {40}},
+        {"a third, over two pages: the backup comes before the second", 120, 0, 60, 30, {90}},
+        {"15 %", 200, 1, 30, 200, {}},
+        {"all of a library smaller than 50", 20, 1, 20, 200, {}},
+        {"48 of 98", 49, 1, 24, 200, {}},
+        {"50 of 100", 50, 1, 25, 200, {50}},
+    };
+    for (const auto& testCase : cases) {
+        library_.write<void>([](WriteContext& context) {
+            context.connection().execute(QStringLiteral("DELETE FROM dialogs"));
+            context.connection().execute(QStringLiteral("DELETE FROM conversations"));
+        });
+        seedState(SyncBootstrapState::ready, QStringLiteral("g1"), 0);
+        fillLibrary(testCase.tasks, testCase.promptsEach);
+        backups.tasksAtBackup.clear();
+        std::vector<QString> told;
+        const QMetaObject::Connection listening =
+            QObject::connect(&notices, &SyncSafetyBackupNotices::written,
+                             [&told](const QString& archivePath, qint64, qint64) { told.push_back(archivePath); });
+        lineUpTaskDeletes(0, testCase.deleted, testCase.perPage);
+
+        pull(guarded);
+
+        QObject::disconnect(listening);
+        EXPECT_EQ(backups.tasksAtBackup, testCase.tasksAtBackup) << testCase.what;
+        EXPECT_EQ(told.size(), testCase.tasksAtBackup.size()) << testCase.what;
+        EXPECT_EQ(tasks(), testCase.tasks - testCase.deleted) << testCase.what;
+    }
+    const QStringList logged = logLinesWith(QStringLiteral("safety backup written before a pull deleting much"));
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("/backups/quillory_backup_1.zip")));
+}
+
+TEST_F(LocalSyncPullSafeguardsTest, ASafetyBackupThatCannotBeWrittenStopsThePassBeforeItsDeletes)
+{
+    fillLibrary(60, 0);
+    backups.failing = true;
+    lineUpTaskDeletes(0, 60, 200);
+    EXPECT_EQ(pullFailure(guarded), QStringLiteral("the disk is full"));
+    EXPECT_EQ(tasks(), 60);
+    EXPECT_EQ(state().lastAppliedCommitId, 0);
+}
+
+// A page naming commits beyond the newest one the server reported is refused before anything of it
+// is written; the server is asked again first, since commits made since then are legitimate.
+TEST_F(LocalSyncPullSafeguardsTest, APageBeyondTheServersNewestCommitIsRefused)
+{
+    LocalSyncPullService bounded{library_.database(),
+                                 transport,
+                                 purge(),
+                                 seededIds,
+                                 library_.clock(),
+                                 [this] { return transport.elapsed; },
+                                 {.newestCommits = &newest}};
+    newest.newest = 3;
+    transport.pages = {page({snippetChange(1, QStringLiteral("a")), snippetChange(4, QStringLiteral("b"))}, 4)};
+    EXPECT_EQ(pullFailure(bounded),
+              QStringLiteral("invalid sync pull page: commitId 4 lies beyond the server's newest commit 3"));
+    EXPECT_EQ(snippets(), 0);
+    EXPECT_EQ(state().lastAppliedCommitId, 0);
+    EXPECT_EQ(state().currentPullWatermarkCommitId, 0);
+
+    newest.newest.reset();
+    transport.pages = {page({snippetChange(1, QStringLiteral("a"))}, 1)};
+    EXPECT_EQ(pullFailure(bounded),
+              QStringLiteral("invalid sync pull page: commitId 1 lies beyond the server's newest commit (none)"));
+
+    newest.newest = 4;
+    transport.pages = {page({snippetChange(1, QStringLiteral("a")), snippetChange(4, QStringLiteral("b"))}, 4),
+                       page({}, 4)};
+    EXPECT_EQ(pull(bounded).lastAppliedCommitId, 4);
+    EXPECT_EQ(snippets(), 2);
+}
+
 // The feed of the loopback server, written there by another device.
 class LocalSyncPullFromServerTest : public LocalDeletePurgeFixture {
 protected:
@@ -292,6 +491,93 @@ TEST_F(LocalSyncPullFromServerTest, ChangesOfAnotherDeviceLandUnderTheServersIds
     EXPECT_EQ(result.lastAppliedCommitId, lastCommit);
     EXPECT_EQ(library_.scalar(QStringLiteral("SELECT last_applied_commit_id FROM sync_state")), lastCommit);
     EXPECT_EQ(library_.text(QStringLiteral("SELECT bootstrap_state FROM sync_state")), QStringLiteral("ready"));
+}
+
+// The service in its fault modes: a page deleting everything arrives only after a safety backup
+// that holds the library, and a page naming commits the server never made moves no cursor.
+TEST_F(LocalSyncPullFromServerTest, APageDeletingEverythingFollowsASafetyBackupAndAForgedPageMovesNothing)
+{
+    SignedInSyncDevice thisDevice(accounts, SyncTestAccount::signUp(server, accounts, QStringLiteral("device-1")));
+    SignedInSyncDevice otherDevice(accounts, SyncTestAccount::signIn(accounts, QStringLiteral("device-2")));
+    HttpSyncStateBootstrapClient stateClient(http, server.stateUrl(), thisDevice, 10s);
+    NewestCommitTrackingStateClient newestCommits(stateClient);
+    const QString generation = runToCompletion(newestCommits.fetchState(std::nullopt)).activeGenerationId;
+    HttpSyncPushTransport otherPush(http, server.pushUrl(), otherDevice, 10s);
+    std::vector<SyncPushMutationRequest> creates;
+    for (int task = 0; task < 30; ++task) {
+        const QString taskId = QStringLiteral("srv-task-%1").arg(task);
+        creates.push_back(create(SyncEntityType::conversation, taskId,
+                                 Json{{"title", "Task"},
+                                      {"status", "OPEN"},
+                                      {"pinned", false},
+                                      {"priority", 3},
+                                      {"createdAt", 1000},
+                                      {"updatedAt", 2000}},
+                                 qint64(creates.size() + 1)));
+        creates.push_back(create(SyncEntityType::dialog, taskId + QStringLiteral("-prompt"),
+                                 Json{{"conversationId", taskId.toStdString()},
+                                      {"draftText", "words"},
+                                      {"status", "OPEN"},
+                                      {"sortOrder", 1},
+                                      {"createdAt", 1000},
+                                      {"updatedAt", 2000}},
+                                 qint64(creates.size() + 1)));
+    }
+    runToCompletion(otherPush.pushMutationsForGeneration(creates, generation));
+
+    SyncStateRepository syncState(library_.database(), library_.clock());
+    library_.write<void>([&](WriteContext& writeContext) {
+        syncState.upsertSyncState(writeContext, kAccount, SyncBootstrapState::initialSyncPending, generation);
+    });
+    AppDataBackupExporter exporter(library_.database(), AppStorageLayout(library_.rootPath()), library_.clock());
+    AppDataSafetyBackupService safetyBackups(exporter);
+    SyncSafetyBackupNotices notices;
+    QStringList told;
+    QObject::connect(&notices, &SyncSafetyBackupNotices::written,
+                     [&told](const QString& archivePath, qint64, qint64) { told << archivePath; });
+    HttpSyncPullTransport pullTransport(http, server.pullUrl(), thisDevice, 10s);
+    LocalSyncPullService service(
+        library_.database(), pullTransport, purge(), seededIds, library_.clock(), {},
+        {.newestCommits = &newestCommits, .safetyBackups = &safetyBackups, .safetyBackupNotices = &notices});
+    const auto pullAll = [&] {
+        return runToCompletion(
+            service.pullChanges(kAccount, 200, QStringLiteral("device-1"), QStringLiteral("Laptop")));
+    };
+    EXPECT_EQ(pullAll().appliedCount, 60);
+    EXPECT_TRUE(told.isEmpty());
+
+    // A page of deletes at commits the server never made.
+    const qint64 cursor = library_.scalar(QStringLiteral("SELECT last_applied_commit_id FROM sync_state"));
+    Json forged = Json::object();
+    forged["changes"] = Json::array();
+    for (int task = 0; task < 30; ++task) {
+        forged["changes"].push_back(Json{{"commitId", 1'000'000 + task},
+                                         {"entityType", "conversation"},
+                                         {"entityId", QStringLiteral("srv-task-%1").arg(task).toStdString()},
+                                         {"operation", "deleteEntity"},
+                                         {"rowVersion", 9},
+                                         {"deletedAt", 5000},
+                                         {"snapshot", Json::object()},
+                                         {"originClientDeviceId", nullptr},
+                                         {"committedAt", 5000}});
+    }
+    forged["nextCommitId"] = 1'000'029;
+    forged["hasMore"] = false;
+    server.http().addFault({.method = "POST",
+                            .path = "/api/sync/pull",
+                            .response = LoopbackHttpServer::json(QByteArray::fromStdString(forged.dump()))});
+    EXPECT_THROW(pullAll(), SyncPullProtocolException);
+    EXPECT_EQ(library_.scalar(QStringLiteral("SELECT last_applied_commit_id FROM sync_state")), cursor);
+    EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations")), 30);
+
+    server.deleteEverything(SyncTestAccount::accountId(thisDevice.session()));
+    const LocalSyncPullResult deleted = pullAll();
+    EXPECT_EQ(deleted.appliedCount, 60);
+    EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM conversations")), 0);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(QFileInfo(told[0]).isFile());
+    EXPECT_EQ(QFileInfo(told[0]).absolutePath(), AppStorageLayout(library_.rootPath()).safetyBackupsDirectoryPath());
+    ASSERT_EQ(logLinesWith(QStringLiteral("safety backup written before a pull deleting much")).size(), 1);
 }
 
 } // namespace

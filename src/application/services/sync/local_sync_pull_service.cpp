@@ -1,6 +1,8 @@
 #include "application/services/sync/local_sync_pull_service.h"
 
 #include "application/services/sync/local_delete_purge_service.h"
+#include "application/services/sync/sync_newest_commit_source.h"
+#include "application/services/sync/sync_pull_delete_safeguard.h"
 #include "application/services/sync/sync_pull_protocol_exception.h"
 #include "application/services/sync/sync_pull_timeout_exception.h"
 #include "core/utils/app_logger.h"
@@ -31,12 +33,13 @@ void logFailedChange(const SyncPullChange& change, std::exception_ptr error)
 
 LocalSyncPullService::LocalSyncPullService(AppDatabase& database, SyncPullTransport& transport,
                                            LocalDeletePurgeService& purge, IdGenerator& ids, const Clock& clock,
-                                           MonotonicClock monotonic)
+                                           MonotonicClock monotonic, Safeguards safeguards)
     : database_(database)
     , transport_(transport)
     , purge_(purge)
     , clock_(clock)
     , monotonic_(monotonic ? std::move(monotonic) : MonotonicClock(steadyNow))
+    , safeguards_(safeguards)
     , syncState_(database, clock)
     , applier_(database, ids, clock, purge)
 {
@@ -56,6 +59,10 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
     }
     const QString generationId = *state->syncGenerationId;
 
+    std::optional<SyncPullDeleteSafeguard> deletes;
+    if (safeguards_.safetyBackups != nullptr) {
+        deletes.emplace(database_, *safeguards_.safetyBackups, safeguards_.safetyBackupNotices);
+    }
     LocalSyncPullResult result;
     qint64 cursor = state->lastAppliedCommitId.value_or(0);
     bool morePages = true;
@@ -67,6 +74,12 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
             transport_.pullChanges({.afterCommitId = cursor, .limit = pageLimit, .syncGenerationId = generationId});
         const SyncPullResponse page = co_await std::move(request);
         validatePage(page, cursor);
+        QCoro::Task<> withinNewest = requireWithinNewestCommit(page, generationId);
+        co_await std::move(withinNewest);
+        if (deletes) {
+            QCoro::Task<> guard = deletes->beforeApplying(page);
+            co_await std::move(guard);
+        }
         morePages = page.hasMore;
 
         const qint64 watermark = page.nextCommitId;
@@ -140,6 +153,21 @@ void LocalSyncPullService::validatePage(const SyncPullResponse& page, qint64 cur
         throw SyncPullProtocolException(QStringLiteral("nextCommitId %1 does not match the final change commitId %2")
                                             .arg(page.nextCommitId)
                                             .arg(previous));
+    }
+}
+
+QCoro::Task<> LocalSyncPullService::requireWithinNewestCommit(const SyncPullResponse& page, const QString& generationId)
+{
+    if (safeguards_.newestCommits == nullptr || page.changes.empty()) {
+        co_return;
+    }
+    const qint64 last = page.changes.back().commitId;
+    QCoro::Task<std::optional<qint64>> asking = safeguards_.newestCommits->newestCommitReaching(generationId, last);
+    const std::optional<qint64> newest = co_await std::move(asking);
+    if (!newest || last > *newest) {
+        throw SyncPullProtocolException(QStringLiteral("commitId %1 lies beyond the server's newest commit %2")
+                                            .arg(last)
+                                            .arg(newest ? QString::number(*newest) : QStringLiteral("(none)")));
     }
 }
 

@@ -13,8 +13,19 @@ namespace quillory {
 
 class AppDatabase;
 class LocalDeletePurgeService;
+class LocalSafetyBackupService;
+class SyncNewestCommitSource;
 class SyncPullTransport;
+class SyncSafetyBackupNotices;
 struct SyncPullResponse;
+
+// What keeps a pull from taking the library unseen. Each may be absent: without a source of the
+// newest commit pages are not held to it, without safety backups deletes are applied as they come.
+struct SyncPullSafeguards {
+    SyncNewestCommitSource* newestCommits = nullptr;
+    LocalSafetyBackupService* safetyBackups = nullptr;
+    SyncSafetyBackupNotices* safetyBackupNotices = nullptr;
+};
 
 // One pull pass: reads the server's change feed from the library's cursor to its end, page by
 // page, and applies every change through the snapshot applier. Knows nothing of sign-in, tokens or
@@ -25,19 +36,27 @@ struct SyncPullResponse;
 // change, a lost connection, a killed process) resumes right after the last change it applied. A
 // change the applier cannot apply fails the pass with nothing of it written, and is logged with
 // its commit id, entity type and id; the next pass meets it first again.
+//
+// No answer of the server can take the library unseen: a page whose commits lie beyond the newest
+// commit the server reported is refused before anything of it is written, and a pass whose deletes
+// take much of the library writes a safety backup first (SyncPullDeleteSafeguard).
 class LocalSyncPullService {
 public:
     using MonotonicClock = std::function<std::chrono::microseconds()>;
 
     static constexpr std::chrono::microseconds passBudget = std::chrono::seconds(30);
 
+    using Safeguards = SyncPullSafeguards;
+
     // Everything must outlive the service; `monotonic` measures the pass budget (a steady clock
     // unless a test gives another).
     LocalSyncPullService(AppDatabase& database, SyncPullTransport& transport, LocalDeletePurgeService& purge,
-                         IdGenerator& ids, const Clock& clock, MonotonicClock monotonic = {});
+                         IdGenerator& ids, const Clock& clock, MonotonicClock monotonic = {},
+                         Safeguards safeguards = {});
 
     // Throws SyncGenerationMismatchException before any request when the account has no stored
-    // generation, SyncPullProtocolException for an inconsistent page, SyncPullTimeoutException when
+    // generation, SyncPullProtocolException for an inconsistent page or one beyond the server's
+    // newest commit, SyncPullTimeoutException when
     // the budget ran out between pages that brought nothing new, and whatever the transport or the
     // applier throws.
     QCoro::Task<LocalSyncPullResult> pullChanges(QString accountId, qint64 pageLimit, QString deviceId,
@@ -45,6 +64,7 @@ public:
 
 private:
     static void validatePage(const SyncPullResponse& page, qint64 cursor);
+    QCoro::Task<> requireWithinNewestCommit(const SyncPullResponse& page, const QString& generationId);
     static void count(LocalSyncPullResult& result, SyncPullApplyDisposition disposition);
 
     AppDatabase& database_;
@@ -52,6 +72,7 @@ private:
     LocalDeletePurgeService& purge_;
     const Clock& clock_;
     MonotonicClock monotonic_;
+    Safeguards safeguards_;
     SyncStateRepository syncState_;
     CanonicalSyncSnapshotApplier applier_;
 };

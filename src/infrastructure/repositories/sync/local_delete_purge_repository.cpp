@@ -79,6 +79,45 @@ QStringList LocalDeletePurgeRepository::conversationIdsForProject(SqliteConnecti
                             {projectId});
 }
 
+qint64 LocalDeletePurgeRepository::countTasksAndPrompts(SqliteConnection& connection)
+{
+    const std::optional<SqlValue> count = connection.queryScalar(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM conversations) + (SELECT COUNT(*) FROM dialogs)"));
+    return count && std::holds_alternative<qint64>(*count) ? std::get<qint64>(*count) : 0;
+}
+
+qint64 LocalDeletePurgeRepository::countTasksAndPromptsUnder(SqliteConnection& connection,
+                                                             const QStringList& projectIds,
+                                                             const QStringList& conversationIds,
+                                                             const QStringList& dialogIds)
+{
+    QSet<QString> tasks;
+    for (const QStringList& piece : sqlIdPieces(conversationIds)) {
+        for (const QString& id :
+             firstColumnTexts(connection, QStringLiteral("SELECT id FROM conversations WHERE id IN (") + inList(piece),
+                              sync_purge_rows::boundIds(piece))) {
+            tasks.insert(id);
+        }
+    }
+    for (const QString& projectId : projectIds) {
+        for (const QString& id : conversationIdsForProject(connection, projectId)) {
+            tasks.insert(id);
+        }
+    }
+    QSet<QString> prompts;
+    for (const QStringList& piece : sqlIdPieces(dialogIds)) {
+        for (const QString& id :
+             firstColumnTexts(connection, QStringLiteral("SELECT id FROM dialogs WHERE id IN (") + inList(piece),
+                              sync_purge_rows::boundIds(piece))) {
+            prompts.insert(id);
+        }
+    }
+    for (const QString& id : dialogIdsForConversations(connection, QStringList(tasks.cbegin(), tasks.cend()))) {
+        prompts.insert(id);
+    }
+    return tasks.size() + prompts.size();
+}
+
 AttachmentPathsByDialogId LocalDeletePurgeRepository::attachmentPathsForDialogIds(SqliteConnection& connection,
                                                                                   const QStringList& dialogIds)
 {

@@ -23,6 +23,13 @@ public:
     static QStringList dialogIdsForConversations(SqliteConnection& connection, const QStringList& conversationIds);
     static QStringList conversationIdsForProject(SqliteConnection& connection, const QString& projectId);
 
+    // Every task and prompt row of the library.
+    static qint64 countTasksAndPrompts(SqliteConnection& connection);
+    // How many task and prompt rows deleting these projects, tasks and prompts takes, with what
+    // lies under them; each row counts once, ids without a row count nothing.
+    static qint64 countTasksAndPromptsUnder(SqliteConnection& connection, const QStringList& projectIds,
+                                            const QStringList& conversationIds, const QStringList& dialogIds);
+
     // The stored paths of the prompts' attachments, by prompt, in row order.
     static AttachmentPathsByDialogId attachmentPathsForDialogIds(SqliteConnection& connection,
                                                                  const QStringList& dialogIds);
