@@ -14,6 +14,16 @@ namespace {
 const QString kDialogsTable = QStringLiteral("dialogs");
 const QString kListOrder = QStringLiteral("ORDER BY d.sort_order ASC, d.created_at ASC");
 
+// A prompt's search body is its text as sync last carried it: a write of the draft that names no
+// body of its own (an edit here) carries the draft into it, so no stale text lingers there.
+DialogsCompanion withSearchBodyFollowingDraft(DialogsCompanion values)
+{
+    if (values.draftText.isPresent() && values.plainTextSearchBody.isAbsent()) {
+        values.plainTextSearchBody = values.draftText;
+    }
+    return values;
+}
+
 const QSet<QString>& listItemTables()
 {
     static const QSet<QString> tables = {kDialogsTable,
@@ -216,13 +226,14 @@ std::vector<DialogQuickSearchScopeItem> DialogRepository::dialogQuickSearchScope
 
 void DialogRepository::upsert(WriteContext& context, const DialogsCompanion& values)
 {
-    TableOperations<DialogsTable>(context.connection()).upsert(values);
+    TableOperations<DialogsTable>(context.connection()).upsert(withSearchBodyFollowingDraft(values));
     context.noteChange(kDialogsTable, TableChangeKind::insert);
 }
 
 int DialogRepository::updateById(WriteContext& context, const QString& dialogId, const DialogsCompanion& values)
 {
-    const int changed = TableOperations<DialogsTable>(context.connection()).updateByKey({dialogId}, values);
+    const int changed = TableOperations<DialogsTable>(context.connection())
+                            .updateByKey({dialogId}, withSearchBodyFollowingDraft(values));
     if (changed > 0) {
         context.noteChange(kDialogsTable, TableChangeKind::update);
     }

@@ -14,6 +14,7 @@
 #include "application/services/editor/editor_prompt_operations.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/new_prompt_seed_builder.h"
+#include "application/services/editor/open_prompt_outside_writes.h"
 #include "application/services/editor/prompt_loader.h"
 #include "application/services/editor/prompt_session.h"
 #include "application/services/lifecycle/app_lifecycle_observer.h"
@@ -79,6 +80,9 @@ ConversationEditorService::ConversationEditorService(const ConversationEditorCol
                                                  [this](std::exception_ptr error) { logAutosaveFailure(error); });
     loader_ = std::make_unique<PromptLoader>(collaborators.versions, collaborators.tags, collaborators.attachments);
     EditorNavigation& navigation = *this;
+    outsideWrites_ = std::make_unique<OpenPromptOutsideWrites>(
+        collaborators.dialogs, collaborators.conversations, *session_, *loader_, navigation, *backgroundWork_,
+        logUncaught(QStringLiteral("open_prompt_outside_write")));
     prompts_ =
         std::make_unique<EditorPromptOperations>(collaborators, tools_, *session_, *autosave_, *scheduler_, *loader_);
     promptLifecycle_ = std::make_unique<EditorPromptLifecycleOperations>(collaborators, tools_, *session_, *autosave_,
@@ -468,6 +472,7 @@ void ConversationEditorService::dispose()
     }
     isDisposed_ = true;
     disconnect(&collaborators_.lifecycle, nullptr, this, nullptr);
+    outsideWrites_->dispose();
     autosave_->dispose();
     scheduler_->cancelTimers();
     session_->dispose();

@@ -29,6 +29,7 @@ class EditorConversationOperations;
 class EditorProjectOperations;
 class EditorPromptLifecycleOperations;
 class EditorPromptOperations;
+class OpenPromptOutsideWrites;
 class PromptLoader;
 class PromptSession;
 
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<CheckpointAndIndexRefreshScheduler> scheduler_;
     std::unique_ptr<EditorAutosave> autosave_;
     std::unique_ptr<PromptLoader> loader_;
+    std::unique_ptr<OpenPromptOutsideWrites> outsideWrites_;
     std::unique_ptr<EditorPromptOperations> prompts_;
     std::unique_ptr<EditorPromptLifecycleOperations> promptLifecycle_;
     std::unique_ptr<EditorAttachmentOperations> attachments_;

@@ -40,6 +40,13 @@ void writeStoredDraft(WriteContext& context, const QString& dialogId, const QStr
     DialogRepository::updateById(context, dialogId, values);
 }
 
+// Whether the prompt's row still holds the text the editor knows to be stored there.
+bool stillHolds(WriteContext& context, const QString& dialogId, const QString& storedText)
+{
+    const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId);
+    return row && row->draftText == storedText;
+}
+
 } // namespace
 
 // What making sure of the open prompt's row found: the row, and whether this call created it.
@@ -80,15 +87,18 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
                                              : PromptWriteFollowUp::checkpointAndIndexRefresh;
 
     std::optional<PersistedDialogState> stored;
+    QString storedText;
     if (before.isPersisted) {
         const std::optional<PersistedDialogState>& known = session_.persistedState();
-        if (known && known->id == before.dialogId) {
+        if (known && known->id == before.dialogId && session_.storedDraftText()) {
             stored = known;
+            storedText = *session_.storedDraftText();
         } else {
             QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(before.dialogId);
             const std::optional<Dialog> row = co_await std::move(read);
             if (row) {
                 stored = PersistedDialogState::fromDialog(*row);
+                storedText = row->draftText;
                 session_.cachePersistedState(ticket, *stored);
             }
         }
@@ -110,14 +120,18 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
         const qint64 now = clock_.nowMs();
         const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
         QCoro::Task<EmptiedDialogOutcome> empty =
-            dropOrClearEmptiedDialog(ticket, *stored, text, before.mode, now, bump);
+            dropOrClearEmptiedDialog(ticket, *stored, storedText, text, before.mode, now, bump);
         const EmptiedDialogOutcome outcome = co_await std::move(empty);
+        if (outcome == EmptiedDialogOutcome::writtenElsewhere) {
+            session_.reportWrittenElsewhere(ticket);
+            co_return visiblyChangedSince(before);
+        }
         if (outcome == EmptiedDialogOutcome::dropped) {
             session_.markWritten(ticket, revision, false);
             co_return visiblyChangedSince(before);
         }
         session_.reportWritten(stored->id, followUp);
-        session_.markWritten(ticket, revision, true);
+        session_.markWritten(ticket, revision, true, text);
         co_return visiblyChangedSince(before);
     }
 
@@ -134,19 +148,23 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
             if (!options.suppressDialogSyncCheckpoint) {
                 session_.reportWritten(created.row->id, PromptWriteFollowUp::checkpointOnly);
             }
-            session_.markWritten(ticket, revision, true);
+            session_.markWritten(ticket, revision, true, text);
             co_return visiblyChangedSince(before);
         }
         // The row was there after all (written by another path): the text still has to reach it.
         stored = PersistedDialogState::fromDialog(*created.row);
+        storedText = created.row->draftText;
     }
 
     const qint64 now = clock_.nowMs();
     const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
-    QCoro::Task<> update = updateExistingDialog(ticket, *stored, text, before.mode, now, bump, options);
-    co_await std::move(update);
+    QCoro::Task<bool> update = updateExistingDialog(ticket, *stored, storedText, text, before.mode, now, bump, options);
+    if (!co_await std::move(update)) {
+        session_.reportWrittenElsewhere(ticket);
+        co_return visiblyChangedSince(before);
+    }
     session_.reportWritten(stored->id, followUp);
-    session_.markWritten(ticket, revision, true);
+    session_.markWritten(ticket, revision, true, text);
     co_return visiblyChangedSince(before);
 }
 
@@ -166,37 +184,45 @@ std::optional<qint64> EditorAutosaveWriter::reopenedAtForWrite(const PersistedDi
     return unchanged ? stored.reopenedAt : std::optional<qint64>(now);
 }
 
-QCoro::Task<> EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString text,
-                                                         EditorMode mode, qint64 now, std::optional<qint64> bump,
-                                                         EditorFlushOptions options)
+QCoro::Task<bool> EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogState stored,
+                                                             QString storedText, QString text, EditorMode mode,
+                                                             qint64 now, std::optional<qint64> bump,
+                                                             EditorFlushOptions options)
 {
     const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
     ConversationRepository& conversations = conversations_;
     const bool recordActivity = bump.has_value() && options.syncActivityMutation;
     // The draft, the task's preview (and bumped activity) commit together.
-    std::function<void(WriteContext&)> write = [locks = LocalLibraryOperationLockRepository(database_), &conversations,
-                                                stored, text, reopenedAt, now, bump,
+    std::function<bool(WriteContext&)> write = [locks = LocalLibraryOperationLockRepository(database_), &conversations,
+                                                stored, storedText, text, reopenedAt, now, bump,
                                                 recordActivity](WriteContext& context) {
         // A draft is recorded for sync only at its checkpoint, so the refusal of local writes
         // while the library is locked (a restore/reset under way) is asked here, where it is typed.
         locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
+        if (!stillHolds(context, stored.id, storedText)) {
+            return false;
+        }
         writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
         ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
                                                                     text);
         if (recordActivity) {
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
+        return true;
     };
-    QCoro::Task<void> job = database_.write<void>(std::move(write));
-    co_await std::move(job);
+    QCoro::Task<bool> job = database_.write<bool>(std::move(write));
+    if (!co_await std::move(job)) {
+        co_return false;
+    }
     session_.updatePersistedState(ticket, [&](const PersistedDialogState& known) {
         return known.withCompletedAt(stored.completedAt).withReopenedAt(reopenedAt);
     });
+    co_return true;
 }
 
 QCoro::Task<EditorAutosaveWriter::EmptiedDialogOutcome>
-EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored, QString text,
-                                               EditorMode mode, qint64 now, std::optional<qint64> bump)
+EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
+                                               QString text, EditorMode mode, qint64 now, std::optional<qint64> bump)
 {
     const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
     ConversationDerivedStateOptions upkeep;
@@ -204,9 +230,12 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
     upkeep.activityTimestamp = bump;
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
         [locks = LocalLibraryOperationLockRepository(database_), rule = tools_.hardDeleteRule, &purge = deletePurge_,
-         sync = tools_.derivedState, &conversations = conversations_, stored, text, reopenedAt, now, bump,
+         sync = tools_.derivedState, &conversations = conversations_, stored, storedText, text, reopenedAt, now, bump,
          upkeep](WriteContext& context) {
             locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
+            if (!stillHolds(context, stored.id, storedText)) {
+                return EmptiedDialogOutcome::writtenElsewhere;
+            }
             if (rule->canHardDeleteImmediately(context.connection(), SyncEntityType::dialog, stored.id)) {
                 // Nothing of the prompt reached the server: it goes with everything sync kept of it,
                 // so no queued create can resurrect it there.
@@ -227,7 +256,7 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
     const EmptiedDialogOutcome outcome = co_await std::move(job);
     if (outcome == EmptiedDialogOutcome::dropped) {
         session_.reportRemoved(stored.id);
-    } else {
+    } else if (outcome == EmptiedDialogOutcome::kept) {
         session_.updatePersistedState(
             ticket, [&](const PersistedDialogState& known) { return known.withReopenedAt(reopenedAt); });
     }

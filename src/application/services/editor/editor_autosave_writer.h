@@ -45,15 +45,21 @@ public:
 
 private:
     struct NewDialogRow;
-    enum class EmptiedDialogOutcome { dropped, kept };
+    enum class EmptiedDialogOutcome { dropped, kept, writtenElsewhere };
+
+    // The writes below change the prompt's row only while it still holds `storedText`, the text
+    // this editor knows to be there; a row that holds another one was written by something else
+    // (a pulled change) and is left as it is.
 
     // An emptied prompt that was never versioned: removed with its sync records while nothing of
     // it reached the server, else kept with its empty text (the checkpoint then sends that).
     QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored,
-                                                               QString text, EditorMode mode, qint64 now,
-                                                               std::optional<qint64> bump);
-    QCoro::Task<> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString text, EditorMode mode,
-                                       qint64 now, std::optional<qint64> bump, EditorFlushOptions options);
+                                                               QString storedText, QString text, EditorMode mode,
+                                                               qint64 now, std::optional<qint64> bump);
+    // Answers whether it wrote.
+    QCoro::Task<bool> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
+                                           QString text, EditorMode mode, qint64 now, std::optional<qint64> bump,
+                                           EditorFlushOptions options);
     // The same for `context`, `text` and its `revision` as they were when the work for them started.
     QCoro::Task<NewDialogRow> ensureDialogRow(PromptTicket ticket, EditorContext context, QString text, qint64 revision,
                                               bool forceCreate, bool useActivityTimestamp,

@@ -93,9 +93,11 @@ void PromptSession::open(const LoadedPrompt& prompt)
         row.currentVersionNumber != 0 ? std::optional<qint64>(row.currentVersionNumber) : std::nullopt;
     context.hasUnsavedChanges = false;
     context.isPersisted = true;
+    storedDraftText_ = row.draftText;
     setContext(context);
     activateComposerSession(row.id, false, TextEditingValue::withCaret(row.draftText, int(row.draftText.size())));
     resetComposerTracking(row.draftText);
+    emit opened(row.id);
 }
 
 void PromptSession::openFreshDraft(const QString& conversationId, const QString& dialogId,
@@ -104,11 +106,13 @@ void PromptSession::openFreshDraft(const QString& conversationId, const QString&
     currentTagNames_.clear();
     currentAttachmentCount_ = 0;
     persistedState_.reset();
+    storedDraftText_.reset();
     baselineText_.clear();
     const EditorContext draft = EditorContext::newDraft(conversationId, dialogId);
     setContext(draft);
     activateComposerSession(draft.dialogId, true, value);
     resetComposerTracking(composer_->text());
+    emit opened(draft.dialogId);
 }
 
 void PromptSession::close(bool clearSelectedConversation, bool dropUndoHistory)
@@ -122,6 +126,7 @@ void PromptSession::close(bool clearSelectedConversation, bool dropUndoHistory)
     currentTagNames_.clear();
     currentAttachmentCount_ = 0;
     persistedState_.reset();
+    storedDraftText_.reset();
     baselineText_.clear();
     setContext(std::nullopt);
     if (dropUndoHistory && openDialogId) {
@@ -160,6 +165,7 @@ bool PromptSession::adoptStoredRow(const PromptTicket& ticket, const Dialog& row
         return false;
     }
     persistedState_ = PersistedDialogState::fromDialog(row);
+    storedDraftText_ = row.draftText;
     context_ = context_->withIsPersisted(true);
     return true;
 }
@@ -174,7 +180,8 @@ bool PromptSession::adoptCreatedRow(const PromptTicket& ticket, const Dialog& ro
     return true;
 }
 
-bool PromptSession::markWritten(const PromptTicket& ticket, qint64 revision, bool persisted)
+bool PromptSession::markWritten(const PromptTicket& ticket, qint64 revision, bool persisted,
+                                const std::optional<QString>& writtenText)
 {
     if (!isCurrent(ticket)) {
         return false;
@@ -182,6 +189,9 @@ bool PromptSession::markWritten(const PromptTicket& ticket, qint64 revision, boo
     writtenComposerRevision_ = revision;
     if (!persisted) {
         persistedState_.reset();
+        storedDraftText_.reset();
+    } else if (writtenText) {
+        storedDraftText_ = writtenText;
     }
     // Typing that arrived while the pass wrote is still unsaved; its own autosave is under way.
     context_ = context_->withIsPersisted(persisted).withHasUnsavedChanges(composerRevision_ != revision);
@@ -251,6 +261,7 @@ bool PromptSession::markDropped(const PromptTicket& ticket)
     }
     currentAttachmentCount_ = 0;
     persistedState_.reset();
+    storedDraftText_.reset();
     context_ = context_->withIsPersisted(false).withHasUnsavedChanges(false);
     return true;
 }
@@ -261,11 +272,33 @@ bool PromptSession::markVersionSaved(const PromptTicket& ticket, const QString& 
         return false;
     }
     baselineText_ = text;
+    storedDraftText_ = text;
     if (persistedState_ && persistedState_->id == ticket.dialogId) {
         persistedState_ = persistedState_->withCurrentVersionNumber(versionNumber);
     }
     context_ = context_->withHasUnsavedChanges(false).withIsPersisted(true).withOriginalVersionNumber(versionNumber);
     return true;
+}
+
+bool PromptSession::adoptWrittenElsewhere(const PromptTicket& ticket, const LoadedPrompt& prompt)
+{
+    if (!isCurrent(ticket)) {
+        return false;
+    }
+    const QString& stored = prompt.row.draftText;
+    if (DialogEditHistory* history = currentEditHistory(); history && composer_->text() != stored) {
+        const int caret = std::clamp(composer_->value().selection.extentOffset, 0, int(stored.size()));
+        history->recordEdit(TextEditingValue::withCaret(stored, caret), true, clock_.nowMs());
+    }
+    open(prompt);
+    return true;
+}
+
+void PromptSession::reportWrittenElsewhere(const PromptTicket& ticket)
+{
+    if (isCurrent(ticket)) {
+        emit writtenElsewhere(ticket.dialogId);
+    }
 }
 
 // --- Composer ---

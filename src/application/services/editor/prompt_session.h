@@ -58,6 +58,10 @@ public:
     const QStringList& currentTagNames() const { return currentTagNames_; }
     qint64 currentAttachmentCount() const { return currentAttachmentCount_; }
     const std::optional<PersistedDialogState>& persistedState() const { return persistedState_; }
+    // The draft text the open prompt's row holds as far as this editor knows: what it loaded or
+    // last wrote there; none while it knows of no row. A row holding another text was written by
+    // something else (a pulled change), and the autosave writes nothing over it.
+    const std::optional<QString>& storedDraftText() const { return storedDraftText_; }
     // What the open prompt's text is compared with to tell whether a stored prompt was edited.
     const QString& baselineText() const { return baselineText_; }
     // Counts text changes since the prompt opened; the autosave writes up to a revision.
@@ -97,9 +101,10 @@ public:
     bool adoptStoredRow(const PromptTicket& ticket, const Dialog& row);
     // As adoptStoredRow, for a row just created from the composer at `revision`.
     bool adoptCreatedRow(const PromptTicket& ticket, const Dialog& row, qint64 revision);
-    // An autosave pass wrote the text of `revision`; the prompt is stored or not as it left it
-    // (not stored: nothing is known of a row).
-    bool markWritten(const PromptTicket& ticket, qint64 revision, bool persisted);
+    // An autosave pass wrote the text of `revision` (`writtenText`, when it wrote the row); the
+    // prompt is stored or not as it left it (not stored: nothing is known of a row).
+    bool markWritten(const PromptTicket& ticket, qint64 revision, bool persisted,
+                     const std::optional<QString>& writtenText = std::nullopt);
     bool updatePersistedState(const PromptTicket& ticket,
                               const std::function<PersistedDialogState(const PersistedDialogState&)>& change);
     bool cachePersistedState(const PromptTicket& ticket, const PersistedDialogState& state);
@@ -111,6 +116,12 @@ public:
     // The open prompt's row was removed: it is an unsaved draft of the same id again.
     bool markDropped(const PromptTicket& ticket);
     bool markVersionSaved(const PromptTicket& ticket, const QString& text, qint64 versionNumber);
+    // Something other than this editor wrote the open prompt's row: the prompt opens again as now
+    // stored, its text in the composer; what the composer held stays one undo step back, so that
+    // nothing typed is lost, but no autosave writes it over the stored text unasked.
+    bool adoptWrittenElsewhere(const PromptTicket& ticket, const LoadedPrompt& prompt);
+    // An autosave found the open prompt's row written by something else and left it alone.
+    void reportWrittenElsewhere(const PromptTicket& ticket);
 
     // --- Composer ---
 
@@ -140,6 +151,9 @@ signals:
     // The open prompt (none: an empty id) was let go unwritten; its pending autosave and
     // checkpoint are dropped.
     void closed(const QString& dialogId);
+    // A prompt opened (a stored one or a new draft), or the open one opened again.
+    void opened(const QString& dialogId);
+    void writtenElsewhere(const QString& dialogId);
     void conversationSelected(const QString& conversationId);
     void selectionCleared();
 
@@ -163,6 +177,7 @@ private:
     QStringList currentTagNames_;
     qint64 currentAttachmentCount_ = 0;
     std::optional<PersistedDialogState> persistedState_;
+    std::optional<QString> storedDraftText_;
     QString baselineText_;
     std::map<QString, DialogEditHistory> editHistories_;
 
