@@ -253,7 +253,7 @@ protected:
     {
         signIn(app);
         ASSERT_FALSE(writeTask(app, QStringLiteral("Plan the release"), QStringLiteral("Ship it")).isEmpty());
-        app.shownWorkspace()->screen().overlays().syncNow();
+        ASSERT_NO_FATAL_FAILURE(pressSyncNow(app));
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
         EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
         AppToastController::instance().clear();
@@ -262,6 +262,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 1; }, 10000));
         // The task's create is recorded at once, its prompt's at the sync checkpoint after the autosave.
         (void)QTest::qWaitFor([&] { return badge().first.toInt() >= 2; }, 4000);
+    }
+
+    // Presses the sidebar's "Sync now" as a user does, once it can be pressed.
+    static void pressSyncNow(const RunningApp& app)
+    {
+        auto* button =
+            waitForShown<SyncNowIconButton>(QStringLiteral("workspaceSidebarSyncNowButton"), app.window.get());
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10000));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // Opens the account page the way a user does: the drawer's "Sync account" tile.
@@ -345,7 +355,7 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
         ASSERT_NE(first->shownWorkspace(), nullptr);
         signIn(*first);
         ASSERT_FALSE(writeTask(*first, QStringLiteral("Written on the laptop"), QStringLiteral("Hello")).isEmpty());
-        first->shownWorkspace()->screen().overlays().syncNow();
+        ASSERT_NO_FATAL_FAILURE(pressSyncNow(*first));
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
         EXPECT_EQ(toast()->message, "Logged in and synced your local library.");
         AppToastController::instance().clear();
@@ -359,7 +369,7 @@ TEST_F(WorkspaceSyncNowTest, ReplacingThisDeviceFromTheCloudKeepsASafetyBackupAn
     ASSERT_FALSE(local.isEmpty());
     signIn(*second);
 
-    before->screen().overlays().syncNow();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*second));
     auto* dialog = waitForShown<AppDialog>(QStringLiteral("syncRepairDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), "Sync needs your choice");
@@ -427,8 +437,7 @@ TEST_F(WorkspaceSyncNowTest, InRecoveryUsingThisDeviceAsCloudUploadsItsLibraryAg
     ASSERT_NE(workspace, nullptr);
     signIn(*app);
     ASSERT_FALSE(writeTask(*app, QStringLiteral("Kept on this device"), QStringLiteral("Mine")).isEmpty());
-    WorkspaceOverlayHost& overlays = workspace->screen().overlays();
-    overlays.syncNow();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*app));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
     ASSERT_EQ(toast()->message, "Logged in and synced your local library.");
     AppToastController::instance().clear();
@@ -459,7 +468,7 @@ TEST_F(WorkspaceSyncNowTest, InRecoveryUsingThisDeviceAsCloudUploadsItsLibraryAg
     EXPECT_EQ(toast()->tone, AppToastTone::success);
     EXPECT_NE(server_.library(accountId)->active().id, firstGeneration) << "a new cloud generation";
     EXPECT_EQ(cloudTasks(), syncedTasks + 1) << "the cloud holds this library as it is now";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.syncBanners()->shown() == nullptr; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->screen().overlays().syncBanners()->shown() == nullptr; }, 5000))
         << "sync is no longer paused";
 }
 
@@ -471,7 +480,6 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
     std::unique_ptr<RunningApp> app = start();
     ASSERT_NE(app->shownWorkspace(), nullptr);
     signIn(*app, QStringLiteral("late@example.com"));
-    WorkspaceOverlayHost& overlays = app->shownWorkspace()->screen().overlays();
     const struct {
         const char* name;
         int statusFault;
@@ -488,7 +496,7 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
             {.method = "GET",
              .path = "/api/legal/status",
              .response = testing::LoopbackHttpServer::json(R"({"code":"unavailable"})", c.statusFault)});
-        overlays.syncNow();
+        ASSERT_NO_FATAL_FAILURE(pressSyncNow(*app));
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 10000));
         EXPECT_EQ(toast()->message, c.toast);
         EXPECT_EQ(toast()->tone, AppToastTone::error);
@@ -498,7 +506,7 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
     // The documents are asked for; leaving their page refuses the sync.
     AppToastController::instance().clear();
     server_.http().clearRequests();
-    overlays.syncNow();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*app));
     auto* page = waitForShown<QWidget>(QStringLiteral("legalDocumentsScreen"), app->window.get());
     ASSERT_NE(page, nullptr);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("legalDocumentsCloseButton")), Qt::LeftButton);
@@ -510,14 +518,14 @@ TEST_F(WorkspaceSyncNowTest, TheLegalGateRefusesWithOneToastOrSendsTheAcceptance
     // Accepting them there sends the acceptance, and the sync runs; the next Sync now does not ask
     // again.
     AppToastController::instance().clear();
-    overlays.syncNow();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*app));
     ASSERT_TRUE(testing::SyncAccountPageUser::acceptLegalTerms(*app->window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
     EXPECT_EQ(toast()->message, "You're up to date.");
     EXPECT_EQ(requestsTo("/api/legal/acceptance"), 1);
     EXPECT_GE(requestsTo("/api/sync/state"), 1);
     AppToastController::instance().clear();
-    overlays.syncNow();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*app));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
     EXPECT_EQ(toast()->message, "You're up to date.");
     EXPECT_EQ(app->window->findChild<QWidget*>(QStringLiteral("legalDocumentsScreen")), nullptr);
@@ -604,22 +612,33 @@ TEST_F(WorkspaceSyncNowTest, ANewAccountsPromptReachesASecondLibrary)
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains("Logged out."); }, 10000));
     }
 
+    // The second library signs in on its own account page, syncs with "Sync now" and opens the
+    // task from its list.
     std::unique_ptr<RunningApp> second = start();
     ASSERT_NE(second->shownWorkspace(), nullptr);
-    signIn(*second, email);
-    second->shownWorkspace()->screen().overlays().syncNow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    testing::RecordedToasts secondToasts;
+    QPointer<SyncAccountScreen> secondPage = openAccountPage(*second);
+    ASSERT_NE(secondPage, nullptr);
+    testing::SyncAccountPageUser::signIn(*secondPage, email, kSyncNowPassword);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPage->panel() == SyncAccountScreen::Panel::sessionActions; }, 10000))
+        << secondToasts.messages().join(" | ").toStdString();
+    QTest::keyClick(secondPage, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPage.isNull(); }, 3000));
+    const qsizetype secondToastsBefore = secondToasts.messages().size();
+    ASSERT_NO_FATAL_FAILURE(pressSyncNow(*second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondToasts.messages().size() > secondToastsBefore; }, 20000));
     WorkspaceScopedApp* workspace = second->shownWorkspace();
     ASSERT_NE(workspace, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->controller().taskList().model().rowOfConversation(taskId) >= 0; }, 20000))
-        << toast()->message.toStdString();
+    const SidebarEntryListModel& model = workspace->controller().taskList().model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowOfConversation(taskId) >= 0; }, 20000))
+        << secondToasts.messages().join(" | ").toStdString();
     EXPECT_EQ(second->storedText(dialogId), prompt);
     ConversationEditorService& editor = workspace->controller().editor();
-    workspace->controller().openConversation(taskId);
+    SidebarTaskListView* list = workspace->findChild<WorkspaceSidebar*>(QStringLiteral("sidebar-pane"))->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(model.index(model.rowOfConversation(taskId))).center());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return editor.session().context() && editor.session().context()->conversationId == taskId; }, 10000));
-    QTest::qWait(800);
     auto* composer = waitForShown<ComposerTextEditor>(QStringLiteral("composerTextEditor"), second->window.get());
     ASSERT_NE(composer, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return composer->toPlainText() == prompt; }, 10000))
