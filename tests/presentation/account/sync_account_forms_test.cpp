@@ -5,6 +5,7 @@
 #include "presentation/account/forms/sync_account_validation.h"
 #include "support/manual_timer_factory.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -103,6 +104,47 @@ TEST(SyncAccountAuthFormTest, AnEmptySubmitShowsBothErrorsThatThenFollowTheTypin
     form.setRefreshVariant(true, QStringLiteral("Sign in again to refresh this device’s session."));
     EXPECT_EQ(form.submitButton()->text(), "Sign in again to refresh this device’s session.");
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("syncAccountModeSelector"))->isVisible());
+}
+
+// A screen reader or an input method sets a field's text through the accessibility interface, not
+// through keystrokes: the errors follow those changes as they follow typing, and a code field keeps
+// only its digits.
+TEST(SyncAccountAuthFormTest, ErrorsFollowTextSetThroughTheAccessibilityInterface)
+{
+    const auto editable = [](SyncAccountTextField* field) {
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(field->input());
+        return input != nullptr ? input->editableTextInterface() : nullptr;
+    };
+    SyncAccountAuthForm form({.onSubmit = []() -> QCoro::Task<> { co_return; }});
+    form.setMode(SyncAccountFormMode::register_);
+    form.show();
+    QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+    ASSERT_EQ(form.emailField()->errorText(), "Email is required");
+
+    ASSERT_NE(editable(form.emailField()), nullptr);
+    editable(form.emailField())->insertText(0, QStringLiteral("user@localhost"));
+    EXPECT_EQ(form.emailField()->errorText(), "Use a valid email address.");
+    EXPECT_EQ(form.emailField()->input()->accessibleDescription(), "Use a valid email address.");
+    editable(form.emailField())->replaceText(0, form.emailField()->text().size(), QStringLiteral("ada@example.org"));
+    EXPECT_TRUE(form.emailField()->errorText().isEmpty());
+    editable(form.passwordField())->insertText(0, QStringLiteral("short"));
+    EXPECT_EQ(form.passwordField()->errorText(), "Use at least 8 characters.");
+    editable(form.passwordField())->deleteText(0, 5);
+    EXPECT_EQ(form.passwordField()->errorText(), "Password is required");
+
+    testing::ManualClock clock;
+    testing::ManualTimerFactory timers(clock);
+    PasswordResetConfirmForm reset(
+        clock, timers,
+        {.onConfirm = []() -> QCoro::Task<> { co_return; }, .onRequestNewCode = []() -> QCoro::Task<> { co_return; }});
+    reset.show();
+    QTest::mouseClick(reset.confirmButton(), Qt::LeftButton);
+    ASSERT_EQ(reset.codeField()->errorText(), "Reset code is required");
+    editable(reset.codeField())->insertText(0, QStringLiteral("12ab34"));
+    EXPECT_EQ(reset.codeField()->text(), "1234");
+    EXPECT_EQ(reset.codeField()->errorText(), "Enter the 6-digit code.");
+    editable(reset.codeField())->replaceText(0, 4, QStringLiteral("123456"));
+    EXPECT_TRUE(reset.codeField()->errorText().isEmpty());
 }
 
 TEST(SyncAccountCooldownFormTest, TheResendButtonCountsDownOneSecondATick)

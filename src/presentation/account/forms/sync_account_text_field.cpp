@@ -53,12 +53,6 @@ SyncAccountTextField::SyncAccountTextField(const QString& key, const QString& la
     case Kind::code:
         input_->setMaxLength(kCodeLength);
         input_->setInputMethodHints(Qt::ImhDigitsOnly);
-        connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            const QString digits = digitsOnly(text);
-            if (digits != text) {
-                input_->setText(digits);
-            }
-        });
         break;
     }
     error_->setObjectName(key + QStringLiteral("Error"));
@@ -66,7 +60,21 @@ SyncAccountTextField::SyncAccountTextField(const QString& key, const QString& la
     error_->setWordWrap(true);
     error_->setFont(AppTypography::font(AppTextStyle::bodySmall, font()));
     error_->hide();
-    connect(input_, &QLineEdit::textEdited, this, &SyncAccountTextField::edited);
+    // Every change but the host's own is the user's: typed, pasted, or set through the
+    // accessibility interface by a screen reader or an input method, which no keystroke announces.
+    connect(input_, &QLineEdit::textChanged, this, [this, kind](const QString& text) {
+        if (kind == Kind::code) {
+            const QString digits = digitsOnly(text);
+            if (digits != text) {
+                // The change with the digits alone follows at once and is the one told.
+                input_->setText(digits);
+                return;
+            }
+        }
+        if (!hostSetsText_) {
+            emit edited();
+        }
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,12 +92,14 @@ QString SyncAccountTextField::text() const
 
 void SyncAccountTextField::setText(const QString& text)
 {
+    hostSetsText_ = true;
     input_->setText(text);
+    hostSetsText_ = false;
 }
 
 void SyncAccountTextField::clear()
 {
-    input_->clear();
+    setText(QString());
 }
 
 void SyncAccountTextField::setError(const std::optional<QString>& error)

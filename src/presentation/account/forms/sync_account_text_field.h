@@ -29,7 +29,8 @@ public:
     QString errorText() const;
 
 signals:
-    // The user changed the text.
+    // The user changed the text (typing, pasting, or through the accessibility interface); the
+    // host's own setText() and clear() are not told.
     void edited();
 
 protected:
@@ -41,6 +42,7 @@ private:
     QLabel* label_;
     QLineEdit* input_;
     QLabel* error_;
+    bool hostSetsText_ = false;
 };
 
 } // namespace quillory
