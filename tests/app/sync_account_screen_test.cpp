@@ -14,6 +14,8 @@
 #include "presentation/account/forms/sync_account_auth_form.h"
 #include "presentation/account/forms/sync_account_text_field.h"
 #include "presentation/account/sync_account_fact_lines.h"
+#include "presentation/account/sync_account_hero_card.h"
+#include "presentation/account/sync_account_hero_pill.h"
 #include "presentation/account/sync_account_screen.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/legal/legal_documents_screen.h"
@@ -112,6 +114,14 @@ protected:
     static QString heroTitle(SyncAccountScreen* page)
     {
         return page->findChild<QLabel*>(QStringLiteral("syncAccountHeroTitle"))->text();
+    }
+
+    // Signs in on the shown page with an account made elsewhere, and waits for its session's actions.
+    bool signInAsNewAccount(SyncAccountScreen& page, const QString& email)
+    {
+        registerVerified(server_, email, kPassword);
+        signIn(page, email, kPassword);
+        return QTest::qWaitFor([&] { return page.panel() == SyncAccountScreen::Panel::sessionActions; }, 10000);
     }
 
     StorageAccountServices& accounts() const { return workspace_->workspace().storage().accounts(); }
@@ -287,6 +297,101 @@ TEST_F(SyncAccountScreenTest, SigningInAsksForTheTermsTheServerStillRequiresAndG
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("syncAccountLogoutButton"))->isEnabled());
 }
 
+// Signed in, the primary card holds only "Log out": it keeps its own height beside the taller side
+// column instead of the height of the sign-in form it also holds.
+TEST_F(SyncAccountScreenTest, TheSessionActionsCardKeepsItsOwnHeight)
+{
+    ASSERT_NE(workspace_, nullptr);
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    auto* primary = page->findChild<QWidget*>(QStringLiteral("syncAccountPrimaryCard"));
+    const int signInHeight = primary->height();
+    ASSERT_TRUE(signInAsNewAccount(*page, QStringLiteral("ada@example.org")));
+    QTest::qWait(50);
+    ASSERT_TRUE(page->columnsSideBySide());
+    auto* logout = page->findChild<QWidget*>(QStringLiteral("syncAccountLogoutButton"));
+    auto* side = page->findChild<QWidget*>(QStringLiteral("syncAccountSideColumn"));
+    const int underLogout = primary->height() - logout->mapTo(primary, QPoint(0, logout->height())).y();
+    EXPECT_LE(underLogout, 24) << "only the card's margin under its one button";
+    EXPECT_LT(primary->height(), side->height());
+    EXPECT_LT(primary->height(), signInHeight);
+}
+
+// Choosing "Register" on the window cross-fades the hero's title and description: halfway the
+// card shows neither the old texts nor the new ones alone, and at the end the new ones plainly.
+TEST_F(SyncAccountScreenTest, TheHeroCrossFadesItsTextsWhenTheModeChanges)
+{
+    ASSERT_NE(workspace_, nullptr);
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    auto* hero = page->findChild<SyncAccountHeroCard*>(QStringLiteral("syncAccountHeroCard"));
+    auto* texts = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroTexts"));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(texts, nullptr);
+    QTest::qWait(50);
+    const auto shownTexts = [&] {
+        return app_->window->grab(QRect(texts->mapTo(app_->window.get(), QPoint()), texts->size())).toImage();
+    };
+    const QImage before = shownTexts();
+
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("syncAccountModeRegister")), Qt::LeftButton);
+    EXPECT_EQ(heroTitle(page), "Create your sync home");
+    ASSERT_TRUE(hero->isCrossFading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hero->textOpacity() >= 0.3; }, 1000));
+    ASSERT_TRUE(hero->isCrossFading());
+    const QImage halfway = shownTexts();
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-hero-fading.png"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hero->isCrossFading(); }, 2000));
+    QTest::qWait(20);
+    const QImage after = shownTexts();
+    EXPECT_NE(halfway, before);
+    EXPECT_NE(halfway, after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(hero->textOpacity(), 1.0);
+
+    // Typing changes none of the five values: the texts stay as they are, without a fade.
+    typeInto(page->authForm().emailField(), QStringLiteral("ada@example.org"));
+    EXPECT_FALSE(hero->isCrossFading());
+    EXPECT_EQ(shownTexts(), after);
+}
+
+// Signed in on a narrow page, the hero's three pills wrap onto further rows, each whole and on
+// the card; wide, they stand on one row.
+TEST_F(SyncAccountScreenTest, TheHeroPillsWrapOnANarrowPage)
+{
+    ASSERT_NE(workspace_, nullptr);
+    QPointer<SyncAccountScreen> page = openFromDrawer();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(signInAsNewAccount(*page, QStringLiteral("someone.with.a.long.address@example.org")));
+    auto* hero = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroCard"));
+    const QList<SyncAccountHeroPill*> pills = hero->findChildren<SyncAccountHeroPill*>();
+    ASSERT_EQ(pills.size(), 3);
+    const auto rowsOfPills = [&] {
+        QSet<int> tops;
+        for (const SyncAccountHeroPill* pill : pills) {
+            SCOPED_TRACE(pill->objectName().toStdString());
+            EXPECT_TRUE(pill->isVisible());
+            EXPECT_EQ(pill->width(), pill->sizeHint().width()) << "whole";
+            const QRect onCard(pill->mapTo(hero, QPoint()), pill->size());
+            EXPECT_TRUE(hero->rect().contains(onCard)) << "on the card";
+            tops.insert(onCard.y());
+        }
+        return tops.size();
+    };
+    QTest::qWait(50);
+    EXPECT_EQ(rowsOfPills(), 1);
+    app_->window->resize(560, 760);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->heroInnerWidth() < 480; }, 2000));
+    QTest::qWait(50);
+    EXPECT_GE(rowsOfPills(), 2);
+    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+        (void)QTest::qWaitFor([&] { return !page->findChild<SyncAccountHeroCard*>()->isCrossFading(); }, 2000);
+        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-narrow.png"));
+    }
+}
+
 TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
 {
     ASSERT_NE(workspace_, nullptr);
@@ -312,20 +417,38 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     ASSERT_EQ(bodyOf(919), 919);
     EXPECT_FALSE(page->columnsSideBySide());
     EXPECT_LT(primary->geometry().bottom(), side->y());
+    // Stacked, each column is 560 px wide (or the body's width when that is less), centred, and
+    // tall enough for what it holds.
+    QLineEdit* email = page->authForm().emailField()->input();
+    for (const int body : {919, 480}) {
+        SCOPED_TRACE(body);
+        ASSERT_EQ(bodyOf(body), body);
+        QTest::qWait(20);
+        const int width = std::min(body, SyncAccountScreen::maxColumnWidth);
+        EXPECT_EQ(primary->width(), width);
+        EXPECT_EQ(side->width(), width);
+        EXPECT_EQ(primary->x(), (body - width) / 2);
+        EXPECT_GE(email->height(), email->minimumHeight()) << "the form's fields keep their height";
+        const QRect submit(page->authForm().submitButton()->mapTo(primary, QPoint()),
+                           page->authForm().submitButton()->size());
+        EXPECT_TRUE(primary->rect().contains(submit));
+    }
 
     // The hero's header icon stands beside its title from 640 px of inner width, above it below.
     auto* icon = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroIcon"));
     auto* heroTitle = page->findChild<QWidget*>(QStringLiteral("syncAccountHeroTitle"));
     ASSERT_NE(icon, nullptr);
+    // Both on the card.
+    const auto titleAt = [&] { return heroTitle->mapTo(icon->parentWidget(), QPoint()); };
     ASSERT_EQ(heroOf(640), 640);
     QTest::qWait(20);
     EXPECT_TRUE(page->heroHeaderIsRow());
-    EXPECT_LT(icon->geometry().right(), heroTitle->x());
-    EXPECT_EQ(icon->y(), heroTitle->y());
+    EXPECT_LT(icon->geometry().right(), titleAt().x());
+    EXPECT_EQ(icon->y(), titleAt().y());
     ASSERT_EQ(heroOf(639), 639);
     QTest::qWait(20);
     EXPECT_FALSE(page->heroHeaderIsRow());
-    EXPECT_LT(icon->geometry().bottom(), heroTitle->y());
+    EXPECT_LT(icon->geometry().bottom(), titleAt().y());
     if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
         app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-stacked.png"));
     }
@@ -442,7 +565,8 @@ TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
         QPointer<SyncAccountScreen> page = openFromDrawer();
         ASSERT_NE(page, nullptr);
         QTest::qWait(100);
-        for (const char* key : {"syncAccountHeroTitle", "syncAccountPrimaryCardTitle", "syncAccountStatusCardTitle"}) {
+        for (const char* key : {"syncAccountHeroTitle", "syncAccountPrimaryCardTitle", "syncAccountStatusCardTitle",
+                                "syncAccountHeroPill", "syncAccountHeroLocalPill"}) {
             EXPECT_GE(
                 testing::shownTextContrast(app_->window.get(), page->findChild<QLabel*>(QString::fromLatin1(key))), 4.5)
                 << key;

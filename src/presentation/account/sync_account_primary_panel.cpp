@@ -4,7 +4,6 @@
 #include "presentation/account/sync_account_label.h"
 
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillory {
@@ -64,18 +63,19 @@ PanelHeading headingOf(SyncAccountPanel panel, SyncAccountFormMode mode, bool re
 SyncAccountPrimaryPanel::SyncAccountPrimaryPanel(const Clock& clock, TimerFactory& timers, Callbacks callbacks,
                                                  QWidget* parent)
     : SyncAccountInfoCard(QStringLiteral("syncAccountPrimaryCard"), false, parent)
-    , panels_(new QStackedWidget(this))
 {
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("syncAccountPrimaryPanels"));
     unavailableText_ =
-        syncAccountWrappedLabel(QStringLiteral("syncAccountUnavailableText"), AppTextStyle::bodyMedium, panels_);
+        syncAccountWrappedLabel(QStringLiteral("syncAccountUnavailableText"), AppTextStyle::bodyMedium, holder);
     unavailableText_->setText(
         QStringLiteral("Configure sync push or pull URLs first. Auth uses the same backend base URLs as sync."));
     unavailableText_->setForegroundRole(QPalette::PlaceholderText);
-    resetRequestForm_ = new PasswordResetRequestForm(clock, timers, std::move(callbacks.resetRequest), panels_);
-    resetConfirmForm_ = new PasswordResetConfirmForm(clock, timers, std::move(callbacks.resetConfirm), panels_);
-    verificationForm_ = new EmailVerificationForm(clock, timers, std::move(callbacks.verification), panels_);
-    authForm_ = new SyncAccountAuthForm(std::move(callbacks.signIn), panels_);
-    auto* sessionActions = new QWidget(panels_);
+    resetRequestForm_ = new PasswordResetRequestForm(clock, timers, std::move(callbacks.resetRequest), holder);
+    resetConfirmForm_ = new PasswordResetConfirmForm(clock, timers, std::move(callbacks.resetConfirm), holder);
+    verificationForm_ = new EmailVerificationForm(clock, timers, std::move(callbacks.verification), holder);
+    authForm_ = new SyncAccountAuthForm(std::move(callbacks.signIn), holder);
+    auto* sessionActions = new QWidget(holder);
     logoutButton_ = new SyncAccountButton(QStringLiteral("syncAccountLogoutButton"), QStringLiteral("Log out"),
                                           SyncAccountButton::Look::filled, sessionActions);
     connect(logoutButton_, &QPushButton::clicked, this, std::move(callbacks.onLogout));
@@ -83,12 +83,14 @@ SyncAccountPrimaryPanel::SyncAccountPrimaryPanel(const Clock& clock, TimerFactor
     sessionColumn->setContentsMargins(0, 0, 0, 0);
     sessionColumn->addWidget(logoutButton_);
     sessionColumn->addStretch(1);
-    // In the order of SyncAccountPanel.
-    for (QWidget* page : std::initializer_list<QWidget*>{unavailableText_, resetRequestForm_, resetConfirmForm_,
-                                                         verificationForm_, authForm_, sessionActions}) {
-        panels_->addWidget(page);
+    panels_ = {unavailableText_, resetRequestForm_, resetConfirmForm_, verificationForm_, authForm_, sessionActions};
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* panel : panels_) {
+        panel->hide();
+        column->addWidget(panel);
     }
-    body()->addWidget(panels_);
+    body()->addWidget(holder);
 }
 
 void SyncAccountPrimaryPanel::setState(const State& state)
@@ -96,8 +98,8 @@ void SyncAccountPrimaryPanel::setState(const State& state)
     const PanelHeading heading = headingOf(state.panel, state.mode, state.requiresDeviceSessionRefresh);
     setHeading(QString::fromUtf8(heading.title), QString::fromUtf8(heading.subtitle),
                QString::fromUtf8(heading.symbol));
-    QWidget* shown = panels_->widget(static_cast<int>(state.panel));
-    if (panels_->currentWidget() != shown) {
+    QWidget* shown = panels_.at(static_cast<std::size_t>(state.panel));
+    if (shown_ != shown) {
         // A form shown anew starts without errors.
         if (shown == authForm_) {
             authForm_->resetErrors();
@@ -108,7 +110,11 @@ void SyncAccountPrimaryPanel::setState(const State& state)
         } else if (shown == resetConfirmForm_) {
             resetConfirmForm_->resetErrors();
         }
-        panels_->setCurrentWidget(shown);
+        if (shown_ != nullptr) {
+            shown_->hide();
+        }
+        shown->show();
+        shown_ = shown;
     }
 
     authForm_->setMode(state.mode);

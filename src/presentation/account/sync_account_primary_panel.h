@@ -9,11 +9,11 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
 class QLabel;
-class QStackedWidget;
 
 namespace quillory {
 
@@ -63,7 +63,10 @@ public:
     PasswordResetConfirmForm& resetConfirmForm() const { return *resetConfirmForm_; }
 
 private:
-    QStackedWidget* panels_;
+    // In the order of SyncAccountPanel; only the one shown takes room, so the card is as tall as
+    // what it shows.
+    std::array<QWidget*, 6> panels_{};
+    QWidget* shown_ = nullptr;
     QLabel* unavailableText_;
     SyncAccountAuthForm* authForm_;
     EmailVerificationForm* verificationForm_;

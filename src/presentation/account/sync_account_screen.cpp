@@ -21,11 +21,11 @@
 #include "presentation/account/library_binding_resolution_sheet.h"
 #include "presentation/account/sync_account_device_card.h"
 #include "presentation/account/sync_account_error_messages.h"
+#include "presentation/account/sync_account_facts.h"
 #include "presentation/account/sync_account_hero_card.h"
 #include "presentation/account/sync_account_library_binding_card.h"
 #include "presentation/account/sync_account_primary_panel.h"
 #include "presentation/account/sync_account_status_card.h"
-#include "presentation/account/sync_account_texts.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/legal/widget_legal_acceptance_screen.h"
@@ -271,7 +271,7 @@ SyncAccountScreen::Panel SyncAccountScreen::choosePanel(bool hasAccountClient, b
 void SyncAccountScreen::render()
 {
     const SyncAccountFacts facts = SyncAccountFacts::read(services_.sessions, services_.binding);
-    hero_->setContent(SyncAccountTexts::hero(facts, mode_, requiresDeviceSessionRefresh_), facts.userEmail);
+    hero_->setFacts(facts, mode_, requiresDeviceSessionRefresh_);
     panel_ = choosePanel(facts.hasAccountClient, facts.signedIn);
     primary_->setState({
         .panel = panel_,
@@ -296,24 +296,27 @@ void SyncAccountScreen::placeColumns()
     const int available = std::max(0, std::min(maxContentWidth, scroll_->viewport()->width() - 2 * kContentMargin));
     content_->setFixedWidth(available + 2 * kContentMargin);
     const bool sideBySide = available >= sideBySideWidth;
+    // Stacked, both columns take the same width, at most 560 px, centred by the margins beside
+    // them: a centring alignment would give each its preferred width and its height for another.
+    const int stackedGap = sideBySide ? 0 : std::max(0, available - maxColumnWidth);
+    columns_->setContentsMargins(stackedGap / 2, 0, stackedGap - stackedGap / 2, 0);
     if (sideBySide == sideBySide_ && columns_->count() > 0) {
         return;
     }
     sideBySide_ = sideBySide;
     columns_->removeWidget(primary_);
     columns_->removeWidget(sideColumn_);
+    primary_->setMaximumWidth(maxColumnWidth);
     if (sideBySide) {
         columns_->setDirection(QBoxLayout::LeftToRight);
-        primary_->setMaximumWidth(maxColumnWidth);
         sideColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
         columns_->addWidget(primary_, 11, Qt::AlignTop);
         columns_->addWidget(sideColumn_, 9, Qt::AlignTop);
     } else {
         columns_->setDirection(QBoxLayout::TopToBottom);
-        primary_->setMaximumWidth(maxColumnWidth);
         sideColumn_->setMaximumWidth(maxColumnWidth);
-        columns_->addWidget(primary_, 0, Qt::AlignHCenter);
-        columns_->addWidget(sideColumn_, 0, Qt::AlignHCenter);
+        columns_->addWidget(primary_);
+        columns_->addWidget(sideColumn_);
     }
 }
 
