@@ -48,6 +48,7 @@ ACTIONABLE_ROLES = {
 # Every control a screen reader names.
 CONTROL_ROLES = ACTIONABLE_ROLES | {
     Atspi.Role.ENTRY,
+    Atspi.Role.PASSWORD_TEXT,
     Atspi.Role.TEXT,
     Atspi.Role.LIST,
     Atspi.Role.NOTIFICATION,
@@ -414,12 +415,83 @@ def walk_notepad(app, pid):
     print("left notepad", flush=True)
 
 
+# The account the C++ side registers for the account page's walk.
+ACCOUNT_EMAIL = "reader@example.org"
+ACCOUNT_PASSWORD = "correct horse battery"
+
+
+def set_text(node, text):
+    """Replaces the field's text as a screen reader or an input method does, without keystrokes."""
+    if not Atspi.EditableText.set_text_contents(node, text):
+        fail("the text of " + node.get_name() + " cannot be set")
+
+
+def described(node, description, what):
+    """Waits until `node` reads `description` (its error, for a field)."""
+    wait_for(lambda: True if node_description(node) == description else None, what)
+    return description
+
+
+def node_description(node):
+    try:
+        return node.get_description()
+    except Exception:  # a node that went while being read
+        return ""
+
+
+def submit_button(app, name):
+    """The form's button `name`, not the chosen segment of the mode selector, which has that name too."""
+    return wait_for(lambda: find_node(app, lambda node: node.get_role() == Atspi.Role.PUSH_BUTTON
+                                      and node.get_name() == name and not is_checked(node)),
+                    "button " + name)
+
+
+def walk_account_page(app, pid):
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, BUTTONS, "Open navigation"))
+    press(control(app, BUTTONS, "Sync account"))
+    email = control(app, FIELDS, "Email")
+    check_screen(app, "account page")
+
+    # The other mode and the password reset, each reached through its control's action.
+    press(wait_for(lambda: find_node(app, lambda node: node.get_role() in BUTTONS and node.get_name() == "Register"
+                                     and not is_checked(node)), "the Register segment"))
+    control(app, FIELDS, "Display name (optional)")
+    submit_button(app, "Register")
+    check_screen(app, "register form")
+    print("mode Register", flush=True)
+    press(wait_for(lambda: find_node(app, lambda node: node.get_role() in BUTTONS and node.get_name() == "Log in"
+                                     and not is_checked(node)), "the Log in segment"))
+    press(control(app, BUTTONS, "Forgot password?"))
+    control(app, BUTTONS, "Send reset code")
+    check_screen(app, "password reset")
+    press(control(app, BUTTONS, "Back to login"))
+    email = control(app, FIELDS, "Email")
+
+    # The errors follow text set through the accessibility interface as they follow typing.
+    press(submit_button(app, "Log in"))
+    print("error " + described(email, "Email is required", "the e-mail's error"), flush=True)
+    set_text(email, "reader@")
+    print("error " + described(email, "Use a valid email address.", "the e-mail's new error"), flush=True)
+    set_text(email, ACCOUNT_EMAIL)
+    # Without an error the field reads its placeholder.
+    wait_for(lambda: True if "valid" not in node_description(email) else None, "the e-mail without its error")
+    set_text(control(app, (Atspi.Role.PASSWORD_TEXT,), "Password"), ACCOUNT_PASSWORD)
+
+    press(submit_button(app, "Log in"))
+    control(app, BUTTONS, "Log out")
+    print("signed in", flush=True)
+    check_screen(app, "session actions")
+    press(control(app, BUTTONS, "Back"))
+
+
 WALKS = {
     "workspace": walk_workspace,
     "drawer": walk_drawer,
     "snippets": walk_snippets,
     "tags": walk_tag_sheet,
     "notepad": walk_notepad,
+    "account": walk_account_page,
 }
 
 

@@ -4,6 +4,8 @@
 #include "application/notepad/notepad_mode_controller.h"
 #include "application/notepad/notepad_mode_parts.h"
 #include "presentation/toast/app_toast_controller.h"
+#include "support/loopback_sync_server.h"
+#include "support/sync_account_page_user.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -164,6 +166,35 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderWorksNotepadsTabsRowsBottomBarAndSe
         EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
                                                                                   << output.toStdString();
     }
+}
+
+// The account page against the loopback service: its sign-in form in both modes, the password
+// reset's request and, once signed in, its session's actions, every showing control named and
+// actionable and each reached through an action; the form's errors follow the text a screen
+// reader sets, as they follow typing.
+TEST(WorkspaceScreenReaderTest, AScreenReaderSignsInOnTheAccountPage)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    testing::LoopbackSyncServer server;
+    // The walk's account (screen_reader_walk.py).
+    testing::SyncAccountPageUser::registerVerified(server, QStringLiteral("reader@example.org"),
+                                                   QStringLiteral("correct horse battery"));
+    ShownWorkspace workspace(1280, [&](QuilloryApp::Options& options) {
+        options.syncBuildSettings = SyncBuildSettings{.pushUrl = server.pushUrl().toString()};
+    });
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+
+    const QString output = walkWith(QStringLiteral("account"));
+    for (const char* read :
+         {"\naccount page named and actionable", "\nregister form named and actionable", "\nmode Register",
+          "\npassword reset named and actionable", "\nerror Email is required", "\nerror Use a valid email address.",
+          "\nsigned in", "\nsession actions named and actionable"}) {
+        EXPECT_TRUE(output.contains(QString::fromUtf8(read))) << read << "\n" << output.toStdString();
+    }
+    AppToastController::instance().clear();
 }
 
 } // namespace
