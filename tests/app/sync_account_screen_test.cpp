@@ -119,8 +119,8 @@ protected:
     // Signs in on the shown page with an account made elsewhere, and waits for its session's actions.
     bool signInAsNewAccount(SyncAccountScreen& page, const QString& email)
     {
-        registerVerified(server_, email, kPassword);
-        signIn(page, email, kPassword);
+        registerVerified(server_, email, kAccountPassword);
+        signIn(page, email, kAccountPassword);
         return QTest::qWaitFor([&] { return page.panel() == SyncAccountScreen::Panel::sessionActions; }, 10000);
     }
 
@@ -268,11 +268,11 @@ TEST_F(SyncAccountScreenTest, SigningInAsksForTheTermsTheServerStillRequiresAndG
 {
     ASSERT_NE(workspace_, nullptr);
     const QString email = QStringLiteral("late@example.org");
-    registerVerified(server_, email, kPassword, false);
+    registerVerified(server_, email, kAccountPassword, false);
     testing::RecordedToasts toasts;
     QPointer<SyncAccountScreen> page = openFromDrawer();
     ASSERT_NE(page, nullptr);
-    signIn(*page, email, kPassword);
+    signIn(*page, email, kAccountPassword);
     ASSERT_TRUE(acceptLegalTerms(*app_->window));
 
     ASSERT_TRUE(QTest::qWaitFor(
