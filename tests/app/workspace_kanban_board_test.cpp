@@ -8,6 +8,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/time_utils.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/dropdown_row.h"
 #include "presentation/kanban/conversation_kanban_board.h"
 #include "presentation/kanban/kanban_column.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -752,6 +754,25 @@ TEST(WorkspaceKanbanBoardTest, AProjectWhoseIdReadsAllProjectsIsChosenAsThatProj
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shown.board()->body() == ConversationKanbanBoardBody::scopeEmpty; }, 5000));
     EXPECT_EQ(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker"))->text(), "Odd");
+    // A screen reader hears which entry is the chosen scope: the menu rows are checkable menu items.
+    dropClosedMenus();
+    QTest::mouseClick(shown.find<KanbanToolbarMenuButton>(QStringLiteral("workspaceKanbanProjectPicker")),
+                      Qt::LeftButton);
+    const QList<QWidget*> rows =
+        shown.running.window->findChildren<QWidget*>(QStringLiteral("workspaceKanbanProjectMenuItem-__all__"));
+    ASSERT_EQ(rows.size(), 2);
+    for (const auto& [index, chosen] : {std::pair{0, false}, std::pair{1, true}}) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(rows[index]->parentWidget());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::MenuItem);
+        EXPECT_TRUE(row->state().checkable) << index;
+        EXPECT_EQ(bool(row->state().checked), chosen) << index;
+    }
+    // A menu that holds all its entries shows no scroll bar.
+    AnchoredDropdownSurface* menu = shown.board()->toolbar()->projectPicker()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->scrollArea()->verticalScrollBar()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     choose(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.screen().projectFilter().has_value(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.summary() == "13 tasks"; }, 5000)) << shown.summary().toStdString();

@@ -14,7 +14,10 @@ Finds the application of process PID on the accessibility bus and takes one walk
 - tags: opens the tag search, chooses the tag "#release" and reads the results;
 - notepad: enters notepad mode, reads and presses its tabs and finds their buttons, moves the task
   bar to the left, reads and presses its rows and a pinned task's pin, opens the search and the
-  menu of its options and chooses one there, and leaves notepad mode by the bottom bar.
+  menu of its options and chooses one there, and leaves notepad mode by the bottom bar;
+- board: opens the kanban board, reads its toolbar and cards, opens and leaves the status and
+  project menus (whose entries are named menu items), lays the columns out by priority and opens
+  a task by pressing its card.
 Every showing control must have a role and a name, and every one a user can act on an action.
 Prints what it read, one line per step, and exits with 1 at the first step that fails.
 
@@ -485,6 +488,63 @@ def walk_account_page(app, pid):
     press(control(app, BUTTONS, "Back"))
 
 
+def names_of(app, roles):
+    names = []
+    for node in walk_application(app):
+        try:
+            if node.get_role() in roles:
+                names.append(node.get_name())
+        except Exception:  # a node that went while being read
+            continue
+    return names
+
+
+def walk_board(app, pid):
+    """The board: its toolbar, the status and project menus, its cards, and a card opened."""
+    segments = BUTTONS + (Atspi.Role.RADIO_BUTTON, Atspi.Role.CHECK_BOX)
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, segments, "Kanban board"))
+    cards = wait_for(lambda: find_list(app, "Open tasks"), "the Open column's cards")
+    card = wait_for(lambda: item_starting(cards, "Write the release notes, "), "card in the Open column")
+    print("card " + card.get_name(), flush=True)
+    for name in ("Status", "Priority", "Recent activity"):
+        control(app, segments, name)
+    control(app, BUTTONS, "Back")
+    control(app, FIELDS, "Search")
+    check_screen(app, "board toolbar")
+
+    # The status menu: its quick options (the one that matches saying so) and status rows, left
+    # by choosing the option already chosen.
+    press(control(app, BUTTONS, "Status: All statuses"))
+    control(app, BUTTONS + MENU_ITEMS + (Atspi.Role.CHECK_BOX,), "In progress")
+    check_screen(app, "status filter menu")
+    press(control(app, BUTTONS + MENU_ITEMS + (Atspi.Role.CHECK_BOX,), "All (active)"))
+    wait_for(lambda: named(app, BUTTONS + MENU_ITEMS + (Atspi.Role.CHECK_BOX,), "In progress") is None or None,
+             "closed status filter menu")
+
+    # The project menu: every entry a named menu item, the chosen scope checked; choosing "All
+    # projects" widens the board to every project.
+    press(wait_for(lambda: find_node(app, lambda node: node.get_role() in BUTTONS
+                                     and node.get_name().startswith("Project: ")), "project picker"))
+    chosen = wait_for(lambda: find_node(app, lambda node: node.get_role() in MENU_ITEMS and is_checked(node)),
+                      "chosen entry of the project menu")
+    print("project menu " + ", ".join(names_of(app, MENU_ITEMS)) + " (chosen " + chosen.get_name() + ")",
+          flush=True)
+    check_screen(app, "project menu")
+    press(control(app, MENU_ITEMS, "All projects"))
+    control(app, BUTTONS, "Project: All projects")
+
+    # Columns by priority, then a card pressed: the board gives way to the task.
+    press(control(app, segments, "Priority"))
+    by_priority = wait_for(lambda: find_list(app, "Priority 3 tasks"), "the priority 3 column")
+    card = wait_for(lambda: item_starting(by_priority, "Write the release notes, "), "card by priority")
+    check_screen(app, "board by priority")
+    name = card.get_name()  # the card goes with the board
+    press(card)
+    wait_for(lambda: find_list(app, "Prompt timeline"), "the pressed card's task")
+    print("opened " + name, flush=True)
+
+
 WALKS = {
     "workspace": walk_workspace,
     "drawer": walk_drawer,
@@ -492,6 +552,7 @@ WALKS = {
     "tags": walk_tag_sheet,
     "notepad": walk_notepad,
     "account": walk_account_page,
+    "board": walk_board,
 }
 
 

@@ -197,5 +197,27 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderSignsInOnTheAccountPage)
     AppToastController::instance().clear();
 }
 
+// The board walked the same way: its toolbar's controls, the status and project menus, whose
+// entries are named menu items (the chosen project checked), and its cards, one pressed to open
+// its task; every showing control has a name and every one a user acts on an action.
+TEST(WorkspaceScreenReaderTest, AScreenReaderWorksTheBoardsToolbarMenusAndCards)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+
+    const QString output = walkWith(QStringLiteral("board"));
+    for (const char* read : {"\ncard Write the release notes, ", "\nboard toolbar named and actionable",
+                             "\nstatus filter menu named and actionable", "\nproject menu All projects, .*\\(chosen ",
+                             "\nproject menu named and actionable", "\nboard by priority named and actionable",
+                             "\nopened Write the release notes, "}) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
+                                                                                  << output.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quillory

@@ -99,6 +99,9 @@ void AnchoredDropdownSurface::place()
     setGeometry(parentWidget()->rect());
     surface_->setGeometry(AnchoredDropdownPlacement::place(size(), anchor_, width_, height_, alignEnd_,
                                                            bounds_.value_or(QRect(QPoint(0, 0), size()))));
+    // Content that got its whole height scrolls nowhere; the scroll area would still show its bar
+    // for content exactly its own height.
+    scroll_->setVerticalScrollBarPolicy(surface_->height() >= height_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void AnchoredDropdownSurface::setBounds(const QRect& windowBounds)

@@ -9,8 +9,6 @@
 #include "presentation/notepad/notepad_symbols.h"
 #include "presentation/notepad/notepad_task_status_dot.h"
 
-#include <QScrollArea>
-
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPainter>
@@ -154,11 +152,6 @@ void NotepadConversationPicker::show(QWidget* context, const QRect& anchor,
                                       QStringLiteral("notepadConversationPicker"), size.width(), size.height());
     if (surface == nullptr) {
         return;
-    }
-    // A list the surface holds whole scrolls nowhere: the surface's scroll area would still show
-    // its bar for content exactly its own height.
-    if (surface->surface()->height() >= size.height()) {
-        surface->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     QObject::connect(list, &QListWidget::itemClicked, surface,
                      [surface](QListWidgetItem* item) { surface->close(item->data(idRole)); });

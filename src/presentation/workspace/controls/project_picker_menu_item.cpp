@@ -4,6 +4,7 @@
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_glyph_painter.h"
 #include "presentation/appearance/app_typography.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 #include "presentation/workspace/controls/quick_action_symbols.h"
 
 #include <QPainter>
@@ -15,6 +16,11 @@ ProjectPickerMenuItem::ProjectPickerMenuItem(ProjectPickerMenuEntry entry, QWidg
     , entry_(std::move(entry))
 {
     setAccessibleName(entry_.text());
+    // The chosen scope's check mark, as a screen reader hears it; the menu marks the other
+    // entries of the choice as not chosen.
+    if (entry_.isSelected) {
+        AccessibleTraits::setChecked(*this, true);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
