@@ -9,15 +9,21 @@
 #include "application/services/wallpaper/app_background_image_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/dialog_status.h"
+#include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/kanban/conversation_kanban_board.h"
+#include "presentation/kanban/kanban_status_filter_picker.h"
 #include "presentation/kanban/kanban_toolbar.h"
 #include "presentation/kanban/kanban_toolbar_menu_button.h"
 #include "presentation/widgets/elided_label.h"
+#include "presentation/workspace/controls/conversation_status_filter_menu.h"
 #include "support/run_to_completion.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -96,19 +102,19 @@ struct BoardLooksWindow {
     bool ready = false;
 };
 
-QRect boxIn(const QWidget* ancestor, const QWidget* view)
+QRect boxInToolbar(const QWidget* ancestor, const QWidget* view)
 {
     return {view->mapTo(ancestor, QPoint(0, 0)), view->size()};
 }
 
 // How far, at most, a pixel of the picture lies from the blends of its background towards `ink`
 // (a symbol drawn in that colour, antialiased), and how many pixels are drawn at all.
-struct InkReading {
+struct SymbolInkReading {
     double farthest = 0;
     int drawn = 0;
 };
 
-InkReading readInk(const QImage& picture, const QColor& ink)
+SymbolInkReading readSymbolInk(const QImage& picture, const QColor& ink)
 {
     const QColor background = testing::shownBackground(picture);
     const double from[3] = {background.redF(), background.greenF(), background.blueF()};
@@ -117,7 +123,7 @@ InkReading readInk(const QImage& picture, const QColor& ink)
     for (int c = 0; c < 3; ++c) {
         span += (to[c] - from[c]) * (to[c] - from[c]);
     }
-    InkReading reading;
+    SymbolInkReading reading;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QColor pixel = picture.pixelColor(x, y);
@@ -160,10 +166,10 @@ TEST(BoardLooksTest, TheToolbarFitsItsControlsAndTextsAtEveryWindowWidthInBothTh
             EXPECT_EQ(toolbar->isWideLayout(), inner >= KanbanToolbar::kWideMinWidth);
             EXPECT_EQ(window.inToolbar("workspaceKanbanSearchField")->width(), KanbanToolbar::searchFieldWidth(inner));
 
-            const QRect title = boxIn(toolbar, window.inToolbar("workspaceKanbanTitle"));
-            const QRect summary = boxIn(toolbar, window.inToolbar("workspaceKanbanSummary"));
-            const QRect columns = boxIn(toolbar, window.inToolbar("workspaceKanbanGroupingMode-status"));
-            const QRect project = boxIn(toolbar, window.inToolbar("workspaceKanbanProjectPicker"));
+            const QRect title = boxInToolbar(toolbar, window.inToolbar("workspaceKanbanTitle"));
+            const QRect summary = boxInToolbar(toolbar, window.inToolbar("workspaceKanbanSummary"));
+            const QRect columns = boxInToolbar(toolbar, window.inToolbar("workspaceKanbanGroupingMode-status"));
+            const QRect project = boxInToolbar(toolbar, window.inToolbar("workspaceKanbanProjectPicker"));
             EXPECT_EQ(project.center().y(), columns.center().y()) << "the controls wrapped";
             EXPECT_LE(project.right(), toolbar->width() - KanbanToolbar::kPadding);
             if (toolbar->isWideLayout()) {
@@ -223,7 +229,7 @@ TEST(BoardLooksTest, TheToolbarsSymbolsAreDrawnInTheThemesColours)
         for (const Symbol& s : {Symbol{"back", back, backIcon, back->palette().color(QPalette::ButtonText)},
                                 Symbol{"clear", clear, clearIcon, clear->palette().color(QPalette::ButtonText)},
                                 Symbol{"lens", field, lens, field->palette().color(QPalette::PlaceholderText)}}) {
-            const InkReading ink = readInk(window.picture(s.view, s.box), s.ink);
+            const SymbolInkReading ink = readSymbolInk(window.picture(s.view, s.box), s.ink);
             EXPECT_GT(ink.drawn, 12) << s.what;
             EXPECT_LT(ink.farthest, 40) << s.what;
         }
@@ -248,6 +254,19 @@ TEST(BoardLooksTest, TheToolbarsSymbolsAreDrawnInTheThemesColours)
                 << status.toStdString() << " " << pixel.name().toStdString();
         }
     }
+
+    // The status menu holds its options and rows whole, with no scroll bar beside them.
+    auto* face = window.inToolbar<KanbanToolbarMenuButton>("workspaceKanbanStatusFilter");
+    QTest::mouseClick(face, Qt::LeftButton);
+    KanbanStatusFilterPicker* picker = window.board->toolbar()->statusFilterPicker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isMenuOpen() && picker->menu() != nullptr; }, 3000));
+    AnchoredDropdownSurface* surface = AnchoredDropdownSurface::of(picker->menu());
+    ASSERT_NE(surface, nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(surface->scrollArea()->verticalScrollBar()->isVisible());
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : static_cast<QWidget*>(surface), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->isMenuOpen(); }, 3000));
 }
 
 // The empty states carry their symbols in the theme's hint colour: the board of an empty library
@@ -262,7 +281,8 @@ TEST(BoardLooksTest, TheEmptyBoardAndAnEmptyColumnShowTheirSymbols)
         ASSERT_NE(inbox, nullptr);
         EXPECT_TRUE(inbox->isVisible());
         EXPECT_FALSE(window.shown.find<QWidget>(QStringLiteral("kanbanColumnEmptyIcon-OPEN"))->isVisible());
-        const InkReading ink = readInk(window.picture(inbox), inbox->palette().color(QPalette::PlaceholderText));
+        const SymbolInkReading ink =
+            readSymbolInk(window.picture(inbox), inbox->palette().color(QPalette::PlaceholderText));
         EXPECT_GT(ink.drawn, 30);
         EXPECT_LT(ink.farthest, 40);
     }
@@ -277,7 +297,7 @@ TEST(BoardLooksTest, TheEmptyBoardAndAnEmptyColumnShowTheirSymbols)
     const QImage picture =
         shown.running.window->grab(QRect(symbol->mapTo(shown.running.window.get(), QPoint(0, 0)), symbol->size()))
             .toImage();
-    const InkReading ink = readInk(picture, symbol->palette().color(QPalette::PlaceholderText));
+    const SymbolInkReading ink = readSymbolInk(picture, symbol->palette().color(QPalette::PlaceholderText));
     EXPECT_GT(ink.drawn, 30);
     EXPECT_LT(ink.farthest, 40);
 }
