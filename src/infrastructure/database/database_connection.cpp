@@ -9,6 +9,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <utility>
+
 namespace quillory {
 namespace {
 
@@ -94,7 +96,11 @@ void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
             WriteContext context(connection);
             connection.inTransaction([&] { work(context); });
             *changed = widener_.widen(context.changes());
-            if (!changed->isEmpty()) {
+            if (holdingAnnouncements_) {
+                // Announced with the other held writes' changes once the hold goes.
+                heldChanges_.unite(*changed);
+                changed->clear();
+            } else if (!changed->isEmpty()) {
                 workerListeners_.notify(*changed);
             }
         },
@@ -106,6 +112,48 @@ void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
             }
             if (done) {
                 done(failure);
+            }
+        });
+}
+
+DatabaseConnection::AnnouncementHold::AnnouncementHold(DatabaseConnection& connection)
+    : connection_(&connection)
+{
+    if (connection.announcementHolds_++ == 0) {
+        connection.holdingAnnouncements_ = true;
+    }
+}
+
+DatabaseConnection::AnnouncementHold::~AnnouncementHold()
+{
+    if (connection_) {
+        connection_->releaseAnnouncements();
+    }
+}
+
+std::unique_ptr<DatabaseConnection::AnnouncementHold> DatabaseConnection::holdAnnouncements()
+{
+    return std::unique_ptr<AnnouncementHold>(new AnnouncementHold(*this));
+}
+
+void DatabaseConnection::releaseAnnouncements()
+{
+    if (--announcementHolds_ > 0) {
+        return;
+    }
+    holdingAnnouncements_ = false;
+    // Behind every write issued while the hold lasted, so each of them has added its tables.
+    auto changed = std::make_shared<QSet<QString>>();
+    enqueue(
+        [this, changed](SqliteConnection&) {
+            *changed = std::exchange(heldChanges_, {});
+            if (!changed->isEmpty()) {
+                workerListeners_.notify(*changed);
+            }
+        },
+        [self = QPointer<DatabaseConnection>(this), changed](std::exception_ptr) {
+            if (self && !changed->isEmpty()) {
+                emit self->tablesChanged(*changed);
             }
         });
 }

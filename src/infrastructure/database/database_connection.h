@@ -9,6 +9,7 @@
 #include "infrastructure/database/write_context.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -87,6 +88,24 @@ public:
     // Served on the worker right after each committed write, before the next job starts.
     WorkerChangeListeners& workerListeners() { return workerListeners_; }
 
+    // While a hold is alive, committed writes are not announced one by one: the tables they
+    // changed are collected and announced once, to the worker listeners and with tablesChanged(),
+    // when the last hold goes. For work made of many small writes, such as a pulled page of
+    // changes each applied in a transaction of its own: every watch then runs once per page
+    // instead of once per write, and the lists on screen follow at that pace.
+    class AnnouncementHold {
+    public:
+        ~AnnouncementHold();
+        AnnouncementHold(const AnnouncementHold&) = delete;
+        AnnouncementHold& operator=(const AnnouncementHold&) = delete;
+
+    private:
+        friend class DatabaseConnection;
+        explicit AnnouncementHold(DatabaseConnection& connection);
+        QPointer<DatabaseConnection> connection_;
+    };
+    [[nodiscard]] std::unique_ptr<AnnouncementHold> holdAnnouncements();
+
 signals:
     // The tables a committed write changed, widened along the delete-propagation rules.
     void tablesChanged(const QSet<QString>& tables);
@@ -97,6 +116,7 @@ signals:
 
 private:
     void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
+    void releaseAnnouncements();
 
     const QString path_;
     const TableChangeWidener widener_;
@@ -104,6 +124,11 @@ private:
     // Set on the main thread, read by listeners on the worker too.
     std::atomic<bool> closed_ = false;
     std::optional<QString> movedFileMessage_;
+    // Holds alive (main thread), whether any is (read by write jobs on the worker) and what the
+    // held writes changed (worker only).
+    int announcementHolds_ = 0;
+    std::atomic<bool> holdingAnnouncements_ = false;
+    QSet<QString> heldChanges_;
     std::unique_ptr<DatabaseWorker> worker_;
     // The worker as its own jobs reach it: it outlives every job it runs, whereas worker_ is
     // released on the main thread while the last jobs may still be running.

@@ -28,6 +28,8 @@
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <deque>
 
@@ -204,6 +206,38 @@ TEST_F(LocalSyncPullServiceTest, AChangeThatCannotBeAppliedStopsThePassRightAfte
     EXPECT_EQ(result.changeCount, 2);
     EXPECT_EQ(result.lastAppliedCommitId, 3);
     EXPECT_EQ(snippets(), 3);
+}
+
+TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPulledPageOnceAndOfAFailedPageWhatItApplied)
+{
+    // Each change is written in a transaction of its own; the open lists follow once per page.
+    QSignalSpy announced(&library_.database().connection(), &DatabaseConnection::tablesChanged);
+    const auto snippetAnnouncements = [&announced] {
+        int count = 0;
+        for (const QList<QVariant>& arguments : announced) {
+            count += arguments.at(0).value<QSet<QString>>().contains(QStringLiteral("snippets")) ? 1 : 0;
+        }
+        return count;
+    };
+    transport.pages = {page({snippetChange(1, QStringLiteral("a")), snippetChange(2, QStringLiteral("b")),
+                             snippetChange(3, QStringLiteral("c"))},
+                            3, true),
+                       page({snippetChange(4, QStringLiteral("d")), snippetChange(5, QStringLiteral("e"))}, 5)};
+    pull(service);
+    // A page's announcement follows its last write; without the hold each write's came with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snippetAnnouncements() >= 2; }, 5000));
+    EXPECT_EQ(snippets(), 5);
+    EXPECT_EQ(snippetAnnouncements(), 2);
+
+    // A page that stops at a change that cannot be applied still announces the ones before it.
+    announced.clear();
+    transport.pages = {page({snippetChange(6, QStringLiteral("f")),
+                             snippetChange(7, QStringLiteral("bad"), Json{{"includeInNewPrompts", "yes"}})},
+                            7)};
+    EXPECT_FALSE(pullFailure(service).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snippetAnnouncements() >= 1; }, 5000));
+    EXPECT_EQ(snippets(), 6);
+    EXPECT_EQ(snippetAnnouncements(), 1);
 }
 
 TEST_F(LocalSyncPullServiceTest, ABusyFeedIsNeverCutShortButAnEmptyGenerationIsRefused)

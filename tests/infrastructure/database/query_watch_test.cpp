@@ -172,6 +172,41 @@ TEST_F(QueryWatchTest, AWriteQueuesTheNextRunOnTheWorkerWithoutWaitingForTheMain
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
 }
 
+TEST_F(QueryWatchTest, WritesUnderAnAnnouncementHoldRunAWatchOnceWhenTheHoldGoes)
+{
+    CountWatch others(*database_, QStringLiteral("others"));
+    CountWatch parents(*database_, QStringLiteral("parents"));
+    settle();
+    QSignalSpy announced(database_.get(), &DatabaseConnection::tablesChanged);
+    {
+        const auto hold = database_->holdAnnouncements();
+        // A second hold inside the first changes nothing when it goes.
+        const auto inner = database_->holdAnnouncements();
+        for (int id = 1; id <= 3; ++id) {
+            runToCompletion(insert(QStringLiteral("INSERT INTO others (id) VALUES (%1);").arg(id), "others"));
+        }
+        runToCompletion(insert(QStringLiteral("INSERT INTO parents (id) VALUES (1);"), "parents"));
+        settle();
+        EXPECT_EQ(announced.count(), 0);
+        EXPECT_EQ(others.runs(), 1);
+        EXPECT_EQ(parents.runs(), 1);
+    }
+    settle();
+    settle();
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).value<QSet<QString>>(),
+              (QSet<QString>{QStringLiteral("others"), QStringLiteral("parents")}));
+    EXPECT_EQ(others.runs(), 2);
+    EXPECT_EQ(others.results, (std::vector<qint64>{0, 3}));
+    EXPECT_EQ(parents.results, (std::vector<qint64>{0, 1}));
+
+    // Without a hold every write is announced again.
+    runToCompletion(insert(QStringLiteral("INSERT INTO others (id) VALUES (4);"), "others"));
+    settle();
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_EQ(others.results, (std::vector<qint64>{0, 3, 4}));
+}
+
 TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
 {
     CountWatch watch(*database_, QStringLiteral("others"));

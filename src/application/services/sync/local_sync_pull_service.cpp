@@ -83,6 +83,9 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         morePages = page.hasMore;
 
         const qint64 watermark = page.nextCommitId;
+        // Each change is a transaction of its own; the lists on screen follow once per page.
+        const std::unique_ptr<DatabaseConnection::AnnouncementHold> announcements =
+            database_.connection().holdAnnouncements();
         QCoro::Task<void> writeWatermark = syncState_.updateCursor(accountId, watermark, cursor);
         co_await std::move(writeWatermark);
         for (const SyncPullChange& change : page.changes) {
