@@ -3,33 +3,48 @@
 #include "presentation/shared/accessibility/exact_extent_accessible_rows.h"
 #include "presentation/shared/accessibility/quillory_accessible_factory.h"
 #include "presentation/shared/fitted_row_extents.h"
+#include "presentation/shared/lazy_row_extents.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace quillory {
 
 ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent)
-    : ExactExtentItemView(extents, nullptr, geometry, parent)
+    : ExactExtentItemView(extents, nullptr, nullptr, geometry, parent)
 {
 }
 
 ExactExtentItemView::ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent)
-    : ExactExtentItemView(extents, &extents, geometry, parent)
+    : ExactExtentItemView(extents, &extents, nullptr, geometry, parent)
 {
 }
 
-ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, Geometry geometry,
-                                         QWidget* parent)
+ExactExtentItemView::ExactExtentItemView(LazyRowExtents& extents, Geometry geometry, QWidget* parent)
+    : ExactExtentItemView(extents, nullptr, &extents, geometry, parent)
+{
+}
+
+ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, LazyRowExtents* lazy,
+                                         Geometry geometry, QWidget* parent)
     : QAbstractItemView(parent)
     , extents_(extents)
     , fittedExtents_(fitted)
+    , lazyExtents_(lazy)
     , geometry_(geometry)
     , accessibleRows_(new ExactExtentAccessibleRows(*this))
 {
+    if (lazyExtents_ != nullptr) {
+        measureTimer_ = new QTimer(this);
+        measureTimer_->setSingleShot(true);
+        measureTimer_->setInterval(0);
+        connect(measureTimer_, &QTimer::timeout, this, &ExactExtentItemView::measureNextBatch);
+    }
     QuilloryAccessibleFactory::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,10 +75,121 @@ void ExactExtentItemView::followModel(QAbstractItemModel& model)
     connect(&model, &QAbstractItemModel::modelReset, this, structureChanged);
     connect(&model, &QAbstractItemModel::layoutChanged, this, structureChanged);
     // A changed record may change its row's height (a conflict copy, a title with a match).
-    connect(&model, &QAbstractItemModel::dataChanged, this, [this] { rowsChanged(); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                rowsDataChanged(topLeft.row(), bottomRight.row());
+            });
 }
 
-void ExactExtentItemView::prepareReveal(int, ScrollHint) {}
+void ExactExtentItemView::rowsDataChanged(int, int)
+{
+    rowsChanged();
+}
+
+void ExactExtentItemView::restartRows(int first, int last)
+{
+    if (lazyExtents_ == nullptr || model() == nullptr) {
+        return;
+    }
+    keepingTopRow([this, first, last] { lazyExtents_->restartRows(first, last); });
+    measureRowsInView();
+    scheduleMeasuring();
+    viewport()->update();
+}
+
+void ExactExtentItemView::prepareReveal(int row, ScrollHint hint)
+{
+    if (lazyExtents_ == nullptr) {
+        return;
+    }
+    lazyExtents_->measure(row);
+    lazyExtents_->measureUpFrom(row - 1, hint == PositionAtTop ? geometry_.padding : viewport()->height());
+}
+
+void ExactExtentItemView::setScrollOffset(int offset)
+{
+    if (lazyExtents_ != nullptr && model() != nullptr) {
+        const int height = viewport()->height();
+        if (offset >= maximumScrollOffset()) {
+            // The last rows sit at the bottom whatever the heights above them.
+            lazyExtents_->measureUpFrom(lazyExtents_->rowCount() - 1, height + geometry_.padding);
+            updateScrollRange();
+            verticalScrollBar()->setValue(maximumScrollOffset());
+            return;
+        }
+        lazyExtents_->measureDownFrom(0, offset - leadingExtent_ + height);
+        updateScrollRange();
+    }
+    verticalScrollBar()->setValue(offset);
+}
+
+void ExactExtentItemView::measureRowsInView()
+{
+    if (lazyExtents_ == nullptr || model() == nullptr) {
+        return;
+    }
+    const int top = scrollOffset() - leadingExtent_ - geometry_.padding;
+    const int before = lazyExtents_->totalExtent();
+    // The first row in view keeps its top (only rows above it decide it): measuring it and those
+    // below moves nothing already on screen, only the end of the range.
+    lazyExtents_->measureDownFrom(std::max(0, lazyExtents_->rowAt(std::max(0, top))), top + viewport()->height());
+    if (lazyExtents_->totalExtent() != before) {
+        updateScrollRange();
+    }
+}
+
+void ExactExtentItemView::scheduleMeasuring()
+{
+    if (lazyExtents_ != nullptr && lazyExtents_->estimatedCount() > 0 && !measureTimer_->isActive()) {
+        measureTimer_->start();
+    }
+}
+
+void ExactExtentItemView::measureNextBatch()
+{
+    if (model() == nullptr) {
+        return;
+    }
+    // The rows on screen first, so the row at the top is measured and stays put below.
+    measureRowsInView();
+    keepingTopRow([this] {
+        // By time rather than by count: a row may cost a text's shaping or next to nothing.
+        QElapsedTimer batch;
+        batch.start();
+        while (lazyExtents_->measureNext(8) > 0 && batch.elapsed() < kIdleMeasureMs) {
+        }
+    });
+    scheduleMeasuring();
+}
+
+void ExactExtentItemView::keepingTopRow(const std::function<void()>& change)
+{
+    const int offset = scrollOffset();
+    const int top = offset - leadingExtent_ - geometry_.padding;
+    const int anchor = lazyExtents_->rowAt(std::max(0, top));
+    const int anchorShift = anchor < 0 ? 0 : offset - lazyExtents_->rowOffset(anchor);
+    const int before = lazyExtents_->totalExtent();
+    change();
+    if (lazyExtents_->totalExtent() != before ||
+        (anchor >= 0 && lazyExtents_->rowOffset(anchor) + anchorShift != offset)) {
+        // Shrinking the range may clamp the offset on the way: that is no scroll either.
+        anchoring_ = offset > 0 && anchor >= 0;
+        updateScrollRange();
+        if (anchoring_) {
+            verticalScrollBar()->setValue(lazyExtents_->rowOffset(anchor) + anchorShift);
+        }
+        anchoring_ = false;
+    }
+}
+
+void ExactExtentItemView::scrollContentsBy(int dx, int dy)
+{
+    if (anchoring_) {
+        // The same rows at the same place: nothing to shift on screen.
+        return;
+    }
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
 
 std::vector<AccessibleRowPart> ExactExtentItemView::accessibleRowParts(int) const
 {
@@ -180,6 +306,7 @@ void ExactExtentItemView::paintRowsIn(QPainter& painter, const QRect& area)
     if (count == 0) {
         return;
     }
+    measureRowsInView();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.widget = this;
@@ -213,10 +340,14 @@ void ExactExtentItemView::updateGeometries()
     if (fittedExtents_ != nullptr && model() != nullptr) {
         fittedExtents_->setRowWidth(viewport()->width() - 2 * geometry_.padding);
     }
+    measureRowsInView();
     updateScrollRange();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(24);
     QAbstractItemView::updateGeometries();
+    if (model() != nullptr) {
+        scheduleMeasuring();
+    }
 }
 
 void ExactExtentItemView::changeEvent(QEvent* event)

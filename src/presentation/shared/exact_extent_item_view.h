@@ -5,13 +5,16 @@
 #include <QAbstractItemView>
 
 class QPainter;
+class QTimer;
 
+#include <functional>
 #include <vector>
 
 namespace quillory {
 
 class ExactExtentAccessibleRows;
 class FittedRowExtents;
+class LazyRowExtents;
 class RowExtents;
 
 // A view whose rows have the exact heights its extents give, inside a fixed padding: the scroll
@@ -19,6 +22,12 @@ class RowExtents;
 // row, the last of ten thousand included, are arithmetic. Rows are painted by the subclass's
 // delegate; nothing is built per row. The sidebar's task list, its search results and the
 // timeline derive from it.
+//
+// Given LazyRowExtents (the timeline, the search results), the view measures the rows it shows
+// before they are painted, the row a jump needs and the rows around it, and the rest in batches of
+// a few milliseconds on idle turns of the event loop; while a batch changes rows above the view, the row at the top of
+// the view keeps its place on screen. So the first frame of ten thousand rows costs a screenful of
+// measuring, and once the batches are done the scroll range is exact.
 //
 // The rows are also what a screen reader reads: the view's accessible interface exposes them as
 // list items named by accessibleRowName(), each pressable and with the painted buttons of its row
@@ -41,6 +50,12 @@ public:
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Scrolls to an offset. Lazy extents first measure every row above it and in view, so a saved
+    // offset lands where it was; the maximum (or more) is the end, for which only the last
+    // screenful needs measuring.
+    void setScrollOffset(int offset);
+    // How long an idle batch of lazy extents measures rows before the event loop turns again.
+    static constexpr int kIdleMeasureMs = 4;
     QModelIndex indexAt(const QPoint& point) const override;
 
     // What a sighted user reads on the row, for screen readers; empty for a row they skip.
@@ -69,14 +84,26 @@ protected:
     // The view also keeps these extents fitted to its rows' width and its font (the subclass
     // gives them the first font once they are built).
     ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
+    // The view measures these extents' rows as they are needed (the subclass sets their width).
+    ExactExtentItemView(LazyRowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
 
     // Calls rowsChanged() after every change of the model's rows or their data.
     void followModel(QAbstractItemModel& model);
     // The rows or their data changed: measure, clamp and repaint as the subclass needs.
     virtual void rowsChanged() = 0;
-    // Called before scrollTo() reads a row's offset, so a view whose rows start from an estimate
-    // can measure the row and those around it.
+    // The data of rows `first` to `last` changed, their number did not; rowsChanged() unless the
+    // subclass can do with less.
+    virtual void rowsDataChanged(int first, int last);
+    // Lazy extents: brings rows that changed in place up to date (restartRows) while the row at
+    // the top of the view keeps its place on screen, measures the rows in view and queues the
+    // idle batches again.
+    void restartRows(int first, int last);
+    // Called before scrollTo() reads a row's offset. With lazy extents it measures the row and the
+    // rows above it in view (at the top only those in the padding), which would push it once painted.
     virtual void prepareReveal(int row, ScrollHint hint);
+    // Lazy extents: measures the rows in view (the first one keeps its top: only rows above it
+    // decide it) and brings the scroll range up to date; nothing for other extents.
+    void measureRowsInView();
 
     const Geometry& geometry() const { return geometry_; }
     // The row at a height of the viewport, or -1.
@@ -87,8 +114,11 @@ protected:
     // The scroll range from the rows as they are measured now.
     void updateScrollRange();
     // The scroll range and steps, after fitting the extents to the rows' width when the view
-    // keeps them fitted; other subclasses set their rows' width first. Qt calls it on every resize.
+    // keeps them fitted; other subclasses set their rows' width first. Lazy extents measure the
+    // rows in view and queue the idle batches. Qt calls it on every resize.
     void updateGeometries() override;
+    // Keeps the screen still while an idle batch moves the offset under the row at the top.
+    void scrollContentsBy(int dx, int dy) override;
     // Fits kept extents to a new font, then measures the scroll range again.
     void changeEvent(QEvent* event) override;
 
@@ -112,11 +142,21 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, Geometry geometry, QWidget* parent);
+    ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, LazyRowExtents* lazy, Geometry geometry,
+                        QWidget* parent);
+    void scheduleMeasuring();
+    void measureNextBatch();
+    // Runs `change` of the lazy extents' rows, then puts the row that was at the top of the view
+    // back where it was on screen.
+    void keepingTopRow(const std::function<void()>& change);
 
     const RowExtents& extents_;
     // The extents again when the view keeps them fitted, or null.
     FittedRowExtents* fittedExtents_;
+    // The extents again when the view measures them as needed, or null; with its idle batches.
+    LazyRowExtents* lazyExtents_;
+    QTimer* measureTimer_ = nullptr;
+    bool anchoring_ = false;
     Geometry geometry_;
     int leadingExtent_ = 0;
     int hoveredRow_ = -1;

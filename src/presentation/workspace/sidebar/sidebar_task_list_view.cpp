@@ -8,7 +8,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +61,6 @@ void SidebarTaskListView::rowsChanged()
             },
             Qt::QueuedConnection);
     }
-}
-
-void SidebarTaskListView::setScrollOffset(int offset)
-{
-    verticalScrollBar()->setValue(offset);
 }
 
 int SidebarTaskListView::revealOffset(int row, double alignment) const

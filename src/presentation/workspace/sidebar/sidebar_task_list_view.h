@@ -32,8 +32,6 @@ public:
     // The rows' highlights changed, and with them the extents of tiles whose title wraps.
     void remeasure() { rowsChanged(); }
 
-    void setScrollOffset(int offset);
-
     // The scroll offset that puts the row's entry at `alignment` of the viewport (0 top, 1
     // bottom), clamped to the scroll range: arithmetic on the row extents, nothing laid out.
     int revealOffset(int row, double alignment) const;

@@ -8,6 +8,7 @@
 #include "core/utils/time_utils.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillory {
 
@@ -29,15 +30,10 @@ void DialogTimelineExtents::setInputs(Inputs inputs)
     invalidateMeasurements();
 }
 
-void DialogTimelineExtents::invalidate()
-{
-    dirty_ = true;
-}
-
 void DialogTimelineExtents::invalidateMeasurements()
 {
     measuredByKey_.clear();
-    dirty_ = true;
+    invalidate();
 }
 
 void DialogTimelineExtents::setViewportWidth(int viewportWidth)
@@ -115,130 +111,54 @@ int DialogTimelineExtents::estimateEntryExtent(const DialogTimelineEntry& entry)
                                              areAttachmentsExpanded(id), rowWidth_);
 }
 
-void DialogTimelineExtents::ensureComputed() const
+void DialogTimelineExtents::beginRows() const
 {
-    if (!dirty_) {
-        return;
-    }
-    dirty_ = false;
     measured_ = 0;
-    const int count = rowCount();
-    extents_.assign(std::size_t(count), 0);
-    exact_.assign(std::size_t(count), false);
-    index_.reset(count);
-    estimated_ = 0;
-    nextEstimated_ = 0;
-    QHash<QString, Measured> kept;
-    for (int row = 0; row < count; ++row) {
-        const DialogTimelineEntry& entry = model_.at(row);
-        int extent = 0;
-        bool exact = true;
-        if (entry.kind != DialogTimelineEntry::Kind::dialog) {
-            // The notes and the hint are one of a kind: measured at once.
-            extent = computeEntryExtent(entry);
-        } else if (const auto found = measuredByKey_.constFind(entry.key);
-                   found != measuredByKey_.constEnd() && found->item == entry.item &&
-                   found->ageLabel == time_utils::formatRelativeTime(entry.item.dialog.updatedAt)) {
-            extent = found->extent;
-            kept.insert(entry.key, *found);
-        } else {
-            extent = estimateEntryExtent(entry);
-            exact = false;
-            ++estimated_;
-        }
-        extents_[std::size_t(row)] = extent;
-        exact_[std::size_t(row)] = exact;
-        index_.setExtent(row, extent + gapAfter(row));
+    keptByKey_.clear();
+}
+
+LazyRowExtents::Start DialogTimelineExtents::startRow(int row) const
+{
+    const DialogTimelineEntry& entry = model_.at(row);
+    if (entry.kind != DialogTimelineEntry::Kind::dialog) {
+        // The notes and the hint are one of a kind: measured at once.
+        return {.extent = computeEntryExtent(entry), .exact = true};
     }
-    measuredByKey_ = std::move(kept);
+    if (const auto found = measuredByKey_.constFind(entry.key);
+        found != measuredByKey_.constEnd() && found->item == entry.item &&
+        found->ageLabel == time_utils::formatRelativeTime(entry.item.dialog.updatedAt)) {
+        keptByKey_.insert(entry.key, *found);
+        return {.extent = found->extent, .exact = true};
+    }
+    return {.extent = estimateEntryExtent(entry), .exact = false};
+}
+
+void DialogTimelineExtents::endRows() const
+{
+    measuredByKey_ = std::exchange(keptByKey_, {});
+}
+
+int DialogTimelineExtents::measureRow(int row) const
+{
+    return computeEntryExtent(model_.at(row));
+}
+
+void DialogTimelineExtents::rowMeasured(int row, int extent) const
+{
+    const DialogTimelineEntry& entry = model_.at(row);
+    measuredByKey_.insert(entry.key, {entry.item, time_utils::formatRelativeTime(entry.item.dialog.updatedAt), extent});
 }
 
 int DialogTimelineExtents::measuredCount() const
 {
-    ensureComputed();
+    // The notes and the hint count once the rows have started.
+    estimatedCount();
     return measured_;
-}
-
-bool DialogTimelineExtents::isExact(int row) const
-{
-    ensureComputed();
-    return row >= 0 && row < int(exact_.size()) && exact_[std::size_t(row)];
-}
-
-int DialogTimelineExtents::estimatedCount() const
-{
-    ensureComputed();
-    return estimated_;
-}
-
-void DialogTimelineExtents::measure(int row)
-{
-    ensureComputed();
-    if (row < 0 || row >= int(exact_.size()) || exact_[std::size_t(row)]) {
-        return;
-    }
-    const DialogTimelineEntry& entry = model_.at(row);
-    extents_[std::size_t(row)] = computeEntryExtent(entry);
-    exact_[std::size_t(row)] = true;
-    measuredByKey_.insert(entry.key, {entry.item, time_utils::formatRelativeTime(entry.item.dialog.updatedAt),
-                                      extents_[std::size_t(row)]});
-    --estimated_;
-    index_.setExtent(row, extents_[std::size_t(row)] + gapAfter(row));
-}
-
-void DialogTimelineExtents::measureDownFrom(int first, int bottom)
-{
-    const int count = rowCount();
-    for (int row = std::max(first, 0); row < count && rowOffset(row) < bottom; ++row) {
-        measure(row);
-    }
-}
-
-void DialogTimelineExtents::measureUpFrom(int last, int height)
-{
-    int covered = 0;
-    for (int row = std::min(last, rowCount() - 1); row >= 0 && covered < height; --row) {
-        measure(row);
-        covered += rowHeight(row);
-    }
-}
-
-int DialogTimelineExtents::measureNext(int limit)
-{
-    ensureComputed();
-    int measured = 0;
-    const int count = rowCount();
-    while (nextEstimated_ < count && measured < limit) {
-        if (!exact_[std::size_t(nextEstimated_)]) {
-            measure(nextEstimated_);
-            ++measured;
-        }
-        ++nextEstimated_;
-    }
-    return measured;
-}
-
-int DialogTimelineExtents::entryExtent(int row) const
-{
-    ensureComputed();
-    return row >= 0 && row < int(extents_.size()) ? extents_[std::size_t(row)] : 0;
 }
 
 int DialogTimelineExtents::gapAfter(int row) const
 {
     return row >= 0 && row < rowCount() - 1 ? kGap : 0;
-}
-
-int DialogTimelineExtents::rowOffset(int row) const
-{
-    ensureComputed();
-    return index_.offset(row);
-}
-
-int DialogTimelineExtents::rowAt(int y) const
-{
-    ensureComputed();
-    return index_.rowAt(y);
 }
 
 } // namespace quillory

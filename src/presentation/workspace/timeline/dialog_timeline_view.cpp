@@ -55,13 +55,9 @@ DialogTimelineView::DialogTimelineView(DialogTimelineModel& model, QWidget* pare
     , model_(model)
     , extents_(model, DialogTimelineLayoutMetrics(font()))
     , delegate_(new DialogTimelineDelegate(extents_, this))
-    , measureTimer_(new QTimer(this))
     , tileHover_(new AttachmentTileHoverAnimation(this))
     , importSpin_(new QVariantAnimation(this))
 {
-    measureTimer_->setSingleShot(true);
-    measureTimer_->setInterval(0);
-    connect(measureTimer_, &QTimer::timeout, this, &DialogTimelineView::measureNextBatch);
     setObjectName(QStringLiteral("workspaceDialogTimelineLazy"));
     setAccessibleName(QStringLiteral("Prompt timeline"));
     delegate_->setTextSelection(&selection_);
@@ -322,21 +318,6 @@ const DialogTimelineEntry* DialogTimelineView::entryAt(int row) const
     return row >= 0 && row < model_.rowCount() ? &model_.at(row) : nullptr;
 }
 
-void DialogTimelineView::setScrollOffset(int offset)
-{
-    const int height = viewport()->height();
-    if (offset >= maximumScrollOffset()) {
-        // The last rows sit at the bottom whatever the heights above them.
-        extents_.measureUpFrom(extents_.rowCount() - 1, height + DialogTimelineExtents::kPadding);
-        updateScrollRange();
-        verticalScrollBar()->setValue(maximumScrollOffset());
-        return;
-    }
-    extents_.measureDownFrom(0, offset + height);
-    updateScrollRange();
-    verticalScrollBar()->setValue(offset);
-}
-
 int DialogTimelineView::rowOfDialog(const QString& dialogId) const
 {
     return model_.rowOf(QStringLiteral("dialog:") + dialogId);
@@ -399,71 +380,10 @@ std::optional<QRect> DialogTimelineView::globalPartRect(const QString& dialogId,
     return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
-void DialogTimelineView::prepareReveal(int row, ScrollHint hint)
-{
-    // The row's own height decides the target, and the rows above it in view are measured too
-    // (at the top only those in the padding), or they would push it once painted.
-    extents_.measure(row);
-    extents_.measureUpFrom(row - 1, hint == PositionAtTop ? DialogTimelineExtents::kPadding : viewport()->height());
-}
-
 void DialogTimelineView::updateGeometries()
 {
     extents_.setViewportWidth(viewport()->width());
-    measureRowsInView();
     ExactExtentItemView::updateGeometries();
-    scheduleMeasuring();
-}
-
-void DialogTimelineView::measureRowsInView()
-{
-    const int padding = DialogTimelineExtents::kPadding;
-    const int top = scrollOffset() - padding;
-    const int before = extents_.totalExtent();
-    // The first row in view keeps its top (only rows above it decide it): measuring it and those
-    // below moves nothing already on screen, only the end of the range.
-    extents_.measureDownFrom(std::max(0, extents_.rowAt(std::max(0, top))), top + viewport()->height());
-    if (extents_.totalExtent() != before) {
-        updateScrollRange();
-    }
-}
-
-void DialogTimelineView::scheduleMeasuring()
-{
-    if (extents_.estimatedCount() > 0 && !measureTimer_->isActive()) {
-        measureTimer_->start();
-    }
-}
-
-void DialogTimelineView::measureNextBatch()
-{
-    // The rows on screen first, so the row at the top is measured and stays put below.
-    measureRowsInView();
-    const int padding = DialogTimelineExtents::kPadding;
-    const int offset = scrollOffset();
-    const int anchor = extents_.rowAt(std::max(0, offset - padding));
-    const int anchorShift = anchor < 0 ? 0 : offset - extents_.rowOffset(anchor);
-    const int before = extents_.totalExtent();
-    extents_.measureNext(kMeasureBatch);
-    if (extents_.totalExtent() != before) {
-        // Shrinking the range may clamp the offset on the way: that is no scroll either.
-        anchoring_ = offset > 0 && anchor >= 0;
-        updateScrollRange();
-        if (anchoring_) {
-            verticalScrollBar()->setValue(extents_.rowOffset(anchor) + anchorShift);
-        }
-        anchoring_ = false;
-    }
-    scheduleMeasuring();
-}
-
-void DialogTimelineView::scrollContentsBy(int dx, int dy)
-{
-    if (anchoring_) {
-        // The same rows at the same place: nothing to shift on screen.
-        return;
-    }
-    QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
 void DialogTimelineView::resizeEvent(QResizeEvent* event)

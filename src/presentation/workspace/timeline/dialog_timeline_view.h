@@ -8,8 +8,6 @@
 #include "presentation/workspace/timeline/dialog_timeline_extents.h"
 #include "presentation/workspace/timeline/notes_double_click_detector.h"
 
-#include <QTimer>
-
 class QVariantAnimation;
 
 #include <functional>
@@ -61,12 +59,6 @@ public:
     // the files will go.
     void setDropTargetDialogId(const std::optional<QString>& dialogId);
 
-    // Measures every row above the offset and in view first, so a saved offset lands where it
-    // was; the maximum (or more) is the end of the timeline, for which only the last screenful
-    // needs measuring.
-    void setScrollOffset(int offset);
-    // Rows measured per idle batch.
-    static constexpr int kMeasureBatch = 64;
     int rowOfDialog(const QString& dialogId) const;
     // The card's rectangle in global coordinates, when it is in the view.
     std::optional<QRect> globalCardRect(const QString& dialogId) const;
@@ -103,9 +95,7 @@ signals:
 
 protected:
     void updateGeometries() override;
-    void prepareReveal(int row, ScrollHint hint) override;
 
-    void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -119,9 +109,6 @@ protected:
 
 private:
     void rowsChanged() override;
-    void measureRowsInView();
-    void scheduleMeasuring();
-    void measureNextBatch();
     const DialogTimelineEntry* entryAt(int row) const;
     // What a click on one of a prompt card's buttons does.
     void clickButton(const QString& dialogId, DialogTimelineDelegate::Part part);
@@ -145,8 +132,6 @@ private:
     QPoint pressPosition_;
     // A press that wandered off is a drag even when it comes back to where it started.
     bool pressTravelled_ = false;
-    QTimer* measureTimer_;
-    bool anchoring_ = false;
     DialogTimelineDelegate::Part pressedPart_ = DialogTimelineDelegate::Part::none;
     std::unique_ptr<DialogCardAttachmentStrip> attachmentStrip_;
     AttachmentTileHoverAnimation* tileHover_;
