@@ -215,7 +215,10 @@ void SidebarTaskListController::takeRecords()
     std::sort(changedRows.begin(), changedRows.end());
     changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
     const SidebarTaskListOptions options = currentOptions();
-    bool orderKept = !showsSearchResults_ && orderOptions_ && orderOptions_->projectFilter == options.projectFilter &&
+    // The order of the last rebuild holds every record but these only while nothing else changed
+    // since (records that came while the search's results were shown, say).
+    bool orderKept = !showsSearchResults_ && shownRevision_ == recordsRevision_ && orderOptions_ &&
+                     orderOptions_->projectFilter == options.projectFilter &&
                      orderOptions_->statusFilter == options.statusFilter &&
                      orderOptions_->grouping.priorityGrouping == options.grouping.priorityGrouping;
     std::vector<int> reshaped;
@@ -235,6 +238,7 @@ void SidebarTaskListController::takeRecords()
     if (reshaped.empty()) {
         return;
     }
+    ++recordsRevision_;
     if (orderKept) {
         regroup(reshaped, options);
     } else {
@@ -249,6 +253,7 @@ void SidebarTaskListController::takeAllRecords(const std::vector<ConversationLis
     const bool shapeChanged = reduced != reducedRecords_;
     if (shapeChanged) {
         reducedRecords_ = std::move(reduced);
+        ++recordsRevision_;
     }
     model_.updateDetails(records);
     if (shapeChanged) {
@@ -283,19 +288,25 @@ SidebarTaskListOptions SidebarTaskListController::currentOptions() const
 
 void SidebarTaskListController::rebuild()
 {
-    orderPlaces_.clear();
     if (showsSearchResults_) {
-        order_ = {};
-        orderOptions_.reset();
-        shownOptions_.reset();
-        list_ = {};
-    } else {
-        const SidebarTaskListOptions options = currentOptions();
-        order_ = SidebarTaskListPipeline::order(reducedRecords_, options);
-        orderOptions_ = options;
-        shownOptions_ = options;
-        list_ = SidebarTaskListPipeline::group(order_, options);
+        // The search's results stand in the list's place: its rows stay as they were while they
+        // are hidden (the search mode's grouping is not the list's) and are brought up to date when
+        // the list shows again.
+        emit listChanged();
+        return;
     }
+    const SidebarTaskListOptions options = currentOptions();
+    if (shownOptions_ == options && shownRevision_ == recordsRevision_) {
+        // Nothing the rows are made of changed: the list coming back after a search, say.
+        emit listChanged();
+        return;
+    }
+    orderPlaces_.clear();
+    order_ = SidebarTaskListPipeline::order(reducedRecords_, options);
+    orderOptions_ = options;
+    shownOptions_ = options;
+    shownRevision_ = recordsRevision_;
+    list_ = SidebarTaskListPipeline::group(order_, options);
     showRows();
 }
 
@@ -328,6 +339,7 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
     // the separators (counts, collapsed groups) always are.
     const bool groupedAlike = shownOptions_ == options;
     shownOptions_ = options;
+    shownRevision_ = recordsRevision_;
     if (!groupedAlike) {
         list_ = SidebarTaskListPipeline::group(order_, options);
         showRows();

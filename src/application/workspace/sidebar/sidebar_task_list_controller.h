@@ -135,6 +135,11 @@ private:
     SidebarTaskList list_;
     // The options that grouped the rows the model holds; none while it shows none of the list's.
     std::optional<SidebarTaskListOptions> shownOptions_;
+    // Counts the changes of reducedRecords_; the count the model's rows were made from. While the
+    // search's results stand in the list's place the rows stay as they are, so the list comes back
+    // without a rebuild when nothing it is made of changed meanwhile.
+    quint64 recordsRevision_ = 0;
+    std::optional<quint64> shownRevision_;
 };
 
 } // namespace quillory

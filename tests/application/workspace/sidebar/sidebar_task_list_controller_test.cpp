@@ -245,6 +245,36 @@ TEST_P(SidebarTaskListMoveTest, AChangeAfterAnUnannouncedModeChangeShowsTheNewMo
     EXPECT_EQ(follower.model().records(), freshlyShown().rows);
 }
 
+TEST_P(SidebarTaskListMoveTest, TheListComesBackAfterASearchAsItWasOrWithWhatChangedMeanwhile)
+{
+    const std::vector<SidebarListRow> before = follower.model().records();
+    const auto search = [this](bool shown) {
+        if (shown) {
+            quickActions.enterSearchMode();
+        } else {
+            quickActions.exitSearchMode();
+        }
+        follower.setShowsSearchResults(shown);
+        follower.refresh();
+    };
+    // Nothing changed: the rows stay as they are on the way in and on the way back.
+    ModelSignalLog unchanged(follower.model());
+    search(true);
+    search(false);
+    EXPECT_EQ(unchanged.counts(), ModelSignalLog::Counts{});
+    EXPECT_EQ(follower.model().records(), before);
+
+    // A change while the results stand in the list's place shows once the list is back.
+    search(true);
+    write(QStringLiteral("UPDATE conversations SET status = 'EXECUTING' WHERE id = 't5'"));
+    EXPECT_EQ(follower.model().records(), before);
+    search(false);
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+    // And the next change is followed from there.
+    write(QStringLiteral("UPDATE conversations SET status = 'OPEN' WHERE id = 't1'"));
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Default, SidebarTaskListMoveTest,
                          ::testing::Values(ListMode{"byStatus", [](WorkspaceSidebarQuickActionController&) {}}),
                          [](const ::testing::TestParamInfo<ListMode>& info) { return std::string(info.param.name); });
