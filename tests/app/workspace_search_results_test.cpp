@@ -88,6 +88,24 @@ public:
         });
     }
 
+    // `count` prompts of one task in one write, each holding `word`.
+    void prompts(const QString& taskId, int count, const QString& word)
+    {
+        write([=](WriteContext& context) {
+            for (int index = 0; index < count; ++index) {
+                const QString id = QStringLiteral("%1-%2").arg(taskId).arg(index);
+                const QString body =
+                    QStringLiteral("step %1: %2 %3").arg(index).arg(word, index % 2 ? "it" : "the app");
+                context.connection().execute(
+                    QStringLiteral("INSERT INTO dialogs (id, conversation_id, status, current_version_number, "
+                                   "draft_text, plain_text_search_body, sort_order, created_at, updated_at) "
+                                   "VALUES (?, ?, 'OPEN', 0, ?, ?, ?, 1000, 1000)"),
+                    {SqlValue(id), SqlValue(taskId), SqlValue(body), SqlValue(body), SqlValue(qint64{index + 2})});
+                SearchRepository::syncDialogIndex(context, id);
+            }
+        });
+    }
+
     void snippet(const QString& id, const QString& title, const QString& content)
     {
         write([=](WriteContext& context) {
@@ -228,6 +246,41 @@ TEST(WorkspaceSearchResultsTest, TypingAQueryShowsTheOrganisedHitsThenTheSnippet
 
 // A tile under the pointer eases into its hovered look over 180 ms and the tile it left eases
 // back, each from where it was: no tile flicks on or off.
+// Thousands of hits: the first screenful appears with its previews, the others' previews are
+// read as the list shows them, and only a bounded number are kept.
+TEST(WorkspaceSearchResultsTest, AQueryWithThousandsOfHitsShowsItsFirstScreenfulWholeAndReadsTheRestAsItScrolls)
+{
+    Shown shown;
+    ASSERT_NE(shown.section, nullptr);
+    constexpr int kPrompts = 2'500;
+    shown.library->prompts("t3", kPrompts, "deploy");
+    shown.type("deploy");
+    ASSERT_TRUE(shown.settled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.list()->isVisible(); }, 2000));
+    SidebarSearchResultsModel& model = shown.results().model();
+    // The header, every hit and the snippet's header and tile.
+    ASSERT_EQ(model.rowCount(), 1 + kPrompts + 2 + 2);
+    for (int row = 1; row <= SidebarSearchResultsController::kFirstScreenTiles; ++row) {
+        EXPECT_FALSE(model.isPreviewPendingAt(row)) << row;
+    }
+    EXPECT_TRUE(model.markedPreviewAt(1).contains(QStringLiteral("<mark>")));
+    const int last = model.rowCount() - 3;
+    EXPECT_TRUE(model.isPreviewPendingAt(last));
+
+    // The end of the list: its previews come once it is shown there.
+    shown.list()->setScrollOffset(shown.list()->maximumScrollOffset());
+    shown.list()->viewport()->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isPreviewPendingAt(last); }, 10000));
+    EXPECT_LE(shown.results().previews().heldCount(), SearchResultPreviewWindow::kCapacity);
+    // Its rows are measured with them: the last tile is where the end of the range is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.list()->extents().estimatedCount() == 0; }, 10000));
+    EXPECT_LE(shown.list()->rowRect(model.rowCount() - 1).bottom(), shown.list()->viewport()->height());
+
+    shown.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(shown.results().previews().heldCount(), 0);
+}
+
 TEST(WorkspaceSearchResultsTest, AHitTileEasesIntoItsHoveredLookAndBackOut)
 {
     Shown shown;

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <memory>
+
 namespace quillory {
 
 std::vector<ConversationListOrderRecord>
@@ -30,15 +32,13 @@ NotepadVisibleConversations::orderedSearchConversationIds(const Inputs& inputs,
                                                           const std::vector<DialogSearchResult>& searchResults,
                                                           const WorkspaceSidebarQuickActionModeViewState& mode)
 {
-    QHash<QString, ConversationSummary> summaries;
-    QHash<QString, int> positions;
-    for (size_t index = 0; index < inputs.records.size(); ++index) {
-        const ConversationListOrderRecord& record = inputs.records[index];
+    auto summaries = std::make_shared<std::vector<ConversationSummary>>();
+    summaries->reserve(inputs.records.size());
+    for (const ConversationListOrderRecord& record : inputs.records) {
         ConversationSummary summary;
         static_cast<ConversationListFields&>(summary) = record;
         summary.projectName = inputs.projectNamesById.value(record.projectId);
-        summaries.insert(record.id, summary);
-        positions.insert(record.id, int(index));
+        summaries->push_back(std::move(summary));
     }
     const WorkspaceSearchResultsOrganizerConfig config{
         .orderingMode = mode.isPriorityGroupingEnabled ? WorkspaceSearchResultsOrderingMode::repository
@@ -50,14 +50,15 @@ NotepadVisibleConversations::orderedSearchConversationIds(const Inputs& inputs,
         .showPrioritySeparators = inputs.showPrioritySeparators,
     };
     const WorkspaceSearchResultsViewData organised =
-        WorkspaceSearchResultsOrganizer::build(config, positions, summaries, searchResults);
+        WorkspaceSearchResultsOrganizer::build(config, WorkspaceSearchResultsTasks(std::move(summaries)),
+                                               std::make_shared<const std::vector<DialogSearchResult>>(searchResults));
     QStringList ids;
     QSet<QString> seen;
     for (const WorkspaceSearchResultsEntry& entry : organised.entries) {
         if (entry.kind != WorkspaceSearchResultsEntry::Kind::dialog || !entry.tile) {
             continue;
         }
-        const QString& id = entry.tile->result.conversationId;
+        const QString& id = entry.tile->result().conversationId;
         if (!seen.contains(id)) {
             seen.insert(id);
             ids.append(id);

@@ -1,16 +1,15 @@
 #include "application/search/sidebar_search_results_content.h"
 
+#include "application/search/search_result_preview_window.h"
 #include "application/search/workspace_entry_highlights.h"
 #include "application/search/workspace_search_highlight_service.h"
 #include "application/search/workspace_search_results_organizer.h"
 #include "application/services/search/workspace_search_service.h"
 
-#include <QHash>
-
 namespace quillory {
 
 SidebarSearchResultsContent SidebarSearchResultsContent::resolve(
-    const WorkspaceSearchService& search, const std::optional<std::vector<ConversationSummary>>& summaries,
+    const WorkspaceSearchService& search, const std::shared_ptr<const std::vector<ConversationSummary>>& summaries,
     const std::optional<QString>& projectFilter, WorkspaceSearchResultsOrganizerConfig grouping)
 {
     if (search.isSearching()) {
@@ -19,25 +18,25 @@ SidebarSearchResultsContent SidebarSearchResultsContent::resolve(
     if (search.errorText()) {
         return {.state = State::error, .message = *search.errorText()};
     }
-    QHash<QString, ConversationSummary> byId;
-    QHash<QString, int> positions;
-    if (summaries) {
-        for (const ConversationSummary& summary : *summaries) {
-            if (projectFilter && summary.projectId != *projectFilter) {
-                continue;
-            }
-            positions.insert(summary.id, int(positions.size()));
-            byId.insert(summary.id, summary);
-        }
-    }
+    return organized(search.sharedDialogResults(), search.snippetResults(), search.conversationStatusFilter(),
+                     summaries, projectFilter, std::move(grouping));
+}
+
+SidebarSearchResultsContent SidebarSearchResultsContent::organized(
+    std::shared_ptr<const std::vector<DialogSearchResult>> hits, std::vector<SnippetSearchResult> snippets,
+    const ConversationStatusFilter& statusFilter,
+    const std::shared_ptr<const std::vector<ConversationSummary>>& summaries,
+    const std::optional<QString>& projectFilter, WorkspaceSearchResultsOrganizerConfig grouping)
+{
     grouping.orderingMode = grouping.isPriorityGroupingEnabled ? WorkspaceSearchResultsOrderingMode::repository
                                                                : WorkspaceSearchResultsOrderingMode::classic;
-    grouping.statusFilter = search.conversationStatusFilter();
-    grouping.includeStaleResults = !summaries.has_value();
+    grouping.statusFilter = statusFilter;
+    grouping.includeStaleResults = summaries == nullptr;
     SidebarSearchResultsContent content{
         .state = State::results,
-        .tasks = WorkspaceSearchResultsOrganizer::build(grouping, positions, byId, search.dialogResults()),
-        .snippets = search.snippetResults(),
+        .tasks = WorkspaceSearchResultsOrganizer::build(grouping, WorkspaceSearchResultsTasks(summaries, projectFilter),
+                                                        std::move(hits)),
+        .snippets = std::move(snippets),
     };
     if (!content.hasResults()) {
         content.state = State::noMatches;
@@ -61,7 +60,8 @@ QString SidebarSearchResultsContent::snippetResultRevealId(const SnippetSearchRe
     return QStringLiteral("workspace-search-snippet:") + result.stableKey();
 }
 
-WorkspaceQuickSearchSidebarScope SidebarSearchResultsContent::quickSearchScope() const
+WorkspaceQuickSearchSidebarScope
+SidebarSearchResultsContent::quickSearchScope(const SearchResultPreviewWindow& previews) const
 {
     WorkspaceQuickSearchSidebarScope scope;
     if (state != State::results) {
@@ -73,14 +73,15 @@ WorkspaceQuickSearchSidebarScope SidebarSearchResultsContent::quickSearchScope()
             continue;
         }
         const WorkspaceSearchDialogTileData& tile = *entry.tile;
-        const QString key = tile.result.stableKey();
-        const QString revealId = dialogResultRevealId(tile.result);
+        const DialogSearchResult& result = tile.result();
+        const QString key = result.stableKey();
+        const QString revealId = dialogResultRevealId(result);
         scope.resultEntries.push_back({WorkspaceSearchHighlightService::dialogResultTitleEntryId(key), revealId,
-                                       tile.title, tile.result.conversationId,
+                                       tile.title(), result.conversationId,
                                        WorkspaceQuickSearchTarget::conversationCardTitle});
         scope.resultEntries.push_back({WorkspaceSearchHighlightService::dialogResultPreviewEntryId(key), revealId,
-                                       WorkspaceEntryHighlights::stripMarks(tile.preview), tile.result.conversationId,
-                                       WorkspaceQuickSearchTarget::conversationCardPreview});
+                                       WorkspaceEntryHighlights::stripMarks(previews.markedPreview(tile.resultIndex)),
+                                       result.conversationId, WorkspaceQuickSearchTarget::conversationCardPreview});
     }
     for (const SnippetSearchResult& snippet : snippets) {
         const QString revealId = snippetResultRevealId(snippet);

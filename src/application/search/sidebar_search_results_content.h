@@ -8,11 +8,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace quillory {
 
+class SearchResultPreviewWindow;
 class WorkspaceSearchService;
 
 // What the sidebar's list area shows while a query is entered: a spinner while the search runs,
@@ -35,16 +37,24 @@ struct SidebarSearchResultsContent {
     // `grouping` gives the search mode's grouping, separators and collapsed groups; the order,
     // the status filter and whether stale hits stay are taken from the search and the summaries.
     static SidebarSearchResultsContent resolve(const WorkspaceSearchService& search,
-                                               const std::optional<std::vector<ConversationSummary>>& summaries,
+                                               const std::shared_ptr<const std::vector<ConversationSummary>>& summaries,
                                                const std::optional<QString>& projectFilter,
                                                WorkspaceSearchResultsOrganizerConfig grouping);
+
+    // What resolve() makes of a search that is neither running nor failed, from values alone, so
+    // that it may run on any thread.
+    static SidebarSearchResultsContent
+    organized(std::shared_ptr<const std::vector<DialogSearchResult>> hits, std::vector<SnippetSearchResult> snippets,
+              const ConversationStatusFilter& statusFilter,
+              const std::shared_ptr<const std::vector<ConversationSummary>>& summaries,
+              const std::optional<QString>& projectFilter, WorkspaceSearchResultsOrganizerConfig grouping);
 
     bool hasResults() const { return tasks.resultCount > 0 || !snippets.empty(); }
     QString snippetsCountLabel() const;
 
     // The texts of the tiles shown (not those hidden in collapsed groups), for find-in-view; empty
-    // unless results are shown.
-    WorkspaceQuickSearchSidebarScope quickSearchScope() const;
+    // unless results are shown. A hit whose preview `previews` has not read yet offers its title.
+    WorkspaceQuickSearchSidebarScope quickSearchScope(const SearchResultPreviewWindow& previews) const;
 
     // The key of a result tile, by which find-in-view scrolls it into view.
     static QString dialogResultRevealId(const DialogSearchResult& result);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "application/search/search_result_preview_window.h"
 #include "application/search/sidebar_search_results_model.h"
 #include "domain/models/conversation_summary.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -29,6 +31,12 @@ template <class T> class QueryWatch;
 // hit stands where its task would and shows its pin and activity.
 //
 // While find-in-view is open the texts of the shown tiles are its sidebar scope.
+//
+// The hits of the full-text index come without their previews; the list's first screenful of them
+// is read before the results are shown (so they appear whole, once), and the rest as the list
+// shows them (showRows), through a preview window that keeps a bounded number of them. The content
+// is resolved again only when what it is made of changed: a search that found most of the library
+// is organised once, not at every notification of the search or the task list.
 class SidebarSearchResultsController final : public QObject {
     Q_OBJECT
 
@@ -41,6 +49,18 @@ public:
 
     SidebarSearchResultsModel& model() { return model_; }
     const SidebarSearchResultsContent& content() const { return model_.content(); }
+    const SearchResultPreviewWindow& previews() const { return previews_; }
+    // The list shows rows `first` to `last`: their previews, and those of a screenful either side,
+    // are read if they are not held.
+    void showRows(int first, int last);
+    // Hits whose previews are read before results are shown: more than a screenful of tiles.
+    static constexpr int kFirstScreenTiles = 48;
+    // From this many hits on they are organised on the thread pool: tens of thousands take longer
+    // than a frame, which the window would spend not answering.
+    static constexpr std::size_t kOrganizedInBackground = 2'000;
+    // Whether results are still being organised or waiting for their first previews (for tests
+    // and benchmarks).
+    bool isPreparing() const { return organizing_ || waiting_.has_value(); }
     bool isShown() const { return isShown_; }
     bool showsProjectName() const;
 
@@ -59,7 +79,29 @@ signals:
     void resultChosen();
 
 private:
+    // What the shown content is made of; the same inputs make the same content.
+    struct Inputs {
+        SidebarSearchResultsContent::State state = SidebarSearchResultsContent::State::noMatches;
+        std::optional<QString> error;
+        std::shared_ptr<const std::vector<DialogSearchResult>> results;
+        std::vector<SnippetSearchResult> snippets;
+        std::shared_ptr<const std::vector<ConversationSummary>> summaries;
+        std::optional<QString> projectFilter;
+        WorkspaceSearchResultsOrganizerConfig grouping;
+        ConversationStatusFilter statusFilter = ConversationStatusFilter::all();
+
+        bool operator==(const Inputs&) const = default;
+    };
+
     void refresh();
+    // Organises the results on the thread pool; accept() takes them if the inputs still hold.
+    static QCoro::Task<> organizeInBackground(QPointer<SidebarSearchResultsController> self, Inputs inputs);
+    // Shows `content` once its first screenful has its previews.
+    void accept(SidebarSearchResultsContent content);
+    void show(SidebarSearchResultsContent content);
+    void handlePreviewsLoaded(const std::vector<int>& resultIndices);
+    // The hits of the first screenful of tiles of `content` whose previews are not held yet.
+    std::vector<int> missingFirstScreenPreviews(const SidebarSearchResultsContent& content) const;
     void reportQuickSearchScope();
 
     WorkspaceSearchService& search_;
@@ -69,8 +111,14 @@ private:
     WorkspaceSidebarQuickActionController& quickActions_;
     WorkspaceQuickSearchService& quickSearch_;
     SidebarSearchResultsModel model_;
+    SearchResultPreviewWindow previews_;
     std::unique_ptr<QueryWatch<std::vector<ConversationSummary>>> summariesWatch_;
-    std::optional<std::vector<ConversationSummary>> summaries_;
+    // None until the library delivered them.
+    std::shared_ptr<const std::vector<ConversationSummary>> summaries_;
+    std::optional<Inputs> resolved_;
+    // Resolved results waiting for the previews of their first screenful.
+    std::optional<SidebarSearchResultsContent> waiting_;
+    bool organizing_ = false;
     bool isShown_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "application/search/sidebar_search_results_model.h"
 
+#include "application/search/search_result_preview_window.h"
 #include "core/dialog_status.h"
+
+#include <algorithm>
 
 namespace quillory {
 
@@ -12,7 +15,72 @@ void SidebarSearchResultsModel::setContent(SidebarSearchResultsContent content)
     beginResetModel();
     content_ = std::move(content);
     rows_ = SidebarSearchResultsRow::rowsOf(content_);
+    rowOfResult_.assign(content_.tasks.results ? content_.tasks.results->size() : 0, -1);
+    for (int row = 0; row < int(rows_.size()); ++row) {
+        if (const int result = resultIndexAt(row); result >= 0) {
+            rowOfResult_[std::size_t(result)] = row;
+        }
+    }
     endResetModel();
+}
+
+int SidebarSearchResultsModel::resultIndexAt(int row) const
+{
+    const WorkspaceSearchResultsEntry* entry = row >= 0 && row < rowCount() ? entryAt(row) : nullptr;
+    return entry != nullptr && entry->tile ? entry->tile->resultIndex : -1;
+}
+
+int SidebarSearchResultsModel::rowOfResult(int resultIndex) const
+{
+    return resultIndex >= 0 && resultIndex < int(rowOfResult_.size()) ? rowOfResult_[std::size_t(resultIndex)] : -1;
+}
+
+const QString* SidebarSearchResultsModel::previewAt(int row) const
+{
+    if (const SnippetSearchResult* snippet = row >= 0 && row < rowCount() ? snippetAt(row) : nullptr) {
+        return &snippet->preview;
+    }
+    const int result = resultIndexAt(row);
+    if (result < 0) {
+        return nullptr;
+    }
+    if (previews_ != nullptr) {
+        return previews_->previewOf(result);
+    }
+    const WorkspaceSearchDialogTileData& tile = *entryAt(row)->tile;
+    return tile.result().previewFromIndex() ? nullptr : &tile.preview();
+}
+
+QString SidebarSearchResultsModel::markedPreviewAt(int row) const
+{
+    const QString* preview = previewAt(row);
+    return preview != nullptr ? *preview : QString();
+}
+
+bool SidebarSearchResultsModel::isPreviewPendingAt(int row) const
+{
+    return resultIndexAt(row) >= 0 && previewAt(row) == nullptr;
+}
+
+void SidebarSearchResultsModel::previewsArrived(const std::vector<int>& resultIndices)
+{
+    std::vector<int> rows;
+    rows.reserve(resultIndices.size());
+    for (const int result : resultIndices) {
+        if (const int row = rowOfResult(result); row >= 0) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    // One change per run of neighbouring rows.
+    for (std::size_t start = 0; start < rows.size();) {
+        std::size_t end = start + 1;
+        while (end < rows.size() && rows[end] <= rows[end - 1] + 1) {
+            ++end;
+        }
+        emit dataChanged(index(rows[start]), index(rows[end - 1]));
+        start = end;
+    }
 }
 
 const WorkspaceSearchResultsEntry* SidebarSearchResultsModel::entryAt(int row) const
@@ -73,7 +141,7 @@ QVariant SidebarSearchResultsModel::data(const QModelIndex& index, int role) con
     const WorkspaceSearchResultsEntry& entry = *entryAt(index.row());
     switch (entry.kind) {
     case WorkspaceSearchResultsEntry::Kind::dialog:
-        return display ? entry.tile->title : SidebarSearchResultsContent::dialogResultRevealId(entry.tile->result);
+        return display ? entry.tile->title() : SidebarSearchResultsContent::dialogResultRevealId(entry.tile->result());
     case WorkspaceSearchResultsEntry::Kind::statusSeparator:
         return display ? DialogStatus::displayLabel(entry.status) : QString();
     case WorkspaceSearchResultsEntry::Kind::prioritySeparator:
@@ -99,7 +167,7 @@ QString SidebarSearchResultsModel::accessibleText(int row) const
     const WorkspaceSearchResultsEntry* entry =
         at(row).kind == SidebarSearchResultsRow::Kind::entry ? entryAt(row) : nullptr;
     if (entry != nullptr && entry->kind == WorkspaceSearchResultsEntry::Kind::dialog) {
-        return withMatch(entry->tile->title, entry->tile->preview);
+        return withMatch(entry->tile->title(), markedPreviewAt(row));
     }
     return data(index(row), Qt::DisplayRole).toString();
 }

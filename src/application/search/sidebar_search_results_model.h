@@ -9,9 +9,14 @@
 
 namespace quillory {
 
+class SearchResultPreviewWindow;
+
 // The rows of the sidebar's result list for one resolved content. A new content that equals the
 // shown one changes nothing, so the search's busy notifications and the library's repeated
 // summaries do not rebuild the list under the pointer.
+//
+// A hit's preview may still be on its way from the index (SearchResultPreviewWindow): its row then
+// says so, and changes (dataChanged) when the preview arrives.
 class SidebarSearchResultsModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -25,6 +30,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // Where the hits' previews come from; without it a hit read from the index shows none.
+    void setPreviews(const SearchResultPreviewWindow* previews) { previews_ = previews; }
     void setContent(SidebarSearchResultsContent content);
     const SidebarSearchResultsContent& content() const { return content_; }
     const SidebarSearchResultsRow& at(int row) const { return rows_.at(std::size_t(row)); }
@@ -33,6 +40,17 @@ public:
     const SnippetSearchResult* snippetAt(int row) const;
     // The row of a tile by its reveal id, or -1.
     int rowOfRevealId(const QString& revealId) const;
+    // The hit's place in the search's results, or -1 for a row that is no hit's tile; the row of a
+    // hit's tile, or -1 when it has none (hidden in a collapsed group, or filtered out).
+    int resultIndexAt(int row) const;
+    int rowOfResult(int resultIndex) const;
+    // A hit's preview as the index marked it, empty while it is on its way; whether it is; the
+    // preview, null while it is on its way (and for rows without one).
+    QString markedPreviewAt(int row) const;
+    bool isPreviewPendingAt(int row) const;
+    const QString* previewAt(int row) const;
+    // Previews arrived for these hits: their rows change.
+    void previewsArrived(const std::vector<int>& resultIndices);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // DisplayRole: a header's title and count, a tile's title, a separator's status, priority or day.
@@ -43,6 +61,9 @@ private:
     QString accessibleText(int row) const;
     SidebarSearchResultsContent content_;
     std::vector<SidebarSearchResultsRow> rows_;
+    // By a hit's place in the search's results.
+    std::vector<int> rowOfResult_;
+    const SearchResultPreviewWindow* previews_ = nullptr;
 };
 
 } // namespace quillory

@@ -11,6 +11,7 @@ std::vector<SidebarSearchResultsRow> SidebarSearchResultsRow::rowsOf(const Sideb
         return rows;
     }
     const auto& entries = content.tasks.entries;
+    rows.reserve(entries.size() + content.snippets.size() + 2);
     if (content.tasks.resultCount > 0) {
         rows.push_back({.kind = Kind::tasksHeader, .gapAfter = kHeaderGap});
         for (std::size_t i = 0; i < entries.size(); ++i) {

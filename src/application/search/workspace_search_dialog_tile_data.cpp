@@ -5,24 +5,15 @@
 
 namespace quillory {
 
-WorkspaceSearchDialogTileData WorkspaceSearchDialogTileData::resolve(const std::optional<ConversationSummary>& summary,
+WorkspaceSearchDialogTileData WorkspaceSearchDialogTileData::resolve(const ConversationSummary* summary,
                                                                      std::optional<int> repositoryIndex,
                                                                      bool includeStale, int resultIndex,
-                                                                     const DialogSearchResult& result)
+                                                                     const DialogSearchResult& hit)
 {
-    if (!summary && !includeStale) {
+    if (summary == nullptr && !includeStale) {
         throw StateError(QStringLiteral("Cannot resolve a stale search result when excluded."));
     }
-    return {
-        .result = result,
-        .resultIndex = resultIndex,
-        .repositoryIndex = repositoryIndex,
-        .title = summary ? summary->derivedTitle : result.conversationTitle,
-        .status = summary ? summary->status : result.status,
-        .projectName = summary ? summary->projectName : result.projectName,
-        .preview = result.preview,
-        .summary = summary,
-    };
+    return {.hit = &hit, .resultIndex = resultIndex, .repositoryIndex = repositoryIndex, .summary = summary};
 }
 
 qint64 WorkspaceSearchDialogTileData::effectiveLastActivityAt() const

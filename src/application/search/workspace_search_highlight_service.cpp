@@ -1,6 +1,7 @@
 #include "application/search/workspace_search_highlight_service.h"
 
 #include "application/search/search_match_edit_carry.h"
+#include "application/search/search_result_preview_window.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/search/workspace_search_service.h"
 #include "core/utils/search_text_edit_delta.h"
@@ -88,7 +89,7 @@ void WorkspaceSearchHighlightService::handleSearchChanged()
         clearAllEntries();
         return;
     }
-    Snapshot snapshot{search_->dialogResults(), search_->snippetResults()};
+    Snapshot snapshot{search_->sharedDialogResults(), search_->snippetResults()};
     if (snapshot_ && *snapshot_ == snapshot) {
         return;
     }
@@ -113,6 +114,7 @@ void WorkspaceSearchHighlightService::clearAllEntries()
         snapshot_ || !resultEntries_.isEmpty() || !workspaceEntries_.isEmpty() || !trackedComposerText_.isEmpty();
     snapshot_.reset();
     resultEntries_.clear();
+    hitEntries_.clear();
     workspaceEntries_.clear();
     trackedComposerText_.clear();
     if (heldSomething) {
@@ -142,33 +144,31 @@ WorkspaceSearchHighlightService::buildEntryMatches(const QString& text) const
     return matches;
 }
 
-void WorkspaceSearchHighlightService::rebuildResultEntries()
+WorkspaceSearchHighlightService::EntryState WorkspaceSearchHighlightService::markedEntry(const QString& marked) const
 {
     // A preview from the full-text index carries the words it matched; those are highlighted
     // exactly. A preview without marks (a task hit, a literal scan) is matched like any text.
-    const auto preview = [this](const QString& marked) {
-        const WorkspaceSearchMarkedText parsed = WorkspaceSearchMatcher::parseMarkedText(marked);
-        if (parsed.ranges.isEmpty()) {
-            return EntryState{parsed.text, buildEntryMatches(parsed.text)};
-        }
-        EntryState state{parsed.text, {}};
-        for (const SearchTextRange& range : parsed.ranges) {
-            if (range.end > range.start) {
-                state.matches.push_back({range.start, range.end, false});
-            }
-        }
-        return state;
-    };
-    Entries entries;
-    for (const DialogSearchResult& result : snapshot_->dialogs) {
-        const QString key = result.stableKey();
-        entries.insert(dialogResultTitleEntryId(key),
-                       {result.conversationTitle, buildEntryMatches(result.conversationTitle)});
-        entries.insert(dialogResultPreviewEntryId(key), preview(result.preview));
+    const WorkspaceSearchMarkedText parsed = WorkspaceSearchMatcher::parseMarkedText(marked);
+    if (parsed.ranges.isEmpty()) {
+        return EntryState{parsed.text, buildEntryMatches(parsed.text)};
     }
+    EntryState state{parsed.text, {}};
+    for (const SearchTextRange& range : parsed.ranges) {
+        if (range.end > range.start) {
+            state.matches.push_back({range.start, range.end, false});
+        }
+    }
+    return state;
+}
+
+void WorkspaceSearchHighlightService::rebuildResultEntries()
+{
+    // The hits' entries are made when asked for; the snippets are a handful.
+    hitEntries_.clear();
+    Entries entries;
     for (const SnippetSearchResult& result : snapshot_->snippets) {
         entries.insert(snippetResultTitleEntryId(result.snippetId), {result.title, buildEntryMatches(result.title)});
-        entries.insert(snippetResultPreviewEntryId(result.snippetId), preview(result.preview));
+        entries.insert(snippetResultPreviewEntryId(result.snippetId), markedEntry(result.preview));
     }
     resultEntries_ = std::move(entries);
 }
@@ -209,11 +209,30 @@ std::vector<WorkspaceSearchHighlightEntryMatch> WorkspaceSearchHighlightService:
     if (state == nullptr) {
         state = lookUp(resultEntries_);
     }
+    if (state == nullptr) {
+        state = lookUp(hitEntries_);
+    }
     if (state != nullptr && state->text == text) {
         return state->matches;
     }
-    // A text that changed since, or that no entry holds, is still highlighted.
-    return buildEntryMatches(text);
+    // A hit's preview read from the index is highlighted where the index marked it.
+    static const QString previewPrefix = dialogResultPreviewEntryId(QString());
+    if (previews_ != nullptr && entryId.startsWith(previewPrefix)) {
+        if (const QString* marked = previews_->markedPreviewOf(entryId.mid(previewPrefix.size()))) {
+            EntryState entry = markedEntry(*marked);
+            if (entry.text == text) {
+                return hitEntries_.insert(entryId, std::move(entry))->matches;
+            }
+        }
+    }
+    // A text that changed since, or that no entry holds, is still highlighted; a hit's title is
+    // kept for the next time its tile is drawn.
+    std::vector<WorkspaceSearchHighlightEntryMatch> matches = buildEntryMatches(text);
+    static const QString titlePrefix = dialogResultTitleEntryId(QString());
+    if (entryId.startsWith(titlePrefix)) {
+        hitEntries_.insert(entryId, {text, matches});
+    }
+    return matches;
 }
 
 // --- The pane ---

@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace quillory {
 
+class SearchResultPreviewWindow;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchService;
 
@@ -23,9 +25,12 @@ class WorkspaceSearchService;
 // is visible, whose matches the views then show.
 //
 // The matches are computed once per settled search and kept with the text they belong to, so
-// drawing a tile does not search; a text that changed since, or that no entry holds, is searched
-// when it is asked for. A new query, new modes or another project clear them at once, before the
-// new search has run. Composer edits move its matches through the edit instead of searching again.
+// drawing a tile does not search again; a text that changed since, or that no entry holds, is
+// searched when it is asked for. A search may find tens of thousands of hits, so a hit's entries
+// are made when a tile first asks for them, not for every hit at once; a preview read from the
+// index is highlighted where the index marked it (its marks come from the result list's preview
+// window). A new query, new modes or another project clear them at once, before the new search
+// has run. Composer edits move its matches through the edit instead of searching again.
 //
 // The result entry ids take a search result's stable key ("dialog:<id>", "conversation:<id>",
 // "snippet:<id>").
@@ -45,6 +50,9 @@ public:
 
     // The ranges to highlight in `text`, the text entry `entryId` shows now.
     std::vector<WorkspaceSearchHighlightEntryMatch> entryMatches(const QString& entryId, const QString& text) const;
+    // Where the result list's previews read from the index are held, with their marks; must
+    // outlive the service, or be set back to null before it goes.
+    void setResultPreviews(const SearchResultPreviewWindow* previews) { previews_ = previews; }
     // Entries are built for the current query and results.
     bool isSettled() const { return snapshot_.has_value(); }
 
@@ -72,9 +80,10 @@ private:
 
         bool operator==(const QueryKey&) const = default;
     };
-    // The results the entries were built from; compared field by field on every notification.
+    // The results the entries were built from: each search makes a new list of hits, so the
+    // list is compared by identity; the snippets (a few) by value.
     struct Snapshot {
-        std::vector<DialogSearchResult> dialogs;
+        std::shared_ptr<const std::vector<DialogSearchResult>> dialogs;
         std::vector<SnippetSearchResult> snippets;
 
         bool operator==(const Snapshot&) const = default;
@@ -91,6 +100,8 @@ private:
     void handleQuickSearchChanged();
     void clearAllEntries();
     std::vector<WorkspaceSearchHighlightEntryMatch> buildEntryMatches(const QString& text) const;
+    // A marked excerpt's text and the ranges its marks give (or, without marks, its matches).
+    EntryState markedEntry(const QString& marked) const;
     void rebuildResultEntries();
     void rebuildWorkspaceEntries();
     void replaceComposerEntry(const QString& text, const QString& conversationId,
@@ -101,7 +112,10 @@ private:
     QPointer<WorkspaceQuickSearchService> quickSearch_;
     WorkspaceSearchHighlightWorkspaceScope workspaceScope_;
     Entries resultEntries_;
+    // Hits' entries, made as tiles ask for them.
+    mutable Entries hitEntries_;
     Entries workspaceEntries_;
+    const SearchResultPreviewWindow* previews_ = nullptr;
     QString trackedComposerText_;
     QueryKey queryKey_;
     std::optional<Snapshot> snapshot_;

@@ -2,10 +2,14 @@
 
 #include "application/workspace/sidebar/conversation_list_grouping.h"
 #include "core/dialog_status.h"
-#include "core/utils/time_utils.h"
+#include "core/utils/local_day_key_cache.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace quillory {
 namespace {
@@ -29,82 +33,148 @@ int compareText(const QString& a, const QString& b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-int compareClassicOrder(const Tile& a, const Tile& b)
+// What the orders compare of a hit's task, read once per task: every hit of a task shares it,
+// and only the hit's place in the ranking tells two hits of one task apart.
+struct TaskKey {
+    // Null for a stale hit's task.
+    const ConversationSummary* summary = nullptr;
+    std::optional<int> position;
+    bool pinned = false;
+    qint64 activity = 0;
+    qint64 completedAt = 0;
+    QString titleKey;
+    const QString* taskId = nullptr;
+};
+
+// Pinned first, then latest activity, title and id; stale tasks after every live one, all alike
+// (their hits then follow the ranking alone).
+int compareClassicOrder(const TaskKey& a, const TaskKey& b)
 {
-    if (!a.summary && !b.summary) {
-        return ascending(a.resultIndex, b.resultIndex);
+    const bool aLive = a.summary != nullptr;
+    const bool bLive = b.summary != nullptr;
+    if (!aLive || !bLive) {
+        return aLive == bLive ? 0 : (aLive ? -1 : 1);
     }
-    if (!a.summary || !b.summary) {
-        return a.summary ? -1 : 1;
+    if (a.pinned != b.pinned) {
+        return a.pinned ? -1 : 1;
     }
-    if (a.pinned() != b.pinned()) {
-        return a.pinned() ? -1 : 1;
-    }
-    for (const int order : {descending(a.effectiveLastActivityAt(), b.effectiveLastActivityAt()),
-                            compareText(a.titleSortKey(), b.titleSortKey()),
-                            compareText(a.result.conversationId, b.result.conversationId)}) {
+    for (const int order :
+         {descending(a.activity, b.activity), compareText(a.titleKey, b.titleKey), compareText(*a.taskId, *b.taskId)}) {
         if (order != 0) {
             return order;
         }
     }
-    return ascending(a.resultIndex, b.resultIndex);
+    return 0;
 }
 
-// Prompts of one task share its position and stay together, in the order the search ranked them.
-int compareRepositoryOrder(const Tile& a, const Tile& b)
+// The task list's order; a task that is not in it goes after every one that is.
+int compareRepositoryOrder(const TaskKey& a, const TaskKey& b)
 {
-    if (a.repositoryIndex || b.repositoryIndex) {
-        if (!a.repositoryIndex || !b.repositoryIndex) {
-            return a.repositoryIndex ? -1 : 1;
-        }
-        if (*a.repositoryIndex != *b.repositoryIndex) {
-            return ascending(*a.repositoryIndex, *b.repositoryIndex);
-        }
+    if (!a.position || !b.position) {
+        return a.position.has_value() == b.position.has_value() ? 0 : (a.position ? -1 : 1);
     }
-    return ascending(a.resultIndex, b.resultIndex);
+    return ascending(*a.position, *b.position);
 }
 
-int compareDoneOrder(const Tile& a, const Tile& b)
+int compareDoneOrder(const TaskKey& a, const TaskKey& b)
 {
-    for (const int order : {descending(a.effectiveCompletedAt(), b.effectiveCompletedAt()),
-                            descending(a.effectiveLastActivityAt(), b.effectiveLastActivityAt()),
-                            compareText(a.titleSortKey(), b.titleSortKey()),
-                            compareText(a.result.conversationId, b.result.conversationId)}) {
+    for (const int order : {descending(a.completedAt, b.completedAt), descending(a.activity, b.activity),
+                            compareText(a.titleKey, b.titleKey), compareText(*a.taskId, *b.taskId)}) {
         if (order != 0) {
             return order;
         }
     }
-    return ascending(a.resultIndex, b.resultIndex);
+    return 0;
+}
+
+using TaskOrder = int (*)(const TaskKey&, const TaskKey&);
+
+// The tiles sorted by their tasks' order and, within a task (or among tasks that tie), by where
+// the search ranked them. The tasks are sorted once and each tile gets its task's rank: sorting
+// tens of thousands of hits then compares two numbers.
+std::vector<Tile> sortedBy(TaskOrder order, const std::vector<Tile>& tiles)
+{
+    struct Hash {
+        std::size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, int, Hash> taskOf;
+    std::vector<TaskKey> tasks;
+    std::vector<int> tileTask;
+    tileTask.reserve(tiles.size());
+    for (const Tile& tile : tiles) {
+        const QString& id = tile.result().conversationId;
+        auto found = taskOf.find(id);
+        if (found == taskOf.end()) {
+            found = taskOf.emplace(id, int(tasks.size())).first;
+            tasks.push_back({tile.summary, tile.repositoryIndex, tile.pinned(), tile.effectiveLastActivityAt(),
+                             tile.effectiveCompletedAt(), tile.title().toLower(), &tile.result().conversationId});
+        }
+        tileTask.push_back(found->second);
+    }
+    std::vector<int> byOrder(tasks.size());
+    for (std::size_t index = 0; index < byOrder.size(); ++index) {
+        byOrder[index] = int(index);
+    }
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&](int a, int b) { return order(tasks[std::size_t(a)], tasks[std::size_t(b)]) < 0; });
+    // Tasks that tie share a rank, so their hits mix in the order the search ranked them.
+    std::vector<quint64> rank(tasks.size());
+    quint64 current = 0;
+    for (std::size_t place = 0; place < byOrder.size(); ++place) {
+        if (place > 0 && order(tasks[std::size_t(byOrder[place - 1])], tasks[std::size_t(byOrder[place])]) != 0) {
+            ++current;
+        }
+        rank[std::size_t(byOrder[place])] = current;
+    }
+    std::vector<std::pair<quint64, std::size_t>> keys;
+    keys.reserve(tiles.size());
+    for (std::size_t index = 0; index < tiles.size(); ++index) {
+        keys.emplace_back(rank[std::size_t(tileTask[index])] << 32 | quint64(quint32(tiles[index].resultIndex)), index);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Tile> sorted;
+    sorted.reserve(tiles.size());
+    for (const auto& [key, index] : keys) {
+        sorted.push_back(tiles[index]);
+    }
+    return sorted;
 }
 
 } // namespace
 
-WorkspaceSearchResultsViewData WorkspaceSearchResultsOrganizer::build(
-    const WorkspaceSearchResultsOrganizerConfig& config, const QHash<QString, int>& repositoryPositions,
-    const QHash<QString, ConversationSummary>& summaries, const std::vector<DialogSearchResult>& results)
+WorkspaceSearchResultsViewData
+WorkspaceSearchResultsOrganizer::build(const WorkspaceSearchResultsOrganizerConfig& config,
+                                       const WorkspaceSearchResultsTasks& tasks,
+                                       std::shared_ptr<const std::vector<DialogSearchResult>> results)
 {
     Tiles tiles;
-    for (int index = 0; index < int(results.size()); ++index) {
-        const DialogSearchResult& result = results[std::size_t(index)];
-        const auto summary = summaries.constFind(result.conversationId);
-        const bool hasSummary = summary != summaries.constEnd();
-        if (!hasSummary && !config.includeStaleResults) {
-            continue;
-        }
-        const auto position = repositoryPositions.constFind(result.conversationId);
-        Tile tile =
-            Tile::resolve(hasSummary ? std::optional<ConversationSummary>(*summary) : std::nullopt,
-                          position == repositoryPositions.constEnd() ? std::nullopt : std::optional<int>(*position),
-                          config.includeStaleResults, index, result);
-        // The filter knows only the five statuses: a hit of any other status is dropped here.
-        if (config.statusFilter.isSelected(tile.status)) {
-            tiles.push_back(std::move(tile));
+    if (results) {
+        tiles.reserve(results->size());
+        for (int index = 0; index < int(results->size()); ++index) {
+            const DialogSearchResult& result = (*results)[std::size_t(index)];
+            const WorkspaceSearchResultsTasks::Task* task = tasks.find(result.conversationId);
+            if (task == nullptr && !config.includeStaleResults) {
+                continue;
+            }
+            Tile tile =
+                Tile::resolve(task ? task->summary : nullptr, task ? std::optional<int>(task->position) : std::nullopt,
+                              config.includeStaleResults, index, result);
+            // The filter knows only the five statuses: a hit of any other status is dropped here.
+            if (config.statusFilter.isSelected(tile.status())) {
+                tiles.push_back(tile);
+            }
         }
     }
-    const auto compare = config.orderingMode == WorkspaceSearchResultsOrderingMode::repository ? &compareRepositoryOrder
-                                                                                               : &compareClassicOrder;
-    std::sort(tiles.begin(), tiles.end(), [compare](const Tile& a, const Tile& b) { return compare(a, b) < 0; });
-    return {dialogEntries(config, tiles), int(tiles.size())};
+    tiles = sortedBy(config.orderingMode == WorkspaceSearchResultsOrderingMode::repository ? &compareRepositoryOrder
+                                                                                           : &compareClassicOrder,
+                     tiles);
+    WorkspaceSearchResultsViewData data{
+        .entries = dialogEntries(config, tiles),
+        .resultCount = int(tiles.size()),
+        .results = std::move(results),
+        .tasks = tasks.summaries(),
+    };
+    return data;
 }
 
 WorkspaceSearchResultsOrganizer::Entries
@@ -120,6 +190,7 @@ WorkspaceSearchResultsOrganizer::dialogEntries(const WorkspaceSearchResultsOrgan
         return priorityGroupedEntries(config, tiles);
     }
     Entries entries;
+    entries.reserve(tiles.size());
     for (const Tile& tile : tiles) {
         entries.push_back(WorkspaceSearchResultsEntry::dialog(tile));
     }
@@ -133,6 +204,7 @@ WorkspaceSearchResultsOrganizer::priorityGroupedEntries(const WorkspaceSearchRes
                                                         const Tiles& tiles)
 {
     Entries entries;
+    entries.reserve(tiles.size() + 5);
     std::optional<int> previous;
     for (const Tile& tile : tiles) {
         if (config.showPrioritySeparators && previous != tile.priority()) {
@@ -149,34 +221,44 @@ WorkspaceSearchResultsOrganizer::statusGroupedEntries(const WorkspaceSearchResul
                                                       const Tiles& tiles)
 {
     Entries entries;
-    QHash<QString, Tiles> buckets;
-    QStringList firstSeen;
+    // The tiles, a separator per status and a few for done days: one allocation, mostly.
+    entries.reserve(tiles.size() + 32);
+    // The groups in the order their statuses were first seen; a handful, so a hash would cost more.
+    std::vector<std::pair<QString, Tiles>> buckets;
+    const auto bucketOf = [&buckets](const QString& status) -> Tiles& {
+        for (auto& [key, group] : buckets) {
+            if (key == status) {
+                return group;
+            }
+        }
+        return buckets.emplace_back(status, Tiles()).second;
+    };
     for (const Tile& tile : tiles) {
         if (tile.pinned()) {
             entries.push_back(WorkspaceSearchResultsEntry::dialog(tile));
             continue;
         }
-        if (!buckets.contains(tile.status)) {
-            firstSeen.append(tile.status);
-        }
-        buckets[tile.status].push_back(tile);
+        bucketOf(tile.status()).push_back(tile);
     }
     static const std::array<const QString*, 5> known = {&DialogStatus::executing, &DialogStatus::open,
                                                         &DialogStatus::draft, &DialogStatus::done,
                                                         &DialogStatus::rejected};
-    QStringList order;
+    std::vector<const std::pair<QString, Tiles>*> order;
     for (const QString* status : known) {
-        if (buckets.contains(*status)) {
-            order.append(*status);
+        for (const auto& bucket : buckets) {
+            if (bucket.first == *status) {
+                order.push_back(&bucket);
+            }
         }
     }
-    for (const QString& status : firstSeen) {
-        if (!DialogStatus::isKnown(status)) {
-            order.append(status);
+    for (const auto& bucket : buckets) {
+        if (!DialogStatus::isKnown(bucket.first)) {
+            order.push_back(&bucket);
         }
     }
-    for (const QString& status : order) {
-        const Tiles& group = buckets.value(status);
+    for (const auto* bucket : order) {
+        const QString& status = bucket->first;
+        const Tiles& group = bucket->second;
         if (config.showStatusSeparators) {
             const bool collapsed = config.collapsedStatuses.contains(status);
             entries.push_back(WorkspaceSearchResultsEntry::statusSeparator(status, int(group.size()), collapsed));
@@ -199,14 +281,16 @@ WorkspaceSearchResultsOrganizer::statusGroupedEntries(const WorkspaceSearchResul
 void WorkspaceSearchResultsOrganizer::appendDoneDayGroupedEntries(const WorkspaceSearchResultsOrganizerConfig& config,
                                                                   Tiles tiles, Entries& entries)
 {
-    std::sort(tiles.begin(), tiles.end(), [](const Tile& a, const Tile& b) { return compareDoneOrder(a, b) < 0; });
+    tiles = sortedBy(&compareDoneOrder, tiles);
+    // Sorted by completion, the tiles of one day come in a row.
+    LocalDayKeyCache dayKeys;
     std::size_t bucketStart = 0;
     const auto closeBucket = [&](std::size_t end) {
         if (end == bucketStart) {
             return;
         }
         const qint64 completedAt = tiles[bucketStart].effectiveCompletedAt();
-        const QString dayKey = time_utils::calendarDayKey(completedAt);
+        const QString dayKey = dayKeys.keyOf(completedAt);
         const bool collapsed = config.collapsedDoneDayKeys.contains(dayKey);
         entries.push_back(WorkspaceSearchResultsEntry::doneDaySeparator(
             dayKey, ConversationListGrouping::dayLabel(completedAt), int(end - bucketStart), collapsed));
@@ -219,7 +303,7 @@ void WorkspaceSearchResultsOrganizer::appendDoneDayGroupedEntries(const Workspac
     };
     QString bucketKey;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const QString dayKey = time_utils::calendarDayKey(tiles[i].effectiveCompletedAt());
+        const QString dayKey = dayKeys.keyOf(tiles[i].effectiveCompletedAt());
         if (i > bucketStart && dayKey != bucketKey) {
             closeBucket(i);
         }

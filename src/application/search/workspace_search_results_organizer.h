@@ -1,13 +1,11 @@
 #pragma once
 
 #include "application/search/workspace_search_results_organizer_config.h"
+#include "application/search/workspace_search_results_tasks.h"
 #include "application/search/workspace_search_results_view_data.h"
-#include "domain/models/conversation_summary.h"
 #include "domain/models/dialog_search_result.h"
 
-#include <QHash>
-#include <QString>
-
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -16,17 +14,20 @@ namespace quillory {
 // groups tasks, so a hit stands where its task would: pinned first, status groups (EXECUTING,
 // OPEN, DRAFT, DONE, REJECTED) with completed hits by day, or runs of one priority. The unit is a
 // hit, not a task: a task with three matching prompts gives three tiles, and separators count
-// tiles. Pure: the input is not changed.
+// tiles. Pure: the input is not changed, and it may run on any thread.
+//
+// A search may find tens of thousands of hits, so the tiles point into the hits and summaries
+// (the view data keeps both), and each hit's sort keys are read once: a comparison looks at
+// numbers and at texts shared by the task's hits, never at a text made for it.
 class WorkspaceSearchResultsOrganizer {
 public:
     WorkspaceSearchResultsOrganizer() = delete;
 
-    // `repositoryPositions` maps a task id to its place in the caller's ordered task list;
-    // `results` are in the order the search ranked them.
+    // `tasks` gives each task's summary and place in the caller's ordered task list; `results` are
+    // in the order the search ranked them.
     static WorkspaceSearchResultsViewData build(const WorkspaceSearchResultsOrganizerConfig& config,
-                                                const QHash<QString, int>& repositoryPositions,
-                                                const QHash<QString, ConversationSummary>& summaries,
-                                                const std::vector<DialogSearchResult>& results);
+                                                const WorkspaceSearchResultsTasks& tasks,
+                                                std::shared_ptr<const std::vector<DialogSearchResult>> results);
 
 private:
     using Tiles = std::vector<WorkspaceSearchDialogTileData>;

@@ -23,6 +23,8 @@ struct WorkspaceSearchResultsOrganizerConfig {
     QSet<QString> collapsedDoneDayKeys;
     // Keep hits whose task has no summary: only while the caller's summaries are still loading.
     bool includeStaleResults = false;
+
+    bool operator==(const WorkspaceSearchResultsOrganizerConfig&) const = default;
 };
 
 } // namespace quillory

@@ -14,6 +14,8 @@ WorkspaceSearchParts::WorkspaceSearchParts(Sources sources, ListInputs list)
     if (sources.search) {
         results_ = std::make_unique<SidebarSearchResultsController>(*sources.search, list.conversations, list.editor,
                                                                     list.taskList, list.quickActions, *quickFind_);
+        // The hits' previews read from the index are highlighted where the index marked them.
+        highlights_->setResultPreviews(&results_->previews());
     }
 }
 
@@ -21,6 +23,7 @@ WorkspaceSearchParts::~WorkspaceSearchParts() = default;
 
 void WorkspaceSearchParts::dispose()
 {
+    highlights_->setResultPreviews(nullptr);
     results_.reset();
 }
 

@@ -101,9 +101,22 @@ QString fieldPreview(const QList<WorkspaceSearchableField>& fields, const QList<
 
 const QString& DialogFullTextSearch::rankedHitsSql()
 {
-    static const QString sql = candidatesSql(
-        sharedColumns() +
-        QStringList{QStringLiteral("snippet(dialog_fts, 2, '<mark>', '</mark>', ' \u2026 ', 18) AS preview")});
+    static const QString sql = candidatesSql(QStringList{QStringLiteral("f.rowid AS index_row")} + sharedColumns());
+    return sql;
+}
+
+const QString& DialogFullTextSearch::previewsSql()
+{
+    // One pass over the expression's matches, keeping the rows asked for: offered the rows as a
+    // constraint (the unary + keeps it from the table), FTS5 would evaluate the expression again
+    // for each of them, and for a prefix word that means merging its whole doclist every time
+    // (48 excerpts of a word most prompts hold took 170 ms that way, 15 ms this way).
+    static const QString sql = joinSqlLines({
+        QStringLiteral("SELECT f.rowid AS index_row, f.dialog_id AS dialog_id,"),
+        QStringLiteral("snippet(dialog_fts, 2, '<mark>', '</mark>', ' \u2026 ', 18) AS preview"),
+        QStringLiteral("FROM dialog_fts f"),
+        QStringLiteral("WHERE dialog_fts MATCH ?1 AND +f.rowid IN (SELECT value FROM json_each(?2))"),
+    });
     return sql;
 }
 
@@ -111,16 +124,59 @@ std::vector<DialogSearchResult>
 DialogFullTextSearch::rankedHits(SqliteConnection& connection, const QString& matchExpression, const SearchScope& scope)
 {
     std::vector<DialogSearchResult> hits;
+    // Every hit of a task shares its task's texts; a prompt id is the hit's own.
+    RecurringTextPool conversationIds;
+    RecurringTextPool titles;
+    RecurringTextPool statuses;
+    RecurringTextPool projectNames;
+    BlockTextDecoder dialogIds;
     SearchRowStepper::step(connection, rankedHitsSql(), parameters(matchExpression, scope),
-                           [&hits](const ResultRowReader& reader) {
+                           [&](const ResultRowReader& reader) {
                                const SharedColumnPositions columns(reader);
-                               const int preview = reader.position(QStringLiteral("preview"));
-                               return [&hits, &reader, columns, preview] {
-                                   hits.push_back(columns.result(reader, reader.text(preview)));
+                               const int indexRow = reader.position(QStringLiteral("index_row"));
+                               return [&, columns, indexRow] {
+                                   hits.push_back({
+                                       .dialogId = reader.text(columns.dialogId, dialogIds),
+                                       .conversationId = reader.recurringText(columns.conversationId, conversationIds),
+                                       .conversationTitle = reader.recurringText(columns.title, titles),
+                                       .status = reader.recurringText(columns.status, statuses),
+                                       .projectName = reader.recurringText(columns.projectName, projectNames),
+                                       .indexRow = reader.integer(indexRow),
+                                   });
                                    return true;
                                };
                            });
     return hits;
+}
+
+std::vector<DialogSearchPreview> DialogFullTextSearch::previews(SqliteConnection& connection,
+                                                                const QString& matchExpression,
+                                                                const std::vector<qint64>& indexRows)
+{
+    std::vector<DialogSearchPreview> previews;
+    if (indexRows.empty()) {
+        return previews;
+    }
+    QString rows = QStringLiteral("[");
+    for (const qint64 row : indexRows) {
+        if (rows.size() > 1) {
+            rows += QLatin1Char(',');
+        }
+        rows += QString::number(row);
+    }
+    rows += QLatin1Char(']');
+    previews.reserve(indexRows.size());
+    SearchRowStepper::step(
+        connection, previewsSql(), {matchExpression, rows}, [&previews](const ResultRowReader& reader) {
+            const int indexRow = reader.position(QStringLiteral("index_row"));
+            const int dialogId = reader.position(QStringLiteral("dialog_id"));
+            const int preview = reader.position(QStringLiteral("preview"));
+            return [&previews, &reader, indexRow, dialogId, preview] {
+                previews.push_back({reader.integer(indexRow), reader.text(dialogId), reader.text(preview)});
+                return true;
+            };
+        });
+    return previews;
 }
 
 std::vector<DialogSearchResult> DialogFullTextSearch::caseSensitiveHits(SqliteConnection& connection,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/search_cancellation.h"
+#include "domain/models/dialog_search_preview.h"
 #include "domain/models/dialog_search_result.h"
 #include "domain/models/snippet_search_result.h"
 
@@ -28,6 +29,10 @@ public:
                                                                        std::optional<QStringList> conversationIds,
                                                                        std::optional<QString> projectId, bool wholeWord,
                                                                        SearchCancellation cancellation) = 0;
+    // The marked previews of full-text hits of searchDialogs(query, false, ..., wholeWord) by their
+    // index rows; a row that the query no longer matches has none.
+    virtual QCoro::Task<std::vector<DialogSearchPreview>> searchDialogPreviews(QString query, bool wholeWord,
+                                                                               std::vector<qint64> indexRows) = 0;
     // At most 16 snippet hits.
     virtual QCoro::Task<std::vector<SnippetSearchResult>>
     searchSnippets(QString query, bool caseSensitive, bool wholeWord, SearchCancellation cancellation) = 0;

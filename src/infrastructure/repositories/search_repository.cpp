@@ -338,6 +338,21 @@ SearchRepository::searchDialogs(QString query, bool caseSensitive, std::optional
     co_return co_await std::move(read);
 }
 
+QCoro::Task<std::vector<DialogSearchPreview>> SearchRepository::searchDialogPreviews(QString query, bool wholeWord,
+                                                                                     std::vector<qint64> indexRows)
+{
+    const QString comparable = TextNormalizer::normalizeComparableText(query);
+    if (indexRows.empty() || !WorkspaceSearchMatcher::usesTokenMatching(comparable)) {
+        co_return std::vector<DialogSearchPreview>{};
+    }
+    const QString expression = FullTextQuery::expression(comparable, wholeWord);
+    QCoro::Task<std::vector<DialogSearchPreview>> read = database_.read<std::vector<DialogSearchPreview>>(
+        [expression, indexRows = std::move(indexRows)](SqliteConnection& connection) {
+            return DialogFullTextSearch::previews(connection, expression, indexRows);
+        });
+    co_return co_await std::move(read);
+}
+
 QCoro::Task<std::vector<SnippetSearchResult>>
 SearchRepository::searchSnippets(QString query, bool caseSensitive, bool wholeWord, SearchCancellation cancellation)
 {

@@ -28,6 +28,8 @@ public:
                                                                std::optional<QStringList> conversationIds,
                                                                std::optional<QString> projectId, bool wholeWord,
                                                                SearchCancellation cancellation) override;
+    QCoro::Task<std::vector<DialogSearchPreview>> searchDialogPreviews(QString query, bool wholeWord,
+                                                                       std::vector<qint64> indexRows) override;
     QCoro::Task<std::vector<SnippetSearchResult>> searchSnippets(QString query, bool caseSensitive, bool wholeWord,
                                                                  SearchCancellation cancellation) override;
     QCoro::Task<std::vector<DialogSearchResult>> searchDialogsByRegex(QRegularExpression expression,

@@ -1,3 +1,4 @@
+#include "application/search/search_result_preview_window.h"
 #include "application/search/sidebar_search_results_content.h"
 
 #include "application/services/search/workspace_search_service.h"
@@ -45,13 +46,22 @@ protected:
     SidebarSearchResultsContent resolve(const std::optional<QString>& projectFilter = std::nullopt,
                                         WorkspaceSearchResultsOrganizerConfig grouping = {}) const
     {
-        return SidebarSearchResultsContent::resolve(service, summaries, projectFilter, std::move(grouping));
+        return SidebarSearchResultsContent::resolve(
+            service, summaries ? std::make_shared<const std::vector<ConversationSummary>>(*summaries) : nullptr,
+            projectFilter, std::move(grouping));
+    }
+
+    WorkspaceQuickSearchSidebarScope scopeOf(const SidebarSearchResultsContent& content)
+    {
+        previews.setResults(content.tasks.results);
+        return content.quickSearchScope(previews);
     }
 
     testing::ManualClock clock;
     testing::ManualTimerFactory timers{clock};
     testing::CannedSearchQueries queries;
     WorkspaceSearchService service{queries, timers};
+    SearchResultPreviewWindow previews{service};
     std::optional<std::vector<ConversationSummary>> summaries =
         std::vector<ConversationSummary>{summary("c1", "p1"), summary("c2", "p2", "DONE")};
 };
@@ -84,7 +94,7 @@ TEST_F(SidebarSearchResultsContentTest, SearchingAndFailedSearchesShowNoList)
     service.setQueryText("deploy");
     timers.advance(WorkspaceSearchService::kDebounceMs);
     EXPECT_EQ(resolve().state, State::searching);
-    EXPECT_TRUE(resolve().quickSearchScope().resultEntries.empty());
+    EXPECT_TRUE(scopeOf(resolve()).resultEntries.empty());
     queries.hold->open();
     runToCompletion(service.waitUntilIdle());
     queries.hold.reset();
@@ -122,7 +132,7 @@ TEST_F(SidebarSearchResultsContentTest, FindInViewSearchesTheShownTilesInDisplay
     search("deploy");
     const SidebarSearchResultsContent content =
         resolve(std::nullopt, {.isStatusGroupingEnabled = true, .collapsedStatuses = {"DONE"}});
-    const WorkspaceQuickSearchSidebarScope scope = content.quickSearchScope();
+    const WorkspaceQuickSearchSidebarScope scope = scopeOf(content);
     ASSERT_EQ(scope.resultEntries.size(), 4U);
     EXPECT_TRUE(scope.conversationCards.empty());
 

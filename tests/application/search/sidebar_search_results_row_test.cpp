@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace quillory {
@@ -13,11 +14,10 @@ using Entry = WorkspaceSearchResultsEntry;
 
 Entry tile(const QString& id)
 {
-    WorkspaceSearchDialogTileData data;
-    data.result.dialogId = id;
-    data.result.conversationId = "c-" + id;
-    data.title = "Title " + id;
-    return Entry::dialog(data);
+    // The rows look at the entries' kinds alone; the hits stay for the test's run.
+    static std::deque<DialogSearchResult> hits;
+    hits.push_back({.dialogId = id, .conversationId = "c-" + id, .conversationTitle = "Title " + id});
+    return Entry::dialog({.hit = &hits.back()});
 }
 
 // One letter per row kind (T tasks header, E entry, S snippets header, N snippet), its index, its

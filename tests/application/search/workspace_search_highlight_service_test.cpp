@@ -1,5 +1,6 @@
 #include "application/search/workspace_search_highlight_service.h"
 
+#include "application/search/search_result_preview_window.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/search/workspace_search_service.h"
 #include "canned_search_queries.h"
@@ -81,6 +82,36 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ResultTextsAreHighlightedOnceTheSear
     for (const Case& c : cases) {
         EXPECT_EQ(highlights.entryMatches(c.entryId, c.text), c.expected) << c.entryId.toStdString();
     }
+}
+
+TEST_F(WorkspaceSearchHighlightServiceTest, APreviewReadFromTheIndexIsHighlightedWhereTheIndexMarkedIt)
+{
+    // The index marked the whole word, where matching the query would find only its start.
+    queries.dialogs = {{.dialogId = "d1",
+                        .conversationId = "c1",
+                        .conversationTitle = "deploy plan",
+                        .status = "OPEN",
+                        .projectName = "Work",
+                        .indexRow = 7}};
+    queries.indexPreviews = {{7, "we <mark>deploying</mark> today"}};
+    SearchResultPreviewWindow previews(search_);
+    highlights.setResultPreviews(&previews);
+    search("deploy");
+    previews.setResults(search_.sharedDialogResults());
+    const QString entryId = "workspace-search-dialog-preview:dialog:d1";
+    // Not read yet: the text the tile shows is matched as it is.
+    EXPECT_EQ(highlights.entryMatches(entryId, "we deploying today"), (Matches{{3, 9, false}}));
+
+    QSignalSpy loaded(&previews, &SearchResultPreviewWindow::loaded);
+    previews.want({0});
+    if (loaded.isEmpty()) {
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    EXPECT_EQ(previews.markedPreview(0), "we <mark>deploying</mark> today");
+    EXPECT_EQ(highlights.entryMatches(entryId, "we deploying today"), (Matches{{3, 12, false}}));
+    // A text the preview no longer is gets matched afresh.
+    EXPECT_EQ(highlights.entryMatches(entryId, "deploy"), (Matches{{0, 6, false}}));
+    highlights.setResultPreviews(nullptr);
 }
 
 TEST_F(WorkspaceSearchHighlightServiceTest, ANewQueryClearsAtOnceAndTheNewResultsBringThemBack)

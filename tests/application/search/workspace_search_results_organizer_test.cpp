@@ -39,7 +39,7 @@ QStringList describe(const WorkspaceSearchResultsViewData& data)
     for (const Entry& entry : data.entries) {
         switch (entry.kind) {
         case Entry::Kind::dialog:
-            rows.append(entry.tile->result.stableKey());
+            rows.append(entry.tile->result().stableKey());
             break;
         case Entry::Kind::statusSeparator:
             rows.append(
@@ -61,8 +61,8 @@ QStringList describe(const WorkspaceSearchResultsViewData& data)
 
 class WorkspaceSearchResultsOrganizerTest : public ::testing::Test {
 protected:
-    QHash<QString, ConversationSummary> summaries;
-    QHash<QString, int> positions;
+    // In the caller's list order.
+    std::vector<ConversationSummary> summaries;
 
     void add(const Task& task)
     {
@@ -76,12 +76,14 @@ protected:
         summary.pinned = task.pinned;
         summary.priority = task.priority;
         summary.projectName = "Work";
-        summaries.insert(task.id, summary);
+        summaries.push_back(summary);
     }
 
     WorkspaceSearchResultsViewData build(const Config& config, const std::vector<DialogSearchResult>& results) const
     {
-        return WorkspaceSearchResultsOrganizer::build(config, positions, summaries, results);
+        return WorkspaceSearchResultsOrganizer::build(
+            config, WorkspaceSearchResultsTasks(std::make_shared<const std::vector<ConversationSummary>>(summaries)),
+            std::make_shared<const std::vector<DialogSearchResult>>(results));
     }
 };
 
@@ -100,17 +102,17 @@ TEST_F(WorkspaceSearchResultsOrganizerTest, AStaleHitIsShownFromItsOwnTextsWhile
     EXPECT_EQ(describe(data), QStringList({"dialog:d2", "dialog:d1"}));
     const WorkspaceSearchDialogTileData& live = *data.entries[0].tile;
     const WorkspaceSearchDialogTileData& stale = *data.entries[1].tile;
-    EXPECT_EQ(live.title, "Live title");
-    EXPECT_EQ(live.projectName, "Work");
-    EXPECT_EQ(stale.title, "Hit title gone");
-    EXPECT_EQ(stale.status, "DONE");
-    EXPECT_EQ(stale.preview, "a <mark>deploy</mark> step");
+    EXPECT_EQ(live.title(), "Live title");
+    EXPECT_EQ(live.projectName(), "Work");
+    EXPECT_EQ(stale.title(), "Hit title gone");
+    EXPECT_EQ(stale.status(), "DONE");
+    EXPECT_EQ(stale.preview(), "a <mark>deploy</mark> step");
     EXPECT_EQ(stale.effectiveCompletedAt(), 0);
     EXPECT_EQ(stale.priority(), 3);
     EXPECT_FALSE(stale.pinned());
 
-    EXPECT_THROW(WorkspaceSearchDialogTileData::resolve(std::nullopt, std::nullopt, false, 0, hit("d1", "gone")),
-                 StateError);
+    const DialogSearchResult gone = hit("d1", "gone");
+    EXPECT_THROW(WorkspaceSearchDialogTileData::resolve(nullptr, std::nullopt, false, 0, gone), StateError);
 }
 
 TEST_F(WorkspaceSearchResultsOrganizerTest, ClassicOrderPinnedThenLatestThenTitleThenRank)
@@ -130,13 +132,15 @@ TEST_F(WorkspaceSearchResultsOrganizerTest, ClassicOrderPinnedThenLatestThenTitl
 
 TEST_F(WorkspaceSearchResultsOrganizerTest, RepositoryOrderFollowsTheTaskListAndKeepsATasksPromptsTogether)
 {
-    for (const char* id : {"t1", "t2", "t3"}) {
+    // The list holds t2, then t1; t3 is not in it.
+    for (const char* id : {"t2", "t1"}) {
         add({.id = id});
     }
-    positions = {{"t1", 1}, {"t2", 0}};
     const std::vector<DialogSearchResult> results = {hit("a", "t3"), hit("b", "t1"), hit("c", "t2"), hit("d", "t1")};
-    EXPECT_EQ(describe(build({.orderingMode = WorkspaceSearchResultsOrderingMode::repository}, results)),
-              QStringList({"dialog:c", "dialog:b", "dialog:d", "dialog:a"}));
+    EXPECT_EQ(
+        describe(build({.orderingMode = WorkspaceSearchResultsOrderingMode::repository, .includeStaleResults = true},
+                       results)),
+        QStringList({"dialog:c", "dialog:b", "dialog:d", "dialog:a"}));
 }
 
 TEST_F(WorkspaceSearchResultsOrganizerTest, PrioritySeparatorsHeadEveryRunOfOnePriority)

@@ -44,6 +44,11 @@ public:
         co_return std::vector<DialogSearchResult>{hit(query)};
     }
 
+    QCoro::Task<std::vector<DialogSearchPreview>> searchDialogPreviews(QString, bool, std::vector<qint64>) override
+    {
+        co_return std::vector<DialogSearchPreview>{};
+    }
+
     QCoro::Task<std::vector<SnippetSearchResult>> searchSnippets(QString query, bool caseSensitive, bool wholeWord,
                                                                  SearchCancellation) override
     {

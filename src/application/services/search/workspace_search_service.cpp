@@ -30,6 +30,17 @@ QCoro::Task<> WorkspaceSearchService::waitUntilIdle()
     return work_->waitUntilIdle();
 }
 
+const std::vector<DialogSearchResult>& WorkspaceSearchService::dialogResults() const
+{
+    static const std::vector<DialogSearchResult> none;
+    return dialogResults_ ? *dialogResults_ : none;
+}
+
+QCoro::Task<std::vector<DialogSearchPreview>> WorkspaceSearchService::readDialogPreviews(std::vector<qint64> indexRows)
+{
+    return queries_.searchDialogPreviews(resultsQuery_, resultsWholeWord_, std::move(indexRows));
+}
+
 bool WorkspaceSearchService::hasQuery() const
 {
     return !TextNormalizer::normalizeComparableText(queryText_).isEmpty();
@@ -68,7 +79,7 @@ bool WorkspaceSearchService::isCurrent(quint64 generation) const
 
 void WorkspaceSearchService::resetToEmptyQuery()
 {
-    dialogResults_.clear();
+    dialogResults_.reset();
     snippetResults_.clear();
     hasSearched_ = false;
     isSearching_ = false;
@@ -99,10 +110,13 @@ void WorkspaceSearchService::startPendingSearch()
                  {});
 }
 
-void WorkspaceSearchService::applyOutcome(std::vector<DialogSearchResult> dialogs,
+void WorkspaceSearchService::applyOutcome(const PendingSearch& search, std::vector<DialogSearchResult> dialogs,
                                           std::vector<SnippetSearchResult> snippets, std::optional<QString> error)
 {
-    dialogResults_ = std::move(dialogs);
+    dialogResults_ =
+        dialogs.empty() ? nullptr : std::make_shared<const std::vector<DialogSearchResult>>(std::move(dialogs));
+    resultsQuery_ = search.fullTextQuery;
+    resultsWholeWord_ = isWholeWord_;
     snippetResults_ = std::move(snippets);
     errorText_ = std::move(error);
     hasSearched_ = true;
@@ -135,7 +149,7 @@ QCoro::Task<> WorkspaceSearchService::run(QPointer<WorkspaceSearchService> self,
     if (self->isRegexMode_) {
         const std::optional<QRegularExpression> expression = SearchRegex::compile(search.pattern, caseSensitive);
         if (!expression) {
-            self->applyOutcome({}, {}, invalidRegexText);
+            self->applyOutcome(search, {}, {}, invalidRegexText);
             co_return;
         }
         std::vector<DialogSearchResult> hits;
@@ -151,7 +165,8 @@ QCoro::Task<> WorkspaceSearchService::run(QPointer<WorkspaceSearchService> self,
         }
         if (stillCurrent()) {
             // Regular-expression mode never searches snippets.
-            self->applyOutcome(std::move(hits), {}, failed ? std::optional<QString>(searchFailedText) : std::nullopt);
+            self->applyOutcome(search, std::move(hits), {},
+                               failed ? std::optional<QString>(searchFailedText) : std::nullopt);
         }
         co_return;
     }
@@ -180,7 +195,7 @@ QCoro::Task<> WorkspaceSearchService::run(QPointer<WorkspaceSearchService> self,
         error = searchFailedText;
     }
     if (stillCurrent()) {
-        self->applyOutcome(std::move(dialogs), std::move(snippets), std::move(error));
+        self->applyOutcome(search, std::move(dialogs), std::move(snippets), std::move(error));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/conversation_status_filter.h"
+#include "domain/models/dialog_search_preview.h"
 #include "domain/models/dialog_search_result.h"
 #include "domain/models/snippet_search_result.h"
 
@@ -57,7 +58,10 @@ public:
     // The results belong to a completed search of the current query.
     bool hasSearched() const { return hasSearched_; }
     const std::optional<QString>& errorText() const { return errorText_; }
-    const std::vector<DialogSearchResult>& dialogResults() const { return dialogResults_; }
+    const std::vector<DialogSearchResult>& dialogResults() const;
+    // The same list, shared: a new search makes a new one, so the pointer tells lists apart, and
+    // lists that keep it keep the hits their rows point to.
+    const std::shared_ptr<const std::vector<DialogSearchResult>>& sharedDialogResults() const { return dialogResults_; }
     const std::vector<SnippetSearchResult>& snippetResults() const { return snippetResults_; }
     const std::optional<QString>& projectId() const { return projectId_; }
     const std::optional<QStringList>& conversationIds() const { return conversationIds_; }
@@ -87,6 +91,10 @@ public:
     // Completes once no search started by this service is still running.
     QCoro::Task<> waitUntilIdle();
 
+    // The marked previews of hits of the current results read from the index
+    // (DialogSearchResult::indexRow), with the query and mode that found them.
+    QCoro::Task<std::vector<DialogSearchPreview>> readDialogPreviews(std::vector<qint64> indexRows);
+
 signals:
     void changed();
 
@@ -102,8 +110,8 @@ private:
     void startPendingSearch();
     quint64 advanceGeneration();
     bool isCurrent(quint64 generation) const;
-    void applyOutcome(std::vector<DialogSearchResult> dialogs, std::vector<SnippetSearchResult> snippets,
-                      std::optional<QString> error);
+    void applyOutcome(const PendingSearch& search, std::vector<DialogSearchResult> dialogs,
+                      std::vector<SnippetSearchResult> snippets, std::optional<QString> error);
 
     static QCoro::Task<> run(QPointer<WorkspaceSearchService> self, PendingSearch search);
 
@@ -124,8 +132,11 @@ private:
     std::optional<QStringList> conversationIds_;
     bool includeSnippets_ = true;
     ConversationStatusFilter statusFilter_ = ConversationStatusFilter::all();
-    std::vector<DialogSearchResult> dialogResults_;
+    std::shared_ptr<const std::vector<DialogSearchResult>> dialogResults_;
     std::vector<SnippetSearchResult> snippetResults_;
+    // The full-text query and whole-word mode that found dialogResults_, for reading their previews.
+    QString resultsQuery_;
+    bool resultsWholeWord_ = false;
     bool isSearching_ = false;
     bool hasSearched_ = false;
     std::optional<QString> errorText_;

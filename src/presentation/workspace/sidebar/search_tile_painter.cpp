@@ -52,18 +52,25 @@ SearchTilePainter::SearchTilePainter(const QFont& base)
 {
     titleHeight_ = TextMeasurement::height(titleFont_, QStringLiteral(" "), 1);
     labelHeight_ = TextMeasurement::height(labelFont_, QStringLiteral(" "), 1);
+    previewLineHeight_ = QFontMetricsF(previewFont_).height();
 }
 
-int SearchTilePainter::titleRowHeight(const SearchTile& tile) const
+int SearchTilePainter::titleRowHeight(const SearchTileRow& row) const
 {
     int trailing = 0;
-    if (!tile.trailingLabel.isEmpty()) {
+    if (row.trailingLabel) {
         trailing += labelHeight_;
     }
-    if (!activityText(tile).isEmpty()) {
+    if (row.activity) {
         trailing += (trailing > 0 ? kTrailingLineGap : 0) + labelHeight_;
     }
-    return std::max({titleHeight_, trailing, tile.pinned ? kPinSize : 0, tile.status ? kDotSize : 0});
+    return std::max({titleHeight_, trailing, row.pinned ? kPinSize : 0, row.status ? kDotSize : 0});
+}
+
+int SearchTilePainter::pendingExtent(const SearchTileRow& row) const
+{
+    return 2 * (kBorder + kPaddingVertical) + titleRowHeight(row) + kPreviewGap +
+           int(std::ceil(previewLineHeight_ * kPreviewLines));
 }
 
 qreal SearchTilePainter::trailingWidth(const SearchTile& tile, qreal available) const
@@ -76,7 +83,10 @@ qreal SearchTilePainter::trailingWidth(const SearchTile& tile, qreal available) 
 
 int SearchTilePainter::extent(const SearchTile& tile, int width) const
 {
-    int height = 2 * (kBorder + kPaddingVertical) + titleRowHeight(tile);
+    int height = 2 * (kBorder + kPaddingVertical) + titleRowHeight(tile.row());
+    if (tile.previewPending) {
+        return pendingExtent(tile.row());
+    }
     if (!tile.preview.isEmpty()) {
         const qreal contentWidth = width - 2 * (kBorder + kPaddingHorizontal);
         height += kPreviewGap + TextMeasurement::height(previewFont_, tile.preview, kPreviewLines, contentWidth);
@@ -91,7 +101,7 @@ SearchTilePainter::Layout SearchTilePainter::layout(const SearchTile& tile, cons
     layout.content = QRectF(rect).adjusted(inset + kPaddingHorizontal, inset + kPaddingVertical,
                                            -(inset + kPaddingHorizontal), -(inset + kPaddingVertical));
     const qreal top = layout.content.top();
-    const qreal rowHeight = titleRowHeight(tile);
+    const qreal rowHeight = titleRowHeight(tile.row());
     const qreal middle = top + rowHeight / 2;
     qreal left = layout.content.left();
     qreal right = layout.content.right();
@@ -116,7 +126,7 @@ SearchTilePainter::Layout SearchTilePainter::layout(const SearchTile& tile, cons
         right -= kPinSize + kPinGap;
     }
     layout.title = QRectF(left, middle - titleHeight_ / 2.0, std::max<qreal>(0, right - left), titleHeight_);
-    if (!tile.preview.isEmpty()) {
+    if (!tile.preview.isEmpty() && !tile.previewPending) {
         const qreal y = top + rowHeight + kPreviewGap;
         layout.preview = QRectF(layout.content.left(), y, layout.content.width(), layout.content.bottom() - y + 1);
     }

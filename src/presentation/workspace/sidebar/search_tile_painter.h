@@ -37,6 +37,8 @@ public:
     const QFont& labelFont() const { return labelFont_; }
 
     int extent(const SearchTile& tile, int width) const;
+    // The extent of a tile whose preview is still being read, from what its title row holds.
+    int pendingExtent(const SearchTileRow& row) const;
     // `rect` is the tile's own box. `hover` runs from 0 (resting) to 1 (under the pointer): the
     // fill and outline move halfway toward the selection's and the theme's neutral shadow turns
     // into its primary hover glow. The shadow falls outside `rect`, by at most kShadowReach.
@@ -48,13 +50,14 @@ private:
     struct Layout;
     Layout layout(const SearchTile& tile, const QRect& rect) const;
     qreal trailingWidth(const SearchTile& tile, qreal available) const;
-    int titleRowHeight(const SearchTile& tile) const;
+    int titleRowHeight(const SearchTileRow& row) const;
 
     QFont titleFont_;
     QFont previewFont_;
     QFont labelFont_;
     int titleHeight_ = 0;
     int labelHeight_ = 0;
+    qreal previewLineHeight_ = 0;
 };
 
 } // namespace quillory

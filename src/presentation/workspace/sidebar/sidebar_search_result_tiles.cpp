@@ -7,17 +7,27 @@
 
 namespace quillory {
 
-SearchTile SidebarSearchResultTiles::dialogTile(const WorkspaceSearchDialogTileData& data, bool showProjectName,
-                                                bool showPriorityBadges)
+SearchTileRow SidebarSearchResultTiles::dialogTileRow(const WorkspaceSearchDialogTileData& data, bool showProjectName)
+{
+    // A hit of a listed task shows its activity (and may show its priority); every hit its status.
+    return {.status = true,
+            .pinned = data.pinned(),
+            .trailingLabel = showProjectName && !data.projectName().isEmpty(),
+            .activity = data.summary != nullptr};
+}
+
+SearchTile SidebarSearchResultTiles::dialogTile(const WorkspaceSearchDialogTileData& data, const QString& markedPreview,
+                                                bool previewPending, bool showProjectName, bool showPriorityBadges)
 {
     SearchTile tile{
-        .title = data.title,
-        .preview = WorkspaceEntryHighlights::stripMarks(data.preview),
-        .status = data.status,
+        .title = data.title(),
+        .preview = WorkspaceEntryHighlights::stripMarks(markedPreview),
+        .previewPending = previewPending,
+        .status = data.status(),
         .pinned = data.pinned(),
     };
     if (showProjectName) {
-        tile.trailingLabel = data.projectName;
+        tile.trailingLabel = data.projectName();
     }
     if (data.summary) {
         tile.activity = time_utils::formatRelativeTime(data.effectiveLastActivityAt());

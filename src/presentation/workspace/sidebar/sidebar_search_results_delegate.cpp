@@ -53,9 +53,10 @@ SearchTile SidebarSearchResultsDelegate::tileAt(const QModelIndex& index) const
     if (entry == nullptr || entry->kind != EntryKind::dialog) {
         return {};
     }
-    SearchTile tile =
-        SidebarSearchResultTiles::dialogTile(*entry->tile, extents_.showProjectName(), extents_.showPriorityBadges());
-    const QString key = entry->tile->result.stableKey();
+    SearchTile tile = SidebarSearchResultTiles::dialogTile(*entry->tile, model.markedPreviewAt(index.row()),
+                                                           model.isPreviewPendingAt(index.row()),
+                                                           extents_.showProjectName(), extents_.showPriorityBadges());
+    const QString key = entry->tile->result().stableKey();
     tile.titleHighlights = highlightsOf(WorkspaceSearchHighlightService::dialogResultTitleEntryId(key), tile.title);
     tile.previewHighlights =
         highlightsOf(WorkspaceSearchHighlightService::dialogResultPreviewEntryId(key), tile.preview);

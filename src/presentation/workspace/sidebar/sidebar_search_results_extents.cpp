@@ -21,7 +21,9 @@ void SidebarSearchResultsExtents::setFont(const QFont& base)
     headerFont_ = base;
     headerFont_.setPixelSize(14);
     headerFont_.setWeight(QFont::Medium);
-    dirty_ = true;
+    headerExtent_ = TextMeasurement::height(headerFont_, QStringLiteral(" "), 1);
+    updateTypicalTileExtent();
+    invalidate();
 }
 
 void SidebarSearchResultsExtents::setTileOptions(bool showProjectName, bool showPriorityBadges)
@@ -29,7 +31,8 @@ void SidebarSearchResultsExtents::setTileOptions(bool showProjectName, bool show
     if (showProjectName != showProjectName_ || showPriorityBadges != showPriorityBadges_) {
         showProjectName_ = showProjectName;
         showPriorityBadges_ = showPriorityBadges;
-        dirty_ = true;
+        updateTypicalTileExtent();
+        invalidate();
     }
 }
 
@@ -38,19 +41,19 @@ void SidebarSearchResultsExtents::setRowWidth(int width)
     width = std::max(width, 0);
     if (width != rowWidth_) {
         rowWidth_ = width;
-        dirty_ = true;
+        invalidate();
     }
+}
+
+void SidebarSearchResultsExtents::updateTypicalTileExtent()
+{
+    typicalTileExtent_ =
+        tilePainter_->pendingExtent({.status = true, .trailingLabel = showProjectName_, .activity = true});
 }
 
 int SidebarSearchResultsExtents::headerExtent() const
 {
-    return TextMeasurement::height(headerFont_, QStringLiteral(" "), 1);
-}
-
-int SidebarSearchResultsExtents::entryExtent(int row) const
-{
-    ensureComputed();
-    return entryExtents_.at(std::size_t(row));
+    return headerExtent_;
 }
 
 int SidebarSearchResultsExtents::rowCount() const
@@ -60,54 +63,53 @@ int SidebarSearchResultsExtents::rowCount() const
 
 int SidebarSearchResultsExtents::gapAfter(int row) const
 {
-    return model_.at(row).gapAfter;
+    return row >= 0 && row < model_.rowCount() ? model_.at(row).gapAfter : 0;
 }
 
-int SidebarSearchResultsExtents::rowOffset(int row) const
+SearchTile SidebarSearchResultsExtents::hitTile(int row) const
 {
-    ensureComputed();
-    return index_.offset(row);
+    return SidebarSearchResultTiles::dialogTile(*model_.entryAt(row)->tile, model_.markedPreviewAt(row),
+                                                model_.isPreviewPendingAt(row), showProjectName_, showPriorityBadges_);
 }
 
-int SidebarSearchResultsExtents::rowAt(int y) const
-{
-    ensureComputed();
-    return index_.rowAt(y);
-}
-
-void SidebarSearchResultsExtents::ensureComputed() const
-{
-    if (!dirty_ && int(entryExtents_.size()) == model_.rowCount()) {
-        return;
-    }
-    const int count = model_.rowCount();
-    entryExtents_.resize(std::size_t(count));
-    index_.reset(count);
-    for (int row = 0; row < count; ++row) {
-        entryExtents_[std::size_t(row)] = computeEntryExtent(row);
-        index_.setExtent(row, entryExtents_[std::size_t(row)] + model_.at(row).gapAfter);
-    }
-    dirty_ = false;
-}
-
-int SidebarSearchResultsExtents::computeEntryExtent(int row) const
+LazyRowExtents::Start SidebarSearchResultsExtents::startRow(int row) const
 {
     const SidebarSearchResultsRow& listRow = model_.at(row);
+    const WorkspaceSearchResultsEntry* entry =
+        listRow.kind == SidebarSearchResultsRow::Kind::entry ? model_.entryAt(row) : nullptr;
+    if (entry == nullptr || entry->kind != WorkspaceSearchResultsEntry::Kind::dialog) {
+        return {.extent = measureRow(row), .exact = true};
+    }
+    // Tens of thousands of tiles start from one guess, without reading their hits: a tile with a
+    // status, its activity, the project's name when shown and two preview lines.
+    return {.extent = typicalTileExtent_, .exact = false};
+}
+
+int SidebarSearchResultsExtents::measureRow(int row) const
+{
+    const SidebarSearchResultsRow& listRow = model_.at(row);
+    const WorkspaceSearchResultsEntry* entry =
+        listRow.kind == SidebarSearchResultsRow::Kind::entry ? model_.entryAt(row) : nullptr;
+    if (entry != nullptr && entry->kind == WorkspaceSearchResultsEntry::Kind::dialog) {
+        // A tile waiting for its preview lays nothing out: its two preview lines are kept free.
+        if (model_.previewAt(row) == nullptr) {
+            return tilePainter_->pendingExtent(SidebarSearchResultTiles::dialogTileRow(*entry->tile, showProjectName_));
+        }
+        return tilePainter_->extent(hitTile(row), rowWidth_);
+    }
     switch (listRow.kind) {
     case SidebarSearchResultsRow::Kind::tasksHeader:
     case SidebarSearchResultsRow::Kind::snippetsHeader:
-        return headerExtent();
+        return headerExtent_;
     case SidebarSearchResultsRow::Kind::snippet:
         // Highlights do not change a tile's height: its title has one line, its preview two.
         return tilePainter_->extent(SidebarSearchResultTiles::snippetTile(*model_.snippetAt(row)), rowWidth_);
     case SidebarSearchResultsRow::Kind::entry:
         break;
     }
-    const WorkspaceSearchResultsEntry& entry = *model_.entryAt(row);
-    switch (entry.kind) {
+    switch (entry->kind) {
     case WorkspaceSearchResultsEntry::Kind::dialog:
-        return tilePainter_->extent(
-            SidebarSearchResultTiles::dialogTile(*entry.tile, showProjectName_, showPriorityBadges_), rowWidth_);
+        break;
     case WorkspaceSearchResultsEntry::Kind::statusSeparator:
         return SidebarListExtents::statusSeparatorExtent(listRow.isFirstEntry ? 0 : 1);
     case WorkspaceSearchResultsEntry::Kind::prioritySeparator:

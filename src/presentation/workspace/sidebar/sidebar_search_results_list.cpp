@@ -72,6 +72,12 @@ void SidebarSearchResultsList::rowsChanged()
     viewport()->update();
 }
 
+void SidebarSearchResultsList::rowsDataChanged(int first, int last)
+{
+    // A hit's preview arrived: only its row is measured again.
+    restartRows(first, last);
+}
+
 void SidebarSearchResultsList::updateGeometries()
 {
     extents_.setRowWidth(viewport()->width() - 2 * SidebarSearchResultsExtents::kListPadding);
@@ -102,6 +108,12 @@ void SidebarSearchResultsList::paintEvent(QPaintEvent* event)
     delegate_->setColors(SidebarColors::fromPalette(palette()));
     QPainter painter(viewport());
     paintRowsIn(painter, event->rect());
+    const int first = std::max(0, rowAtViewportY(0));
+    int last = rowAtViewportY(viewport()->height() - 1);
+    if (last < 0) {
+        last = model_.rowCount() - 1;
+    }
+    emit rowsShown(first, last);
 }
 
 bool SidebarSearchResultsList::isTile(int row) const

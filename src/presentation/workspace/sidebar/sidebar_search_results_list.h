@@ -11,11 +11,13 @@ class SidebarSearchResultsModel;
 class WorkspaceQuickSearchService;
 class WorkspaceSearchHighlightService;
 
-// The list of the sidebar's search results: every row at the exact height its extents give,
-// inside 8 px of padding, painted by the results delegate with nothing built per row, so
-// thousands of hits cost only the rows on screen. A click on a tile chooses its hit, a click on
-// a separator toggles its group; a screen reader reads a hit as its task (or snippet) and the
-// text that matched, and pressing it does what the click does.
+// The list of the sidebar's search results: every row at the height its extents give, inside 8 px
+// of padding, painted by the results delegate with nothing built per row, so tens of thousands
+// of hits cost only the rows on screen: the rows in view are measured before they are painted and
+// the rest in idle batches, as the timeline's are. After each paint it says which rows it showed,
+// so that their previews are read. A click on a tile chooses its hit, a click on a separator
+// toggles its group; a screen reader reads a hit as its task (or snippet) and the text that
+// matched, and pressing it does what the click does.
 class SidebarSearchResultsList final : public ExactExtentItemView {
     Q_OBJECT
 
@@ -24,6 +26,7 @@ public:
                              const WorkspaceSearchHighlightService& highlights, QWidget* parent = nullptr);
     ~SidebarSearchResultsList() override;
 
+    SidebarSearchResultsExtents& extents() { return extents_; }
     const SidebarSearchResultsExtents& extents() const { return extents_; }
     SidebarSearchResultsDelegate& resultsDelegate() const { return *delegate_; }
     // The tiles' hover emphasis, eased in and out as the pointer moves over them.
@@ -38,6 +41,8 @@ public:
     bool activateRow(int row) override;
 
 signals:
+    // The rows painted last, first to last.
+    void rowsShown(int first, int last);
     void rowActivated(int row);
     // A secondary press on a row's content, in viewport coordinates.
     void rowContextMenuRequested(int row, const QPoint& position);
@@ -55,6 +60,7 @@ protected:
 
 private:
     void rowsChanged() override;
+    void rowsDataChanged(int first, int last) override;
     // Whether a click on the row does something: a hit's tile or a separator that folds.
     bool isClickable(int row) const;
     bool isTile(int row) const;

@@ -49,9 +49,11 @@ SidebarSearchResultsSection::SidebarSearchResultsSection(WorkspaceScreenControll
         const WorkspaceSearchResultsEntry* entry = results_.model().entryAt(row);
         // A hit whose task is not listed (yet) has no menu.
         if (entry != nullptr && entry->tile && entry->tile->summary) {
-            emit taskContextMenuRequested(entry->tile->result.conversationId, position);
+            emit taskContextMenuRequested(entry->tile->result().conversationId, position);
         }
     });
+    // The previews of the hits in view, and around them, are read as the list shows them.
+    connect(list_, &SidebarSearchResultsList::rowsShown, &results_, &SidebarSearchResultsController::showRows);
     // The tiles' matches follow find-in-view and the settled search.
     const auto repaint = [this] { list_->viewport()->update(); };
     connect(&screen_.quickSearch(), &WorkspaceQuickSearchService::changed, this, repaint);
@@ -138,7 +140,7 @@ void SidebarSearchResultsSection::activate(int row)
     }
     switch (entry->kind) {
     case WorkspaceSearchResultsEntry::Kind::dialog:
-        screen_.work().start(results_.openDialogResult(entry->tile->result));
+        screen_.work().start(results_.openDialogResult(entry->tile->result()));
         return;
     case WorkspaceSearchResultsEntry::Kind::statusSeparator:
         results_.toggleStatusGroup(entry->status);

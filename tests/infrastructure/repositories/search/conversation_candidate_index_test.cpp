@@ -37,10 +37,14 @@ struct TwoTaskLibrary {
     // builds the index and looks them up; both must agree.
     Lines found(const QString& query, bool caseSensitive = false, bool wholeWord = false)
     {
-        const Lines first = keysAndPreviews(runToCompletion(
-            library.search.searchDialogs(query, caseSensitive, std::nullopt, std::nullopt, wholeWord, {})));
-        const Lines second = keysAndPreviews(runToCompletion(
-            library.search.searchDialogs(query, caseSensitive, std::nullopt, std::nullopt, wholeWord, {})));
+        const auto search = [&] {
+            return keysAndPreviews(
+                library.withIndexPreviews(runToCompletion(library.search.searchDialogs(
+                                              query, caseSensitive, std::nullopt, std::nullopt, wholeWord, {})),
+                                          query, wholeWord));
+        };
+        const Lines first = search();
+        const Lines second = search();
         EXPECT_EQ(first, second);
         return second;
     }
@@ -182,11 +186,12 @@ TEST_F(ConversationCandidateIndexTest, LookedUpTasksAreThoseTheTaskReadFinds)
         SCOPED_TRACE(scenario.query.toStdString() + (scenario.caseSensitive ? " cased" : "") +
                      (scenario.wholeWord ? " whole" : ""));
         const Lines looked = found(scenario.query, scenario.caseSensitive, scenario.wholeWord);
-        const Lines read =
-            keysAndPreviews(library.database.write<std::vector<DialogSearchResult>>([&](WriteContext& context) {
+        const Lines read = keysAndPreviews(library.withIndexPreviews(
+            library.database.write<std::vector<DialogSearchResult>>([&](WriteContext& context) {
                 return SearchRepository::searchDialogs(context.connection(), scenario.query, scenario.caseSensitive,
                                                        everything, scenario.wholeWord, {});
-            }));
+            }),
+            scenario.query, scenario.wholeWord));
         EXPECT_EQ(looked, read);
         EXPECT_EQ(looked.size(), scenario.expected);
     }

@@ -3,6 +3,7 @@
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/search_repository.h"
+#include "support/run_to_completion.h"
 #include "support/test_library_database.h"
 
 #include <QString>
@@ -61,6 +62,30 @@ public:
                                          {id, title, content, updatedAt, updatedAt});
             SearchRepository::syncSnippetIndex(context, id);
         });
+    }
+
+    // The hits with the previews of those read from the index filled in, as the result list reads
+    // them (with the query that found them); each then carries its preview like any other hit.
+    std::vector<DialogSearchResult> withIndexPreviews(std::vector<DialogSearchResult> hits, const QString& query,
+                                                      bool wholeWord)
+    {
+        std::vector<qint64> rows;
+        for (const DialogSearchResult& hit : hits) {
+            if (hit.previewFromIndex()) {
+                rows.push_back(hit.indexRow);
+            }
+        }
+        const std::vector<DialogSearchPreview> previews =
+            runToCompletion(search.searchDialogPreviews(query, wholeWord, rows));
+        for (DialogSearchResult& hit : hits) {
+            for (const DialogSearchPreview& preview : previews) {
+                if (hit.previewFromIndex() && preview.indexRow == hit.indexRow && preview.dialogId == hit.dialogId) {
+                    hit.preview = preview.preview;
+                }
+            }
+            hit.indexRow = 0;
+        }
+        return hits;
     }
 
     void execute(const QString& sql, const std::vector<SqlValue>& parameters = {})

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -24,8 +26,10 @@ protected:
                                             std::optional<QStringList> scope = std::nullopt,
                                             std::optional<QString> projectId = std::nullopt)
     {
-        return runToCompletion(
-            library.search.searchDialogs(query, caseSensitive, std::move(scope), std::move(projectId), wholeWord, {}));
+        return library.withIndexPreviews(
+            runToCompletion(library.search.searchDialogs(query, caseSensitive, std::move(scope), std::move(projectId),
+                                                         wholeWord, {})),
+            query, wholeWord);
     }
 
     std::vector<DialogSearchResult> regex(const QString& pattern, std::optional<QStringList> scope = std::nullopt)
@@ -56,6 +60,50 @@ TEST_F(SearchQueriesTest, WordsArePrefixesAnywhereUnlessWholeWordsAreAsked)
     EXPECT_EQ(hits[0].conversationTitle, QStringLiteral("Ideas"));
     EXPECT_EQ(hits[0].status, QStringLiteral("OPEN"));
     EXPECT_EQ(hits[0].projectName, QStringLiteral("Work"));
+}
+
+TEST_F(SearchQueriesTest, IndexHitsComeWithoutTheirPreviewsWhichAreReadByRowForTheRowsStillMatching)
+{
+    library.task(QStringLiteral("t1"), QStringLiteral("Ideas"));
+    library.prompt(QStringLiteral("d1"), QStringLiteral("t1"), QStringLiteral("plant the barn"));
+    library.prompt(QStringLiteral("d2"), QStringLiteral("t1"), QStringLiteral("paint the barn red"));
+    library.prompt(QStringLiteral("d3"), QStringLiteral("t1"), QStringLiteral("a barn owl"));
+    const std::vector<DialogSearchResult> hits = runToCompletion(
+        library.search.searchDialogs(QStringLiteral("barn"), false, std::nullopt, std::nullopt, false, {}));
+    ASSERT_EQ(hits.size(), 3u);
+    std::vector<qint64> rows;
+    for (const DialogSearchResult& hit : hits) {
+        EXPECT_TRUE(hit.previewFromIndex());
+        EXPECT_TRUE(hit.preview.isEmpty());
+        rows.push_back(hit.indexRow);
+    }
+    const auto previews = [&](const QString& query) {
+        QStringList found;
+        for (const DialogSearchPreview& preview :
+             runToCompletion(library.search.searchDialogPreviews(query, false, rows))) {
+            const auto hit = std::find_if(hits.begin(), hits.end(), [&](const DialogSearchResult& one) {
+                return one.indexRow == preview.indexRow;
+            });
+            EXPECT_NE(hit, hits.end());
+            EXPECT_EQ(hit->dialogId, preview.dialogId);
+            found << preview.dialogId + QStringLiteral(": ") + preview.preview;
+        }
+        found.sort();
+        return found;
+    };
+    EXPECT_EQ(previews(QStringLiteral("barn")), QStringList({QStringLiteral("d1: plant the <mark>barn</mark>"),
+                                                             QStringLiteral("d2: paint the <mark>barn</mark> red"),
+                                                             QStringLiteral("d3: a <mark>barn</mark> owl")}));
+    // A prompt edited since no longer matches, one deleted has no row: neither has a preview.
+    library.execute(QStringLiteral("UPDATE dialogs SET draft_text = 'a field' WHERE id = 'd2'"));
+    library.database.write<void>(
+        [](WriteContext& context) { SearchRepository::syncDialogIndex(context, QStringLiteral("d2")); });
+    library.execute(QStringLiteral("DELETE FROM dialogs WHERE id = 'd3'"));
+    library.database.write<void>(
+        [](WriteContext& context) { SearchRepository::syncDialogIndex(context, QStringLiteral("d3")); });
+    EXPECT_EQ(previews(QStringLiteral("barn")), QStringList{QStringLiteral("d1: plant the <mark>barn</mark>")});
+    EXPECT_TRUE(runToCompletion(library.search.searchDialogPreviews(QStringLiteral("barn"), false, {})).empty());
+    EXPECT_TRUE(runToCompletion(library.search.searchDialogPreviews(QStringLiteral("+++"), false, rows)).empty());
 }
 
 TEST_F(SearchQueriesTest, AQuotedWordFindsNothingInAnyMode)
