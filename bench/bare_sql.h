@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +17,9 @@ namespace quillory::bench {
 // bound in order, every column of every row read as SQLite hands it out, nothing built. Answers
 // the number of rows. A statement that does not prepare, or a step that fails (a busy file
 // included), throws with SQLite's message: a floor that did not run must not pass for a fast one.
-inline qint64 stepEveryColumn(sqlite3* handle, const QString& sql, const QStringList& textParameters = {})
+// `eachRow`, when given, is handed every row once its columns were read (what a twin keeps of it).
+inline qint64 stepEveryColumn(sqlite3* handle, const QString& sql, const QStringList& textParameters = {},
+                              const std::function<void(sqlite3_stmt*)>& eachRow = {})
 {
     const auto failure = [handle](const char* step) {
         return std::runtime_error(std::string("the bare statement failed to ") + step + ": " + sqlite3_errmsg(handle));
@@ -40,6 +43,9 @@ inline qint64 stepEveryColumn(sqlite3* handle, const QString& sql, const QString
             } else {
                 benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
             }
+        }
+        if (eachRow) {
+            eachRow(statement);
         }
         ++rows;
     }

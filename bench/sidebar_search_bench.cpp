@@ -1,28 +1,45 @@
-// The sidebar's search in the largest project of a generated library, as the user meets it: a
-// library of QUILLORY_BENCH_DIALOGS prompts (100,000 by default) in tasks of 10 prompts and
-// projects of 400 tasks, the program's window at 1440 x 900 showing the first project, and a word
-// that most of the project's prompts hold:
+// The sidebar's search as the user meets it: a library of QUILLORY_BENCH_DIALOGS prompts (100,000
+// by default) in tasks of 10 prompts and projects of 400 tasks, the program's window at 1440 x 900,
+// and a word that most prompts hold.
 //
-//   BM_SidebarSearchTyped    From the end of the search box's 180 ms pause (the moment the search
-//                            service starts its query) to the results painted: the full-text and
-//                            task stages on the database worker, the hits organised like the task
-//                            list, the rows measured and the window painted.
-//   BM_SidebarSearchBareFts  The full-text statement that returns the same hits with their
-//                            snippets, stepped bare on a connection of its own (over a copy of
-//                            the library: the program holds its file exclusively).
+//   BM_SidebarSearchTyped        The largest project (the first) shown: from the end of the search
+//                                box's 180 ms pause (the moment the search service starts its
+//                                query) to the results painted: the full-text and task stages on
+//                                the database worker, the hits organised like the task list, the
+//                                previews of the first screenful read, the rows in view measured
+//                                and the window painted.
+//   BM_SidebarSearchBareFts      What that comes down to, stepped bare on a connection of its own
+//                                (over a copy of the library: the program holds its file
+//                                exclusively): the full-text statement that returns the same hits,
+//                                then the excerpts of the first 50.
+//   BM_SidebarSearchAllProjects  Every project shown, a word that most of the library's prompts
+//                                hold: from the end of the pause to the first screenful painted.
+//                                Counters: hits; guiLongestStallMs and guiLongestBusyMs
+//                                (bench::GuiStallProbe) from the pause's end until the list has
+//                                measured its rows and read the previews around the view, and on
+//                                through clearing the field; clearMs, from clearing the field to
+//                                the task list painted; rssBeforeMiB, the resident memory with the
+//                                task list shown before the first search, and rssAfterMiB, the most
+//                                after a search had filled.
+//   BM_SidebarSearchAllProjectsBareFirstHits
+//                                The ranked full-text statement with its excerpts for the first 50
+//                                hits, every project, stepped bare.
 //
 // Run through scripts/bench.sh.
 #include "app/running_app.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
+#include "application/search/sidebar_search_results_controller.h"
 #include "application/services/search/workspace_search_service.h"
+#include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/repositories/dialog_full_text_search.h"
 #include "infrastructure/repositories/full_text_query.h"
+#include "presentation/workspace/sidebar/sidebar_search_results_list.h"
 #include "support/library_generator.h"
 #include "support/run_to_completion.h"
 
@@ -36,11 +53,13 @@
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
+#include "gui_stall_probe.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace quillory {
 namespace {
@@ -48,8 +67,11 @@ namespace {
 constexpr QSize kWindowSize{1440, 900};
 constexpr int kDialogsPerTask = 10;
 constexpr int kTasksPerProject = 400;
-// A word of the generator's vocabulary that most prompts hold.
+constexpr int kFirstHits = 50;
+// A word of the generator's vocabulary that most prompts hold, and one that more than four in five
+// hold (the vocabulary has it twice).
 const QString kQuery = QStringLiteral("the");
+const QString kCommonQuery = QStringLiteral("draft");
 
 testing::LibraryShape libraryShape()
 {
@@ -68,8 +90,18 @@ testing::LibraryShape libraryShape()
     std::abort();
 }
 
-// The program's window over the generated library, showing its first project. The library is
-// generated before the program opens it, so that no view follows the generation's writes.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The program's window over the generated library. The library is generated before the program
+// opens it, so that no view follows the generation's writes.
 struct SearchWindow {
     SearchWindow()
         : running([this](const QString& preferencesPath) { generate(preferencesPath); })
@@ -80,8 +112,6 @@ struct SearchWindow {
             fail("the workspace did not come up");
         }
         projectId = library.projectIds.front();
-        testing::runToCompletion(app->controller().selectProject(projectId));
-        QTest::qWait(500);
     }
 
     void generate(const QString& preferencesPath)
@@ -92,7 +122,7 @@ struct SearchWindow {
         timer.start();
         library = testing::LibraryGenerator(database).generate(libraryShape());
         testing::runToCompletion(database.close());
-        // The program holds its library file exclusively, so the bare statement reads a copy.
+        // The program holds its library file exclusively, so the bare statements read a copy.
         bareCopyPath = QFileInfo(preferencesPath).dir().filePath(QStringLiteral("bare-copy.sqlite"));
         if (!QFile::copy(file, bareCopyPath)) {
             fail("the library could not be copied for the bare statement");
@@ -101,28 +131,43 @@ struct SearchWindow {
                      timer.elapsed() / 1000.0);
     }
 
-    // Clears the query, then types it and waits out the pause; answers the time from the start
-    // of the service's query to the results painted.
-    double search()
+    WorkspaceSearchService& service() { return app->workspace().search(); }
+    SidebarSearchResultsController& results() { return *app->controller().searchResults(); }
+
+    // Shows the project's task list (every project's for none) with the field empty.
+    void show(const std::optional<QString>& project)
     {
-        WorkspaceSearchService& service = app->workspace().search();
-        service.clear();
+        service().clear();
+        WorkspaceScreenController& controller = app->controller();
+        if (controller.taskList().projectFilter() != project) {
+            testing::runToCompletion(controller.selectProject(project));
+        }
+        // A user types into a list that is shown, so its reload finishes before the search is typed
+        // instead of queueing ahead of it.
+        QTest::qWait(800);
         QCoreApplication::sendPostedEvents();
         running.window->repaint();
-        // Clearing brings the project's task list back; a user types into a list that is shown,
-        // so that reload finishes before the search is typed instead of queueing ahead of it.
-        QTest::qWait(800);
+    }
+
+    // Types the query and waits out the pause; answers the time from the start of the service's
+    // query to the results painted (the first screenful with its previews).
+    double search(const QString& query)
+    {
         QElapsedTimer clock;
         bool started = false;
-        const QMetaObject::Connection connection = QObject::connect(&service, &WorkspaceSearchService::changed, [&] {
-            if (!started && service.isSearching()) {
+        const QMetaObject::Connection connection = QObject::connect(&service(), &WorkspaceSearchService::changed, [&] {
+            if (!started && service().isSearching()) {
                 started = true;
                 clock.start();
             }
         });
-        service.setQueryText(kQuery);
-        const bool answered =
-            QTest::qWaitFor([&] { return started && !service.isSearching() && service.hasSearched(); }, 60000);
+        service().setQueryText(query);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                return started && !service().isSearching() && service().hasSearched() &&
+                       results().content().tasks.results == service().sharedDialogResults();
+            },
+            120000);
         QObject::disconnect(connection);
         if (!answered) {
             fail("the search did not answer");
@@ -130,8 +175,34 @@ struct SearchWindow {
         QCoreApplication::sendPostedEvents();
         running.window->repaint();
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        hits = qint64(service.dialogResults().size());
+        hits = qint64(service().dialogResults().size());
         return seconds;
+    }
+
+    // Waits until the list has measured its rows and read the previews around the view.
+    void waitUntilFilled()
+    {
+        const auto* list =
+            running.window->findChild<SidebarSearchResultsList*>(QStringLiteral("workspaceSidebarSearchResultsList"));
+        const bool filled = QTest::qWaitFor(
+            [&] {
+                return list != nullptr && list->extents().estimatedCount() == 0 && !results().previews().isReading();
+            },
+            120000);
+        if (!filled) {
+            fail("the result list did not fill");
+        }
+    }
+
+    // Clears the field; answers the time to the task list painted.
+    double clear()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        service().clear();
+        QCoreApplication::sendPostedEvents();
+        running.window->repaint();
+        return double(clock.nsecsElapsed()) / 1e6;
     }
 
     testing::GeneratedLibrary library;
@@ -140,24 +211,24 @@ struct SearchWindow {
     qint64 hits = 0;
     testing::RunningApp running;
     WorkspaceScopedApp* app = nullptr;
+    double rssBeforeMiB = 0;
 };
 
-// Shown once for both benchmarks; the window and its library go before the application does.
+// Shown once for every benchmark; the window and its library go before the application does.
 SearchWindow& window()
 {
-    static SearchWindow* const shown = [] {
-        auto* made = new SearchWindow;
-        bench::atApplicationEnd([made] { delete made; });
-        return made;
-    }();
-    return *shown;
+    static SearchWindow& shown = bench::keptUntilApplicationEnd(std::make_unique<SearchWindow>());
+    return shown;
 }
 
 void BM_SidebarSearchTyped(benchmark::State& state)
 {
     SearchWindow& shown = window();
     for (auto _ : state) {
-        state.SetIterationTime(shown.search());
+        state.PauseTiming();
+        shown.show(shown.projectId);
+        state.ResumeTiming();
+        state.SetIterationTime(shown.search(kQuery));
     }
     state.counters["hits"] = static_cast<double>(shown.hits);
 }
@@ -169,18 +240,87 @@ void BM_SidebarSearchBareFts(benchmark::State& state)
     const QString expression = FullTextQuery::expression(kQuery, false);
     qint64 rows = 0;
     for (auto _ : state) {
-        // ?3, the task scope, stays unbound: NULL, every task of the project.
+        // ?3, the task scope, stays unbound: NULL, every task of the project. The first
+        // screenful's index rows (the hits' first column) are kept for their excerpts.
+        QString first = QStringLiteral("[");
+        qint64 kept = 0;
         rows = bench::stepEveryColumn(connection.handle(), DialogFullTextSearch::rankedHitsSql(),
-                                      {expression, shown.projectId});
+                                      {expression, shown.projectId}, [&](sqlite3_stmt* statement) {
+                                          if (kept < kFirstHits) {
+                                              first += (kept++ > 0 ? QStringLiteral(",") : QString()) +
+                                                       QString::number(sqlite3_column_int64(statement, 0));
+                                          }
+                                      });
+        first += QLatin1Char(']');
+        benchmark::DoNotOptimize(
+            bench::stepEveryColumn(connection.handle(), DialogFullTextSearch::previewsSql(), {expression, first}));
+    }
+    state.counters["hits"] = static_cast<double>(rows);
+}
+
+void BM_SidebarSearchAllProjects(benchmark::State& state)
+{
+    SearchWindow& shown = window();
+    double longestStallMs = 0;
+    double longestBusyMs = 0;
+    double clearMs = 0;
+    double rssAfterMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.show(std::nullopt);
+        if (shown.rssBeforeMiB == 0) {
+            shown.rssBeforeMiB = residentMiB();
+        }
+        bench::GuiStallProbe stalls;
+        stalls.start();
+        state.ResumeTiming();
+        state.SetIterationTime(shown.search(kCommonQuery));
+        state.PauseTiming();
+        shown.waitUntilFilled();
+        rssAfterMiB = std::max(rssAfterMiB, residentMiB());
+        clearMs = std::max(clearMs, shown.clear());
+        QTest::qWait(200);
+        stalls.stop();
+        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
+        longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = static_cast<double>(shown.hits);
+    state.counters["guiLongestStallMs"] = longestStallMs;
+    state.counters["guiLongestBusyMs"] = longestBusyMs;
+    state.counters["clearMs"] = clearMs;
+    state.counters["rssBeforeMiB"] = shown.rssBeforeMiB;
+    state.counters["rssAfterMiB"] = rssAfterMiB;
+}
+
+void BM_SidebarSearchAllProjectsBareFirstHits(benchmark::State& state)
+{
+    SearchWindow& shown = window();
+    SqliteConnection connection(shown.bareCopyPath);
+    const QString expression = FullTextQuery::expression(kCommonQuery, false);
+    // The program's statement of the ranked hits (its joins and visibility filters) with their
+    // excerpts, cut to the first screenful: one statement answering it.
+    QString sql = DialogFullTextSearch::rankedHitsSql();
+    sql.replace(sql.indexOf(QStringLiteral("SELECT\n")), 7,
+                QStringLiteral("SELECT\nsnippet(dialog_fts, 2, '<mark>', '</mark>', ' \u2026 ', 18) AS preview,\n"));
+    sql += QStringLiteral("\nLIMIT %1").arg(kFirstHits);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = bench::stepEveryColumn(connection.handle(), sql, {expression});
     }
     state.counters["hits"] = static_cast<double>(rows);
 }
 
 BENCHMARK(BM_SidebarSearchTyped)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SidebarSearchBareFts)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidebarSearchAllProjects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidebarSearchAllProjectsBareFirstHits)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio searchRatio{"sidebar search, largest project (results painted)", "BM_SidebarSearchTyped",
                                         "BM_SidebarSearchBareFts", 2.0};
+const bench::BenchmarkRatio allProjectsRatio{"sidebar search, every project (first screenful painted)",
+                                             "BM_SidebarSearchAllProjects", "BM_SidebarSearchAllProjectsBareFirstHits",
+                                             2.0};
 
 } // namespace
 } // namespace quillory

@@ -13,6 +13,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/id_generator.h"
+#include "core/utils/timer_factory.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
@@ -134,7 +135,7 @@ void BM_SidebarStatusChangeTyped(benchmark::State& state)
     ConversationRepository conversations(database, ids, clock);
     ProjectRepository projects(database, ids, clock);
     WorkspaceSidebarQuickActionController quickActions;
-    SidebarTaskListController list(conversations, projects, quickActions);
+    SidebarTaskListController list(conversations, projects, quickActions, QtTimerFactory::shared());
     list.setProjectFilter(kProject);
     while (shownStatus(list).isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

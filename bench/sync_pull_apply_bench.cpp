@@ -21,11 +21,25 @@
 //   BM_IdleEventLoop         The probe on an idle event loop for 10 s: the gaps the machine itself
 //                            causes (a thread that waits wakes late when the host is busy), the
 //                            floor under guiLongestStallMs.
+//   BM_FirstPullApplyWindow/workspace
+//   BM_FirstPullApplyWindow/board
+//                            The same pull into the library of the program's window at 1440 x 900,
+//                            which holds one task of 2,000 prompts beforehand: the workspace with
+//                            every project in the sidebar and that task open in the pane, or the
+//                            board on screen. Every list the window shows follows the pull as it
+//                            lands (once per page, as the pull holds the announcements of a page's
+//                            writes), so the stall counters say whether the window stays smooth.
 //
 // Run through scripts/bench.sh; a repetition is one whole pull.
+#include "app/running_app.h"
+#include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "app/workspace_scoped_app.h"
 #include "application/services/sync/library_operation_coordinator.h"
 #include "application/services/sync/local_delete_purge_service.h"
 #include "application/services/sync/local_sync_pull_service.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
+#include "application/workspace/workspace_screen_controller.h"
 #include "core/id_generator.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_factory.h"
@@ -35,13 +49,19 @@
 #include "infrastructure/repositories/sync/sync_state_repository.h"
 #include "infrastructure/storage/app_storage_layout.h"
 #include "infrastructure/storage/attachment_storage_service.h"
+#include "presentation/kanban/conversation_kanban_board.h"
+#include "support/library_generator.h"
 #include "support/loopback_sync_library.h"
 #include "support/prompt_text_generator.h"
 #include "support/run_to_completion.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "benchmark_ratio.h"
@@ -180,48 +200,191 @@ struct EmptyLibrary {
     std::unique_ptr<AppDatabase> database;
 };
 
-void BM_FirstPullApply(benchmark::State& state)
-{
-    feed();
-    double longestStallMs = 0;
-    double longestBusyMs = 0;
-    int framesMissed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto library = std::make_unique<EmptyLibrary>();
-        IdGenerator ids;
-        AttachmentStorageService storage(ids, library->layout);
-        LibraryOperationCoordinator operations;
-        LocalDeletePurgeService purge(*library->database, storage, operations, SystemClock::shared(),
-                                      QtTimerFactory::shared());
-        PreparedFeedTransport transport;
-        LocalSyncPullService service(*library->database, transport, purge, ids, SystemClock::shared());
-        bench::GuiStallProbe stalls;
-        state.ResumeTiming();
-
-        stalls.start();
-        const LocalSyncPullResult result = runToCompletion(
-            service.pullChanges(kAccount, kPageLimit, QStringLiteral("device-this"), QStringLiteral("Bench")));
-        stalls.stop();
-        benchmark::DoNotOptimize(result.appliedCount);
-
-        state.PauseTiming();
-        if (result.appliedCount != static_cast<qint64>(feed().changes.size())) {
-            state.SkipWithError("not every change was applied");
-        }
+// The longest stalls over a benchmark's repetitions, reported as its counters.
+struct PullStallCounters {
+    void add(const bench::GuiStallProbe& stalls)
+    {
         longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
         longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
         framesMissed += stalls.framesMissed();
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["changes"] = static_cast<double>(feed().changes.size());
+        state.counters["guiLongestStallMs"] = longestStallMs;
+        state.counters["guiLongestBusyMs"] = longestBusyMs;
+        state.counters["guiFramesMissed"] = framesMissed;
+    }
+
+    double longestStallMs = 0;
+    double longestBusyMs = 0;
+    int framesMissed = 0;
+};
+
+// One timed first pull into `database`, under the stall probe; the services it needs are made
+// with the timing paused. The timing runs on entry and on return.
+void timedPull(benchmark::State& state, AppDatabase& database, const AppStorageLayout& layout,
+               PullStallCounters& counters)
+{
+    state.PauseTiming();
+    IdGenerator ids;
+    AttachmentStorageService storage(ids, layout);
+    LibraryOperationCoordinator operations;
+    LocalDeletePurgeService purge(database, storage, operations, SystemClock::shared(), QtTimerFactory::shared());
+    PreparedFeedTransport transport;
+    LocalSyncPullService service(database, transport, purge, ids, SystemClock::shared());
+    bench::GuiStallProbe stalls;
+    state.ResumeTiming();
+
+    stalls.start();
+    const LocalSyncPullResult result = runToCompletion(
+        service.pullChanges(kAccount, kPageLimit, QStringLiteral("device-this"), QStringLiteral("Bench")));
+    stalls.stop();
+    benchmark::DoNotOptimize(result.appliedCount);
+
+    state.PauseTiming();
+    if (result.appliedCount != static_cast<qint64>(feed().changes.size())) {
+        state.SkipWithError("not every change was applied");
+    }
+    counters.add(stalls);
+    state.ResumeTiming();
+}
+
+void BM_FirstPullApply(benchmark::State& state)
+{
+    feed();
+    PullStallCounters counters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto library = std::make_unique<EmptyLibrary>();
+        state.ResumeTiming();
+        timedPull(state, *library->database, library->layout, counters);
+        state.PauseTiming();
         runToCompletion(library->database->close());
         library.reset();
         state.ResumeTiming();
     }
-    state.counters["changes"] = static_cast<double>(feed().changes.size());
-    state.counters["guiLongestStallMs"] = longestStallMs;
-    state.counters["guiLongestBusyMs"] = longestBusyMs;
-    state.counters["guiFramesMissed"] = framesMissed;
+    counters.report(state);
 }
 BENCHMARK(BM_FirstPullApply)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A library of one task of 2,000 prompts, bound to the account and waiting for its first pull:
+// made once, copied into each repetition's window.
+constexpr int kOpenTaskPrompts = 2'000;
+constexpr QSize kWindowSize{1440, 900};
+
+struct WindowTemplate {
+    WindowTemplate()
+    {
+        AppDatabase database(file(), SystemClock::shared());
+        testing::LibraryShape shape;
+        shape.seed = 23;
+        shape.projects = 1;
+        shape.conversationsPerProject = 0;
+        shape.largeConversationDialogs = kOpenTaskPrompts;
+        shape.snippets = 0;
+        largeTaskId = testing::LibraryGenerator(database).generate(shape).largeConversationId;
+        SyncStateRepository state(database, SystemClock::shared());
+        runToCompletion(state.upsertSyncState(kAccount, SyncBootstrapState::initialSyncPending, QStringLiteral("g1")));
+        runToCompletion(database.close());
+    }
+
+    QString file() const { return directory.filePath(QStringLiteral("data.sqlite")); }
+
+    QTemporaryDir directory;
+    QString largeTaskId;
+};
+
+const WindowTemplate& windowTemplate()
+{
+    static const WindowTemplate made;
+    return made;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+enum class OnScreen { workspace, board };
+
+// The program's window over a copy of the template, showing what the pull is to be watched by.
+struct PullWindow {
+    explicit PullWindow(OnScreen shown)
+        : running([](const QString& preferencesPath) {
+            const QString library = QFileInfo(preferencesPath).dir().filePath(QStringLiteral("library"));
+            QDir().mkpath(library);
+            if (!QFile::copy(windowTemplate().file(), QDir(library).filePath(QStringLiteral("data.sqlite")))) {
+                fail("the library could not be copied into the window's storage");
+            }
+        })
+    {
+        running.window->resize(kWindowSize);
+        app = running.shownWorkspace();
+        if (app == nullptr) {
+            fail("the workspace did not come up");
+        }
+        WorkspaceScreenController& controller = app->controller();
+        testing::runToCompletion(controller.selectProject(std::nullopt));
+        controller.openConversation(windowTemplate().largeTaskId);
+        const bool open = QTest::qWaitFor(
+            [&] {
+                const TaskPaneContentController* pane = controller.paneContent();
+                return pane != nullptr && pane->hasPromptList() && pane->prompts().size() >= size_t(kOpenTaskPrompts);
+            },
+            60000);
+        if (!open) {
+            fail("the task did not open in the pane");
+        }
+        if (shown == OnScreen::board) {
+            controller.openKanbanBoard();
+            const bool board = QTest::qWaitFor(
+                [&] {
+                    const auto* shownBoard =
+                        running.window->findChild<ConversationKanbanBoard*>(QStringLiteral("workspaceKanbanBoard"));
+                    return shownBoard != nullptr && shownBoard->body() == ConversationKanbanBoardBody::columns;
+                },
+                60000);
+            if (!board) {
+                fail("the board did not show its columns");
+            }
+        }
+        running.window->repaint();
+        QTest::qWait(500);
+    }
+
+    AppDatabase& database() { return app->workspace().storage().database(); }
+
+    testing::RunningApp running;
+    WorkspaceScopedApp* app = nullptr;
+};
+
+void BM_FirstPullApplyWindow(benchmark::State& state, OnScreen shown)
+{
+    feed();
+    windowTemplate();
+    PullStallCounters counters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<PullWindow>(shown);
+        state.ResumeTiming();
+        timedPull(state, window->database(), AppStorageLayout(window->running.libraryPath()), counters);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    counters.report(state);
+}
+BENCHMARK_CAPTURE(BM_FirstPullApplyWindow, workspace, OnScreen::workspace)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstPullApplyWindow, board, OnScreen::board)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The machine's own share of the stall: the same probe on an event loop that has nothing to do.
 void BM_IdleEventLoop(benchmark::State& state)
@@ -344,6 +507,10 @@ void BM_FirstPullApplyBareSql(benchmark::State& state)
 BENCHMARK(BM_FirstPullApplyBareSql)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 const bench::BenchmarkRatio firstPull{"first pull, apply only", "BM_FirstPullApply", "BM_FirstPullApplyBareSql", 1.5};
+const bench::BenchmarkRatio firstPullWorkspace{"first pull, workspace on screen", "BM_FirstPullApplyWindow/workspace",
+                                               "BM_FirstPullApplyBareSql", 1.5};
+const bench::BenchmarkRatio firstPullBoard{"first pull, board on screen", "BM_FirstPullApplyWindow/board",
+                                           "BM_FirstPullApplyBareSql", 1.5};
 
 } // namespace
 } // namespace quillory
