@@ -21,6 +21,9 @@ export QUILLORY_REQUIRE_KEYRING=1
 # The screen reader's walk runs on a virtual display and a private session bus of its own; here
 # one that cannot be started fails it instead of skipping it.
 export QUILLORY_REQUIRE_ACCESSIBILITY_BUS=1
+# The full-disk tests mount small file systems, which CI can (it runs as the superuser); here a
+# mount that fails fails them instead of skipping them.
+export QUILLORY_REQUIRE_SMALL_FILE_SYSTEM=1
 
 # A compiler cache keyed on paths relative to the checkout, so a fresh clone reuses what an earlier
 # run compiled from the same sources (debug builds would otherwise key on the working directory).

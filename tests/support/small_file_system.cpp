@@ -28,6 +28,11 @@ SmallFileSystem::SmallFileSystem(QString mountPoint, qint64 bytes)
     mounted_ = true;
 }
 
+bool SmallFileSystem::isRequired()
+{
+    return qEnvironmentVariableIntValue("QUILLORY_REQUIRE_SMALL_FILE_SYSTEM") == 1;
+}
+
 SmallFileSystem::~SmallFileSystem()
 {
     if (mounted_) {

@@ -12,6 +12,10 @@ namespace quillory::testing {
 class SmallFileSystem {
 public:
     SmallFileSystem(QString mountPoint, qint64 bytes);
+    // Where a full disk must be tested for real (QUILLORY_REQUIRE_SMALL_FILE_SYSTEM=1, as the
+    // project's test script sets; it runs as the superuser): a mount that fails then fails the
+    // test instead of skipping it.
+    static bool isRequired();
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -33,3 +37,13 @@ private:
 };
 
 } // namespace quillory::testing
+
+// In a test body, after making `disk`: where it could not be mounted the test fails when a full
+// disk must be tested here (SmallFileSystem::isRequired()), and is skipped with the reason otherwise.
+#define QUILLORY_SKIP_UNLESS_MOUNTED(disk)                                                                             \
+    do {                                                                                                               \
+        if (!(disk).isMounted()) {                                                                                     \
+            ASSERT_FALSE(::quillory::testing::SmallFileSystem::isRequired()) << (disk).whyNotMounted().toStdString();  \
+            GTEST_SKIP() << "a full disk cannot be made on this machine: " << (disk).whyNotMounted().toStdString();    \
+        }                                                                                                              \
+    } while (false)

@@ -2,11 +2,11 @@
 
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store_error.h"
+#include "infrastructure/storage/app_storage_exception.h"
+#include "infrastructure/storage/atomic_file_writer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -258,22 +258,12 @@ void JsonFilePreferenceStore::put(const QString& key, nlohmann::ordered_json val
 
 void JsonFilePreferenceStore::commit(nlohmann::ordered_json next)
 {
-    const auto fail = [this](const QString& reason) {
-        return PreferenceStoreError(QStringLiteral("The preferences could not be saved to %1: %2")
-                                        .arg(QDir::toNativeSeparators(filePath_), reason));
-    };
-    if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
-        throw fail(QStringLiteral("its directory cannot be created."));
-    }
-    // Replacing the file through QSaveFile means a crash mid-write never leaves half a file behind.
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw fail(file.errorString());
-    }
     const std::string text = next.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || !file.commit()) {
-        throw fail(file.errorString());
+    try {
+        // Whole or not at all: a full disk or a crash mid-write leaves the last good file.
+        AtomicFileWriter::writeBytes(QByteArray::fromStdString(text), filePath_);
+    } catch (const AppStorageException& failure) {
+        throw PreferenceStoreError(QStringLiteral("The preferences could not be saved. ") + failure.message());
     }
     values_ = std::move(next);
 }

@@ -9,9 +9,12 @@ class QCryptographicHash;
 namespace quillory {
 
 // Writes a whole file or nothing: the content goes to a temporary file beside the destination,
-// which replaces the destination only once it is complete. The destination's directory is
-// created when missing. Blocking; safe to call from any thread. Failures throw
-// AppStorageException.
+// which replaces the destination only once every byte is known to be in it (written unbuffered,
+// synced to the disk and its size confirmed). On any failure, a full disk included, the
+// destination keeps what it held. The destination's directory is created when missing. Every
+// file the program replaces whole is written through here. Blocking; safe to call from any
+// thread. Write failures throw FileWriteError (an AppStorageException carrying the errno); a
+// source that cannot be read throws AppStorageException.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = delete;

@@ -2,6 +2,7 @@
 
 #include "core/quillory_error.h"
 #include "infrastructure/storage/app_storage_exception.h"
+#include "infrastructure/storage/atomic_file_writer.h"
 #include "infrastructure/storage/blocking_file_work.h"
 #include "infrastructure/storage/posix_path.h"
 
@@ -83,18 +84,6 @@ void syncDirectory(const QString& directory)
     }
 }
 
-void writeDurably(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw AppStorageException(QStringLiteral("Could not write %1: %2.").arg(path, file.errorString()));
-    }
-    const bool written = file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written) {
-        throw AppStorageException(QStringLiteral("Could not write %1: %2.").arg(path, file.errorString()));
-    }
-}
-
 } // namespace
 
 LocalRestoreResetMarkerStore::LocalRestoreResetMarkerStore(const AppStorageLayout& layout)
@@ -169,7 +158,9 @@ void LocalRestoreResetMarkerStore::writeBlocking(const QString& markerFile, cons
     }
     const std::string text = marker.toJson().dump();
     const QString temporaryFile = temporaryPathOf(markerFile);
-    writeDurably(temporaryFile, QByteArray::fromStdString(text));
+    // The temporary file is complete before it is renamed, whatever the disk does: a full disk
+    // fails the write and leaves both the older marker and any temporary file as they were.
+    AtomicFileWriter::writeBytes(QByteArray::fromStdString(text), temporaryFile);
     replaceWith(temporaryFile, markerFile);
     syncDirectory(directory);
 }
