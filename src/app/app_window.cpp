@@ -1,7 +1,9 @@
 #include "app/app_window.h"
 
+#include "core/utils/unhandled_error_zone.h"
 #include "presentation/shared/accessibility/quillory_accessible_factory.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -67,6 +69,47 @@ void AppWindow::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void AppWindow::closeUnattended()
+{
+    closingUnattended_ = true;
+    close();
+}
+
+void AppWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closeCheck_ || closeApproved_ || closingUnattended_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closeChecking_) {
+        return;
+    }
+    closeChecking_ = true;
+    UnhandledErrorZone::guard(checkThenClose());
+}
+
+QCoro::Task<> AppWindow::checkThenClose()
+{
+    QPointer<AppWindow> self(this);
+    bool mayClose = true;
+    try {
+        QCoro::Task<bool> checking = closeCheck_();
+        mayClose = co_await std::move(checking);
+    } catch (...) {
+        // A check that fails must not keep the user from quitting; its failure is still told.
+        UnhandledErrorZone::report(std::current_exception());
+    }
+    if (!self) {
+        co_return;
+    }
+    closeChecking_ = false;
+    if (mayClose && !closingUnattended_) {
+        closeApproved_ = true;
+        close();
+    }
 }
 
 } // namespace quillory

@@ -1,12 +1,15 @@
 #include "app/quillory_app.h"
 
+#include "app/app_home.h"
 #include "app/application_scope.h"
+#include "app/storage_scoped_app.h"
 #include "application/services/library_access/library_access_source.h"
 #include "application/services/window_placement/window_mode_geometry_coordinator.h"
 #include "core/utils/app_logger.h"
 #include "infrastructure/preferences/preference_store.h"
 #include "presentation/workspace/guide/shortcut_guide_key_feed.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quillory {
@@ -45,6 +48,16 @@ QuilloryApp::QuilloryApp(Options options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
     new ShortcutGuideKeyFeed(scope_->shortcutGuideGesture(), *this, this);
+}
+
+QCoro::Task<bool> QuilloryApp::confirmClose()
+{
+    QPointer<StorageScopedApp> storage = shell_->home().storageScopedApp();
+    if (!storage) {
+        co_return true;
+    }
+    QCoro::Task<bool> confirming = storage->confirmClose();
+    co_return co_await std::move(confirming);
 }
 
 QuilloryApp::~QuilloryApp()

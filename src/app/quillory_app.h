@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +55,10 @@ public:
 
     ApplicationScope& scope() { return *scope_; }
     QuilloryAppShell& shell() { return *shell_; }
+
+    // Whether its window may close now: the library shown settles what it holds first, asking
+    // the user where it cannot (see StorageScopedApp::confirmClose). The window's close check.
+    QCoro::Task<bool> confirmClose();
 
 private:
     std::unique_ptr<ApplicationScope> scope_;

@@ -4,7 +4,11 @@
 #include "app/library_access_gate.h"
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
+#include "app/workspace_scope.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_save_failure_text.h"
 #include "application/services/library_access/library_access_source.h"
+#include "application/services/prompt_copy/plain_text_clipboard.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
@@ -13,6 +17,7 @@
 #include "presentation/app_shell/app_bootstrap_error_screen.h"
 #include "presentation/app_shell/app_loading_screen.h"
 #include "presentation/app_shell/library_file_moved_dialog.h"
+#include "presentation/app_shell/unsaved_text_question.h"
 #include "presentation/toast/show_app_toast.h"
 
 #include <QCoreApplication>
@@ -53,7 +58,7 @@ StorageScopedApp::StorageScopedApp(ApplicationScope& application, const AppStora
     }
     show(new AppLoadingScreen);
     openLibrary();
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &StorageScopedApp::shutDownWorkspace);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &StorageScopedApp::shutDown);
 }
 
 StorageScopedApp::~StorageScopedApp()
@@ -68,11 +73,126 @@ WorkspaceScope* StorageScopedApp::workspace() const
     return gate_ != nullptr ? gate_->workspace() : nullptr;
 }
 
-void StorageScopedApp::shutDownWorkspace()
+void StorageScopedApp::shutDown()
 {
     if (gate_ != nullptr) {
         gate_->shutDownWorkspace();
     }
+    writeBackBeforeQuit();
+}
+
+void StorageScopedApp::writeBackBeforeQuit()
+{
+    if (!opened_ || quitWithoutWriteBack_ || scope_->database().connection().isClosed()) {
+        return;
+    }
+    // The event loop has stopped: this runs to completion here, before the database goes with
+    // the scope and takes a library without a file with it.
+    QCoro::Task<std::optional<QString>> writing = writeBackForQuit();
+    QCoro::waitFor(std::move(writing));
+}
+
+QCoro::Task<std::optional<QString>> StorageScopedApp::writeBackForQuit()
+{
+    AppDatabase& database = scope_->database();
+    LogDetails details = LogDetails::object();
+    details["path"] = scope_->layout().databaseFilePath().toStdString();
+    try {
+        QCoro::Task<bool> checking = database.connection().fileHasMoved();
+        if (!co_await std::move(checking)) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<QString> writing = database.writeBack(LibraryWriteBackPlace::besideWhatIsThere);
+        const QString placed = co_await std::move(writing);
+        details["writtenTo"] = placed.toStdString();
+        if (placed == scope_->layout().databaseFilePath()) {
+            application_.logger().info(QStringLiteral("library written back before quitting"),
+                                       QStringLiteral("storage"), details);
+        } else {
+            application_.logger().warning(QStringLiteral("library written back beside the file now at its path"),
+                                          QStringLiteral("storage"), details);
+        }
+    } catch (...) {
+        const QString failure = exceptionText(std::current_exception());
+        application_.logger().error(QStringLiteral("library could not be written back before quitting"),
+                                    QStringLiteral("storage"), details, failure);
+        co_return failure;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> StorageScopedApp::confirmClose()
+{
+    QPointer<StorageScopedApp> self(this);
+    if (!opened_ || scope_->database().connection().isClosed()) {
+        co_return true;
+    }
+    QCoro::Task<bool> checking = scope_->database().connection().fileHasMoved();
+    const bool moved = co_await std::move(checking);
+    if (!self) {
+        co_return true;
+    }
+    bool writeBack = false;
+    if (moved) {
+        const QString message = self->scope_->database().connection().movedFileMessage().value_or(
+            QStringLiteral("The library file %1 is no longer there.").arg(self->scope_->layout().databaseFilePath()));
+        QCoro::Task<LibraryFileMovedDialog::QuitAnswer> asking =
+            LibraryFileMovedDialog::askBeforeQuitting(self, message);
+        const LibraryFileMovedDialog::QuitAnswer answer = co_await std::move(asking);
+        if (!self || answer == LibraryFileMovedDialog::QuitAnswer::cancel) {
+            co_return false;
+        }
+        writeBack = answer == LibraryFileMovedDialog::QuitAnswer::writeBack;
+    }
+    // The composer's text first: once the library is written back its connection is closed.
+    if (WorkspaceScope* workspace = self->workspace()) {
+        QCoro::Task<UnwrittenTextSafety> securing = workspace->editor().secureUnwrittenText();
+        const UnwrittenTextSafety safety = co_await std::move(securing);
+        if (!self) {
+            co_return false;
+        }
+        if (!safety.isSafe) {
+            QCoro::Task<UnsavedTextQuestion::Answer> asking = UnsavedTextQuestion::ask(self, safety.cause);
+            const UnsavedTextQuestion::Answer answer = co_await std::move(asking);
+            if (!self) {
+                co_return false;
+            }
+            if (answer == UnsavedTextQuestion::Answer::copyText) {
+                if (WorkspaceScope* shown = self->workspace()) {
+                    shown->plainTextClipboard().setText(safety.text);
+                    showAppToast(self.data(), QStringLiteral("Your text is on the clipboard."), AppToastTone::info);
+                }
+                co_return false;
+            }
+            if (answer == UnsavedTextQuestion::Answer::cancel) {
+                co_return false;
+            }
+            LogDetails details = LogDetails::object();
+            details["characters"] = safety.text.size();
+            self->application_.logger().warning(QStringLiteral("quit with text that could not be saved"),
+                                                QStringLiteral("storage"), details, safety.cause);
+        }
+    }
+    if (writeBack) {
+        QCoro::Task<std::optional<QString>> writing = self->writeBackForQuit();
+        const std::optional<QString> failure = co_await std::move(writing);
+        if (!self) {
+            co_return false;
+        }
+        if (failure) {
+            showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + *failure,
+                         AppToastTone::error);
+            co_return false;
+        }
+    }
+    self->quitWithoutWriteBack_ = moved && !writeBack;
+    if (self->quitWithoutWriteBack_) {
+        LogDetails details = LogDetails::object();
+        details["path"] = self->scope_->layout().databaseFilePath().toStdString();
+        self->application_.logger().warning(QStringLiteral("quit without writing the library back"),
+                                            QStringLiteral("storage"), details);
+    }
+    co_return true;
 }
 
 void StorageScopedApp::show(QWidget* screen)
@@ -108,6 +228,7 @@ void StorageScopedApp::openLibrary()
         } else {
             connect(&self->scope_->database().connection(), &DatabaseConnection::fileMoved, self.data(),
                     &StorageScopedApp::offerWriteBack);
+            self->opened_ = true;
             self->gate_ = new LibraryAccessGate(self->application_, *self->scope_, self->localDataGeneration_,
                                                 self->onReloadLocalData_);
             self->show(self->gate_);
@@ -119,42 +240,64 @@ void StorageScopedApp::openLibrary()
 
 void StorageScopedApp::offerWriteBack(const QString& message)
 {
-    const QString databasePath = scope_->layout().databaseFilePath();
     LogDetails details = LogDetails::object();
-    details["path"] = databasePath.toStdString();
+    details["path"] = scope_->layout().databaseFilePath().toStdString();
     application_.logger().error(QStringLiteral("library file moved while open"), QStringLiteral("storage"), details,
                                 message);
-    UnhandledErrorZone::guard([](QPointer<StorageScopedApp> self, QString message,
-                                 LogDetails details) -> QCoro::Task<> {
-        QCoro::Task<bool> asking = LibraryFileMovedDialog::ask(self.data(), message);
-        const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed) {
-            co_return;
-        }
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<> writing = self->scope_->database().writeBack();
-            co_await std::move(writing);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self) {
-            co_return;
-        }
-        if (failure) {
-            self->application_.logger().error(QStringLiteral("library could not be written back"),
-                                              QStringLiteral("storage"), details, exceptionText(failure));
-            showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + exceptionText(failure),
+    UnhandledErrorZone::guard(writeBackNow(message));
+}
+
+QCoro::Task<> StorageScopedApp::writeBackNow(QString message)
+{
+    QPointer<StorageScopedApp> self(this);
+    LogDetails details = LogDetails::object();
+    details["path"] = scope_->layout().databaseFilePath().toStdString();
+    QCoro::Task<bool> asking = LibraryFileMovedDialog::ask(this, message);
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed || self->scope_->database().connection().isClosed()) {
+        co_return;
+    }
+    // What the composer holds cannot reach this library any more: it is kept first, and the
+    // workspace built over the written-back library writes it in. Without a place for it, the
+    // library stays open and the text in the composer.
+    if (WorkspaceScope* workspace = self->workspace()) {
+        if (const std::exception_ptr failure =
+                workspace->editor().keepUnwrittenText(UnsavedTextOccasion::libraryWriteBack)) {
+            showAppToast(self.data(),
+                         QStringLiteral("Unable to write the library back: your text could not be kept first: %1.")
+                             .arg(EditorSaveFailureText::causeOf(failure)),
                          AppToastTone::error);
             co_return;
         }
-        self->application_.logger().info(QStringLiteral("library written back"), QStringLiteral("storage"), details);
-        // The old connection is closed, so everything over the library is built anew, once this
-        // call has returned.
-        if (self->onReloadLocalData_) {
-            QTimer::singleShot(0, QCoreApplication::instance(), self->onReloadLocalData_);
-        }
-    }(this, message, details));
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> writing = self->scope_->database().writeBack();
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        self->application_.logger().error(QStringLiteral("library could not be written back"),
+                                          QStringLiteral("storage"), details, exceptionText(failure));
+        showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + exceptionText(failure),
+                     AppToastTone::error);
+        co_return;
+    }
+    self->application_.logger().info(QStringLiteral("library written back"), QStringLiteral("storage"), details);
+    // Whatever was typed while the copy was made; the first copy stands if this one fails.
+    if (WorkspaceScope* workspace = self->workspace()) {
+        workspace->editor().keepUnwrittenText(UnsavedTextOccasion::libraryWriteBack);
+    }
+    showAppToast(self.data(), QStringLiteral("The library was written back."), AppToastTone::success);
+    // The old connection is closed, so everything over the library is built anew, once this
+    // call has returned.
+    if (self->onReloadLocalData_) {
+        QTimer::singleShot(0, QCoreApplication::instance(), self->onReloadLocalData_);
+    }
 }
 
 } // namespace quillory

@@ -12,8 +12,22 @@
 //                             "toast: <text>", then "typed"
 //   typing_session look       prints "toast: <text>" for each toast shown in the first seconds,
 //                             then "composer: <text>", then "ready"
+//   typing_session commands   opens a new task, prints "ready" and every toast as "toast: <text>",
+//                             then obeys one command per line on its standard input:
+//                               type <text>     types the text at the end of the composer and waits
+//                                               for the autosave: "typed saved" or "typed unsaved"
+//                               paste <n>       pastes n long lines that need new room in the
+//                                               library's files: "pasted"
+//                               new-task        opens another new task: "new task"
+//                               close           closes the window as the user does; a question it
+//                                               asks is printed as "question: <name>: <text>"
+//                               wait-alert      waits for the library-file alert: "alert: <text>"
+//                               answer <name>   clicks the button named so in the open dialog:
+//                                               "answered"
+//                               wait-reload     waits for the workspace built anew: "reloaded"
+//                               composer        "composer: <text>" and "saved: yes" or "saved: no"
 // In every mode, a signal's quit prints "quitting: <composer text>" and "closed" before the window
-// closes.
+// closes, and any quit prints "quit" once the application starts quitting.
 #include "app/app_window.h"
 #include "app/quillory_app.h"
 #include "app/startup/quillory_application.h"
@@ -31,8 +45,11 @@
 #include "presentation/toast/app_toast_controller.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -168,6 +185,119 @@ QCoro::Task<> look(WorkspaceScopedApp& workspace)
     say(QStringLiteral("ready"));
 }
 
+// The message box with this object name that is on screen, or none.
+QMessageBox* shownMessageBox(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && (name.isEmpty() || box->objectName() == name)) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<QMessageBox*> waitForMessageBox(QString name, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (QMessageBox* box = shownMessageBox(name)) {
+            co_return box;
+        }
+        co_await pause(50);
+    }
+    co_return nullptr;
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+WorkspaceScopedApp* currentWorkspace(StartupSequence& startup)
+{
+    return startup.window() != nullptr
+               ? startup.window()->findChild<WorkspaceScopedApp*>(QStringLiteral("workspaceScopedApp"))
+               : nullptr;
+}
+
+QCoro::Task<> obeyCommands(StartupSequence& startup, QPointer<ComposerTextEditor> editor)
+{
+    printToasts();
+    say(QStringLiteral("ready"));
+    while (!quitting) {
+        QCoro::Task<QByteArray> reading = nextCommand();
+        const QString command = QString::fromUtf8(co_await std::move(reading));
+        if (command.isEmpty()) {
+            // The input ended (or a blank line): nothing to do until the quit.
+            co_await pause(200);
+            continue;
+        }
+        QPointer<WorkspaceScopedApp> workspace = currentWorkspace(startup);
+        if (command.startsWith(QStringLiteral("type ")) && editor != nullptr && workspace != nullptr) {
+            editor->moveCursor(QTextCursor::End);
+            editor->insertPlainText(command.mid(5));
+            ConversationEditorService& service = workspace->controller().editor();
+            for (int waited = 0; waited < 3000 && service.session().hasUnwrittenText(); waited += 50) {
+                co_await pause(50);
+            }
+            say(service.session().hasUnwrittenText() ? QStringLiteral("typed unsaved") : QStringLiteral("typed saved"));
+        } else if (command.startsWith(QStringLiteral("paste ")) && editor != nullptr) {
+            const int lines = command.mid(6).toInt();
+            for (int line = 0; line < lines && editor != nullptr; ++line) {
+                editor->insertPlainText(QStringLiteral(" Typed while the disk is full: ") +
+                                        QString(600, QLatin1Char('x')));
+                co_await pause(20);
+            }
+            co_await pause(1500);
+            say(QStringLiteral("pasted"));
+        } else if (command == QStringLiteral("new-task") && workspace != nullptr) {
+            QCoro::Task<ComposerTextEditor*> opening = newTaskComposer(*workspace);
+            editor = co_await std::move(opening);
+            say(QStringLiteral("new task"));
+        } else if (command == QStringLiteral("close") && startup.window() != nullptr) {
+            startup.window()->close();
+            QCoro::Task<QMessageBox*> asking = waitForMessageBox(QString(), 5000);
+            if (QMessageBox* box = co_await std::move(asking)) {
+                say(QStringLiteral("question: %1: %2").arg(box->objectName(), oneLine(box->text())));
+            }
+        } else if (command == QStringLiteral("wait-alert")) {
+            QCoro::Task<QMessageBox*> asking = waitForMessageBox(QStringLiteral("libraryFileMovedDialog"), 30000);
+            QMessageBox* box = co_await std::move(asking);
+            say(box != nullptr ? QStringLiteral("alert: ") + oneLine(box->text()) : QStringLiteral("no alert"));
+        } else if (command.startsWith(QStringLiteral("answer "))) {
+            QMessageBox* box = shownMessageBox(QString());
+            auto* button = box != nullptr ? box->findChild<QPushButton*>(command.mid(7)) : nullptr;
+            if (button == nullptr) {
+                say(QStringLiteral("no such answer"));
+                continue;
+            }
+            button->click();
+            say(QStringLiteral("answered"));
+        } else if (command == QStringLiteral("wait-reload")) {
+            // Against the workspace last shown: the reload may have come before this command.
+            bool reloaded = false;
+            for (int waited = 0; waited < 30000 && !reloaded; waited += 50) {
+                WorkspaceScopedApp* now = currentWorkspace(startup);
+                reloaded = now != nullptr && now != shownWorkspaceApp.data() && now->controller().isReady();
+                if (!reloaded) {
+                    co_await pause(50);
+                }
+            }
+            // The text kept meanwhile goes back into its prompt once the new workspace has started.
+            co_await pause(1500);
+            shownWorkspaceApp = currentWorkspace(startup);
+            editor = startup.window()->findChild<ComposerTextEditor*>(QStringLiteral("composerTextEditor"));
+            say(reloaded ? QStringLiteral("reloaded") : QStringLiteral("not reloaded"));
+        } else if (command == QStringLiteral("composer") && workspace != nullptr) {
+            const PromptSession& session = workspace->controller().editor().session();
+            say(QStringLiteral("composer: ") + session.composer().text());
+            say(session.hasUnwrittenText() ? QStringLiteral("saved: no") : QStringLiteral("saved: yes"));
+        } else {
+            say(QStringLiteral("cannot ") + command);
+        }
+    }
+}
+
 // What the composer holds when the quit starts is what the library must hold afterwards.
 void reportQuit()
 {
@@ -199,6 +329,8 @@ QCoro::Task<> act(StartupSequence& startup, QString mode)
     }
     if (mode == QStringLiteral("disk-full")) {
         co_await typeOntoAFullDisk(*workspace, editor);
+    } else if (mode == QStringLiteral("commands")) {
+        co_await obeyCommands(startup, editor);
     } else {
         co_await typeUntilQuit(editor);
     }
@@ -217,6 +349,7 @@ int main(int argc, char** argv)
     quillory::StartupSequence startup(quillory::StartupSequence::platform());
     quillory::QuitSignalWatcher quitSignals(quillory::AppLogger::instance(), [&startup] { return startup.window(); });
     QObject::connect(&quitSignals, &quillory::QuitSignalWatcher::quitStarted, &quillory::reportQuit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { quillory::say(QStringLiteral("quit")); });
     auto starting = startup.run();
     auto acting = quillory::act(startup, mode);
     const int exitCode = quillory::QuilloryApplication::exec();

@@ -1,10 +1,10 @@
 #include "app/startup/quit_signal_watcher.h"
 
+#include "app/app_window.h"
 #include "core/utils/app_logger.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -60,7 +60,7 @@ QString signalName(int signalNumber)
 
 } // namespace
 
-QuitSignalWatcher::QuitSignalWatcher(AppLogger& logger, std::function<QWidget*()> window, QObject* parent)
+QuitSignalWatcher::QuitSignalWatcher(AppLogger& logger, std::function<AppWindow*()> window, QObject* parent)
     : QObject(parent)
     , logger_(logger)
     , window_(std::move(window))
@@ -102,8 +102,8 @@ void QuitSignalWatcher::takeSignal()
     details["signal"] = signalName(signalNumber).toStdString();
     logger_.info(QStringLiteral("quit requested by a signal"), QStringLiteral("app"), details);
     emit quitStarted(signalNumber);
-    if (QWidget* window = window_ ? window_() : nullptr; window != nullptr && window->isVisible()) {
-        window->close();
+    if (AppWindow* window = window_ ? window_() : nullptr; window != nullptr && window->isVisible()) {
+        window->closeUnattended();
     }
     // Closing the last window quits too; this covers a window not yet made or already hidden.
     QCoreApplication::quit();

@@ -5,15 +5,17 @@
 #include <functional>
 
 class QSocketNotifier;
-class QWidget;
 
 namespace quillory {
 
 class AppLogger;
+class AppWindow;
 
 // Turns SIGTERM (a session logging out, `kill`) and SIGINT (Ctrl+C in a terminal) into the same
 // orderly quit as closing the window: the window closes, the application quits with it and every
 // scope writes what it holds (the view state, the typing of the last 400 ms) on the way out.
+// Nobody is there to answer a question, so the window closes unattended: whatever a question would
+// have settled is settled the safe way (a library without its file is written back).
 // Before the window exists, the event loop just ends.
 //
 // A signal handler may do next to nothing, so it only writes the signal's number into a pipe;
@@ -25,7 +27,7 @@ class QuitSignalWatcher final : public QObject {
 
 public:
     // `window` names the window that a signal closes, or none before start-up has made it.
-    QuitSignalWatcher(AppLogger& logger, std::function<QWidget*()> window, QObject* parent = nullptr);
+    QuitSignalWatcher(AppLogger& logger, std::function<AppWindow*()> window, QObject* parent = nullptr);
     ~QuitSignalWatcher() override;
     QuitSignalWatcher(const QuitSignalWatcher&) = delete;
     QuitSignalWatcher& operator=(const QuitSignalWatcher&) = delete;
@@ -41,7 +43,7 @@ private:
     void takeSignal();
 
     AppLogger& logger_;
-    std::function<QWidget*()> window_;
+    std::function<AppWindow*()> window_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -133,6 +133,7 @@ QCoro::Task<> StartupSequence::runSteps()
     options.timers = dependencies_.timers;
     app_ = new QuilloryApp(std::move(options));
     window_->setRootView(app_);
+    window_->setCloseCheck([app = app_] { return app->confirmClose(); });
     window_->showPlaced();
     if (recoveryNotice) {
         AppToastController::instance().show(*recoveryNotice, kRecoveryNoticeMs);

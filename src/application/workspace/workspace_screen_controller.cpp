@@ -175,10 +175,11 @@ QCoro::Task<> WorkspaceScreenController::start()
     // After the saved view state, which the stored grouping choices override.
     sidebarControls_->restorePreferences();
     // Last, so that the prompt holding text kept at the last quit is the one left open.
-    QCoro::Task<bool> restoring = editor_.restoreUnsavedText();
-    const bool restored = co_await std::move(restoring);
-    if (restored && !self.isNull() && !isDisposed_) {
-        emit unsavedTextRestored();
+    QCoro::Task<UnsavedTextRestore> restoring = editor_.restoreUnsavedText();
+    const UnsavedTextRestore restored = co_await std::move(restoring);
+    const std::optional<QString> notice = restored.notice();
+    if (notice && !self.isNull() && !isDisposed_) {
+        emit unsavedTextNotice(*notice, restored.result == UnsavedTextRestore::Result::unreadable);
     }
 }
 

@@ -211,8 +211,9 @@ public:
 
 signals:
     void changed();
-    // Text that could not be saved when the program last closed is back in its prompt and saved.
-    void unsavedTextRestored();
+    // Text kept outside the library (at the last quit, or while the library was written back) is
+    // in it again, or its file could not be read: what the user is told, and whether it went wrong.
+    void unsavedTextNotice(const QString& message, bool isProblem);
 
 private:
     void handleEditorSelectionChanged();

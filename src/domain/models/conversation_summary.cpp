@@ -6,7 +6,12 @@ namespace quillory {
 
 QString ConversationSummary::explicitTitleOrFallback() const
 {
-    const QString title = rawTitle ? TextNormalizer::trim(*rawTitle) : QString();
+    return titleOrFallback(rawTitle);
+}
+
+QString ConversationSummary::titleOrFallback(const std::optional<QString>& storedTitle)
+{
+    const QString title = storedTitle ? TextNormalizer::trim(*storedTitle) : QString();
     return title.isEmpty() ? QStringLiteral("Untitled task") : title;
 }
 

@@ -18,6 +18,8 @@ struct ConversationSummary : ConversationListFields, ConversationChronologyMixin
 
     // The stored title without surrounding white space, or "Untitled task" when that leaves nothing.
     QString explicitTitleOrFallback() const;
+    // The same rule for any stored task title.
+    static QString titleOrFallback(const std::optional<QString>& storedTitle);
 
     bool operator==(const ConversationSummary&) const = default;
 };

@@ -49,9 +49,9 @@ QCoro::Task<> AppDatabase::close()
     return connection_->close();
 }
 
-QCoro::Task<> AppDatabase::writeBack()
+QCoro::Task<QString> AppDatabase::writeBack(LibraryWriteBackPlace place)
 {
-    return connection_->writeBack();
+    return connection_->writeBack(place);
 }
 
 } // namespace quillory

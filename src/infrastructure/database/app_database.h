@@ -70,9 +70,9 @@ public:
     QCoro::Task<> checkpoint();
     // Statements issued afterwards fail.
     QCoro::Task<> close();
-    // After the connection's fileMoved(): the open library back at its path, then closed (see
-    // DatabaseConnection::writeBack).
-    QCoro::Task<> writeBack();
+    // After the connection's fileMoved(): the open library back at its path (or beside it), then
+    // closed; answers where it is (see DatabaseConnection::writeBack).
+    QCoro::Task<QString> writeBack(LibraryWriteBackPlace place = LibraryWriteBackPlace::replacingWhatIsThere);
 
 private:
     std::unique_ptr<DatabaseConnection> connection_;

@@ -186,18 +186,42 @@ QCoro::Task<> DatabaseConnection::close()
     }
 }
 
-QCoro::Task<> DatabaseConnection::writeBack()
+QCoro::Task<bool> DatabaseConnection::fileHasMoved()
+{
+    if (closed_ || !worker_) {
+        co_return false;
+    }
+    auto moved = std::make_shared<bool>(false);
+    DatabaseWorker* worker = worker_.get();
+    DatabaseJobAwaiter asked([worker, moved](JobCompletion done) {
+        worker->post([worker, moved, done = std::move(done)]() mutable {
+            try {
+                // Asking for the connection is what notices a move no job has met yet.
+                worker->connection();
+                *moved = worker->movedFileFailure() != nullptr;
+            } catch (...) {
+                // A library that never opened, or one closed meanwhile, has nothing to lose.
+            }
+            complete(std::move(done), nullptr);
+        });
+    });
+    co_await asked;
+    co_return *moved;
+}
+
+QCoro::Task<QString> DatabaseConnection::writeBack(LibraryWriteBackPlace place)
 {
     if (closed_ || !worker_) {
         throw StateError(QStringLiteral("The database is closed."));
     }
     QPointer<DatabaseConnection> self(this);
     DatabaseWorker* worker = worker_.get();
-    DatabaseJobAwaiter written([worker](JobCompletion done) {
-        worker->post([worker, done = std::move(done)]() mutable {
+    auto placed = std::make_shared<QString>();
+    DatabaseJobAwaiter written([worker, place, placed](JobCompletion done) {
+        worker->post([worker, place, placed, done = std::move(done)]() mutable {
             std::exception_ptr failure;
             try {
-                worker->writeBackAndClose();
+                *placed = worker->writeBackAndClose(place == LibraryWriteBackPlace::replacingWhatIsThere);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -209,6 +233,7 @@ QCoro::Task<> DatabaseConnection::writeBack()
         self->closed_ = true;
         self->worker_.reset();
     }
+    co_return *placed;
 }
 
 } // namespace quillory

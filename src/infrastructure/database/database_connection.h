@@ -25,6 +25,10 @@ namespace quillory {
 
 class DatabaseWorker;
 
+// Where a library whose file went is written back: over whatever the path names now (the user
+// chose to), or beside a file found there, which is someone's and kept.
+enum class LibraryWriteBackPlace { replacingWhatIsThere, besideWhatIsThere };
+
 // The main thread's handle on one SQLite file. Every statement goes to the connection's single
 // worker thread, which owns the SQLite handle and serves jobs one at a time in the order they were
 // issued; nothing here blocks the calling thread. Results, failures and change announcements come
@@ -73,10 +77,16 @@ public:
 
     // The sentence of fileMoved() once the path no longer names the open file; none before.
     const std::optional<QString>& movedFileMessage() const { return movedFileMessage_; }
-    // After fileMoved(): writes the open library to its path again, in place of whatever is there
-    // now, and closes the connection (jobs issued afterwards fail). Everything committed before
-    // the move was noticed is in it. On failure the connection stays open and the path unchanged.
-    QCoro::Task<> writeBack();
+    // Whether the path no longer names the open file, asked of the worker behind the jobs already
+    // issued (a move no job has met yet is noticed, and fileMoved() follows). False once closed,
+    // or when the library never opened.
+    QCoro::Task<bool> fileHasMoved();
+    // After fileMoved(): writes the open library to its path again and closes the connection (jobs
+    // issued afterwards fail); answers where the library is now. Everything committed before the
+    // move was noticed is in it. With besideWhatIsThere, a file at the path now is left alone and
+    // the library goes beside it under a name of its own. On a failure of the copy the connection
+    // stays open and the path unchanged.
+    QCoro::Task<QString> writeBack(LibraryWriteBackPlace place = LibraryWriteBackPlace::replacingWhatIsThere);
 
     // The callback forms under read() and write(), for callers that are not coroutines (watches).
     void enqueue(WorkerJob work, JobCompletion done);

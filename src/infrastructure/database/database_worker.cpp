@@ -58,6 +58,16 @@ void flushToDisk(const QString& path)
     ::close(descriptor);
 }
 
+// The renames into the directory must be on the disk too.
+void flushDirectory(const QString& directory)
+{
+    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 DatabaseWorker::DatabaseWorker(const QString& path, DatabaseConnectionSetup setup, FileMovedCallback onFileMoved)
@@ -126,7 +136,7 @@ void DatabaseWorker::removeOwnLogFiles()
     removeIfStill(path_ + kIndexSuffix, ownIndex_);
 }
 
-void DatabaseWorker::writeBackAndClose()
+QString DatabaseWorker::writeBackAndClose(bool replacing)
 {
     SqliteConnection& connection = this->connection();
     if (!movedFailure_) {
@@ -144,16 +154,74 @@ void DatabaseWorker::writeBackAndClose()
     }
     connection.keepWriteAheadLogOnClose();
     closeConnection();
+    if (!replacing) {
+        const QString placed = placeBesideAnyFileAtPath(copy);
+        if (placed != path_) {
+            return placed;
+        }
+    } else {
+        removeLogsBesidePath();
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path_).constData()) != 0) {
+            throw AppStorageException(QStringLiteral("Could not put the library back at %1: %2. It is kept at %3.")
+                                          .arg(QDir::toNativeSeparators(path_),
+                                               QString::fromLocal8Bit(std::strerror(errno)),
+                                               QDir::toNativeSeparators(copy)));
+        }
+    }
+    flushDirectory(file.absolutePath());
+    return path_;
+}
+
+void DatabaseWorker::removeLogsBesidePath() const
+{
     // Whatever log is beside the path now belongs to the file being replaced (or to the old
     // handle's file); replayed onto the copy it would damage it.
     for (const QString& suffix : {kLogSuffix, kIndexSuffix, QStringLiteral("-journal")}) {
         QFile::remove(path_ + suffix);
     }
-    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path_).constData()) != 0) {
-        throw AppStorageException(
-            QStringLiteral("Could not put the library back at %1: %2")
-                .arg(QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString DatabaseWorker::placeBesideAnyFileAtPath(const QString& copy) const
+{
+    // A file at the path is someone's (another library put there meanwhile): never replaced, and
+    // its logs are its own. Only an empty path is taken, its orphaned logs removed first.
+    if (!QFileInfo::exists(path_)) {
+        removeLogsBesidePath();
+        if (renameWithoutReplacing(copy, path_)) {
+            return path_;
+        }
     }
+    const QFileInfo file(path_);
+    const QString stem = file.completeBaseName();
+    const QString extension = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int number = 1;; ++number) {
+        const QString label =
+            number == 1 ? QStringLiteral(" (written back)") : QStringLiteral(" (written back %1)").arg(number);
+        const QString candidate = file.absolutePath() + QLatin1Char('/') + stem + label + extension;
+        if (renameWithoutReplacing(copy, candidate)) {
+            flushDirectory(file.absolutePath());
+            return candidate;
+        }
+    }
+}
+
+bool DatabaseWorker::renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    // A file system without the flag: a check and a rename, which only a race could defeat.
+    if (errno == EINVAL && !QFileInfo::exists(to) && ::rename(source.constData(), target.constData()) == 0) {
+        return true;
+    }
+    throw AppStorageException(QStringLiteral("Could not put the library at %1: %2. It is kept at %3.")
+                                  .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno)),
+                                       QDir::toNativeSeparators(from)));
 }
 
 void DatabaseWorker::open()

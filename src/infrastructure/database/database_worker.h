@@ -46,9 +46,11 @@ public:
     // file; null while it does.
     std::exception_ptr movedFileFailure() const { return movedFailure_; }
     // Worker thread only. Once the file has moved: writes the open library to a new file beside the
-    // path, closes the handle, and puts the new file in the path's place (with no log beside it).
-    // Throws, the handle still open, when the copy cannot be made.
-    void writeBackAndClose();
+    // path, closes the handle, and puts the new file in the path's place (with no log beside it);
+    // with `replacing` false, a file at the path now is kept and the library goes beside it under
+    // a name of its own. Answers where the library is now. Throws, the handle still open, when the
+    // copy cannot be made.
+    QString writeBackAndClose(bool replacing);
 
     const QString& path() const { return path_; }
 
@@ -63,6 +65,12 @@ private:
     void open();
     void noticeMove();
     void removeOwnLogFiles();
+    void removeLogsBesidePath() const;
+    // Moves `copy` to the path when nothing is there, else beside it as "<name> (written back).<ext>"
+    // (numbered when taken); answers where it went.
+    QString placeBesideAnyFileAtPath(const QString& copy) const;
+    // False when `to` exists; throws when the rename fails otherwise.
+    static bool renameWithoutReplacing(const QString& from, const QString& to);
 
     const QString path_;
     const DatabaseConnectionSetup setup_;

@@ -110,12 +110,10 @@ void WorkspaceScreen::connectSaveNotices()
     // The first failed save says why, once; the composer's badge says "Not saved" until one works.
     connect(&controller_.editor().autosave().saveStatus(), &EditorSaveStatus::failingStarted, this,
             [this](const QString& reason) { showAppToast(this, reason, AppToastTone::error); });
-    connect(&controller_, &WorkspaceScreenController::unsavedTextRestored, this, [this] {
-        showAppToast(this,
-                     QStringLiteral("Text that could not be saved when Quillory last closed is back in its prompt "
-                                    "and saved."),
-                     AppToastTone::success);
-    });
+    connect(&controller_, &WorkspaceScreenController::unsavedTextNotice, this,
+            [this](const QString& message, bool isProblem) {
+                showAppToast(this, message, isProblem ? AppToastTone::error : AppToastTone::success);
+            });
 }
 
 void WorkspaceScreen::connectDialogs()

@@ -3,7 +3,9 @@
 #include "application/services/editor/editor_save_status.h"
 #include "infrastructure/storage/unsaved_text_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quillory::testing {
 namespace {
@@ -132,7 +134,16 @@ TEST_F(UnsavedTextTest, TextThatCouldNotBeSavedAtQuitIsKeptAndTheNextStartPutsIt
 
         startEditor(kPushAddress);
         runToCompletion(editor().initialize());
-        EXPECT_TRUE(runToCompletion(editor().restoreUnsavedText()));
+        const UnsavedTextRestore restored = runToCompletion(editor().restoreUnsavedText());
+        if (kind == Prompt::taskGone) {
+            EXPECT_EQ(restored.result, UnsavedTextRestore::Result::savedIntoNewTask);
+            // Where the text went is said by name.
+            EXPECT_EQ(restored.notice().value_or(QString()),
+                      QStringLiteral("Text that could not be saved when Quillory last closed was saved into a new "
+                                     "task \"Untitled task\"."));
+        } else {
+            EXPECT_EQ(restored.result, UnsavedTextRestore::Result::backInItsPrompt);
+        }
 
         EXPECT_EQ(library_.scalar(QStringLiteral("SELECT COUNT(*) FROM dialogs WHERE draft_text = ?"), {typed}), 1);
         if (kind != Prompt::taskGone) {
@@ -159,12 +170,82 @@ TEST_F(UnsavedTextTest, AStartThatStillCannotSaveKeepsTheTextForTheNextOne)
 
     startEditor(kPushAddress);
     runToCompletion(editor().initialize());
-    EXPECT_FALSE(runToCompletion(editor().restoreUnsavedText()));
+    EXPECT_EQ(runToCompletion(editor().restoreUnsavedText()).result, UnsavedTextRestore::Result::nothing);
     EXPECT_EQ(editor().session().composer().text(), typed);
     runToCompletion(workspace_->shutdown());
 
     ASSERT_TRUE(store().read().has_value());
     EXPECT_EQ(store().read()->text, typed);
+}
+
+// A kept file that holds nothing readable (written empty by a full disk, cut short, damaged) used
+// to be passed over in silence and left in the way. It may hold the user's words: it is moved
+// aside, and the start says so and where it went.
+TEST_F(UnsavedTextTest, AKeptFileThatCannotBeReadIsReportedAndKeptAside)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("{\"conversationId\": \"c\", \"text\": \"cut sh"),
+                                      QByteArray("{\"something\": \"else\"}")}) {
+        SCOPED_TRACE(content.toStdString());
+        startEditor(kPushAddress);
+        const QString path = store().filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QStringList logged;
+        AppLogger::instance().setConsolePrinter([&logged](const QString& line) { logged << line; });
+        runToCompletion(editor().initialize());
+
+        const UnsavedTextRestore restored = runToCompletion(editor().restoreUnsavedText());
+
+        EXPECT_EQ(restored.result, UnsavedTextRestore::Result::unreadable);
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_TRUE(QFile::exists(restored.unreadableFilePath)) << restored.unreadableFilePath.toStdString();
+        QFile aside(restored.unreadableFilePath);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), content) << "kept as it was";
+        EXPECT_TRUE(restored.notice().value_or(QString()).contains(restored.unreadableFilePath));
+        EXPECT_EQ(logged.filter(QStringLiteral("kept text could not be read")).size(), 1);
+        runToCompletion(workspace_->shutdown());
+        QFile::remove(restored.unreadableFilePath);
+    }
+}
+
+// Before the window closes the text gets one more chance at the library, then the kept file; only
+// when both fail is the user asked, with the cause and the text to copy.
+TEST_F(UnsavedTextTest, BeforeTheWindowClosesTextIsWrittenOrKeptOrReportedUnsafe)
+{
+    const QString task = createTask();
+    const QString stored = insertPrompt(task, QStringLiteral("stored"));
+    runToCompletion(editor().selectConversation(ConversationId(task)));
+
+    type(QStringLiteral("written at the close"));
+    EXPECT_TRUE(runToCompletion(editor().secureUnwrittenText()).isSafe);
+    EXPECT_EQ(prompt(stored)->draftText, QStringLiteral("written at the close"));
+    EXPECT_FALSE(QFile::exists(store().filePath()));
+
+    fillTheDisk(true);
+    const QString typed = longText('k');
+    type(typed);
+    EXPECT_TRUE(runToCompletion(editor().secureUnwrittenText()).isSafe);
+    ASSERT_TRUE(store().read().has_value());
+    EXPECT_EQ(store().read()->text, typed);
+
+    // Nowhere to keep it: the kept file's folder cannot be made.
+    store().discard();
+    const QString folder = QFileInfo(store().filePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    type(typed + QStringLiteral(" and more"));
+    const UnwrittenTextSafety safety = runToCompletion(editor().secureUnwrittenText());
+    EXPECT_FALSE(safety.isSafe);
+    EXPECT_EQ(safety.text, typed + QStringLiteral(" and more"));
+    EXPECT_FALSE(safety.cause.isEmpty());
+    QFile::remove(folder);
+    fillTheDisk(false);
 }
 
 } // namespace

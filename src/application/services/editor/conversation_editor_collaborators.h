@@ -46,7 +46,8 @@ struct ConversationEditorCollaborators {
     // dispatcher, autosaves record no prompt mutations for sync; the search index is kept all
     // the same.
     QString syncPushAddress;
-    // Where text that cannot be written at quit is kept for the next start; none keeps nothing.
+    // Where text that the library cannot take is kept for the next start (or for the workspace
+    // over a library written back); none keeps nothing.
     const UnsavedTextStore* unsavedText = nullptr;
 };
 

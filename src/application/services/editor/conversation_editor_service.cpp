@@ -12,6 +12,7 @@
 #include "application/services/editor/editor_project_operations.h"
 #include "application/services/editor/editor_prompt_lifecycle_operations.h"
 #include "application/services/editor/editor_prompt_operations.h"
+#include "application/services/editor/editor_save_failure_text.h"
 #include "application/services/editor/entity_hard_delete_rule.h"
 #include "application/services/editor/new_prompt_seed_builder.h"
 #include "application/services/editor/open_prompt_outside_writes.h"
@@ -23,6 +24,7 @@
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "domain/models/conversation_summary.h"
 #include "infrastructure/database/app_database.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -30,6 +32,8 @@
 #include "infrastructure/repositories/snippet_repository.h"
 #include "infrastructure/repositories/tag_repository.h"
 #include "infrastructure/storage/unsaved_text_store.h"
+
+#include <QDir>
 
 namespace quillory {
 
@@ -318,7 +322,7 @@ QCoro::Task<> ConversationEditorService::shutdown()
     if (!collaborators_.database.connection().isClosed()) {
         QCoro::Task<> write = flushEditorStateForShutdown();
         co_await std::move(write);
-        keepUnwrittenText();
+        keepOrDiscardUnwrittenTextAtShutdown();
     }
     dispose();
     // Work already under way (an autosave the timer started, a lifecycle flush) ends before the
@@ -370,20 +374,40 @@ void ConversationEditorService::logAutosaveFailure(std::exception_ptr error) con
                                 QStringLiteral("storage"), details, exceptionText(error));
 }
 
-void ConversationEditorService::keepUnwrittenText()
+QCoro::Task<UnwrittenTextSafety> ConversationEditorService::secureUnwrittenText()
+{
+    if (isDisposed_ || !session_->context() || !session_->hasUnwrittenText()) {
+        co_return UnwrittenTextSafety{};
+    }
+    std::exception_ptr saveFailure;
+    if (!collaborators_.database.connection().isClosed()) {
+        autosave_->cancelTimer();
+        try {
+            QCoro::Task<> write = autosave_->flush();
+            co_await std::move(write);
+        } catch (...) {
+            saveFailure = std::current_exception();
+        }
+        if (isDisposed_ || !session_->context() || !session_->hasUnwrittenText()) {
+            co_return UnwrittenTextSafety{};
+        }
+    }
+    std::exception_ptr keepFailure = keepUnwrittenText(UnsavedTextOccasion::quit);
+    if (collaborators_.unsavedText == nullptr) {
+        keepFailure = saveFailure;
+    }
+    if (!keepFailure) {
+        co_return UnwrittenTextSafety{};
+    }
+    co_return UnwrittenTextSafety{false, session_->composer().text(), EditorSaveFailureText::causeOf(keepFailure)};
+}
+
+std::exception_ptr ConversationEditorService::keepUnwrittenText(UnsavedTextOccasion occasion)
 {
     const UnsavedTextStore* store = collaborators_.unsavedText;
     const std::optional<EditorContext>& context = session_->context();
-    if (store == nullptr) {
-        return;
-    }
-    if (!context || !session_->hasUnwrittenText()) {
-        // Everything typed is in the library, a restored text included; text kept at an earlier
-        // quit stays until a start has put it back.
-        if (unsavedTextRead_) {
-            store->discard();
-        }
-        return;
+    if (store == nullptr || !context || !session_->hasUnwrittenText()) {
+        return nullptr;
     }
     LogDetails details = LogDetails::object();
     details["path"] = store->filePath().toStdString();
@@ -391,55 +415,106 @@ void ConversationEditorService::keepUnwrittenText()
     details["dialogId"] = context->dialogId.toStdString();
     try {
         store->keep(UnsavedText{context->conversationId, context->dialogId, session_->composer().text(),
-                                collaborators_.clock.nowMs()});
-        AppLogger::instance().warning(QStringLiteral("text that could not be saved is kept for the next start"),
-                                      QStringLiteral("storage"), details);
+                                collaborators_.clock.nowMs(), occasion});
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         AppLogger::instance().error(QStringLiteral("text that could not be saved could not be kept either"),
-                                    QStringLiteral("storage"), details, exceptionText(std::current_exception()));
+                                    QStringLiteral("storage"), details, exceptionText(failure));
+        return failure;
+    }
+    keptTextIsInComposer_ = true;
+    AppLogger::instance().warning(occasion == UnsavedTextOccasion::quit
+                                      ? QStringLiteral("text that could not be saved is kept for the next start")
+                                      : QStringLiteral("text that could not be saved is kept while the library is "
+                                                       "written back"),
+                                  QStringLiteral("storage"), details);
+    return nullptr;
+}
+
+void ConversationEditorService::keepOrDiscardUnwrittenTextAtShutdown()
+{
+    const UnsavedTextStore* store = collaborators_.unsavedText;
+    if (store == nullptr) {
+        return;
+    }
+    if (session_->context() && session_->hasUnwrittenText()) {
+        keepUnwrittenText(UnsavedTextOccasion::quit);
+        return;
+    }
+    // Everything typed is in the library, a restored text included; text kept at an earlier quit
+    // that never reached the composer stays until a start has put it back.
+    if (keptTextIsInComposer_) {
+        store->discard();
     }
 }
 
-QCoro::Task<bool> ConversationEditorService::restoreUnsavedText()
+QCoro::Task<UnsavedTextRestore> ConversationEditorService::restoreUnsavedText()
 {
+    UnsavedTextRestore outcome;
     const UnsavedTextStore* store = collaborators_.unsavedText;
-    if (store == nullptr || isDisposed_ || unsavedTextRead_) {
-        co_return false;
+    if (store == nullptr || isDisposed_ || unsavedTextRestoreTried_) {
+        co_return outcome;
     }
-    unsavedTextRead_ = true;
-    const std::optional<UnsavedText> kept = store->read();
-    if (!kept) {
-        co_return false;
-    }
+    unsavedTextRestoreTried_ = true;
     LogDetails details = LogDetails::object();
     details["path"] = store->filePath().toStdString();
-    details["dialogId"] = kept->dialogId.toStdString();
+    std::optional<UnsavedText> kept;
     try {
-        QCoro::Task<> open = openPromptForUnsavedText(kept->conversationId, kept->dialogId);
-        co_await std::move(open);
+        kept = store->read();
+    } catch (const UnreadableUnsavedTextError& error) {
+        outcome.result = UnsavedTextRestore::Result::unreadable;
+        outcome.unreadableFilePath =
+            QDir::toNativeSeparators(error.keptAsPath().isEmpty() ? store->filePath() : error.keptAsPath());
+        details["keptAs"] = error.keptAsPath().toStdString();
+        AppLogger::instance().warning(QStringLiteral("kept text could not be read"), QStringLiteral("storage"), details,
+                                      error.message());
+        co_return outcome;
+    }
+    if (!kept) {
+        co_return outcome;
+    }
+    outcome.occasion = kept->occasion;
+    details["dialogId"] = kept->dialogId.toStdString();
+    bool intoNewTask = false;
+    try {
+        QCoro::Task<bool> open = openPromptForUnsavedText(kept->conversationId, kept->dialogId);
+        intoNewTask = co_await std::move(open);
         if (isDisposed_ || !session_->context()) {
-            co_return false;
+            co_return outcome;
         }
         // Put in as typing is, so that undo takes it out again and the autosave writes it.
         session_->insertAsUndoStep(TextEditingValue::withCaret(kept->text, static_cast<int>(kept->text.size())));
+        keptTextIsInComposer_ = true;
         QCoro::Task<> write = autosave_->flush();
         co_await std::move(write);
     } catch (...) {
         AppLogger::instance().warning(QStringLiteral("text kept at the last quit could not be restored yet"),
                                       QStringLiteral("storage"), details, exceptionText(std::current_exception()));
-        co_return false;
+        co_return outcome;
     }
     if (isDisposed_ || session_->hasUnwrittenText()) {
-        co_return false;
+        co_return outcome;
     }
     store->discard();
+    outcome.result =
+        intoNewTask ? UnsavedTextRestore::Result::savedIntoNewTask : UnsavedTextRestore::Result::backInItsPrompt;
+    if (intoNewTask) {
+        const std::optional<QString> taskId = session_->selectedConversationId();
+        std::optional<Conversation> task;
+        if (taskId) {
+            QCoro::Task<std::optional<Conversation>> reading = collaborators_.conversations.getById(*taskId);
+            task = co_await std::move(reading);
+        }
+        outcome.newTaskTitle = ConversationSummary::titleOrFallback(task ? task->title : std::nullopt);
+        details["newTaskId"] = taskId.value_or(QString()).toStdString();
+    }
     AppLogger::instance().info(QStringLiteral("text kept at the last quit was restored"), QStringLiteral("storage"),
                                details);
-    co_return true;
+    co_return outcome;
 }
 
-QCoro::Task<> ConversationEditorService::openPromptForUnsavedText(const QString& conversationId,
-                                                                  const QString& dialogId)
+QCoro::Task<bool> ConversationEditorService::openPromptForUnsavedText(const QString& conversationId,
+                                                                      const QString& dialogId)
 {
     QCoro::Task<std::optional<Conversation>> readTask = collaborators_.conversations.getById(conversationId);
     const std::optional<Conversation> task = co_await std::move(readTask);
@@ -447,14 +522,14 @@ QCoro::Task<> ConversationEditorService::openPromptForUnsavedText(const QString&
         // The task went (deleted on another device, say): the text starts a task of its own.
         QCoro::Task<> create = tasks_->createConversation();
         co_await std::move(create);
-        co_return;
+        co_return true;
     }
     QCoro::Task<std::optional<Dialog>> readPrompt = collaborators_.dialogs.getById(dialogId);
     const std::optional<Dialog> prompt = co_await std::move(readPrompt);
     if (prompt && prompt->conversationId == conversationId) {
         QCoro::Task<> select = selectConversation(ConversationId(conversationId), DialogId(dialogId));
         co_await std::move(select);
-        co_return;
+        co_return false;
     }
     // A draft that never reached the library: it is made under its own id, as typing would have.
     QCoro::Task<> writePending = flushBeforeNavigation();
@@ -463,6 +538,7 @@ QCoro::Task<> ConversationEditorService::openPromptForUnsavedText(const QString&
     session_->selectConversation(conversationId, draftId);
     session_->openFreshDraft(conversationId, draftId, TextEditingValue::withCaret(QString(), 0));
     emit changed();
+    co_return false;
 }
 
 void ConversationEditorService::dispose()

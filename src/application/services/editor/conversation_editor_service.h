@@ -4,6 +4,7 @@
 #include "application/services/editor/editor_navigation.h"
 #include "application/services/editor/editor_write_tools.h"
 #include "application/services/editor/initial_snippet_composition.h"
+#include "application/services/editor/unsaved_text_outcomes.h"
 #include "application/services/lifecycle/app_lifecycle_state.h"
 #include "domain/records/dialogs_table.h"
 
@@ -98,15 +99,25 @@ public:
     // dispose().
     void didChangeAppLifecycleState(AppLifecycleState state);
     // Writes the composer, then the pending checkpoint and index row, and waits for the editor's
-    // own background work; then disposes. Skips the writes when the database has been closed
-    // (a backup import replaced it). Never fails: a failed write is logged. At application quit
-    // the event loop has stopped, so the caller runs this one to completion (QCoro::waitFor).
+    // own background work; then disposes. Text the library still refuses is kept for the next
+    // start (UnsavedTextStore). Skips the writes when the database has been closed (a backup
+    // import replaced it, or the library was written back, whose caller kept the text). Never
+    // fails: a failed write is logged. At application quit the event loop has stopped, so the
+    // caller runs this one to completion (QCoro::waitFor).
     QCoro::Task<> shutdown();
-    // Text that could not be written when the program last closed (kept outside the library, see
-    // UnsavedTextStore) goes back into its prompt, or into a new task when its task is gone, and
-    // is written. True once it is in the library; the kept copy is removed then. Never fails: a
-    // failed write leaves the text kept for the next start and is logged.
-    QCoro::Task<bool> restoreUnsavedText();
+    // Before the window closes, while the user can still be asked: writes what the composer
+    // holds, and keeps outside the library what the library refuses. Answers whether the text is
+    // safe; when neither worked, the text and why, in the user's words. Never fails.
+    QCoro::Task<UnwrittenTextSafety> secureUnwrittenText();
+    // Keeps the composer's text that the library does not hold yet for the workspace that opens
+    // the library next. Answers the failure, or null when the text is kept or nothing needed
+    // keeping; logged either way.
+    std::exception_ptr keepUnwrittenText(UnsavedTextOccasion occasion);
+    // Text kept outside the library (at the last quit, or before the library was written back)
+    // goes back into its prompt, or into a new task when its task is gone, and is written; the
+    // kept copy is removed once it is in the library. A kept file that cannot be read is moved
+    // aside and reported. Never fails: a failed write leaves the text kept and is logged.
+    QCoro::Task<UnsavedTextRestore> restoreUnsavedText();
     // Completes once the work the editor started by itself (autosaves, checkpoints, index
     // upkeep, lifecycle flushes) has finished.
     QCoro::Task<> waitForBackgroundWork();
@@ -131,9 +142,11 @@ private:
     void runBestEffortLifecycleWork(const QString& name, std::function<QCoro::Task<>()> work);
     void logLifecycleWorkFailure(const QString& name, std::exception_ptr error) const;
     void logAutosaveFailure(std::exception_ptr error) const;
-    // At shutdown: text still unwritten goes to the unsaved-text file, which is otherwise removed.
-    void keepUnwrittenText();
-    QCoro::Task<> openPromptForUnsavedText(const QString& conversationId, const QString& dialogId);
+    // At shutdown: text still unwritten goes to the unsaved-text file, which is otherwise removed
+    // once what it held is in the library.
+    void keepOrDiscardUnwrittenTextAtShutdown();
+    // Opens the prompt that kept text belongs to; true when it had to start a new task.
+    QCoro::Task<bool> openPromptForUnsavedText(const QString& conversationId, const QString& dialogId);
 
     ConversationEditorCollaborators collaborators_;
     EditorWriteTools tools_;
@@ -155,8 +168,11 @@ private:
     bool isInitialized_ = false;
     bool isInitializing_ = false;
     bool isDisposed_ = false;
-    // Set once restoreUnsavedText() has read the kept text: until then shutdown never removes it.
-    bool unsavedTextRead_ = false;
+    // Set once restoreUnsavedText() has run: it runs once per editor.
+    bool unsavedTextRestoreTried_ = false;
+    // The kept file holds text that the composer now holds too (restored, or kept by this editor):
+    // once the composer is written, the file has done its work. Until then shutdown never removes it.
+    bool keptTextIsInComposer_ = false;
 };
 
 } // namespace quillory

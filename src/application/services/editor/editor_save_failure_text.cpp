@@ -2,16 +2,27 @@
 
 #include "core/utils/exception_text.h"
 #include "infrastructure/database/sqlite/sqlite_error.h"
+#include "infrastructure/storage/file_write_error.h"
 
 #include <sqlite3.h>
 
 namespace quillory {
 namespace {
 
-QString causeOf(const std::exception_ptr& failure)
+QString describedCause(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const FileWriteError& error) {
+        if (error.isDiskFull()) {
+            return QStringLiteral("the disk is full");
+        }
+        // The sentence goes after a colon.
+        QString sentence = error.message();
+        if (!sentence.isEmpty()) {
+            sentence[0] = sentence[0].toLower();
+        }
+        return sentence;
     } catch (const SqliteError& error) {
         switch (error.resultCode()) {
         case SQLITE_FULL:
@@ -31,12 +42,18 @@ QString causeOf(const std::exception_ptr& failure)
 
 } // namespace
 
-QString EditorSaveFailureText::forUser(const std::exception_ptr& failure)
+QString EditorSaveFailureText::causeOf(const std::exception_ptr& failure)
 {
-    QString cause = causeOf(failure).trimmed();
+    QString cause = describedCause(failure).trimmed();
     while (cause.endsWith(QLatin1Char('.'))) {
         cause.chop(1);
     }
+    return cause;
+}
+
+QString EditorSaveFailureText::forUser(const std::exception_ptr& failure)
+{
+    const QString cause = causeOf(failure);
     return QStringLiteral("Quillory could not save your text: %1. It stays in the composer and is saved as soon "
                           "as that is possible again.")
         .arg(cause);

@@ -13,6 +13,8 @@ public:
     EditorSaveFailureText() = delete;
 
     static QString forUser(const std::exception_ptr& failure);
+    // The cause alone, without a closing full stop: "the disk is full".
+    static QString causeOf(const std::exception_ptr& failure);
 };
 
 } // namespace quillory
