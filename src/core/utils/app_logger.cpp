@@ -5,8 +5,8 @@
 #include "core/quillory_error.h"
 #include "core/utils/app_log_sanitizer.h"
 #include "core/utils/file_app_log_sink.h"
+#include "core/utils/standard_error.h"
 
-#include <QDebug>
 #include <QPromise>
 #include <QScopeGuard>
 
@@ -23,9 +23,9 @@ std::unique_ptr<AppLogSink> createDefaultSink()
     return createDefaultAppLogFileSink();
 }
 
-void printWithQDebug(const QString& text)
+void printToStandardError(const QString& text)
 {
-    qDebug().noquote() << text;
+    StandardError::writeLine(text);
 }
 
 qint64 systemMicroseconds()
@@ -57,7 +57,7 @@ AppLogger& AppLogger::instance()
 
 AppLogger::AppLogger()
     : sinkFactory_(createDefaultSink)
-    , consolePrinter_(printWithQDebug)
+    , consolePrinter_(printToStandardError)
     , clock_(systemMicroseconds)
 {
 }
@@ -71,7 +71,7 @@ void AppLogger::setSinkFactory(AppLogSinkFactory factory)
 
 void AppLogger::setConsolePrinter(ConsolePrinter printer)
 {
-    consolePrinter_ = printer ? std::move(printer) : printWithQDebug;
+    consolePrinter_ = printer ? std::move(printer) : printToStandardError;
 }
 
 void AppLogger::setMicrosecondClock(MicrosecondClock clock)

@@ -19,8 +19,9 @@
 namespace quillory {
 
 // The one logger of the process. Until initialize() has run (and again after close()), entries are
-// printed to the debug console; afterwards entries at or above the configured minimum level go to
-// "quillory.log" in the "logs" directory of the application-support directory.
+// printed to the debug console (standard error, whatever Qt's logging rules say); afterwards
+// entries at or above the configured minimum level go to "quillory.log" in the "logs" directory of
+// the application-support directory, and to standard error whenever that file cannot be written.
 //
 // Callers must never pass a secret (token, password, key, request body) in a message, the details,
 // the error or the stack trace: the logger writes what it is given.
@@ -63,7 +64,7 @@ public:
     const AppLogConfiguration& configuration() const { return configuration_; }
 
     // Seams for tests; an empty function restores the default (the file sink in the default log
-    // directory, qDebug, the system clock).
+    // directory, standard error, the system clock).
     void setSinkFactory(AppLogSinkFactory factory);
     void setConsolePrinter(ConsolePrinter printer);
     void setMicrosecondClock(MicrosecondClock clock);

@@ -1,8 +1,8 @@
 #include "core/utils/file_app_log_sink.h"
 
 #include "core/quillory_error.h"
+#include "core/utils/standard_error.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -16,8 +16,7 @@ const QString kLiveFileName = QStringLiteral("quillory.log");
 
 void printAppendFailure(const QString& problem)
 {
-    // qWarning goes to standard error whatever the debug console is.
-    qWarning().noquote() << QStringLiteral("app log append failed:") << problem;
+    StandardError::writeLine(QStringLiteral("app log append failed: ") + problem);
 }
 
 } // namespace

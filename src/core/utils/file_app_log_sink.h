@@ -18,7 +18,7 @@ namespace quillory {
 class FileAppLogSink final : public AppLogSink {
 public:
     // Called on the sink thread when an append fails. It must not log: the logger would feed on
-    // its own failure. The default prints to the debug console.
+    // its own failure. The default prints the problem, and the entry with it, to standard error.
     using FailureReporter = std::function<void(const QString& problem)>;
 
     explicit FileAppLogSink(const QString& liveFilePath, FailureReporter reportFailure = {});

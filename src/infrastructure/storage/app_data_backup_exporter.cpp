@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_error.h"
 #include "infrastructure/storage/app_storage_exception.h"
 #include "infrastructure/storage/backup_archive_writer.h"
 #include "infrastructure/storage/backup_timestamp.h"
@@ -12,6 +13,7 @@
 #include "infrastructure/storage/stale_backup_export_cleanup.h"
 #include "infrastructure/storage/storage_log.h"
 #include "infrastructure/storage/work_folder_claim.h"
+#include "infrastructure/storage/write_failure_cause.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace quillory {
 namespace {
@@ -89,6 +93,31 @@ void writeAndPlace(const QString& rootPath, const PreparedExport& prepared, cons
     }
 }
 
+// SQLite names a failed write by its own words ("disk I/O error"), which tell the user neither
+// where nor why: the folder it could not write and the system's reason are said instead. Other
+// failures pass through as they are.
+[[noreturn]] void failWritingInto(const QString& folder, const SqliteError& error)
+{
+    switch (error.resultCode()) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        break;
+    default:
+        throw error;
+    }
+    const QString native = QDir::toNativeSeparators(folder);
+    QString cause = WriteFailureCause::describe(native, error.systemErrno());
+    // A full disk's cause names the folder itself.
+    if (cause.contains(native)) {
+        cause[0] = cause[0].toUpper();
+        throw AppStorageException(cause + QLatin1Char('.'));
+    }
+    throw AppStorageException(QStringLiteral("Quillory cannot write to the folder %1: %2.").arg(native, cause));
+}
+
 } // namespace
 
 AppDataBackupExporter::AppDataBackupExporter(AppDatabase& database, AppStorageLayout layout, const Clock& clock)
@@ -146,12 +175,21 @@ QCoro::Task<AppDataBackupResult> AppDataBackupExporter::createBackupInDirectory(
 QCoro::Task<> AppDataBackupExporter::createDatabaseSnapshot(QString path)
 {
     QFile::remove(path);
-    QCoro::Task<> checkpoint = database_.checkpoint();
-    co_await std::move(checkpoint);
-    // The path is bound, never spliced: a folder name with a quote cannot change the statement.
-    QCoro::Task<> vacuum = database_.read<void>(
-        [path](SqliteConnection& connection) { connection.execute(QStringLiteral("VACUUM INTO ?"), {path}); });
-    co_await std::move(vacuum);
+    try {
+        // Folds the log into the library file, in the library's folder.
+        QCoro::Task<> checkpoint = database_.checkpoint();
+        co_await std::move(checkpoint);
+    } catch (const SqliteError& error) {
+        failWritingInto(layout_.appRootPath(), error);
+    }
+    try {
+        // The path is bound, never spliced: a folder name with a quote cannot change the statement.
+        QCoro::Task<> vacuum = database_.read<void>(
+            [path](SqliteConnection& connection) { connection.execute(QStringLiteral("VACUUM INTO ?"), {path}); });
+        co_await std::move(vacuum);
+    } catch (const SqliteError& error) {
+        failWritingInto(PosixPath::parent(path), error);
+    }
 }
 
 } // namespace quillory

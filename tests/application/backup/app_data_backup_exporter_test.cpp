@@ -3,6 +3,7 @@
 #include "backup_test_library.h"
 #include "infrastructure/storage/app_data_safety_backup_service.h"
 #include "infrastructure/storage/app_storage_exception.h"
+#include "support/small_file_system.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -171,6 +172,42 @@ TEST_F(AppDataBackupExporterTest, SafetyBackupsGoInsideTheRootAndAreNeverNested)
     for (const QString& name : testing::zipEntryNames(second)) {
         EXPECT_FALSE(name.contains(QStringLiteral("Safety Backups"))) << name.toStdString();
     }
+}
+
+// The library's disk full: the snapshot's checkpoint cannot fold the log into the library file.
+// The failure used to reach the user in SQLite's words only ("database or disk is full", "disk I/O
+// error"), naming neither the folder nor what to do.
+TEST(AppDataBackupExporterFullDiskTest, ASnapshotThatCannotBeWrittenNamesTheFolderAndTheCause)
+{
+    testing::TemporaryStorageRoot sandbox;
+    const testing::SmallFileSystem disk(sandbox.filePath(QStringLiteral("disk")), 8 * 1024 * 1024);
+    QUILLORY_SKIP_UNLESS_MOUNTED(disk);
+    testing::TemporaryStorageRoot destination;
+    testing::ManualClock clock;
+    const AppStorageLayout layout(sandbox.filePath(QStringLiteral("disk/Quillory")));
+    AppDatabase database(layout.databaseFilePath(), clock);
+    // Pages that live in the write-ahead log until a checkpoint moves them into the library file.
+    runToCompletion(database.write<void>([](WriteContext& context) {
+        for (int index = 0; index < 200; ++index) {
+            context.connection().execute(
+                QStringLiteral(
+                    "INSERT INTO snippets (id, title, content, created_at, updated_at) VALUES (?, ?, ?, 1, 1)"),
+                {QStringLiteral("s%1").arg(index), QStringLiteral("Snippet"), QString(2000, QLatin1Char('x'))});
+        }
+    }));
+    ASSERT_TRUE(disk.fill());
+    AppDataBackupExporter exporter(database, layout, clock);
+
+    QString failure;
+    try {
+        runToCompletion(exporter.createBackupInDirectory(destination.path()));
+    } catch (const AppStorageException& error) {
+        failure = error.message();
+    }
+
+    EXPECT_EQ(failure, QStringLiteral("There is not enough space in %1.").arg(layout.appRootPath()));
+    disk.makeRoom();
+    runToCompletion(database.close());
 }
 
 } // namespace

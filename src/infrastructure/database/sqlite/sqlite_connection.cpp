@@ -57,7 +57,7 @@ void SqliteConnection::executeScript(const QString& sql)
     if (result != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(result));
         sqlite3_free(error);
-        throw SqliteError(message, result & 0xFF, sqlite3_extended_errcode(handle_));
+        throw SqliteError(message, result & 0xFF, sqlite3_extended_errcode(handle_), sqlite3_system_errno(handle_));
     }
 }
 

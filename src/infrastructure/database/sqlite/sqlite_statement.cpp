@@ -42,7 +42,7 @@ void SqliteStatement::fail(int resultCode) const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
     throw SqliteError(message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(resultCode)) : message, resultCode & 0xFF,
-                      sqlite3_extended_errcode(handle_));
+                      sqlite3_extended_errcode(handle_), sqlite3_system_errno(handle_));
 }
 
 void SqliteStatement::bind(int index, const SqlValue& value)
