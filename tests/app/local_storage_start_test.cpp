@@ -231,6 +231,18 @@ TEST_F(LocalStorageStartTest, EachPlantedFaultShowsItsOwnSentenceAndLogsOneError
              return folder;
          },
          {"/data.sqlite is damaged and cannot be opened"}},
+        // A library that lacks tables its schema version has (dropped, or written by something
+        // else): upgrading or opening it as it is leaves every later read of those tables failing.
+        {"a table of its version is missing",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "/attachments");
+             QDir().mkpath(folder + "/thumbnails");
+             createLibraryFile(folder + "/data.sqlite");
+             SqliteConnection(folder + "/data.sqlite")
+                 .executeScript(QStringLiteral("DROP TABLE dialog_tags; DROP TABLE tags;"));
+             return folder;
+         },
+         {"/data.sqlite is damaged and cannot be opened"}},
         {"attachments is a file",
          [](const QString& folder) {
              QDir().mkpath(folder);

@@ -1,6 +1,8 @@
 #include "infrastructure/database/app_database.h"
 
+#include "infrastructure/database/damaged_library_file_error.h"
 #include "infrastructure/database/open_app_database_connection.h"
+#include "infrastructure/database/schema_migrations.h"
 #include "infrastructure/repositories/search_repository.h"
 
 #include <QFileInfo>
@@ -29,6 +31,18 @@ AppDatabase::AppDatabase(const QString& path, const Clock& clock, Options option
         // the whole file (seconds for a large library), so a clean start goes without it.
         if (QFileInfo(connection.path() + QStringLiteral("-wal")).size() > 0) {
             AppSchema::checkStructure(connection);
+        }
+        // No upgrade step makes a table that a file's version already had: a file without one
+        // would open, and every read of that table would fail from then on.
+        const int storedVersion = connection.userVersion();
+        if (storedVersion > 0 && storedVersion <= AppSchema::schemaVersion) {
+            if (const QStringList missing = SchemaMigrations::missingTables(connection, storedVersion);
+                !missing.isEmpty()) {
+                throw DamagedLibraryFileError(
+                    QStringLiteral("The library file lacks tables that its schema version %1 has: %2.")
+                        .arg(storedVersion)
+                        .arg(missing.join(QStringLiteral(", "))));
+            }
         }
         AppSchema::openingSequence(connection, clock->nowMs(), upgrade, SearchRepository::completeIndexAtOpening);
     };

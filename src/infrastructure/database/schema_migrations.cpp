@@ -23,6 +23,9 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace quillory {
 namespace {
 
@@ -30,6 +33,36 @@ constexpr int kFirstStep = 2;
 constexpr int kLastStep = 16;
 
 const QString kConversations = QStringLiteral("conversations");
+
+// The bookkeeping tables the steps create where missing, in the order each step creates them. A
+// table listed under a step above a file's version is still to come for that file; every other
+// table of the schema (the content tables among them, which no step creates) it must have.
+struct StepTable {
+    int step;
+    const TableSpec* table;
+};
+
+const std::vector<StepTable>& stepTables()
+{
+    static const std::vector<StepTable> tables = {
+        {9, &PendingMutationsTable::spec()},
+        {9, &SyncStatesTable::spec()},
+        {9, &EntitySyncMetasTable::spec()},
+        {9, &AcknowledgedDeleteBarriersTable::spec()},
+        {9, &AttachmentLocalCachesTable::spec()},
+        {9, &AttachmentTransferJobsTable::spec()},
+        {9, &ConflictStagingEntriesTable::spec()},
+        {9, &ConflictForkJobsTable::spec()},
+        {10, &SyncLocalCountersTable::spec()},
+        {11, &LibrarySyncBindingsTable::spec()},
+        {12, &ConflictForkJobsTable::spec()},
+        {13, &SyncStatesTable::spec()},
+        {14, &AcknowledgedDeleteBarriersTable::spec()},
+        {15, &LocalLibraryOperationLocksTable::spec()},
+        {16, &AttachmentCleanupJobsTable::spec()},
+    };
+    return tables;
+}
 
 qint64 integerOf(const std::optional<SqlValue>& value)
 {
@@ -48,13 +81,27 @@ void SchemaMigrations::upgrade(SqliteConnection& connection, int fromVersion, in
     }
 }
 
+QStringList SchemaMigrations::missingTables(SqliteConnection& connection, int storedVersion)
+{
+    QStringList missing;
+    for (const TableSpec* table : AppSchema::allSchemaEntities()) {
+        const bool stillToCome = std::any_of(stepTables().begin(), stepTables().end(), [&](const StepTable& entry) {
+            return entry.table == table && entry.step > storedVersion;
+        });
+        if (!stillToCome && !AppSchema::tableExists(connection, table->sqlName())) {
+            missing << table->sqlName();
+        }
+    }
+    return missing;
+}
+
 void SchemaMigrations::runStep(SqliteConnection& connection, int step)
 {
     // The rebuild switches foreign keys, which SQLite ignores inside a transaction.
     if (step == 16) {
         rebuildProjects(connection);
         connection.inTransaction([&connection] {
-            createTableIfMissing(connection, AttachmentCleanupJobsTable::spec());
+            createTablesOfStep(connection, 16);
             AppSchema::createSyncIndexes(connection);
         });
         return;
@@ -83,13 +130,15 @@ void SchemaMigrations::runStep(SqliteConnection& connection, int step)
             addConversationCompletedAt(connection);
             break;
         case 9:
-            createSyncSupportTables(connection);
+            createTablesOfStep(connection, 9);
+            AppSchema::createSyncIndexes(connection);
             break;
         case 10:
             createSyncLocalCounterTable(connection);
             break;
         case 11:
-            createTableIfMissing(connection, LibrarySyncBindingsTable::spec());
+        case 15:
+            createTablesOfStep(connection, step);
             break;
         case 12:
             addConversationConflictMetadata(connection);
@@ -98,16 +147,22 @@ void SchemaMigrations::runStep(SqliteConnection& connection, int step)
             addSyncGenerationId(connection);
             break;
         case 14:
-            createTableIfMissing(connection, AcknowledgedDeleteBarriersTable::spec());
+            createTablesOfStep(connection, 14);
             AppSchema::createSyncIndexes(connection);
-            break;
-        case 15:
-            createTableIfMissing(connection, LocalLibraryOperationLocksTable::spec());
             break;
         default:
             break;
         }
     });
+}
+
+void SchemaMigrations::createTablesOfStep(SqliteConnection& connection, int step)
+{
+    for (const StepTable& entry : stepTables()) {
+        if (entry.step == step) {
+            createTableIfMissing(connection, *entry.table);
+        }
+    }
 }
 
 void SchemaMigrations::addColumnIfMissing(SqliteConnection& connection, const TableSpec& table, const QString& column)
@@ -169,20 +224,9 @@ void SchemaMigrations::addConversationCompletedAt(SqliteConnection& connection)
     connection.executeScript(SchemaBackfillStatements::conversationCompletedAt(hasDialogs));
 }
 
-void SchemaMigrations::createSyncSupportTables(SqliteConnection& connection)
-{
-    for (const TableSpec* table :
-         {&PendingMutationsTable::spec(), &SyncStatesTable::spec(), &EntitySyncMetasTable::spec(),
-          &AcknowledgedDeleteBarriersTable::spec(), &AttachmentLocalCachesTable::spec(),
-          &AttachmentTransferJobsTable::spec(), &ConflictStagingEntriesTable::spec(), &ConflictForkJobsTable::spec()}) {
-        createTableIfMissing(connection, *table);
-    }
-    AppSchema::createSyncIndexes(connection);
-}
-
 void SchemaMigrations::createSyncLocalCounterTable(SqliteConnection& connection)
 {
-    createTableIfMissing(connection, SyncLocalCountersTable::spec());
+    createTablesOfStep(connection, 10);
     initializePendingMutationEnqueueCounter(connection);
     AppSchema::createSyncIndexes(connection);
 }
@@ -219,7 +263,7 @@ void SchemaMigrations::addConversationConflictMetadata(SqliteConnection& connect
             addColumnIfMissing(connection, ConversationsTable::spec(), QString::fromLatin1(column));
         }
     }
-    createTableIfMissing(connection, ConflictForkJobsTable::spec());
+    createTablesOfStep(connection, 12);
     AppSchema::createSyncIndexes(connection);
 }
 
@@ -228,7 +272,7 @@ void SchemaMigrations::addSyncGenerationId(SqliteConnection& connection)
     if (AppSchema::tableExists(connection, QStringLiteral("sync_state"))) {
         addColumnIfMissing(connection, SyncStatesTable::spec(), QStringLiteral("sync_generation_id"));
     } else {
-        connection.executeScript(SyncStatesTable::spec().createTableSql());
+        createTablesOfStep(connection, 13);
     }
 }
 

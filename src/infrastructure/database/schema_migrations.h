@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quillory {
 
@@ -20,6 +21,10 @@ public:
     SchemaMigrations() = delete;
 
     static void upgrade(SqliteConnection& connection, int fromVersion, int toVersion);
+    // The tables a file at `storedVersion` (1 to the current one) ought to have and lacks: every
+    // table of the schema that no step above that version creates. Such a file was damaged or
+    // made by something else; upgrading it would leave it without them for good.
+    static QStringList missingTables(SqliteConnection& connection, int storedVersion);
 
     static constexpr QLatin1String kEnqueueCounterName{"pending_mutations_local_enqueue_seq"};
 
@@ -28,13 +33,13 @@ private:
 
     static void addColumnIfMissing(SqliteConnection& connection, const TableSpec& table, const QString& column);
     static void createTableIfMissing(SqliteConnection& connection, const TableSpec& table);
+    static void createTablesOfStep(SqliteConnection& connection, int step);
 
     static void addConversationStatus(SqliteConnection& connection);
     static void addSnippetInclusionColumns(SqliteConnection& connection);
     static void addAttachmentSourceType(SqliteConnection& connection);
     static void addConversationSummaryColumns(SqliteConnection& connection);
     static void addConversationCompletedAt(SqliteConnection& connection);
-    static void createSyncSupportTables(SqliteConnection& connection);
     static void createSyncLocalCounterTable(SqliteConnection& connection);
     static void initializePendingMutationEnqueueCounter(SqliteConnection& connection);
     static void addConversationConflictMetadata(SqliteConnection& connection);

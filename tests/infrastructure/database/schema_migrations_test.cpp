@@ -200,6 +200,25 @@ TEST_F(SchemaMigrationsTest, OutboxCounterStartsAboveEveryIssuedSequenceNumber)
     }
 }
 
+// A file lacks a table that its version has only when something else made or damaged it: no step
+// above its version would ever create it. A table that a later step creates is merely still to come.
+TEST_F(SchemaMigrationsTest, MissingTablesAreThoseNoStepAboveTheVersionCreates)
+{
+    SqliteConnection& db = load({});
+    db.inTransaction([&db] { AppSchema::createSchema(db); });
+    EXPECT_EQ(SchemaMigrations::missingTables(db, 16), QStringList());
+
+    db.executeScript(QStringLiteral("DROP TABLE local_library_operation_locks;"));
+    EXPECT_EQ(SchemaMigrations::missingTables(db, 16), QStringList{QStringLiteral("local_library_operation_locks")});
+    EXPECT_EQ(SchemaMigrations::missingTables(db, 15), QStringList{QStringLiteral("local_library_operation_locks")});
+    EXPECT_EQ(SchemaMigrations::missingTables(db, 14), QStringList()) << "step 15 creates it";
+
+    db.executeScript(QStringLiteral("DROP TABLE dialog_tags; DROP TABLE tags;"));
+    EXPECT_EQ(SchemaMigrations::missingTables(db, 1),
+              (QStringList{QStringLiteral("tags"), QStringLiteral("dialog_tags")}))
+        << "no step creates a content table";
+}
+
 TEST_F(SchemaMigrationsTest, VersionFifteenOnlyRebuildsProjectsAndAddsTheCleanupJobs)
 {
     SqliteConnection& db = load({});
