@@ -11,6 +11,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "infrastructure/preferences/preference_store.h"
+#include "infrastructure/preferences/preference_store_error.h"
 #include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
 
 namespace quillory {
@@ -35,8 +36,16 @@ ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
     , presentationMode_(std::make_unique<AppPresentationModeController>(
           *windowModeGeometryCoordinator_,
           [&logger](std::exception_ptr error) {
-              logger.error(QStringLiteral("desktop window geometry transition failed"), QStringLiteral("window"),
-                           LogDetails::object(), exceptionText(error));
+              try {
+                  std::rethrow_exception(error);
+              } catch (const PreferenceStoreError& failure) {
+                  // The window moved; only remembering where failed (said once, see the coordinator).
+                  logger.warning(QStringLiteral("desktop window placement could not be saved"),
+                                 QStringLiteral("window"), LogDetails::object(), failure.message());
+              } catch (...) {
+                  logger.error(QStringLiteral("desktop window geometry transition failed"), QStringLiteral("window"),
+                               LogDetails::object(), exceptionText(error));
+              }
           }))
     , shortcutGuideGesture_(std::make_unique<ControlShortcutsOverlayController>(clock))
 {

@@ -11,6 +11,7 @@
 #include "app/workspace_scoped_app.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
 #include "application/services/wallpaper/app_background_image_controller.h"
+#include "application/services/window_placement/app_presentation_mode_controller.h"
 #include "application/services/window_placement/create_platform_window_mode_geometry_coordinator.h"
 #include "application/services/window_placement/preference_window_placement_store.h"
 #include "core/utils/app_logger.h"
@@ -196,10 +197,20 @@ TEST_F(StartupSequenceTest, APlacementThatCannotBeSavedIsLoggedAsSuchAndTheWindo
     start();
 
     EXPECT_TRUE(entriesNamed("desktop window geometry restore failed").empty());
+    // Every switch of mode saves placements into the same folder, which refuses them all alike.
+    auto& modes = startup->app()->scope().presentationMode();
+    modes.setMode(AppPresentationMode::notepad);
+    modes.setMode(AppPresentationMode::defaultWorkspace);
+    modes.setMode(AppPresentationMode::notepad);
+    QCoro::waitFor(logger.flush());
+
+    // An expected consequence of a folder that cannot be written is one warning, not an error per save.
     const auto failures = entriesNamed("desktop window placement could not be saved");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front().category, "window");
+    EXPECT_EQ(failures.front().level, AppLogLevel::warning);
     EXPECT_TRUE(failures.front().error->contains("blocked/preferences.json"));
+    EXPECT_TRUE(entriesNamed("desktop window geometry transition failed").empty());
     EXPECT_TRUE(startup->window()->isVisible());
 }
 

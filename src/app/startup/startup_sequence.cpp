@@ -114,9 +114,10 @@ QCoro::Task<> StartupSequence::runSteps()
     try {
         coordinator->restoreStartup();
     } catch (const PreferenceStoreError& failure) {
-        // The window stands where it was put; only remembering that place failed.
-        logger.error(QStringLiteral("desktop window placement could not be saved"), QStringLiteral("window"),
-                     LogDetails::object(), failure.message());
+        // The window stands where it was put; only remembering that place failed, as every save
+        // into a folder that cannot be written does: said once, as a warning.
+        logger.warning(QStringLiteral("desktop window placement could not be saved"), QStringLiteral("window"),
+                       LogDetails::object(), failure.message());
     } catch (...) {
         logger.error(QStringLiteral("desktop window geometry restore failed"), QStringLiteral("window"),
                      LogDetails::object(), exceptionText(std::current_exception()));

@@ -3,6 +3,7 @@
 #include "application/services/window_placement/window_bounds.h"
 #include "application/services/window_placement/window_placement_store.h"
 #include "core/utils/timer_factory.h"
+#include "infrastructure/preferences/preference_store_error.h"
 #include "infrastructure/windowing/desktop_window_host.h"
 
 namespace quillory {
@@ -66,7 +67,7 @@ void WindowModeGeometryCoordinator::restoreStartup()
                                        .value_or(WindowPlacement{snapshot.bounds, snapshot.isMaximized});
     const WindowPlacement clamped = clampPlacement(stored);
     applyPlacement(clamped, snapshot);
-    store_->write(AppPresentationMode::defaultWorkspace, clamped);
+    savePlacement(AppPresentationMode::defaultWorkspace, clamped);
 }
 
 void WindowModeGeometryCoordinator::switchMode(AppPresentationMode outgoing, AppPresentationMode incoming)
@@ -85,11 +86,25 @@ void WindowModeGeometryCoordinator::switchMode(AppPresentationMode outgoing, App
     initializeHostIfNeeded();
     cancelPersistence();
     const WindowPlacement captured = capturePlacementForModeSwitch();
-    store_->write(outgoing, captured);
+    savePlacement(outgoing, captured);
     const WindowPlacement clamped = clampPlacement(store_->read(incoming).value_or(captured));
     currentMode_ = incoming;
     applyPlacement(clamped, std::nullopt);
-    store_->write(incoming, clamped);
+    savePlacement(incoming, clamped);
+}
+
+void WindowModeGeometryCoordinator::savePlacement(AppPresentationMode mode, const WindowPlacement& placement)
+{
+    try {
+        store_->write(mode, placement);
+        saveFailureThrown_ = false;
+    } catch (const PreferenceStoreError&) {
+        if (saveFailureThrown_) {
+            return;
+        }
+        saveFailureThrown_ = true;
+        throw;
+    }
 }
 
 WindowPlacement WindowModeGeometryCoordinator::capturePlacementForModeSwitch()
@@ -211,7 +226,7 @@ void WindowModeGeometryCoordinator::persistCurrentPlacement()
     if (!lastNormalBounds_ || !isValidWindowBounds(*lastNormalBounds_)) {
         return;
     }
-    store_->write(currentMode_, {*lastNormalBounds_, snapshot.isMaximized});
+    savePlacement(currentMode_, {*lastNormalBounds_, snapshot.isMaximized});
 }
 
 void WindowModeGeometryCoordinator::dispose()

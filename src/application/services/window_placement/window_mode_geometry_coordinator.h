@@ -21,7 +21,10 @@ class WindowPlacementStore;
 // to the incoming one. Every placement applied is first clamped into one display's work area.
 //
 // Moves that the coordinator makes itself are never saved. Failures of the host or the store are
-// thrown from restoreStartup() and switchMode(); failures of a save are swallowed.
+// thrown from restoreStartup() and switchMode(); failures of a save made in the background are
+// swallowed. A store that refuses saves (a read-only or full folder) refuses them all alike: only
+// the first failed save is thrown (a PreferenceStoreError), later ones are dropped until a save
+// works again.
 class WindowModeGeometryCoordinator final : public DesktopWindowHostListener {
 public:
     static constexpr int platformPersistDebounceMs = 250;
@@ -58,6 +61,7 @@ private:
     void cancelPersistence();
     void persistCurrentPlacementSafely();
     void persistCurrentPlacement();
+    void savePlacement(AppPresentationMode mode, const WindowPlacement& placement);
 
     std::unique_ptr<DesktopWindowHost> host_;
     std::unique_ptr<WindowPlacementStore> store_;
@@ -69,6 +73,7 @@ private:
     bool hostInitialized_ = false;
     bool isApplyingPlacement_ = false;
     bool isDisposed_ = false;
+    bool saveFailureThrown_ = false;
 };
 
 } // namespace quillory
