@@ -75,7 +75,7 @@ TEST(WorkspaceSearchServicesTest, TheSearchBoxDrivesTheHighlightsAndTheSidebarsQ
     search.setQueryText("deploy");
     EXPECT_TRUE(controller.sidebar().quickActions().isSearchMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.searchHighlights().isSettled(); }, 10000));
-    EXPECT_EQ(controller.searchHighlights().entryMatches("conversation-card-title:c1", "to deploy"),
+    EXPECT_EQ(controller.searchHighlights().entryMatches("conversation-card-title:c1", QString("to deploy")),
               (std::vector<WorkspaceSearchHighlightEntryMatch>{{3, 9, false}}));
 
     search.setQueryText("");

@@ -1,5 +1,7 @@
 #include "core/utils/text_normalizer.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -42,6 +44,30 @@ TEST(TextNormalizerTest, MeaningfulTextAndTagKeys)
     EXPECT_EQ(TextNormalizer::normalizeTagName(QStringLiteral("[No project]")), QStringLiteral("[no project]"));
     EXPECT_EQ(TextNormalizer::normalizeTagName(QString::fromUtf16(u"\u00C9T\u00C9")),
               QString::fromUtf16(u"\u00E9t\u00E9"));
+}
+
+// The preview and the meaningful-text test read only as far as they need: they still answer what
+// the whole comparable text gives, for texts of every kind of white space.
+TEST(TextNormalizerTest, PreviewAndMeaningfulTextAnswerAsTheWholeComparableTextDoes)
+{
+    const char16_t units[] = {u'a', u'b', u' ', u'\t', u'\r', u'\n', 0x0085, 0x00A0, 0x3000, 0xD83D, 0xDE00};
+    QRandomGenerator random(57);
+    for (int round = 0; round < 20'000; ++round) {
+        QString text;
+        const int length = int(random.bounded(14));
+        for (int index = 0; index < length; ++index) {
+            text += QChar(units[random.bounded(int(std::size(units)))]);
+        }
+        const int maxLength = int(random.bounded(8));
+        const QString comparable = TextNormalizer::normalizeComparableText(text);
+        const QString expected =
+            comparable.size() <= maxLength
+                ? comparable
+                : comparable.left(TextNormalizer::safeCutPosition(comparable, std::max(0, maxLength - 3))) +
+                      QStringLiteral("...");
+        ASSERT_EQ(TextNormalizer::previewText(text, maxLength), expected) << round;
+        ASSERT_EQ(TextNormalizer::hasMeaningfulText(text), !comparable.isEmpty()) << round;
+    }
 }
 
 TEST(TextNormalizerTest, PreviewCutsToExactlyMaxLength)

@@ -1,5 +1,7 @@
 #include "application/notepad/notepad_document_metrics.h"
 
+#include "application/services/editor/edited_text.h"
+
 #include <algorithm>
 
 namespace quillory {
@@ -32,47 +34,80 @@ NotepadDocumentMetrics::NotepadDocumentMetrics(int textLength, std::vector<Notep
 {
 }
 
-NotepadDocumentMetrics NotepadDocumentMetrics::fromText(const QString& text)
-{
-    std::vector<NotepadLineMetrics> lines;
-    int lineStart = 0;
-    int column = 0;
-    int indent = 0;
-    bool inLeadingBlanks = true;
-    int widest = 0;
-    const auto closeLine = [&] {
-        lines.push_back({lineStart, indent, column});
-        widest = std::max(widest, column);
-        column = 0;
-        indent = 0;
-        inLeadingBlanks = true;
-    };
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    const int length = static_cast<int>(text.size());
-    for (int index = 0; index < length; ++index) {
-        const char16_t unit = units[index];
-        if (unit == kTab) {
-            column += kTabWidth - column % kTabWidth;
-            if (inLeadingBlanks) {
-                indent = column;
+// One pass over a text handed in stretches: a CR at the end of one and an LF at the start of the
+// next are one line break.
+class NotepadDocumentMetrics::Measurement {
+public:
+    void take(QStringView units)
+    {
+        for (const QChar character : units) {
+            const char16_t unit = character.unicode();
+            const int index = offset_++;
+            if (afterCarriageReturn_) {
+                afterCarriageReturn_ = false;
+                if (unit == kLineFeed) {
+                    lineStart_ = index + 1;
+                    continue;
+                }
             }
-        } else if (unit == kLineFeed || unit == kCarriageReturn) {
-            closeLine();
-            if (unit == kCarriageReturn && index + 1 < length && units[index + 1] == kLineFeed) {
-                ++index;
-            }
-            lineStart = index + 1;
-        } else {
-            ++column;
-            if (inLeadingBlanks && unit == kSpace) {
-                indent = column;
+            if (unit == kTab) {
+                column_ += kTabWidth - column_ % kTabWidth;
+                if (inLeadingBlanks_) {
+                    indent_ = column_;
+                }
+            } else if (unit == kLineFeed || unit == kCarriageReturn) {
+                closeLine();
+                afterCarriageReturn_ = unit == kCarriageReturn;
+                lineStart_ = index + 1;
             } else {
-                inLeadingBlanks = false;
+                ++column_;
+                if (inLeadingBlanks_ && unit == kSpace) {
+                    indent_ = column_;
+                } else {
+                    inLeadingBlanks_ = false;
+                }
             }
         }
     }
-    closeLine();
-    return NotepadDocumentMetrics(length, std::move(lines), widest);
+
+    NotepadDocumentMetrics finish()
+    {
+        closeLine();
+        return NotepadDocumentMetrics(offset_, std::move(lines_), widest_);
+    }
+
+private:
+    void closeLine()
+    {
+        lines_.push_back({lineStart_, indent_, column_});
+        widest_ = std::max(widest_, column_);
+        column_ = 0;
+        indent_ = 0;
+        inLeadingBlanks_ = true;
+    }
+
+    std::vector<NotepadLineMetrics> lines_;
+    int offset_ = 0;
+    int lineStart_ = 0;
+    int column_ = 0;
+    int indent_ = 0;
+    bool inLeadingBlanks_ = true;
+    bool afterCarriageReturn_ = false;
+    int widest_ = 0;
+};
+
+NotepadDocumentMetrics NotepadDocumentMetrics::fromText(const QString& text)
+{
+    Measurement measurement;
+    measurement.take(text);
+    return measurement.finish();
+}
+
+NotepadDocumentMetrics NotepadDocumentMetrics::fromText(const EditedText& text)
+{
+    Measurement measurement;
+    text.forEachPiece([&measurement](QStringView piece) { measurement.take(piece); });
+    return measurement.finish();
 }
 
 int NotepadDocumentMetrics::lineIndexForOffset(int offset) const

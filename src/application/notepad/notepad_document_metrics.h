@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
 
 namespace quillory {
+
+class EditedText;
 
 // One logical line (ended by LF, CR or CR LF). Offsets and columns count UTF-16 code units.
 struct NotepadLineMetrics {
@@ -48,6 +51,8 @@ public:
     NotepadDocumentMetrics();
 
     static NotepadDocumentMetrics fromText(const QString& text);
+    // The same, walking the text's stretches without putting it together.
+    static NotepadDocumentMetrics fromText(const EditedText& text);
 
     int textLength() const { return textLength_; }
     // Never empty.
@@ -69,6 +74,8 @@ public:
     bool operator==(const NotepadDocumentMetrics& other) const;
 
 private:
+    class Measurement;
+
     NotepadDocumentMetrics(int textLength, std::vector<NotepadLineMetrics> lines, int maxColumns);
     NotepadMinimapSample sampleForLine(int index) const;
 

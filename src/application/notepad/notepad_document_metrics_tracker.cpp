@@ -20,8 +20,11 @@ NotepadDocumentMetricsTracker::NotepadDocumentMetricsTracker(TimerFactory& timer
     , measure_(measure)
 {
     timer_ = timers_.createSingleShot([this] {
-        // The request the timer was armed for; the text is a copy the worker may keep.
-        work_.start(measureInBackground(timerText_, timerGeneration_));
+        // The request the timer was armed for, on the text as it stands: a copy the worker may keep,
+        // which shares the text and holds only the edits not yet put into it.
+        if (composer_) {
+            work_.start(measureInBackground(composer_->editedText(), observedRevision_, timerGeneration_));
+        }
     });
 }
 
@@ -35,18 +38,20 @@ void NotepadDocumentMetricsTracker::setComposer(ComposerTextController* composer
     disconnect(composerConnection_);
     composer_ = composer;
     timer_->stop();
-    observedText_ = composer_ ? composer_->text() : QString();
+    observedRevision_ = composer_ ? composer_->textRevision() : 0;
     if (composer_) {
         composerConnection_ = connect(composer_, &ComposerTextController::changed, this,
                                       &NotepadDocumentMetricsTracker::handleComposerChanged);
     }
-    if (observedText_.size() >= kBackgroundThreshold) {
+    const int length = composer_ ? composer_->textLength() : 0;
+    if (length >= kBackgroundThreshold) {
         // The lines of the empty text stand until the worker has measured this one.
-        applyMetrics(QString(), NotepadDocumentMetrics());
-        scheduleUpdate(observedText_);
+        applyMetrics(std::nullopt, NotepadDocumentMetrics());
+        scheduleUpdate(length);
     } else {
         ++generation_;
-        applyMetrics(observedText_, NotepadDocumentMetrics::fromText(observedText_));
+        applyMetrics(observedRevision_,
+                     composer_ ? NotepadDocumentMetrics::fromText(composer_->editedText()) : NotepadDocumentMetrics());
     }
     updateCaretPosition(false);
     reportCaretPositionAfterTurn();
@@ -59,20 +64,20 @@ ComposerTextController* NotepadDocumentMetricsTracker::composer() const
 
 void NotepadDocumentMetricsTracker::handleComposerChanged()
 {
-    if (composer_->text() == observedText_) {
+    if (composer_->textRevision() == observedRevision_) {
         // Only the selection moved.
         updateCaretPosition(true);
         return;
     }
-    observedText_ = composer_->text();
+    observedRevision_ = composer_->textRevision();
     // The caret follows once the new text is measured.
-    scheduleUpdate(observedText_);
+    scheduleUpdate(composer_->textLength());
 }
 
-void NotepadDocumentMetricsTracker::scheduleUpdate(const QString& text)
+void NotepadDocumentMetricsTracker::scheduleUpdate(int textLength)
 {
     ++generation_;
-    if (text.size() < kBackgroundThreshold) {
+    if (textLength < kBackgroundThreshold) {
         timer_->stop();
         if (!measurementQueued_) {
             measurementQueued_ = true;
@@ -80,7 +85,6 @@ void NotepadDocumentMetricsTracker::scheduleUpdate(const QString& text)
         }
         return;
     }
-    timerText_ = text;
     timerGeneration_ = generation_;
     timer_->start(kPauseMs);
 }
@@ -89,17 +93,16 @@ void NotepadDocumentMetricsTracker::measureAfterTurn()
 {
     measurementQueued_ = false;
     // The newest text, not the one of the request; a long one belongs to the timer.
-    const QString text = observedText_;
-    if (text.size() >= kBackgroundThreshold) {
+    if (!composer_ || composer_->textLength() >= kBackgroundThreshold) {
         return;
     }
-    if (text != metricsText_) {
-        applyMetrics(text, NotepadDocumentMetrics::fromText(text));
+    if (metricsRevision_ != observedRevision_) {
+        applyMetrics(observedRevision_, NotepadDocumentMetrics::fromText(composer_->editedText()));
     }
     updateCaretPosition(true);
 }
 
-QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(QString text, quint64 generation)
+QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(EditedText text, quint64 revision, quint64 generation)
 {
     QPointer<NotepadDocumentMetricsTracker> self(this);
     const Measure measure = measure_;
@@ -112,7 +115,9 @@ QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(QString text, q
             }
         });
     std::optional<NotepadDocumentMetrics> measured = co_await future;
-    const auto isCurrent = [&] { return self && generation == self->generation_ && text == self->observedText_; };
+    const auto isCurrent = [&] {
+        return self && generation == self->generation_ && revision == self->observedRevision_;
+    };
     if (!isCurrent()) {
         co_return;
     }
@@ -120,13 +125,13 @@ QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(QString text, q
         // The worker failed; the text is still wanted, so it is measured here.
         measured = NotepadDocumentMetrics::fromText(text);
     }
-    applyMetrics(text, *measured);
+    applyMetrics(revision, *measured);
     updateCaretPosition(true);
 }
 
-void NotepadDocumentMetricsTracker::applyMetrics(const QString& text, const NotepadDocumentMetrics& metrics)
+void NotepadDocumentMetricsTracker::applyMetrics(std::optional<quint64> revision, const NotepadDocumentMetrics& metrics)
 {
-    metricsText_ = text;
+    metricsRevision_ = revision;
     if (metrics == metrics_) {
         return;
     }

@@ -21,4 +21,10 @@ void NotepadEditorSession::updateEditorState(std::optional<QString> dialogId, co
     composerController_->setValue(value);
 }
 
+void NotepadEditorSession::updateEditorState(std::optional<QString> dialogId, const ComposerTextController& composer)
+{
+    dialogId_ = std::move(dialogId);
+    composerController_->takeValueOf(composer);
+}
+
 } // namespace quillory

@@ -275,17 +275,17 @@ void NotepadModeController::setTaskBarPlacement(NotepadTaskBarPlacement placemen
 
 NotepadEditorSession& NotepadModeController::ensureEditorSession(const QString& conversationId,
                                                                  const std::optional<QString>& dialogId,
-                                                                 const TextEditingValue& value)
+                                                                 const ComposerTextController& composer)
 {
     auto found = sessions_.find(conversationId);
-    if (found != sessions_.end()) {
-        found->second->updateEditorState(dialogId, value);
-        return *found->second;
+    if (found == sessions_.end()) {
+        found = sessions_
+                    .emplace(conversationId,
+                             std::make_unique<NotepadEditorSession>(conversationId, dialogId, TextEditingValue()))
+                    .first;
     }
-    auto session = std::make_unique<NotepadEditorSession>(conversationId, dialogId, value);
-    NotepadEditorSession& kept = *session;
-    sessions_.emplace(conversationId, std::move(session));
-    return kept;
+    found->second->updateEditorState(dialogId, composer);
+    return *found->second;
 }
 
 NotepadEditorSession* NotepadModeController::editorSessionFor(const QString& conversationId) const

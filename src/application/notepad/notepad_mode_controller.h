@@ -16,6 +16,7 @@
 
 namespace quillory {
 
+class ComposerTextController;
 class NotepadEditorSession;
 class NotepadModePreferencesStore;
 class SingleShotTimer;
@@ -87,8 +88,10 @@ public:
     void setTaskBarPlacement(NotepadTaskBarPlacement placement);
     void toggleTaskBarPlacement() { setTaskBarPlacement(otherNotepadTaskBarPlacement(state_.taskBarPlacement)); }
 
+    // The task's session with the value of `composer` (the editor service's), taken without copying
+    // its text.
     NotepadEditorSession& ensureEditorSession(const QString& conversationId, const std::optional<QString>& dialogId,
-                                              const TextEditingValue& value);
+                                              const ComposerTextController& composer);
     NotepadEditorSession* editorSessionFor(const QString& conversationId) const;
 
     // Writes a pending save now; does nothing when none is pending.

@@ -18,4 +18,26 @@ std::optional<CarriedSearchMatch> SearchMatchEditCarry::carry(const SearchTextEd
     return CarriedSearchMatch{moved, isModified || isExtension || touched};
 }
 
+std::optional<CarriedSearchMatch> SearchMatchEditCarry::carryThrough(const std::vector<SearchTextEditDelta>& deltas,
+                                                                     const SearchTextRange& range, bool isModified)
+{
+    CarriedSearchMatch carried{range, isModified};
+    for (const SearchTextEditDelta& delta : deltas) {
+        const std::optional<CarriedSearchMatch> moved = carry(delta, carried.range, carried.isModified);
+        if (!moved) {
+            return std::nullopt;
+        }
+        carried = *moved;
+    }
+    return carried;
+}
+
+std::vector<SearchTextEditDelta> SearchMatchEditCarry::editsBetween(const QString& oldText, const QString& newText)
+{
+    if (const std::optional<SearchTextEditDelta> delta = SearchTextEditDelta::between(oldText, newText)) {
+        return {*delta};
+    }
+    return {};
+}
+
 } // namespace quillory

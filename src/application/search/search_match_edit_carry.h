@@ -4,6 +4,7 @@
 #include "core/utils/search_text_range.h"
 
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
@@ -26,6 +27,11 @@ public:
     // None when the edit swallowed the match.
     static std::optional<CarriedSearchMatch> carry(const SearchTextEditDelta& delta, const SearchTextRange& range,
                                                    bool isModified);
+    // The same through several edits, in order.
+    static std::optional<CarriedSearchMatch> carryThrough(const std::vector<SearchTextEditDelta>& deltas,
+                                                          const SearchTextRange& range, bool isModified);
+    // The edit between two texts as a list: empty when they are equal.
+    static std::vector<SearchTextEditDelta> editsBetween(const QString& oldText, const QString& newText);
 };
 
 } // namespace quillory

@@ -43,7 +43,7 @@ WorkspaceEntryHighlights::quickSearchInPlaceOfPrompt(const WorkspaceQuickSearchS
 }
 
 std::vector<TextMatchHighlight> WorkspaceEntryHighlights::fullText(const WorkspaceSearchHighlightService& highlights,
-                                                                   const QString& entryId, const QString& text)
+                                                                   const QString& entryId, const EditedText& text)
 {
     std::vector<TextMatchHighlight> result;
     for (const WorkspaceSearchHighlightEntryMatch& match : highlights.entryMatches(entryId, text)) {
@@ -55,7 +55,7 @@ std::vector<TextMatchHighlight> WorkspaceEntryHighlights::fullText(const Workspa
 std::vector<TextMatchHighlight> WorkspaceEntryHighlights::resolved(const QString& entryId,
                                                                    const WorkspaceQuickSearchService& quickSearch,
                                                                    const WorkspaceSearchHighlightService& highlights,
-                                                                   const QString& text)
+                                                                   const EditedText& text)
 {
     if (quickSearch.isVisible()) {
         return WorkspaceEntryHighlights::quickSearch(quickSearch, entryId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/editor/edited_text.h"
 #include "core/utils/text_match_highlight.h"
 
 #include <QString>
@@ -31,11 +32,11 @@ public:
                                                                       const std::optional<QString>& dialogId);
     // The full-text matches of the entry in its current text; never active.
     static std::vector<TextMatchHighlight> fullText(const WorkspaceSearchHighlightService& highlights,
-                                                    const QString& entryId, const QString& text);
+                                                    const QString& entryId, const EditedText& text);
     static std::vector<TextMatchHighlight> resolved(const QString& entryId,
                                                     const WorkspaceQuickSearchService& quickSearch,
                                                     const WorkspaceSearchHighlightService& highlights,
-                                                    const QString& text);
+                                                    const EditedText& text);
     // Hands the composer the matches it draws, the first active one as the current match.
     static void showInComposer(ComposerTextController& composer, const std::vector<TextMatchHighlight>& highlights);
     // A full-text excerpt without its "<mark>" and "</mark>" markers.

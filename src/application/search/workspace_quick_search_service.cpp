@@ -319,7 +319,8 @@ bool WorkspaceQuickSearchService::isScopedConversation(const QString& conversati
     return workspaceScope_.conversationId && *workspaceScope_.conversationId == conversationId;
 }
 
-void WorkspaceQuickSearchService::trackComposerTextEdit(const QString& text, const QString& conversationId)
+void WorkspaceQuickSearchService::trackComposerTextEdit(const EditedText& text, const QString& conversationId,
+                                                        const std::optional<std::vector<SearchTextEditDelta>>& edits)
 {
     if (!isVisible_ || !isScopedConversation(conversationId)) {
         return;
@@ -327,11 +328,13 @@ void WorkspaceQuickSearchService::trackComposerTextEdit(const QString& text, con
     // In place: the pane's next report then carries the same composer text and changes nothing.
     workspaceScope_.composerText = text;
     const auto entry = entryMatches_.constFind(composerEntryId(conversationId));
-    const std::optional<SearchTextEditDelta> delta =
-        hasQuery() && !errorText_ && entry != entryMatches_.constEnd() && !entry->empty()
-            ? SearchTextEditDelta::between(trackedComposerText_, text)
-            : std::nullopt;
-    if (!delta) {
+    if (!hasQuery() || errorText_ || entry == entryMatches_.constEnd() || entry->empty()) {
+        trackedComposerText_ = text;
+        return;
+    }
+    const std::vector<SearchTextEditDelta> deltas =
+        edits ? *edits : SearchMatchEditCarry::editsBetween(trackedComposerText_.toString(), text.toString());
+    if (deltas.empty()) {
         trackedComposerText_ = text;
         return;
     }
@@ -339,7 +342,7 @@ void WorkspaceQuickSearchService::trackComposerTextEdit(const QString& text, con
     carried.reserve(entry->size());
     for (const WorkspaceQuickSearchEntryMatch& match : *entry) {
         const std::optional<CarriedSearchMatch> moved =
-            SearchMatchEditCarry::carry(*delta, {match.start, match.end}, match.isModified);
+            SearchMatchEditCarry::carryThrough(deltas, {match.start, match.end}, match.isModified);
         if (moved) {
             carried.push_back({moved->range.start, moved->range.end, 0, moved->isModified});
         }
@@ -369,7 +372,7 @@ void WorkspaceQuickSearchService::appendComposerMatchesForLoadedDialog(const QSt
     replaceComposerEntryMatches(text, conversationId, std::move(found));
 }
 
-void WorkspaceQuickSearchService::replaceComposerEntryMatches(const QString& text, const QString& conversationId,
+void WorkspaceQuickSearchService::replaceComposerEntryMatches(const EditedText& text, const QString& conversationId,
                                                               std::vector<WorkspaceQuickSearchEntryMatch> entryMatches)
 {
     const std::optional<WorkspaceQuickSearchMatch> current = currentMatch();
@@ -423,7 +426,7 @@ void WorkspaceQuickSearchService::clearForEmptyQuery()
     matches_.clear();
     entryMatches_.clear();
     rangeCache_.clear();
-    trackedComposerText_.clear();
+    trackedComposerText_ = EditedText();
     errorText_.reset();
     activeMatchListIndex_ = 0;
     isRegexMode_ = false;
@@ -559,7 +562,7 @@ void WorkspaceQuickSearchService::recomputeMatches()
         }
         if (workspaceScope_.includesComposer) {
             identity(composerEntryId(conversationId), WorkspaceQuickSearchTarget::composerText,
-                     workspaceScope_.composerText, conversationId);
+                     workspaceScope_.composerText.toString(), conversationId);
         }
     };
     walkAll();
@@ -573,7 +576,7 @@ void WorkspaceQuickSearchService::recomputeMatches()
     rangeCache_ = std::move(walk.cache);
     cacheQuery_ = query;
     cacheOptions_ = walk.options;
-    trackedComposerText_ = workspaceScope_.includesComposer ? workspaceScope_.composerText : QString();
+    trackedComposerText_ = workspaceScope_.includesComposer ? workspaceScope_.composerText : EditedText();
     errorText_.reset();
     restoreActiveMatchIndex(0, true, current);
     notifyMatchSetChanged();

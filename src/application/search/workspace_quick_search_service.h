@@ -4,6 +4,7 @@
 #include "application/search/workspace_quick_search_sidebar_scope.h"
 #include "application/search/workspace_quick_search_workspace_scope.h"
 #include "application/workspace/view_state/workspace_quick_search_view_state.h"
+#include "core/utils/search_text_edit_delta.h"
 #include "core/utils/text_query_match_records.h"
 
 #include <QHash>
@@ -92,8 +93,11 @@ public:
     const WorkspaceQuickSearchWorkspaceScope& workspaceScope() const { return workspaceScope_; }
     const WorkspaceQuickSearchNotepadBarScope& notepadBarScope() const { return notepadBarScope_; }
 
-    // Every edit of the composer of task `conversationId`, as it happens.
-    void trackComposerTextEdit(const QString& text, const QString& conversationId);
+    // Every edit of the composer of task `conversationId`, as it happens: its text afterwards, and
+    // the edits that made it from the text last given, when the caller knows them (otherwise they
+    // are found by comparing the two texts, which costs their length).
+    void trackComposerTextEdit(const EditedText& text, const QString& conversationId,
+                               const std::optional<std::vector<SearchTextEditDelta>>& edits = std::nullopt);
     // The composer of task `conversationId` loaded another of its prompts.
     void appendComposerMatchesForLoadedDialog(const QString& text, const QString& conversationId,
                                               bool includesComposer);
@@ -119,7 +123,7 @@ private:
                                                          QHash<QString, CachedRanges>& cache, Walk& walk);
     std::optional<QList<SearchTextRange>> dialogRanges(const QString& entryId, const QString& text,
                                                        QHash<QString, CachedRanges>& cache, Walk& walk);
-    void replaceComposerEntryMatches(const QString& text, const QString& conversationId,
+    void replaceComposerEntryMatches(const EditedText& text, const QString& conversationId,
                                      std::vector<WorkspaceQuickSearchEntryMatch> entryMatches);
     // The match at the place of `previous` (its stable key), else the first match or the fallback.
     void restoreActiveMatchIndex(int fallbackIndex, bool resetToFirst,
@@ -138,7 +142,7 @@ private:
     bool isCaseSensitive_ = false;
     bool isWholeWord_ = false;
     QString query_;
-    QString trackedComposerText_;
+    EditedText trackedComposerText_;
     std::optional<QString> errorText_;
     int activeMatchListIndex_ = 0;
     int matchSetGeneration_ = 0;

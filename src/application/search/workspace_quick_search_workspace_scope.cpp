@@ -17,7 +17,8 @@ QString WorkspaceQuickSearchWorkspaceScope::signature() const
     for (const WorkspaceQuickSearchDialogScope& dialog : dialogs) {
         dialogSignatures.append(dialog.signature());
     }
-    return QStringList{conversationId.value_or(QString()), title, includesComposer ? composerText : QString(),
+    return QStringList{conversationId.value_or(QString()), title,
+                       includesComposer ? composerText.toString() : QString(),
                        includesComposer ? QStringLiteral("true") : QStringLiteral("false"),
                        dialogSignatures.join(kQuickSearchItemSeparator)}
         .join(kQuickSearchPartSeparator);
@@ -30,7 +31,7 @@ bool WorkspaceQuickSearchWorkspaceScope::hasSameSignatureAs(const WorkspaceQuick
            dialogs == other.dialogs;
 }
 
-WorkspaceQuickSearchWorkspaceScope WorkspaceQuickSearchWorkspaceScope::copyWithComposer(const QString& text,
+WorkspaceQuickSearchWorkspaceScope WorkspaceQuickSearchWorkspaceScope::copyWithComposer(const EditedText& text,
                                                                                         bool includes) const
 {
     WorkspaceQuickSearchWorkspaceScope copy = *this;

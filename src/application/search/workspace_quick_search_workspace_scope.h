@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/services/editor/edited_text.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,13 +23,14 @@ struct WorkspaceQuickSearchWorkspaceScope {
     std::optional<QString> conversationId;
     QString title;
     std::vector<WorkspaceQuickSearchDialogScope> dialogs;
-    QString composerText;
+    // The composer's text as it stands: a copy shares it and takes its edits at their own cost.
+    EditedText composerText;
     bool includesComposer = false;
 
     QString signature() const;
     // signature() == other.signature(), without joining every prompt of the task into one text.
     bool hasSameSignatureAs(const WorkspaceQuickSearchWorkspaceScope& other) const;
-    WorkspaceQuickSearchWorkspaceScope copyWithComposer(const QString& text, bool includes) const;
+    WorkspaceQuickSearchWorkspaceScope copyWithComposer(const EditedText& text, bool includes) const;
     bool operator==(const WorkspaceQuickSearchWorkspaceScope&) const = default;
 };
 

@@ -116,7 +116,7 @@ void WorkspaceSearchHighlightService::clearAllEntries()
     resultEntries_.clear();
     hitEntries_.clear();
     workspaceEntries_.clear();
-    trackedComposerText_.clear();
+    trackedComposerText_ = EditedText();
     if (heldSomething) {
         emit changed();
     }
@@ -176,11 +176,11 @@ void WorkspaceSearchHighlightService::rebuildResultEntries()
 void WorkspaceSearchHighlightService::rebuildWorkspaceEntries()
 {
     Entries entries;
-    trackedComposerText_.clear();
+    trackedComposerText_ = EditedText();
     if (workspaceScope_.conversationId) {
         const QString& id = *workspaceScope_.conversationId;
-        const auto add = [&](const QString& entryId, const QString& text) {
-            entries.insert(entryId, {text, buildEntryMatches(text)});
+        const auto add = [&](const QString& entryId, const EditedText& text) {
+            entries.insert(entryId, {text, buildEntryMatches(text.toString())});
         };
         add(WorkspaceQuickSearchService::conversationTitleEntryId(id), workspaceScope_.title);
         add(conversationNotesEntryId(id), workspaceScope_.taskNotes);
@@ -195,8 +195,8 @@ void WorkspaceSearchHighlightService::rebuildWorkspaceEntries()
     workspaceEntries_ = std::move(entries);
 }
 
-std::vector<WorkspaceSearchHighlightEntryMatch> WorkspaceSearchHighlightService::entryMatches(const QString& entryId,
-                                                                                              const QString& text) const
+std::vector<WorkspaceSearchHighlightEntryMatch>
+WorkspaceSearchHighlightService::entryMatches(const QString& entryId, const EditedText& text) const
 {
     if (isQuickSearchVisible_ || !snapshot_) {
         return {};
@@ -227,7 +227,7 @@ std::vector<WorkspaceSearchHighlightEntryMatch> WorkspaceSearchHighlightService:
     }
     // A text that changed since, or that no entry holds, is still highlighted; a hit's title is
     // kept for the next time its tile is drawn.
-    std::vector<WorkspaceSearchHighlightEntryMatch> matches = buildEntryMatches(text);
+    std::vector<WorkspaceSearchHighlightEntryMatch> matches = buildEntryMatches(text.toString());
     static const QString titlePrefix = dialogResultTitleEntryId(QString());
     if (entryId.startsWith(titlePrefix)) {
         hitEntries_.insert(entryId, {text, matches});
@@ -264,19 +264,27 @@ void WorkspaceSearchHighlightService::clearWorkspaceScope()
     }
     workspaceScope_ = {};
     workspaceEntries_.clear();
-    trackedComposerText_.clear();
+    trackedComposerText_ = EditedText();
 }
 
-void WorkspaceSearchHighlightService::trackComposerTextEdit(const QString& text, const QString& conversationId)
+void WorkspaceSearchHighlightService::trackComposerTextEdit(
+    const EditedText& text, const QString& conversationId, const std::optional<std::vector<SearchTextEditDelta>>& edits)
 {
     if (!snapshot_ || !isScopedConversation(conversationId)) {
         return;
     }
-    const auto entry = workspaceEntries_.constFind(WorkspaceQuickSearchService::composerEntryId(conversationId));
-    const std::optional<SearchTextEditDelta> delta = entry != workspaceEntries_.constEnd() && !entry->matches.empty()
-                                                         ? SearchTextEditDelta::between(trackedComposerText_, text)
-                                                         : std::nullopt;
-    if (!delta) {
+    const auto entry = workspaceEntries_.find(WorkspaceQuickSearchService::composerEntryId(conversationId));
+    if (entry == workspaceEntries_.end() || entry->matches.empty()) {
+        trackedComposerText_ = text;
+        if (entry != workspaceEntries_.end() && text.size() >= kComposerSearchedWhenDrawnUnits) {
+            // A long composer without matches is not searched again on every keystroke.
+            entry->text = text;
+        }
+        return;
+    }
+    const std::vector<SearchTextEditDelta> deltas =
+        edits ? *edits : SearchMatchEditCarry::editsBetween(trackedComposerText_.toString(), text.toString());
+    if (deltas.empty()) {
         trackedComposerText_ = text;
         return;
     }
@@ -284,7 +292,7 @@ void WorkspaceSearchHighlightService::trackComposerTextEdit(const QString& text,
     carried.reserve(entry->matches.size());
     for (const WorkspaceSearchHighlightEntryMatch& match : entry->matches) {
         const std::optional<CarriedSearchMatch> moved =
-            SearchMatchEditCarry::carry(*delta, {match.start, match.end}, match.isModified);
+            SearchMatchEditCarry::carryThrough(deltas, {match.start, match.end}, match.isModified);
         if (moved) {
             carried.push_back({moved->range.start, moved->range.end, moved->isModified});
         }
@@ -305,7 +313,7 @@ void WorkspaceSearchHighlightService::appendComposerHighlightsForLoadedDialog(co
     emit changed();
 }
 
-void WorkspaceSearchHighlightService::replaceComposerEntry(const QString& text, const QString& conversationId,
+void WorkspaceSearchHighlightService::replaceComposerEntry(const EditedText& text, const QString& conversationId,
                                                            std::vector<WorkspaceSearchHighlightEntryMatch> matches)
 {
     workspaceEntries_.insert(WorkspaceQuickSearchService::composerEntryId(conversationId), {text, std::move(matches)});

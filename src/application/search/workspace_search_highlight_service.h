@@ -2,6 +2,7 @@
 
 #include "application/search/workspace_search_highlight_entry_match.h"
 #include "application/search/workspace_search_highlight_workspace_scope.h"
+#include "core/utils/search_text_edit_delta.h"
 #include "domain/models/dialog_search_result.h"
 #include "domain/models/snippet_search_result.h"
 
@@ -38,6 +39,11 @@ class WorkspaceSearchHighlightService final : public QObject {
     Q_OBJECT
 
 public:
+    // A composer text without matches shorter than this is searched again each time it is drawn
+    // after an edit, so that typing the query into it highlights it; a longer one only follows
+    // its edits until the next search.
+    static constexpr int kComposerSearchedWhenDrawnUnits = 32'768;
+
     // Without a search service it never settles and answers no matches.
     WorkspaceSearchHighlightService(WorkspaceSearchService* search, WorkspaceQuickSearchService* quickSearch,
                                     QObject* parent = nullptr);
@@ -49,7 +55,7 @@ public:
     static QString conversationNotesEntryId(const QString& conversationId);
 
     // The ranges to highlight in `text`, the text entry `entryId` shows now.
-    std::vector<WorkspaceSearchHighlightEntryMatch> entryMatches(const QString& entryId, const QString& text) const;
+    std::vector<WorkspaceSearchHighlightEntryMatch> entryMatches(const QString& entryId, const EditedText& text) const;
     // Where the result list's previews read from the index are held, with their marks; must
     // outlive the service, or be set back to null before it goes.
     void setResultPreviews(const SearchResultPreviewWindow* previews) { previews_ = previews; }
@@ -60,8 +66,11 @@ public:
     // The pane went away; nothing is announced.
     void clearWorkspaceScope();
     const WorkspaceSearchHighlightWorkspaceScope& workspaceScope() const { return workspaceScope_; }
-    // Every edit of the composer of task `conversationId`, as it happens.
-    void trackComposerTextEdit(const QString& text, const QString& conversationId);
+    // Every edit of the composer of task `conversationId`, as it happens: its text afterwards, and
+    // the edits that made it from the text last given, when the caller knows them (otherwise they
+    // are found by comparing the two texts, which costs their length).
+    void trackComposerTextEdit(const EditedText& text, const QString& conversationId,
+                               const std::optional<std::vector<SearchTextEditDelta>>& edits = std::nullopt);
     // The composer of task `conversationId` loaded another of its prompts.
     void appendComposerHighlightsForLoadedDialog(const QString& text, const QString& conversationId,
                                                  bool includesComposer);
@@ -89,7 +98,7 @@ private:
         bool operator==(const Snapshot&) const = default;
     };
     struct EntryState {
-        QString text;
+        EditedText text;
         std::vector<WorkspaceSearchHighlightEntryMatch> matches;
     };
     using Entries = QHash<QString, EntryState>;
@@ -104,7 +113,7 @@ private:
     EntryState markedEntry(const QString& marked) const;
     void rebuildResultEntries();
     void rebuildWorkspaceEntries();
-    void replaceComposerEntry(const QString& text, const QString& conversationId,
+    void replaceComposerEntry(const EditedText& text, const QString& conversationId,
                               std::vector<WorkspaceSearchHighlightEntryMatch> matches);
     bool isScopedConversation(const QString& conversationId) const;
 
@@ -116,7 +125,7 @@ private:
     mutable Entries hitEntries_;
     Entries workspaceEntries_;
     const SearchResultPreviewWindow* previews_ = nullptr;
-    QString trackedComposerText_;
+    EditedText trackedComposerText_;
     QueryKey queryKey_;
     std::optional<Snapshot> snapshot_;
     bool isQuickSearchVisible_ = false;

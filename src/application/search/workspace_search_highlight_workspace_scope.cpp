@@ -28,7 +28,7 @@ bool WorkspaceSearchHighlightWorkspaceScope::differsOnlyByComposerFrom(
     return sameExceptComposer(*this, other) && !sameComposer(*this, other);
 }
 
-WorkspaceSearchHighlightWorkspaceScope WorkspaceSearchHighlightWorkspaceScope::copyWithComposer(const QString& text,
+WorkspaceSearchHighlightWorkspaceScope WorkspaceSearchHighlightWorkspaceScope::copyWithComposer(const EditedText& text,
                                                                                                 bool includes) const
 {
     WorkspaceSearchHighlightWorkspaceScope copy = *this;

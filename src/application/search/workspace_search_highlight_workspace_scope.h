@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/services/editor/edited_text.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,8 @@ struct WorkspaceSearchHighlightWorkspaceScope {
     QString title;
     QString taskNotes;
     std::vector<WorkspaceSearchHighlightDialogScope> dialogs;
-    QString composerText;
+    // The composer's text as it stands: a copy shares it and takes its edits at their own cost.
+    EditedText composerText;
     bool includesComposer = false;
 
     // Whether the two scopes show the same: a hidden composer's text does not count, and no task
@@ -30,7 +33,7 @@ struct WorkspaceSearchHighlightWorkspaceScope {
     // Same task, title, notes and prompts; only the composer (its text or whether it is shown)
     // differs.
     bool differsOnlyByComposerFrom(const WorkspaceSearchHighlightWorkspaceScope& other) const;
-    WorkspaceSearchHighlightWorkspaceScope copyWithComposer(const QString& text, bool includes) const;
+    WorkspaceSearchHighlightWorkspaceScope copyWithComposer(const EditedText& text, bool includes) const;
 
     bool operator==(const WorkspaceSearchHighlightWorkspaceScope&) const = default;
 };

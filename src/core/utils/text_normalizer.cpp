@@ -1,5 +1,8 @@
 #include "core/utils/text_normalizer.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace quillory {
 
 bool TextNormalizer::isCollapsedWhiteSpace(char16_t unit)
@@ -36,27 +39,43 @@ QString TextNormalizer::normalizeSearchText(const QString& text)
 
 QString TextNormalizer::normalizeComparableText(const QString& text)
 {
-    const QString searchable = normalizeSearchText(text);
-    QString collapsed;
-    collapsed.reserve(searchable.size());
+    return trim(comparableStart(text, std::numeric_limits<qsizetype>::max()));
+}
+
+QString TextNormalizer::comparableStart(const QString& text, qsizetype limit)
+{
+    // Leading white space goes and every run of collapsing white space becomes one space, which
+    // takes CR LF with it, so unifying line ends first would change nothing.
+    QString comparable;
+    comparable.reserve(std::min(text.size(), limit == std::numeric_limits<qsizetype>::max() ? limit : limit + 1));
     bool inRun = false;
-    for (const QChar character : searchable) {
-        if (isCollapsedWhiteSpace(character.unicode())) {
+    for (const QChar character : text) {
+        const char16_t unit = character.unicode();
+        if (comparable.isEmpty() && isTrimmedWhiteSpace(unit)) {
+            continue;
+        }
+        if (isCollapsedWhiteSpace(unit)) {
             if (!inRun) {
-                collapsed.append(QLatin1Char(' '));
+                comparable.append(QLatin1Char(' '));
                 inRun = true;
             }
             continue;
         }
         inRun = false;
-        collapsed.append(character);
+        comparable.append(character);
+        if (comparable.size() > limit && !isTrimmedWhiteSpace(unit)) {
+            break;
+        }
     }
-    return trim(collapsed);
+    return comparable;
 }
 
 bool TextNormalizer::hasMeaningfulText(const QString& text)
 {
-    return !normalizeComparableText(text).isEmpty();
+    // The comparable text keeps every unit that is not trimmed white space: one is enough, and
+    // it is usually the first, so a long prompt is not normalised to learn it.
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar character) { return !isTrimmedWhiteSpace(character.unicode()); });
 }
 
 QString TextNormalizer::normalizeTagName(const QString& name)
@@ -75,9 +94,10 @@ int TextNormalizer::safeCutPosition(const QString& text, int position)
 
 QString TextNormalizer::previewText(const QString& text, int maxLength)
 {
-    const QString comparable = normalizeComparableText(text);
-    if (comparable.size() <= maxLength) {
-        return comparable;
+    // Only as much of the comparable text as the preview needs, so a long prompt costs its preview.
+    const QString comparable = comparableStart(text, maxLength);
+    if (comparable.size() <= maxLength || isTrimmedWhiteSpace(comparable.back().unicode())) {
+        return trim(comparable);
     }
     const int keep = safeCutPosition(comparable, std::max(0, maxLength - 3));
     return comparable.left(keep) + QStringLiteral("...");

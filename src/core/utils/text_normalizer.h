@@ -31,6 +31,11 @@ public:
     static QString trim(const QString& text);
     // Where a cut at `position` would split a surrogate pair, the position one unit earlier.
     static int safeCutPosition(const QString& text, int position);
+
+private:
+    // The comparable text before its last trim, read only until it holds more than `limit` units
+    // and ends in one the trim keeps: then the comparable text is known to be longer than `limit`.
+    static QString comparableStart(const QString& text, qsizetype limit);
 };
 
 } // namespace quillory

@@ -97,6 +97,11 @@ void NotepadActivePromptBlock::setPrompt(const QString& dialogId, const QString&
     header_->update();
 }
 
+void NotepadActivePromptBlock::setComposer(ComposerTextController& composer)
+{
+    editor_->setController(composer);
+}
+
 void NotepadActivePromptBlock::setReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;

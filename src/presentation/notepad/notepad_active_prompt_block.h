@@ -36,6 +36,9 @@ public:
     ~NotepadActivePromptBlock() override;
 
     void setPrompt(const QString& dialogId, const QString& status, int promptNumber);
+    // Edits another composer (another task's, or the editor service's once it edits this task's
+    // prompt); the same text stays laid out.
+    void setComposer(ComposerTextController& composer);
     const QString& dialogId() const { return dialogId_; }
     // Read-only: the text cannot change, undo and redo do nothing and the header offers no menu.
     void setReadOnly(bool readOnly);

@@ -183,7 +183,13 @@ void NotepadConversationEditor::showConversation(const Target& target)
     }
     if (otherComposer) {
         tracker_->setComposer(target.composer);
-        rebuildBlock();
+        if (block_ && target.composer != nullptr) {
+            // The block stays: a session's text handed over to the editor service's composer is
+            // the same text, which then needs no layout again.
+            block_->setComposer(*target.composer);
+        } else {
+            rebuildBlock();
+        }
     }
     timeline_->setReadOnly(target.readOnly);
     if (block_) {
@@ -247,7 +253,7 @@ WorkspaceQuickSearchWorkspaceScope NotepadConversationEditor::currentQuickSearch
     for (const DialogListItem& item : std::as_const(dialogItems_)) {
         scope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
     }
-    scope.composerText = target_.composer != nullptr ? target_.composer->text() : QString();
+    scope.composerText = target_.composer != nullptr ? target_.composer->editedText() : EditedText();
     scope.includesComposer = activeDialogId_.has_value();
     return scope;
 }

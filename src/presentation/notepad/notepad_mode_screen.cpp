@@ -232,7 +232,7 @@ void NotepadModeScreen::syncSessionFromEditor()
     ConversationEditorService& editor = workspace_.editor();
     if (const std::optional<EditorContext>& context = editor.session().context()) {
         parts_.controller().ensureEditorSession(context->conversationId, context->dialogId,
-                                                editor.session().composer().value());
+                                                editor.session().composer());
     }
 }
 

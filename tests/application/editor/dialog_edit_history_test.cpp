@@ -7,26 +7,72 @@
 namespace quillory {
 namespace {
 
-// Types into a history the way the composer does: one character per keystroke, caret at the end.
+// A composer over a history, the way the editor feeds it: every change goes in as the delta it
+// made, undo and redo apply the groups they hand back.
 class Typist {
 public:
-    explicit Typist(DialogEditHistory& history, testing::ManualClock& clock)
+    Typist(DialogEditHistory& history, testing::ManualClock& clock)
         : history_(history)
         , clock_(clock)
+        , value_(history.parkedValue())
     {
     }
 
+    const TextEditingValue& value() const { return value_; }
+
+    // One character per keystroke, caret at the end.
     void typeAt(qint64 atMs, const QString& characters, bool forcedBoundary = false)
     {
         clock_.setNowMs(atMs);
-        const QString text = history_.lastValue().text + characters;
-        history_.recordEdit(TextEditingValue::withCaret(text, static_cast<int>(text.size())), forcedBoundary,
-                            clock_.nowMs());
+        const QString text = value_.text + characters;
+        change(TextEditingValue::withCaret(text, static_cast<int>(text.size())), forcedBoundary);
+    }
+
+    void change(const TextEditingValue& next, bool forcedBoundary = false)
+    {
+        if (const std::optional<TextEditDelta> delta = TextEditDelta::between(value_, next)) {
+            history_.recordEdit(*delta, value_.text.isEmpty() && value_.composing.isCollapsed(), forcedBoundary,
+                                clock_.nowMs());
+        }
+        value_ = next;
+    }
+
+    void moveSelection(const TextSelection& selection)
+    {
+        value_ = value_.withSelection(selection);
+        history_.syncSelection(selection, value_.composing);
+    }
+
+    std::optional<TextEditingValue> undo()
+    {
+        const std::optional<TextEditGroup> group = history_.undo();
+        if (!group) {
+            return std::nullopt;
+        }
+        for (auto delta = group->deltas.crbegin(); delta != group->deltas.crend(); ++delta) {
+            value_ = delta->applyBackward(value_);
+        }
+        history_.syncFromAppliedHistory();
+        return value_;
+    }
+
+    std::optional<TextEditingValue> redo()
+    {
+        const std::optional<TextEditGroup> group = history_.redo();
+        if (!group) {
+            return std::nullopt;
+        }
+        for (const TextEditDelta& delta : group->deltas) {
+            value_ = delta.applyForward(value_);
+        }
+        history_.syncFromAppliedHistory();
+        return value_;
     }
 
 private:
     DialogEditHistory& history_;
     testing::ManualClock& clock_;
+    TextEditingValue value_;
 };
 
 QList<qsizetype> groupSizes(const DialogEditHistory& history)
@@ -51,11 +97,10 @@ TEST(DialogEditHistoryTest, KeystrokesEveryHundredMillisecondsGroupByHalfSecondF
     // Groups start at 0, 500 and 1,000 ms.
     EXPECT_EQ(groupSizes(history), (QList<qsizetype>{5, 5, 3}));
 
-    const auto undone = history.undo();
+    const auto undone = typist.undo();
     ASSERT_TRUE(undone);
     EXPECT_EQ(undone->text, QStringLiteral("abcdefghij"));
     EXPECT_EQ(undone->selection, TextSelection::collapsed(10));
-    EXPECT_EQ(history.lastValue(), *undone);
 }
 
 struct PauseCase {
@@ -108,12 +153,12 @@ TEST(DialogEditHistoryTest, TwoHundredAndFirstGroupDropsTheOldest)
     ASSERT_EQ(history.undoGroups().size(), DialogEditHistory::kMaxUndoGroups);
 
     for (int i = 0; i < DialogEditHistory::kMaxUndoGroups; ++i) {
-        ASSERT_TRUE(history.undo()) << "undo " << i;
+        ASSERT_TRUE(typist.undo()) << "undo " << i;
     }
     // The first keystroke's group is gone, so its character stays.
-    EXPECT_EQ(history.lastValue().text, QStringLiteral("x"));
+    EXPECT_EQ(typist.value().text, QStringLiteral("x"));
     EXPECT_FALSE(history.canUndo());
-    EXPECT_FALSE(history.undo());
+    EXPECT_FALSE(typist.undo());
 }
 
 TEST(DialogEditHistoryTest, FirstBurstIntoFreshEmptyDraftCannotBeUndone)
@@ -126,12 +171,12 @@ TEST(DialogEditHistoryTest, FirstBurstIntoFreshEmptyDraftCannotBeUndone)
     typist.typeAt(100, QStringLiteral("c"));
 
     EXPECT_FALSE(history.canUndo());
-    EXPECT_FALSE(history.undo());
-    EXPECT_EQ(history.lastValue().text, QStringLiteral("abc"));
+    EXPECT_FALSE(typist.undo());
+    EXPECT_EQ(typist.value().text, QStringLiteral("abc"));
 
     typist.typeAt(2000, QStringLiteral("d"));
     EXPECT_TRUE(history.canUndo());
-    const auto undone = history.undo();
+    const auto undone = typist.undo();
     ASSERT_TRUE(undone);
     EXPECT_EQ(undone->text, QStringLiteral("abc"));
     EXPECT_FALSE(history.canUndo());
@@ -152,7 +197,7 @@ TEST(DialogEditHistoryTest, UnprotectedOrSeededStartCanBeUndoneToItsFirstValue)
         typist.typeAt(0, QStringLiteral("abc"));
 
         EXPECT_TRUE(history.canUndo()) << c.name;
-        const auto undone = history.undo();
+        const auto undone = typist.undo();
         ASSERT_TRUE(undone) << c.name;
         EXPECT_EQ(undone->text, c.initialText) << c.name;
         EXPECT_EQ(undone->selection, TextSelection::collapsed(0)) << c.name;
@@ -168,11 +213,11 @@ TEST(DialogEditHistoryTest, RedoReplaysUndoneGroupsAndAnEditEmptiesTheRedoList)
     typist.typeAt(1000, QStringLiteral(" two"));
     typist.typeAt(2000, QStringLiteral(" three"));
 
-    ASSERT_TRUE(history.undo());
-    ASSERT_TRUE(history.undo());
-    EXPECT_EQ(history.lastValue().text, QStringLiteral("one"));
+    ASSERT_TRUE(typist.undo());
+    ASSERT_TRUE(typist.undo());
+    EXPECT_EQ(typist.value().text, QStringLiteral("one"));
 
-    const auto redone = history.redo();
+    const auto redone = typist.redo();
     ASSERT_TRUE(redone);
     EXPECT_EQ(*redone, TextEditingValue::withCaret(QStringLiteral("one two"), 7));
     EXPECT_TRUE(history.canRedo());
@@ -180,9 +225,9 @@ TEST(DialogEditHistoryTest, RedoReplaysUndoneGroupsAndAnEditEmptiesTheRedoList)
     // Right after a redo, even a quick keystroke starts a group of its own.
     typist.typeAt(2010, QStringLiteral("!"));
     EXPECT_FALSE(history.canRedo());
-    EXPECT_FALSE(history.redo());
+    EXPECT_FALSE(typist.redo());
     EXPECT_EQ(groupSizes(history), (QList<qsizetype>{1, 1, 1}));
-    EXPECT_EQ(history.undo()->text, QStringLiteral("one two"));
+    EXPECT_EQ(typist.undo()->text, QStringLiteral("one two"));
 }
 
 TEST(DialogEditHistoryTest, SelectionMoveWithoutPendingRedoIsWhereRedoPutsTheCaret)
@@ -192,13 +237,12 @@ TEST(DialogEditHistoryTest, SelectionMoveWithoutPendingRedoIsWhereRedoPutsTheCar
     Typist typist(history, clock);
     typist.typeAt(0, QStringLiteral("hello"));
 
-    const TextEditingValue moved = history.lastValue().withSelection({1, 3, TextAffinity::downstream, false});
-    EXPECT_FALSE(history.hasTextOrComposingChange(moved));
-    history.syncSelection(moved);
+    typist.moveSelection({1, 3, TextAffinity::downstream, false});
+    const TextEditingValue moved = typist.value();
     EXPECT_EQ(groupSizes(history), (QList<qsizetype>{1}));
 
-    ASSERT_TRUE(history.undo());
-    EXPECT_EQ(history.redo(), moved);
+    ASSERT_TRUE(typist.undo());
+    EXPECT_EQ(typist.redo(), moved);
 }
 
 TEST(DialogEditHistoryTest, SelectionMoveWithPendingRedoLeavesTheRecordedDeltasAlone)
@@ -208,16 +252,15 @@ TEST(DialogEditHistoryTest, SelectionMoveWithPendingRedoLeavesTheRecordedDeltasA
     Typist typist(history, clock);
     typist.typeAt(0, QStringLiteral("one"));
     typist.typeAt(1000, QStringLiteral(" two"));
-    ASSERT_TRUE(history.undo());
+    ASSERT_TRUE(typist.undo());
     const QList<TextEditGroup> undoBefore = history.undoGroups();
     const QList<TextEditGroup> redoBefore = history.redoGroups();
 
-    history.syncSelection(history.lastValue().withSelection(TextSelection::collapsed(0)));
+    typist.moveSelection(TextSelection::collapsed(0));
 
     EXPECT_EQ(history.undoGroups(), undoBefore);
     EXPECT_EQ(history.redoGroups(), redoBefore);
-    EXPECT_EQ(history.lastValue().selection, TextSelection::collapsed(0));
-    EXPECT_EQ(history.redo(), TextEditingValue::withCaret(QStringLiteral("one two"), 7));
+    EXPECT_EQ(typist.redo(), TextEditingValue::withCaret(QStringLiteral("one two"), 7));
 }
 
 TEST(DialogEditHistoryTest, SelectionMoveKeepsTheRunningGroupOpen)
@@ -226,7 +269,7 @@ TEST(DialogEditHistoryTest, SelectionMoveKeepsTheRunningGroupOpen)
     DialogEditHistory history(false, TextEditingValue::withCaret(QString(), 0));
     Typist typist(history, clock);
     typist.typeAt(0, QStringLiteral("ab"));
-    history.syncSelection(history.lastValue().withSelection(TextSelection::collapsed(2)));
+    typist.moveSelection(TextSelection::collapsed(2));
     typist.typeAt(100, QStringLiteral("c"));
 
     EXPECT_EQ(groupSizes(history), (QList<qsizetype>{2}));
@@ -237,10 +280,8 @@ TEST(DialogEditHistoryTest, ComposingRangeChangeAloneIsRecordedAsAnEdit)
     testing::ManualClock clock(0);
     const TextEditingValue typed = TextEditingValue::withCaret(QStringLiteral("ni"), 2);
     DialogEditHistory history(false, typed);
-    const TextEditingValue composing = typed.withComposing({0, 2});
-
-    EXPECT_TRUE(history.hasTextOrComposingChange(composing));
-    history.recordEdit(composing, false, 0);
+    Typist typist(history, clock);
+    typist.change(typed.withComposing({0, 2}));
 
     ASSERT_EQ(history.undoGroups().size(), 1);
     const TextEditDelta& delta = history.undoGroups().first().deltas.first();
@@ -248,35 +289,7 @@ TEST(DialogEditHistoryTest, ComposingRangeChangeAloneIsRecordedAsAnEdit)
     EXPECT_TRUE(delta.insertedText.isEmpty());
     EXPECT_EQ(delta.composingBefore, TextRange::empty());
     EXPECT_EQ(delta.composingAfter, TextRange(0, 2));
-    EXPECT_EQ(history.undo(), typed);
-}
-
-TEST(DialogEditHistoryTest, UndoAfterTheTextWasShortenedElsewhereClampsEveryOffset)
-{
-    testing::ManualClock clock(0);
-    DialogEditHistory history(false, TextEditingValue::withCaret(QStringLiteral("hello"), 5));
-    Typist typist(history, clock);
-    typist.typeAt(0, QStringLiteral(" world"));
-    history.syncFromAppliedHistory(TextEditingValue::withCaret(QStringLiteral("hi"), 2).withComposing({1, 2}));
-
-    const auto undone = history.undo();
-    ASSERT_TRUE(undone);
-    EXPECT_EQ(undone->text, QStringLiteral("hi"));
-    EXPECT_EQ(undone->selection, TextSelection::collapsed(2));
-    EXPECT_EQ(undone->composing, TextRange::empty());
-
-    const auto redone = history.redo();
-    ASSERT_TRUE(redone);
-    EXPECT_EQ(redone->text, QStringLiteral("hi world"));
-    EXPECT_EQ(redone->selection, TextSelection::collapsed(8));
-}
-
-TEST(DialogEditHistoryTest, RecordingAnUnchangedValueDoesNothing)
-{
-    DialogEditHistory history(false, TextEditingValue::withCaret(QStringLiteral("same"), 4));
-    history.recordEdit(TextEditingValue::withCaret(QStringLiteral("same"), 4), true, 0);
-    EXPECT_TRUE(history.undoGroups().isEmpty());
-    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(typist.undo(), typed);
 }
 
 } // namespace

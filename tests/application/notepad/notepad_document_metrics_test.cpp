@@ -1,5 +1,7 @@
 #include "application/notepad/notepad_document_metrics.h"
 
+#include "application/services/editor/edited_text.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,15 @@ TEST_P(NotepadDocumentMetricsMeasureTest, MeasuresLinesIndentationAndColumns)
     EXPECT_EQ(metrics.textLength(), c.text.size());
     EXPECT_EQ(metrics.lines(), c.lines);
     EXPECT_EQ(metrics.maxColumns(), c.maxColumns);
+    // The same text being edited, its pending edit at every place (a CR LF split between the
+    // stretches included), measures alike without being put together.
+    for (int split = 0; split <= c.text.size(); ++split) {
+        QString base = c.text;
+        base.insert(split, QLatin1Char('Z'));
+        EditedText edited(base);
+        edited.replace(split, 1, QString());
+        EXPECT_EQ(NotepadDocumentMetrics::fromText(edited), metrics) << "split at " << split;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,7 +28,7 @@ std::atomic<bool> measuredOnGuiThread{false};
 std::atomic<bool> holdWorker{false};
 QThread* guiThread = nullptr;
 
-NotepadDocumentMetrics recordingMeasure(const QString& text)
+NotepadDocumentMetrics recordingMeasure(const EditedText& text)
 {
     ++measureCalls;
     if (QThread::currentThread() == guiThread) {

@@ -213,7 +213,8 @@ TEST_F(NotepadModeControllerTest, OpeningOrCreatingBeyondTheLimitClosesTheOldest
         controller->openConversation(QStringLiteral("t%1").arg(index));
     }
     controller->markConversationCreated("t0");
-    controller->ensureEditorSession("t1", std::nullopt, {});
+    const ComposerTextController composer;
+    controller->ensureEditorSession("t1", std::nullopt, composer);
     controller->openConversation("t50");
     auto lines = std::make_shared<QStringList>();
     AppLogger::instance().setConsolePrinter([lines](const QString& line) { lines->append(line); });
@@ -287,7 +288,9 @@ TEST_F(NotepadModeControllerTest, ClosingCreatingAndRetainingKeepTheTabsConsiste
     for (const char* id : {"a", "b", "c"}) {
         controller->openConversation(id);
     }
-    controller->ensureEditorSession("b", QString("p1"), TextEditingValue::withCaret("text of b", 3));
+    ComposerTextController composer;
+    composer.setValue(TextEditingValue::withCaret("text of b", 3));
+    controller->ensureEditorSession("b", QString("p1"), composer);
     QSignalSpy changed(controller.get(), &NotepadModeController::changed);
 
     controller->closeConversations({"  ", "zzz"});
@@ -376,16 +379,19 @@ TEST_F(NotepadModeControllerTest, FailedWritesAreLoggedAsWarningsAndTheStateStan
 TEST_F(NotepadModeControllerTest, AnEditorSessionIsKeptPerTaskAndUpdatedInPlace)
 {
     auto controller = makeController();
-    NotepadEditorSession& first =
-        controller->ensureEditorSession("t", QString("p1"), TextEditingValue::withCaret("ab", 1));
+    ComposerTextController composer;
+    composer.setValue(TextEditingValue::withCaret("ab", 1));
+    NotepadEditorSession& first = controller->ensureEditorSession("t", QString("p1"), composer);
     QSignalSpy valueChanged(&first.composerController(), &ComposerTextController::changed);
-    NotepadEditorSession& again =
-        controller->ensureEditorSession("t", QString("p2"), TextEditingValue::withCaret("ab", 1));
+    NotepadEditorSession& again = controller->ensureEditorSession("t", QString("p2"), composer);
     EXPECT_EQ(&first, &again);
     EXPECT_EQ(again.dialogId(), "p2");
     EXPECT_EQ(valueChanged.size(), 0);
-    controller->ensureEditorSession("t", QString("p2"), TextEditingValue::withCaret("abc", 3));
+    // Typing in the composer reaches the session as the composer's text, shared, not copied.
+    composer.replaceText(2, 0, "c", TextSelection::collapsed(3));
+    controller->ensureEditorSession("t", QString("p2"), composer);
     EXPECT_EQ(valueChanged.size(), 1);
+    EXPECT_TRUE(first.composerController().editedText().isSameCopyAs(composer.editedText()));
     EXPECT_EQ(first.composerController().text(), "abc");
 }
 

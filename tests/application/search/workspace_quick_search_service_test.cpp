@@ -294,7 +294,8 @@ TEST_F(WorkspaceQuickSearchServiceTest, OnlyAChangeOfTheMatchesOrOfWhetherTheySh
     const std::vector<Case> cases{
         {"next match", [](WorkspaceQuickSearchService& s) { s.nextMatch(); }, false},
         {"previous match", [](WorkspaceQuickSearchService& s) { s.previousMatch(); }, false},
-        {"composer typing", [](WorkspaceQuickSearchService& s) { s.trackComposerTextEdit("a catX", "c1"); }, false},
+        {"composer typing", [](WorkspaceQuickSearchService& s) { s.trackComposerTextEdit(QString("a catX"), "c1"); },
+         false},
         {"loaded prompt",
          [](WorkspaceQuickSearchService& s) { s.appendComposerMatchesForLoadedDialog("cat cat", "c1", true); }, false},
         {"query edit", [](WorkspaceQuickSearchService& s) { s.setQueryText("ca"); }, true},
@@ -364,13 +365,13 @@ TEST_F(WorkspaceQuickSearchServiceTest, ComposerEditsOfAnotherTaskOrWhileHiddenA
     service.updateWorkspaceScope(taskScope("c1", "", {}, "cat"));
     openWith("cat");
     changed.clear();
-    service.trackComposerTextEdit("Xcat", "c2");
+    service.trackComposerTextEdit(QString("Xcat"), "c2");
     EXPECT_EQ(service.entryMatches("composer:c1"), (std::vector<WorkspaceQuickSearchEntryMatch>{{0, 3, 0, false}}));
     EXPECT_EQ(changed.count(), 0);
 
     service.close();
-    service.trackComposerTextEdit("Xcat", "c1");
-    EXPECT_EQ(service.workspaceScope().composerText, "cat");
+    service.trackComposerTextEdit(QString("Xcat"), "c1");
+    EXPECT_EQ(service.workspaceScope().composerText.toString(), "cat");
 }
 
 TEST_F(WorkspaceQuickSearchServiceTest, ALoadedPromptReplacesTheComposerMatchesAndKeepsThePlace)
@@ -383,7 +384,7 @@ TEST_F(WorkspaceQuickSearchServiceTest, ALoadedPromptReplacesTheComposerMatchesA
     EXPECT_EQ(keys(), (std::vector<QString>{"conversation-title:c1:0:3", "dialog-text:d1:0:3", "composer:c1:0:3",
                                             "composer:c1:8:11"}));
     EXPECT_EQ(service.activeMatchListIndex(), 1);
-    EXPECT_EQ(service.workspaceScope().composerText, "cat and cat");
+    EXPECT_EQ(service.workspaceScope().composerText.toString(), "cat and cat");
 
     service.appendComposerMatchesForLoadedDialog("", "c1", true);
     EXPECT_EQ(service.matches().size(), 2U);
@@ -462,11 +463,11 @@ TEST(WorkspaceQuickSearchScopeTest, SignatureComparisonAgreesWithTheSignatureTex
     const WorkspaceQuickSearchWorkspaceScope base = taskScope("c1", "t", {{"d1", "a"}}, "x", true);
     const std::vector<std::pair<WorkspaceQuickSearchWorkspaceScope, WorkspaceQuickSearchWorkspaceScope>> pairs = {
         {base, base},
-        {base, base.copyWithComposer("y", true)},
-        {base.copyWithComposer("x", false), base.copyWithComposer("y", false)},
+        {base, base.copyWithComposer(QString("y"), true)},
+        {base.copyWithComposer(QString("x"), false), base.copyWithComposer(QString("y"), false)},
         {base, taskScope("c1", "t", {{"d1", "b"}}, "x", true)},
         {base, taskScope("c1", "t", {{"d1", "a"}, {"d2", ""}}, "x", true)},
-        {taskScope("", "t", {}), WorkspaceQuickSearchWorkspaceScope{std::nullopt, "t", {}, "", true}},
+        {taskScope("", "t", {}), WorkspaceQuickSearchWorkspaceScope{std::nullopt, "t", {}, QString(""), true}},
     };
     for (const auto& [a, b] : pairs) {
         EXPECT_EQ(a.hasSameSignatureAs(b), a.signature() == b.signature()) << a.signature().toStdString();

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(WorkspaceSearchHighlightServiceTest, ResultTextsAreHighlightedOnceTheSearchSettles)
 {
-    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", QString("deploy plan")).empty());
     search("deploy");
     ASSERT_TRUE(highlights.isSettled());
 
@@ -100,7 +100,7 @@ TEST_F(WorkspaceSearchHighlightServiceTest, APreviewReadFromTheIndexIsHighlighte
     previews.setResults(search_.sharedDialogResults());
     const QString entryId = "workspace-search-dialog-preview:dialog:d1";
     // Not read yet: the text the tile shows is matched as it is.
-    EXPECT_EQ(highlights.entryMatches(entryId, "we deploying today"), (Matches{{3, 9, false}}));
+    EXPECT_EQ(highlights.entryMatches(entryId, QStringLiteral("we deploying today")), (Matches{{3, 9, false}}));
 
     QSignalSpy loaded(&previews, &SearchResultPreviewWindow::loaded);
     previews.want({0});
@@ -108,9 +108,9 @@ TEST_F(WorkspaceSearchHighlightServiceTest, APreviewReadFromTheIndexIsHighlighte
         ASSERT_TRUE(loaded.wait(5000));
     }
     EXPECT_EQ(previews.markedPreview(0), "we <mark>deploying</mark> today");
-    EXPECT_EQ(highlights.entryMatches(entryId, "we deploying today"), (Matches{{3, 12, false}}));
+    EXPECT_EQ(highlights.entryMatches(entryId, QStringLiteral("we deploying today")), (Matches{{3, 12, false}}));
     // A text the preview no longer is gets matched afresh.
-    EXPECT_EQ(highlights.entryMatches(entryId, "deploy"), (Matches{{0, 6, false}}));
+    EXPECT_EQ(highlights.entryMatches(entryId, QStringLiteral("deploy")), (Matches{{0, 6, false}}));
     highlights.setResultPreviews(nullptr);
 }
 
@@ -120,10 +120,10 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ANewQueryClearsAtOnceAndTheNewResult
     changed.clear();
     search_.setQueryText("deploy plan");
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", QString("deploy plan")).empty());
 
     settle();
-    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan"),
+    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", QString("deploy plan")),
               (Matches{{0, 6, false}, {7, 11, false}}));
 
     // Another project is another query, even with the same text.
@@ -140,7 +140,7 @@ TEST_F(WorkspaceSearchHighlightServiceTest, NothingWhileTheSearchRunsOrFailed)
     timers.advance(WorkspaceSearchService::kDebounceMs);
     ASSERT_TRUE(search_.isSearching());
     EXPECT_FALSE(highlights.isSettled());
-    EXPECT_TRUE(highlights.entryMatches("conversation-card-title:c9", "deploy").empty());
+    EXPECT_TRUE(highlights.entryMatches("conversation-card-title:c9", QString("deploy")).empty());
     queries.hold->open();
     runToCompletion(search_.waitUntilIdle());
     EXPECT_TRUE(highlights.isSettled());
@@ -157,11 +157,11 @@ TEST_F(WorkspaceSearchHighlightServiceTest, StepsAsideWhileQuickSearchIsVisible)
 {
     search("deploy");
     quickSearch.open();
-    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan").empty());
+    EXPECT_TRUE(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", QString("deploy plan")).empty());
     changed.clear();
     quickSearch.close();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", "deploy plan"),
+    EXPECT_EQ(highlights.entryMatches("workspace-search-dialog-title:dialog:d1", QString("deploy plan")),
               (Matches{{0, 6, false}}));
 }
 
@@ -169,9 +169,9 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ThePaneTextsFollowTheTaskButNotTheCo
 {
     highlights.updateWorkspaceScope(paneScope("c1"));
     search("deploy");
-    EXPECT_EQ(highlights.entryMatches("workspace-search-conversation-notes:c1", "notes: deploy"),
+    EXPECT_EQ(highlights.entryMatches("workspace-search-conversation-notes:c1", QString("notes: deploy")),
               (Matches{{7, 13, false}}));
-    EXPECT_EQ(highlights.entryMatches("dialog-text:d1", "we deploy today"), (Matches{{3, 9, false}}));
+    EXPECT_EQ(highlights.entryMatches("dialog-text:d1", QString("we deploy today")), (Matches{{3, 9, false}}));
 
     changed.clear();
     highlights.updateWorkspaceScope(paneScope("c1", "deploy it now"));
@@ -180,7 +180,7 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ThePaneTextsFollowTheTaskButNotTheCo
 
     highlights.updateWorkspaceScope(paneScope("c2"));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(highlights.entryMatches("conversation-title:c2", "deploy plan"), (Matches{{0, 6, false}}));
+    EXPECT_EQ(highlights.entryMatches("conversation-title:c2", QString("deploy plan")), (Matches{{0, 6, false}}));
 
     highlights.clearWorkspaceScope();
     EXPECT_EQ(changed.count(), 1);
@@ -194,21 +194,22 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ComposerEditsCarryTheHighlightsThrou
     const QString composer = "composer:c1";
 
     changed.clear();
-    highlights.trackComposerTextEdit("depXloy and deploy", "c1");
+    highlights.trackComposerTextEdit(QString("depXloy and deploy"), "c1");
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(highlights.entryMatches(composer, "depXloy and deploy"), (Matches{{0, 7, true}, {12, 18, false}}));
+    EXPECT_EQ(highlights.entryMatches(composer, QString("depXloy and deploy")),
+              (Matches{{0, 7, true}, {12, 18, false}}));
 
     // Typing right after a modified match grows it; deleting a match drops its highlight.
-    highlights.trackComposerTextEdit("depXloyY and deploy", "c1");
-    highlights.trackComposerTextEdit("depXloyY and ", "c1");
-    EXPECT_EQ(highlights.entryMatches(composer, "depXloyY and "), (Matches{{0, 8, true}}));
+    highlights.trackComposerTextEdit(QString("depXloyY and deploy"), "c1");
+    highlights.trackComposerTextEdit(QString("depXloyY and "), "c1");
+    EXPECT_EQ(highlights.entryMatches(composer, QString("depXloyY and ")), (Matches{{0, 8, true}}));
 
     // Another task's composer is not followed.
-    highlights.trackComposerTextEdit("x", "c2");
-    EXPECT_EQ(highlights.entryMatches(composer, "depXloyY and "), (Matches{{0, 8, true}}));
+    highlights.trackComposerTextEdit(QString("x"), "c2");
+    EXPECT_EQ(highlights.entryMatches(composer, QString("depXloyY and ")), (Matches{{0, 8, true}}));
 
     highlights.appendComposerHighlightsForLoadedDialog("deploy again", "c1", true);
-    EXPECT_EQ(highlights.entryMatches(composer, "deploy again"), (Matches{{0, 6, false}}));
+    EXPECT_EQ(highlights.entryMatches(composer, QString("deploy again")), (Matches{{0, 6, false}}));
 }
 
 TEST(WorkspaceSearchHighlightWorkspaceScopeTest, OnlyTheComposerDiffering)
@@ -224,8 +225,8 @@ TEST(WorkspaceSearchHighlightWorkspaceScopeTest, OnlyTheComposerDiffering)
     notes.taskNotes = "other";
     const std::vector<Case> cases = {
         {"equal", base, true, false},
-        {"composer text", base.copyWithComposer("b", true), false, true},
-        {"composer hidden", base.copyWithComposer("a", false), false, true},
+        {"composer text", base.copyWithComposer(QString("b"), true), false, true},
+        {"composer hidden", base.copyWithComposer(QString("a"), false), false, true},
         {"notes", notes, false, false},
         {"task", paneScope("c2", "a"), false, false},
     };
@@ -233,7 +234,7 @@ TEST(WorkspaceSearchHighlightWorkspaceScopeTest, OnlyTheComposerDiffering)
         EXPECT_EQ(base.showsSameAs(c.other), c.showsSame) << c.name;
         EXPECT_EQ(base.differsOnlyByComposerFrom(c.other), c.onlyComposer) << c.name;
     }
-    EXPECT_TRUE(base.copyWithComposer("x", false).showsSameAs(base.copyWithComposer("y", false)));
+    EXPECT_TRUE(base.copyWithComposer(QString("x"), false).showsSameAs(base.copyWithComposer(QString("y"), false)));
 }
 
 } // namespace

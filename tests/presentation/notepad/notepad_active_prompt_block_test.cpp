@@ -94,8 +94,11 @@ TEST_F(NotepadActivePromptBlockTest, TheBlockSizesItsGutterAndMinimapAndNamesThe
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Prompt 2"));
     EXPECT_NE(block->findChild<QWidget*>(QStringLiteral("notepadActiveDialogHeader-p2")), nullptr);
-    // The text keeps 10 px from the sides, 8 px from the top and 12 px from the bottom.
-    EXPECT_EQ(block->editor().viewport()->geometry(), block->editor().rect().adjusted(10, 8, -10, -12));
+    // The text keeps 10 px from the sides, 8 px from the top and 12 px from the bottom: the
+    // viewport's margins and the document's own margin together.
+    const int margin = int(block->editor().document()->documentMargin());
+    EXPECT_EQ(block->editor().viewport()->geometry().adjusted(margin, margin, -margin, -margin),
+              block->editor().rect().adjusted(10, 8, -10, -12));
 
     struct Case {
         int width;

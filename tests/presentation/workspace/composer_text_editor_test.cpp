@@ -71,7 +71,7 @@ TEST(ComposerTextEditorTest, TypingIsReportedAndCommandsAndNewValuesAreNot)
     EditorFixture fixture;
     QStringList edits;
     QObject::connect(fixture.editor, &ComposerTextEditor::textEdited,
-                     [&edits](const QString& text) { edits.append(text); });
+                     [&edits, &fixture] { edits.append(fixture.controller.text()); });
     QTest::keyClicks(fixture.editor, "hi");
     EXPECT_EQ(fixture.controller.text(), "hi");
     EXPECT_EQ(fixture.controller.selection(), TextSelection::collapsed(2));
@@ -103,6 +103,45 @@ TEST(ComposerTextEditorTest, EditsAnywhereInALongTextReachTheControllerExactly)
     QTest::keyClick(fixture.editor, Qt::Key_Backspace);
     EXPECT_EQ(fixture.controller.text(), "firA\n line\nthird line");
     EXPECT_EQ(fixture.controller.text(), fixture.editor->toPlainText());
+}
+
+// Notepad's editor and the workspace's composer show one controller: what is typed in one reaches
+// the other as the edit it was, and a field kept off screen catches up when it is shown or typed into.
+TEST(ComposerTextEditorTest, TwoFieldsOfOneComposerFollowEachOthersEdits)
+{
+    EditorFixture fixture;
+    fixture.set("first line\nsecond line", 0);
+    auto* other = new ComposerTextEditor(fixture.controller);
+    fixture.window.layout()->addWidget(other);
+    other->show();
+    ASSERT_EQ(other->toPlainText(), "first line\nsecond line");
+
+    QTest::keyClicks(fixture.editor, "A");
+    EXPECT_EQ(other->toPlainText(), "Afirst line\nsecond line");
+    EXPECT_EQ(other->textCursor().position(), 1);
+    other->setFocus();
+    QTextCursor end = other->textCursor();
+    end.movePosition(QTextCursor::End);
+    other->setTextCursor(end);
+    QTest::keyClicks(other, "!");
+    EXPECT_EQ(fixture.editor->toPlainText(), "Afirst line\nsecond line!");
+
+    other->setDefersWhileHidden(true);
+    other->hide();
+    QTest::keyClicks(fixture.editor, "B");
+    fixture.controller.resetValue(TextEditingValue::withCaret("another prompt", 3));
+    EXPECT_EQ(other->toPlainText(), "Afirst line\nsecond line!") << "left aside while hidden";
+    other->show();
+    EXPECT_EQ(other->toPlainText(), "another prompt");
+    EXPECT_EQ(other->textCursor().position(), 3);
+
+    // Handed to another controller with the same text, the field keeps its text and follows the new one.
+    ComposerTextController same;
+    same.setValue(TextEditingValue::withCaret("another prompt", 0));
+    other->setController(same);
+    same.replaceText(0, 0, "my ", TextSelection::collapsed(3));
+    EXPECT_EQ(other->toPlainText(), "my another prompt");
+    EXPECT_EQ(fixture.editor->toPlainText(), "another prompt");
 }
 
 TEST(ComposerTextEditorTest, AReadOnlyEditorIgnoresIndentingAndKeepsTheFocus)

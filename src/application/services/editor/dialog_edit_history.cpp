@@ -4,59 +4,47 @@ namespace quillory {
 
 DialogEditHistory::DialogEditHistory(bool protectsInitialEmptyState, const TextEditingValue& initialValue)
     : protectsInitialEmptyState_(protectsInitialEmptyState)
-    , lastValue_(initialValue)
+    , parkedValue_(initialValue)
 {
 }
 
-void DialogEditHistory::recordEdit(const TextEditingValue& value, bool forcedBoundary, qint64 nowMs)
+void DialogEditHistory::recordEdit(const TextEditDelta& delta, bool fromEmptyValue, bool forcedBoundary, qint64 nowMs)
 {
-    const std::optional<TextEditDelta> delta = TextEditDelta::between(lastValue_, value);
-    if (!delta) {
-        return;
-    }
     const bool startsGroup = forcedBoundary || undoGroups_.isEmpty() || !lastEditAtMs_ ||
                              nowMs - *lastEditAtMs_ >= kGroupWindowMs || !groupStartedAtMs_ ||
                              nowMs - *groupStartedAtMs_ >= kGroupWindowMs;
     if (startsGroup) {
         TextEditGroup group;
-        group.startedFromEmptyValue = lastValue_.text.isEmpty() && lastValue_.composing.isCollapsed();
-        group.deltas.append(*delta);
+        group.startedFromEmptyValue = fromEmptyValue;
+        group.deltas.append(delta);
         undoGroups_.append(std::move(group));
         if (undoGroups_.size() > kMaxUndoGroups) {
             undoGroups_.removeFirst();
         }
         groupStartedAtMs_ = nowMs;
     } else {
-        undoGroups_.last().deltas.append(*delta);
+        undoGroups_.last().deltas.append(delta);
     }
-    lastValue_ = value;
     redoGroups_.clear();
     lastEditAtMs_ = nowMs;
 }
 
-void DialogEditHistory::syncSelection(const TextEditingValue& value)
+void DialogEditHistory::syncSelection(const TextSelection& selection, const TextRange& composing)
 {
-    lastValue_ = value;
     if (!redoGroups_.isEmpty() || undoGroups_.isEmpty()) {
         return;
     }
-    undoGroups_.last().syncTrailingState(value);
+    undoGroups_.last().syncTrailingState(selection, composing);
 }
 
-void DialogEditHistory::syncFromAppliedHistory(const TextEditingValue& value)
+void DialogEditHistory::syncFromAppliedHistory()
 {
-    lastValue_ = value;
     clearTimeStamps();
 }
 
 void DialogEditHistory::resetCoalescing()
 {
     clearTimeStamps();
-}
-
-bool DialogEditHistory::hasTextOrComposingChange(const TextEditingValue& value) const
-{
-    return value.text != lastValue_.text || value.composing != lastValue_.composing;
 }
 
 bool DialogEditHistory::canUndo() const
@@ -70,30 +58,26 @@ bool DialogEditHistory::canUndo() const
     return !(undoGroups_.size() == 1 && undoGroups_.first().startedFromEmptyValue);
 }
 
-std::optional<TextEditingValue> DialogEditHistory::undo()
+std::optional<TextEditGroup> DialogEditHistory::undo()
 {
     if (!canUndo()) {
         return std::nullopt;
     }
     TextEditGroup group = undoGroups_.takeLast();
-    TextEditingValue value = group.applyBackward(lastValue_);
-    redoGroups_.append(std::move(group));
-    lastValue_ = value;
+    redoGroups_.append(group);
     clearTimeStamps();
-    return value;
+    return group;
 }
 
-std::optional<TextEditingValue> DialogEditHistory::redo()
+std::optional<TextEditGroup> DialogEditHistory::redo()
 {
     if (redoGroups_.isEmpty()) {
         return std::nullopt;
     }
     TextEditGroup group = redoGroups_.takeLast();
-    TextEditingValue value = group.applyForward(lastValue_);
-    undoGroups_.append(std::move(group));
-    lastValue_ = value;
+    undoGroups_.append(group);
     clearTimeStamps();
-    return value;
+    return group;
 }
 
 void DialogEditHistory::clearTimeStamps()

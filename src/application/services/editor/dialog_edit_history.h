@@ -11,8 +11,10 @@ namespace quillory {
 
 // The undo and redo history of one prompt or unsaved draft in the composer. Keystrokes are
 // coalesced into groups of at most half a second, so one undo takes back one burst of typing.
-// The owner feeds it every composer change (recordEdit, syncSelection or syncFromAppliedHistory)
-// and applies the values that undo and redo give back. Nothing of it is stored.
+// The owner feeds it every change of the composer while its prompt is open (recordEdit,
+// syncSelection, syncFromAppliedHistory), applies the groups that undo and redo give back, and
+// parks the composer's value in it when the prompt is left, to show it again when the prompt is
+// opened again. It holds the edits, never a copy of the text being typed. Nothing of it is stored.
 class DialogEditHistory {
 public:
     static constexpr int kMaxUndoGroups = 200;
@@ -23,30 +25,31 @@ public:
     // the empty composer cannot be undone back to nothing.
     DialogEditHistory(bool protectsInitialEmptyState, const TextEditingValue& initialValue);
 
-    // Records the change from the last value seen to `value`. `forcedBoundary` makes it start a
-    // group of its own; `nowMs` is the time of the edit.
-    void recordEdit(const TextEditingValue& value, bool forcedBoundary, qint64 nowMs);
+    // Records one change of the text or composing region. `fromEmptyValue`: the text was empty
+    // before it and nothing was being composed. `forcedBoundary` makes it start a group of its own;
+    // `nowMs` is the time of the edit.
+    void recordEdit(const TextEditDelta& delta, bool fromEmptyValue, bool forcedBoundary, qint64 nowMs);
     // Takes a caret or selection move: nothing is recorded, but with no redo pending the last
     // delta ends where the caret now is.
-    void syncSelection(const TextEditingValue& value);
-    // Takes the value that the owner has just put into the composer from undo or redo.
-    void syncFromAppliedHistory(const TextEditingValue& value);
+    void syncSelection(const TextSelection& selection, const TextRange& composing);
+    // The owner has just applied a group from undo or redo.
+    void syncFromAppliedHistory();
     // The next edit opens a new group.
     void resetCoalescing();
 
-    // Whether `value` differs from the last value seen in text or composing region (not only in
-    // its selection).
-    bool hasTextOrComposingChange(const TextEditingValue& value) const;
-
     bool canUndo() const;
     bool canRedo() const { return !redoGroups_.isEmpty(); }
-    // The value to show after taking back the last group, or none when nothing can be undone.
-    std::optional<TextEditingValue> undo();
-    // The value to show after replaying the last undone group, or none.
-    std::optional<TextEditingValue> redo();
+    // The group to take back (apply backward), moved to the redo side; none when nothing can be
+    // undone.
+    std::optional<TextEditGroup> undo();
+    // The group to replay (apply forward), moved back to the undo side; none when nothing can be
+    // redone.
+    std::optional<TextEditGroup> redo();
 
     bool protectsInitialEmptyState() const { return protectsInitialEmptyState_; }
-    const TextEditingValue& lastValue() const { return lastValue_; }
+    // The composer's value when its prompt was last left (or the initial value).
+    const TextEditingValue& parkedValue() const { return parkedValue_; }
+    void park(const TextEditingValue& value) { parkedValue_ = value; }
     // Oldest first.
     const QList<TextEditGroup>& undoGroups() const { return undoGroups_; }
     // The last one is redone first.
@@ -58,7 +61,7 @@ private:
     QList<TextEditGroup> undoGroups_;
     QList<TextEditGroup> redoGroups_;
     bool protectsInitialEmptyState_;
-    TextEditingValue lastValue_;
+    TextEditingValue parkedValue_;
     std::optional<qint64> lastEditAtMs_;
     std::optional<qint64> groupStartedAtMs_;
 };

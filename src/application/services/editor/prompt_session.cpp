@@ -94,9 +94,10 @@ void PromptSession::open(const LoadedPrompt& prompt)
     context.hasUnsavedChanges = false;
     context.isPersisted = true;
     storedDraftText_ = row.draftText;
+    parkComposerValue();
     setContext(context);
     activateComposerSession(row.id, false, TextEditingValue::withCaret(row.draftText, int(row.draftText.size())));
-    resetComposerTracking(row.draftText);
+    resetComposerTracking();
     emit opened(row.id);
 }
 
@@ -109,9 +110,10 @@ void PromptSession::openFreshDraft(const QString& conversationId, const QString&
     storedDraftText_.reset();
     baselineText_.clear();
     const EditorContext draft = EditorContext::newDraft(conversationId, dialogId);
+    parkComposerValue();
     setContext(draft);
     activateComposerSession(draft.dialogId, true, value);
-    resetComposerTracking(composer_->text());
+    resetComposerTracking();
     emit opened(draft.dialogId);
 }
 
@@ -128,12 +130,13 @@ void PromptSession::close(bool clearSelectedConversation, bool dropUndoHistory)
     persistedState_.reset();
     storedDraftText_.reset();
     baselineText_.clear();
+    parkComposerValue();
     setContext(std::nullopt);
     if (dropUndoHistory && openDialogId) {
         editHistories_.erase(*openDialogId);
     }
     setComposerValue(TextEditingValue::withCaret(QString(), 0));
-    resetComposerTracking(QString());
+    resetComposerTracking();
     emit closed(openDialogId.value_or(QString()));
 }
 
@@ -287,8 +290,15 @@ bool PromptSession::adoptWrittenElsewhere(const PromptTicket& ticket, const Load
     }
     const QString& stored = prompt.row.draftText;
     if (DialogEditHistory* history = currentEditHistory(); history && composer_->text() != stored) {
-        const int caret = std::clamp(composer_->value().selection.extentOffset, 0, int(stored.size()));
-        history->recordEdit(TextEditingValue::withCaret(stored, caret), true, clock_.nowMs());
+        // The stored text replaces the held one as an undo step of its own; the composer takes it
+        // first, so that opening the prompt again below parks and shows it.
+        const TextEditingValue& held = composer_->value();
+        const int caret = std::clamp(held.selection.extentOffset, 0, int(stored.size()));
+        const TextEditingValue adopted = TextEditingValue::withCaret(stored, caret);
+        if (const std::optional<TextEditDelta> delta = TextEditDelta::between(held, adopted)) {
+            history->recordEdit(*delta, held.text.isEmpty() && held.composing.isCollapsed(), true, clock_.nowMs());
+        }
+        setComposerValue(adopted);
     }
     open(prompt);
     return true;
@@ -310,25 +320,40 @@ void PromptSession::activateComposerSession(const QString& dialogId, bool freshD
         history = editHistories_.emplace(dialogId, DialogEditHistory(freshDraft, value)).first;
     }
     history->second.resetCoalescing();
-    setComposerValue(history->second.lastValue());
+    setComposerValue(history->second.parkedValue());
+}
+
+void PromptSession::parkComposerValue()
+{
+    if (DialogEditHistory* history = currentEditHistory()) {
+        history->park(composer_->value());
+    }
 }
 
 void PromptSession::setComposerValue(const TextEditingValue& value)
 {
     FlagScope suppressed(suppressComposerListener_);
-    composer_->setValue(value);
-    lastObservedText_ = composer_->text();
+    composer_->resetValue(value);
 }
 
-void PromptSession::applyComposerHistoryValue(const TextEditingValue& value)
+void PromptSession::applyComposerHistoryGroup(const TextEditGroup& group, bool backward)
 {
     FlagScope applying(isApplyingHistoryValue_);
-    composer_->setValue(value);
+    if (backward) {
+        for (auto delta = group.deltas.crbegin(); delta != group.deltas.crend(); ++delta) {
+            composer_->replaceText(delta->start, int(delta->insertedText.size()), delta->removedText,
+                                   delta->selectionBefore, delta->composingBefore);
+        }
+        return;
+    }
+    for (const TextEditDelta& delta : group.deltas) {
+        composer_->replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
+                               delta.composingAfter);
+    }
 }
 
-void PromptSession::resetComposerTracking(const QString& text)
+void PromptSession::resetComposerTracking()
 {
-    lastObservedText_ = text;
     composerRevision_ = 0;
     writtenComposerRevision_ = 0;
 }
@@ -348,8 +373,8 @@ void PromptSession::undoComposer()
     if (!history) {
         return;
     }
-    if (const std::optional<TextEditingValue> value = history->undo()) {
-        applyComposerHistoryValue(*value);
+    if (const std::optional<TextEditGroup> group = history->undo()) {
+        applyComposerHistoryGroup(*group, true);
     }
 }
 
@@ -359,8 +384,8 @@ void PromptSession::redoComposer()
     if (!history) {
         return;
     }
-    if (const std::optional<TextEditingValue> value = history->redo()) {
-        applyComposerHistoryValue(*value);
+    if (const std::optional<TextEditGroup> group = history->redo()) {
+        applyComposerHistoryGroup(*group, false);
     }
 }
 
@@ -369,7 +394,7 @@ void PromptSession::selectComposerTextRange(const TextRange& range)
     const int length = int(composer_->text().size());
     const int start = std::clamp(range.start, 0, length);
     const int end = std::clamp(range.end, 0, length);
-    composer_->setValue(composer_->value().withSelection(TextSelection{start, end, TextAffinity::downstream, false}));
+    composer_->setSelection(TextSelection{start, end, TextAffinity::downstream, false});
 }
 
 void PromptSession::insertAsUndoStep(const TextEditingValue& value)
@@ -380,30 +405,69 @@ void PromptSession::insertAsUndoStep(const TextEditingValue& value)
 
 void PromptSession::onComposerChanged()
 {
+    const quint64 revision = composer_->textRevision();
+    const quint64 seenRevision = std::exchange(observedRevision_, revision);
+    const TextSelection seenSelection = std::exchange(observedSelection_, composer_->selection());
+    const TextRange seenComposing = std::exchange(observedComposing_, composer_->composing());
     if (disposed_ || suppressComposerListener_ || !context_) {
         return;
     }
     DialogEditHistory* history = currentEditHistory();
-    const TextEditingValue value = composer_->value();
-    const bool changedValue = !history || history->hasTextOrComposingChange(value);
+    const bool textChanged = revision != seenRevision;
+    const bool changedValue = !history || textChanged || composer_->composing() != seenComposing;
     if (history) {
         if (isApplyingHistoryValue_) {
-            history->syncFromAppliedHistory(value);
+            history->syncFromAppliedHistory();
         } else if (!changedValue) {
-            history->syncSelection(value);
+            history->syncSelection(composer_->selection(), composer_->composing());
             return;
         } else {
-            history->recordEdit(value, std::exchange(forceNextUndoBoundary_, false), clock_.nowMs());
+            recordComposerEdits(*history, seenRevision, seenSelection, seenComposing);
         }
     }
-    if (value.text != lastObservedText_) {
-        lastObservedText_ = value.text;
+    if (textChanged) {
         ++composerRevision_;
     }
     if (!context_->hasUnsavedChanges) {
         context_ = context_->withHasUnsavedChanges(true);
     }
     emit typed(context_->dialogId);
+}
+
+void PromptSession::recordComposerEdits(DialogEditHistory& history, quint64 revision,
+                                        const TextSelection& selectionBefore, const TextRange& composingBefore)
+{
+    const bool forced = std::exchange(forceNextUndoBoundary_, false);
+    const qint64 now = clock_.nowMs();
+    const std::optional<std::vector<TextEditDelta>> edits = composer_->editsSince(revision);
+    if (!edits) {
+        history.resetCoalescing();
+        return;
+    }
+    if (edits->empty()) {
+        // Only the composing region moved.
+        const int length = composer_->textLength();
+        TextEditDelta delta{.start = length,
+                            .selectionBefore = selectionBefore,
+                            .selectionAfter = composer_->selection(),
+                            .composingBefore = composingBefore,
+                            .composingAfter = composer_->composing()};
+        history.recordEdit(delta, length == 0 && composingBefore.isCollapsed(), forced, now);
+        return;
+    }
+    // The text's length before each edit, found backwards from its length now.
+    std::vector<int> lengthsBefore(edits->size());
+    int length = composer_->textLength();
+    for (std::size_t index = edits->size(); index-- > 0;) {
+        const TextEditDelta& edit = (*edits)[index];
+        length += int(edit.removedText.size()) - int(edit.insertedText.size());
+        lengthsBefore[index] = length;
+    }
+    for (std::size_t index = 0; index < edits->size(); ++index) {
+        const TextEditDelta& edit = (*edits)[index];
+        history.recordEdit(edit, lengthsBefore[index] == 0 && edit.composingBefore.isCollapsed(), forced && index == 0,
+                           now);
+    }
 }
 
 void PromptSession::dispose()

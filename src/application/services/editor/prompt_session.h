@@ -160,11 +160,19 @@ signals:
 private:
     void setContext(std::optional<EditorContext> context);
     void activateComposerSession(const QString& dialogId, bool freshDraft, const TextEditingValue& value);
+    // Keeps what the composer holds in the open prompt's history, to show it again when the
+    // prompt is opened again.
+    void parkComposerValue();
     void setComposerValue(const TextEditingValue& value);
-    void applyComposerHistoryValue(const TextEditingValue& value);
-    void resetComposerTracking(const QString& text);
+    // Takes a group of the history back (or replays it) as edits of the composer.
+    void applyComposerHistoryGroup(const TextEditGroup& group, bool backward);
+    void resetComposerTracking();
     DialogEditHistory* currentEditHistory();
     void onComposerChanged();
+    // The composer's changes since `revision` (and a change of its composing region alone) go into
+    // the history; a text replaced whole meanwhile has nothing to take back to.
+    void recordComposerEdits(DialogEditHistory& history, quint64 revision, const TextSelection& selectionBefore,
+                             const TextRange& composingBefore);
 
     const Clock& clock_;
     std::unique_ptr<ComposerTextController> composer_;
@@ -185,7 +193,10 @@ private:
     bool suppressComposerListener_ = false;
     bool isApplyingHistoryValue_ = false;
     bool forceNextUndoBoundary_ = false;
-    QString lastObservedText_;
+    // What the composer held when it last announced a change.
+    quint64 observedRevision_ = 0;
+    TextSelection observedSelection_;
+    TextRange observedComposing_ = TextRange::empty();
     qint64 composerRevision_ = 0;
     qint64 writtenComposerRevision_ = 0;
 };

@@ -63,11 +63,11 @@ TextEditingValue TextEditDelta::applyBackward(const TextEditingValue& current) c
     return replaceClamped(current, start, insertedText, removedText, selectionBefore, composingBefore);
 }
 
-TextEditDelta TextEditDelta::copyWithTrailingState(const TextEditingValue& value) const
+TextEditDelta TextEditDelta::copyWithTrailingState(const TextSelection& selection, const TextRange& composing) const
 {
     TextEditDelta copy = *this;
-    copy.selectionAfter = value.selection;
-    copy.composingAfter = value.composing;
+    copy.selectionAfter = selection;
+    copy.composingAfter = composing;
     return copy;
 }
 

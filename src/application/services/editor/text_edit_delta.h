@@ -27,8 +27,8 @@ struct TextEditDelta {
     // Undoes the change on `current`, with the same clamping.
     TextEditingValue applyBackward(const TextEditingValue& current) const;
 
-    // This delta ending in the selection and composing region of `value`.
-    TextEditDelta copyWithTrailingState(const TextEditingValue& value) const;
+    // This delta ending in `selection` and `composing`.
+    TextEditDelta copyWithTrailingState(const TextSelection& selection, const TextRange& composing) const;
 
     bool operator==(const TextEditDelta&) const = default;
 };

@@ -13,11 +13,9 @@ struct TextEditGroup {
     // In the order recorded.
     QList<TextEditDelta> deltas;
 
-    TextEditingValue applyForward(const TextEditingValue& current) const;
-    TextEditingValue applyBackward(const TextEditingValue& current) const;
-    // Makes the last delta end in the selection and composing region of `value`, so that a redo
-    // of this group puts the caret where the user last left it.
-    void syncTrailingState(const TextEditingValue& value);
+    // Makes the last delta end in `selection` and `composing`, so that a redo of this group puts
+    // the caret where the user last left it.
+    void syncTrailingState(const TextSelection& selection, const TextRange& composing);
 
     bool operator==(const TextEditGroup&) const = default;
 };

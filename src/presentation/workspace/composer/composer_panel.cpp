@@ -96,6 +96,8 @@ ComposerPanel::ComposerPanel(WorkspaceScreenController& screen, QWidget* parent)
     dropSurface_ = new ComposerDropSurface(*this);
 
     ConversationEditorService& editor = screen_.editor();
+    // Notepad and the board edit the same composer in the pane's place.
+    editor_->setDefersWhileHidden(true);
     editor_->setUndoCallbacks([&editor] { editor.session().undoComposer(); },
                               [&editor] { editor.session().redoComposer(); });
     editor_->installEventFilter(this);

@@ -23,7 +23,7 @@ ComposerQuickSearchBinding::ComposerQuickSearchBinding(PromptSession& session, W
     , field_(field)
 {
     ComposerTextController& composer = session_.composer();
-    lastText_ = composer.text();
+    lastRevision_ = composer.textRevision();
     connect(&composer, &ComposerTextController::changed, this, &ComposerQuickSearchBinding::handleComposerChanged);
     connect(&quickSearch_, &WorkspaceQuickSearchService::changed, this, &ComposerQuickSearchBinding::showHighlights);
     connect(&highlights_, &WorkspaceSearchHighlightService::changed, this, &ComposerQuickSearchBinding::showHighlights);
@@ -45,27 +45,60 @@ bool ComposerQuickSearchBinding::eventFilter(QObject* watched, QEvent* event)
 void ComposerQuickSearchBinding::handleComposerChanged()
 {
     const ComposerTextController& composer = session_.composer();
+    const quint64 seenRevision = std::exchange(lastRevision_, composer.textRevision());
     const std::optional<EditorContext>& context = session_.context();
     if (!context) {
-        lastText_ = composer.text();
         return;
     }
     const bool loadedAnother = context->conversationId == lastConversationId_ && context->dialogId != lastDialogId_;
-    const bool textChanged = composer.text() != lastText_;
+    const bool textChanged = composer.textRevision() != seenRevision;
     lastConversationId_ = context->conversationId;
     lastDialogId_ = context->dialogId;
     if (!textChanged && !loadedAnother) {
         // A selection move or the highlights coming back.
         return;
     }
-    lastText_ = composer.text();
     if (loadedAnother) {
-        quickSearch_.appendComposerMatchesForLoadedDialog(lastText_, context->conversationId, true);
-        highlights_.appendComposerHighlightsForLoadedDialog(lastText_, context->conversationId, true);
+        quickSearch_.appendComposerMatchesForLoadedDialog(composer.text(), context->conversationId, true);
+        highlights_.appendComposerHighlightsForLoadedDialog(composer.text(), context->conversationId, true);
         return;
     }
-    quickSearch_.trackComposerTextEdit(lastText_, context->conversationId);
-    highlights_.trackComposerTextEdit(lastText_, context->conversationId);
+    const std::optional<std::vector<SearchTextEditDelta>> edits = searchEditsSince(composer, seenRevision);
+    quickSearch_.trackComposerTextEdit(composer.editedText(), context->conversationId, edits);
+    highlights_.trackComposerTextEdit(composer.editedText(), context->conversationId, edits);
+}
+
+std::optional<std::vector<SearchTextEditDelta>>
+ComposerQuickSearchBinding::searchEditsSince(const ComposerTextController& composer, quint64 revision)
+{
+    const std::optional<std::vector<TextEditDelta>> edits = composer.editsSince(revision);
+    if (!edits) {
+        return std::nullopt;
+    }
+    std::vector<SearchTextEditDelta> found;
+    found.reserve(edits->size());
+    for (std::size_t index = 0; index < edits->size(); ++index) {
+        const TextEditDelta& edit = (*edits)[index];
+        // Only the text after the last edit is at hand: an earlier one is taken as it was made.
+        const bool last = index + 1 == edits->size();
+        const int after = edit.start + int(edit.insertedText.size());
+        QString following;
+        const auto followingAt = [&](int offset) -> std::optional<QChar> {
+            if (!last) {
+                return std::nullopt;
+            }
+            if (offset >= following.size()) {
+                // Read on in steps that double, for an edit inside a long run of equal characters.
+                following += composer.textMid(after + int(following.size()), std::max<int>(64, int(following.size())));
+            }
+            return offset < following.size() ? std::optional<QChar>(following.at(offset)) : std::nullopt;
+        };
+        if (const std::optional<SearchTextEditDelta> delta =
+                SearchTextEditDelta::ofReplacement(edit.start, edit.removedText, edit.insertedText, followingAt)) {
+            found.push_back(*delta);
+        }
+    }
+    return found;
 }
 
 void ComposerQuickSearchBinding::showHighlights()
@@ -81,7 +114,7 @@ void ComposerQuickSearchBinding::showHighlights()
     if (context) {
         found =
             WorkspaceEntryHighlights::resolved(WorkspaceQuickSearchService::composerEntryId(context->conversationId),
-                                               quickSearch_, highlights_, composer.text());
+                                               quickSearch_, highlights_, composer.editedText());
     }
     WorkspaceEntryHighlights::showInComposer(composer, found);
 }

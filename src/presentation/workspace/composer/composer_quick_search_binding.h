@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/utils/search_text_edit_delta.h"
+
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace quillory {
 
+class ComposerTextController;
 class ComposerTextEditor;
 class PromptSession;
 class WorkspacePaneController;
@@ -32,6 +38,10 @@ protected:
 
 private:
     void handleComposerChanged();
+    // The composer's edits since `revision` as the search moves its matches through them; none
+    // when the composer no longer has them.
+    static std::optional<std::vector<SearchTextEditDelta>> searchEditsSince(const ComposerTextController& composer,
+                                                                            quint64 revision);
     void showHighlights();
     void reveal(const WorkspaceQuickSearchMatch& match);
 
@@ -39,8 +49,8 @@ private:
     WorkspaceQuickSearchService& quickSearch_;
     WorkspaceSearchHighlightService& highlights_;
     ComposerTextEditor& field_;
-    // What the composer held when the search last heard of it.
-    QString lastText_;
+    // The composer's text revision when the search last heard of it.
+    quint64 lastRevision_ = 0;
     QString lastConversationId_;
     QString lastDialogId_;
 };

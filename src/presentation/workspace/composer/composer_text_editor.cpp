@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -36,7 +37,7 @@ TextSelection selectionOf(const QTextCursor& cursor)
 
 ComposerTextEditor::ComposerTextEditor(ComposerTextController& controller, QWidget* parent)
     : QPlainTextEdit(parent)
-    , controller_(controller)
+    , controller_(&controller)
 {
     setObjectName(QStringLiteral("composerTextEditor"));
     setAccessibleName(QStringLiteral("Prompt"));
@@ -49,7 +50,8 @@ ComposerTextEditor::ComposerTextEditor(ComposerTextController& controller, QWidg
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     showControllerValue();
-    connect(&controller_, &ComposerTextController::changed, this, &ComposerTextEditor::showControllerValue);
+    controllerConnection_ =
+        connect(controller_, &ComposerTextController::changed, this, &ComposerTextEditor::showControllerValue);
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         pendingChange_ = PendingChange{position, removed, added};
     });
@@ -71,6 +73,22 @@ QFont ComposerTextEditor::typography()
     return font;
 }
 
+void ComposerTextEditor::setController(ComposerTextController& controller)
+{
+    if (&controller == controller_) {
+        return;
+    }
+    // Compared while the old controller still stands for what the document shows.
+    const bool sameText = shownRevision_ == controller_->textRevision() && !isBehind_ &&
+                          controller_->editedText() == controller.editedText();
+    disconnect(controllerConnection_);
+    controller_ = &controller;
+    controllerConnection_ =
+        connect(controller_, &ComposerTextController::changed, this, &ComposerTextEditor::showControllerValue);
+    shownRevision_ = sameText ? std::optional<quint64>(controller_->textRevision()) : std::nullopt;
+    showControllerValue();
+}
+
 void ComposerTextEditor::setUndoCallbacks(std::function<void()> undo, std::function<void()> redo)
 {
     undo_ = std::move(undo);
@@ -79,9 +97,16 @@ void ComposerTextEditor::setUndoCallbacks(std::function<void()> undo, std::funct
 
 void ComposerTextEditor::setTextInsets(const QMargins& insets)
 {
-    // Per-side insets: the document's own margin is one value for every side.
-    document()->setDocumentMargin(0);
-    setViewportMargins(insets);
+    // Per-side insets: the document's own margin is one value for every side, so the rest lies
+    // outside the viewport. The document keeps Qt's own margin of 4: the plain text layout tells
+    // whether the widest line got narrower by measuring lines with twice the margin at one place
+    // and with 8 at another, and any other margin makes every keystroke in the widest line look
+    // like one and measure every line of the text again.
+    constexpr int kDocumentMargin = 4;
+    document()->setDocumentMargin(kDocumentMargin);
+    const auto outside = [](int inset) { return std::max(0, inset - kDocumentMargin); };
+    setViewportMargins(outside(insets.left()), outside(insets.top()), outside(insets.right()),
+                       outside(insets.bottom()));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
@@ -102,50 +127,62 @@ void ComposerTextEditor::revealRange(const TextRange& range)
     }
 }
 
-void ComposerTextEditor::writeToController(const TextEditingValue& value)
-{
-    isWritingValue_ = true;
-    controller_.setValue(value);
-    isWritingValue_ = false;
-}
-
 void ComposerTextEditor::showControllerValue()
 {
     if (isWritingValue_) {
+        shownRevision_ = controller_->textRevision();
         showHighlights();
         return;
     }
-    const TextEditingValue& value = controller_.value();
-    const bool sameText = document()->characterCount() - 1 == value.text.size() && toPlainText() == value.text;
-    const TextSelection shown = selectionOf(textCursor());
-    const TextSelection wanted = value.selection.clampedTo(static_cast<int>(value.text.size()));
-    if (sameText &&
-        (!wanted.isValid() || (shown.baseOffset == wanted.baseOffset && shown.extentOffset == wanted.extentOffset))) {
-        showHighlights();
+    if (defersWhileHidden_ && !isVisible()) {
+        isBehind_ = true;
         return;
     }
+    isBehind_ = false;
     isShowingValue_ = true;
-    if (!sameText) {
-        // Replacing through a cursor keeps the scroll position where a reset would jump.
-        QTextCursor all(document());
-        all.select(QTextCursor::Document);
-        all.insertText(value.text);
+    if (shownRevision_ != controller_->textRevision()) {
+        showControllerText();
     }
-    if (wanted.isValid()) {
+    const TextSelection shown = selectionOf(textCursor());
+    const TextSelection wanted = controller_->selection().clampedTo(controller_->textLength());
+    if (wanted.isValid() && (shown.baseOffset != wanted.baseOffset || shown.extentOffset != wanted.extentOffset)) {
         QTextCursor cursor(document());
         cursor.setPosition(wanted.baseOffset);
         cursor.setPosition(wanted.extentOffset, QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
+    pendingChange_.reset();
     isShowingValue_ = false;
     showHighlights();
 }
 
+void ComposerTextEditor::showControllerText()
+{
+    const std::optional<std::vector<TextEditDelta>> edits =
+        shownRevision_ ? controller_->editsSince(*shownRevision_) : std::nullopt;
+    shownRevision_ = controller_->textRevision();
+    if (edits) {
+        for (const TextEditDelta& edit : *edits) {
+            QTextCursor cursor(document());
+            cursor.setPosition(edit.start);
+            cursor.setPosition(edit.start + int(edit.removedText.size()), QTextCursor::KeepAnchor);
+            cursor.insertText(edit.insertedText);
+        }
+        if (document()->characterCount() - 1 == controller_->textLength()) {
+            return;
+        }
+    }
+    // Replacing through a cursor keeps the scroll position where a reset would jump.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(controller_->text());
+}
+
 void ComposerTextEditor::showHighlights()
 {
-    const QList<TextRange>& ranges = controller_.highlightRanges();
-    const std::optional<int> active = controller_.activeHighlightIndex();
-    const QList<bool>& modifiedFlags = controller_.highlightModifiedFlags();
+    const QList<TextRange>& ranges = controller_->highlightRanges();
+    const std::optional<int> active = controller_->activeHighlightIndex();
+    const QList<bool>& modifiedFlags = controller_->highlightModifiedFlags();
     const int length = document()->characterCount() - 1;
     std::vector<Highlight> highlights;
     highlights.reserve(size_t(ranges.size()));
@@ -163,6 +200,28 @@ void ComposerTextEditor::showHighlights()
     }
     highlights_ = std::move(highlights);
     viewport()->update();
+}
+
+void ComposerTextEditor::setDefersWhileHidden(bool defers)
+{
+    defersWhileHidden_ = defers;
+    catchUp();
+}
+
+void ComposerTextEditor::catchUp()
+{
+    if (isBehind_) {
+        isBehind_ = false;
+        const QScopedValueRollback deferring(defersWhileHidden_, false);
+        showControllerValue();
+    }
+}
+
+void ComposerTextEditor::showEvent(QShowEvent* event)
+{
+    // Back on screen: the text the controller holds now.
+    catchUp();
+    QPlainTextEdit::showEvent(event);
 }
 
 void ComposerTextEditor::paintEvent(QPaintEvent* event)
@@ -256,35 +315,30 @@ void ComposerTextEditor::forEachHighlightedRun(const QRect& area,
 
 void ComposerTextEditor::writeUserEdit()
 {
+    const std::optional<PendingChange> change = std::exchange(pendingChange_, std::nullopt);
     if (isShowingValue_) {
         return;
     }
-    const QString text = editedText();
-    writeToController({text, selectionOf(textCursor()), TextRange::empty()});
-    emit textEdited(text);
-}
-
-QString ComposerTextEditor::editedText()
-{
-    // A keystroke changes a few characters of what may be a very long prompt: patch the held
-    // text instead of reading the whole document again. Anything that does not add up (a change
-    // reaching the document's closing separator) reads the document.
-    const std::optional<PendingChange> change = std::exchange(pendingChange_, std::nullopt);
+    // A keystroke changes a few characters of what may be a very long prompt: only they go into
+    // the controller. Anything that does not add up (a change reaching the document's closing
+    // separator) hands over the document whole.
     const int length = document()->characterCount() - 1;
-    QString text = controller_.text();
-    if (change && change->position >= 0 && change->position + change->removed <= text.size()) {
+    const int held = controller_->textLength();
+    isWritingValue_ = true;
+    if (change && change->position >= 0 && change->position + change->removed <= held &&
+        held - change->removed + change->added == length) {
         QTextCursor cursor(document());
         cursor.setPosition(change->position);
-        cursor.setPosition(std::min(change->position + change->added, length), QTextCursor::KeepAnchor);
+        cursor.setPosition(change->position + change->added, QTextCursor::KeepAnchor);
         QString inserted = cursor.selectedText();
         inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         inserted.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        text.replace(change->position, change->removed, inserted);
-        if (text.size() == length) {
-            return text;
-        }
+        controller_->replaceText(change->position, change->removed, inserted, selectionOf(textCursor()));
+    } else {
+        controller_->setValue({toPlainText(), selectionOf(textCursor()), TextRange::empty()});
     }
-    return toPlainText();
+    isWritingValue_ = false;
+    emit textEdited();
 }
 
 void ComposerTextEditor::writeSelection()
@@ -292,17 +346,38 @@ void ComposerTextEditor::writeSelection()
     if (isShowingValue_) {
         return;
     }
-    const TextSelection selection = selectionOf(textCursor());
-    if (controller_.selection() != selection) {
-        writeToController(controller_.value().withSelection(selection));
-    }
+    isWritingValue_ = true;
+    controller_->setSelection(selectionOf(textCursor()));
+    isWritingValue_ = false;
 }
 
-void ComposerTextEditor::applyCommandValue(const TextEditingValue& value)
+void ComposerTextEditor::applyLineCommand(TextEditingValue (*command)(const TextEditingValue&))
 {
-    if (value != controller_.value()) {
-        controller_.setValue(value);
+    const TextSelection selection = controller_->selection();
+    const int length = controller_->textLength();
+    if (!selection.isValid() || selection.end() > length) {
+        return;
     }
+    if (document()->characterCount() - 1 != length) {
+        // The document does not show the controller's text: the command sees the whole of it.
+        controller_->setValue(command(controller_->value()));
+        return;
+    }
+    const QTextBlock first = document()->findBlock(selection.start());
+    const QTextBlock last = document()->findBlock(selection.end());
+    const int from = first.position();
+    const int to = last.position() + last.length() - 1;
+    const TextEditingValue lines{
+        controller_->textMid(from, to - from),
+        {selection.baseOffset - from, selection.extentOffset - from, selection.affinity, selection.isDirectional},
+        TextRange::empty()};
+    const TextEditingValue changed = command(lines);
+    if (changed.text == lines.text && changed.selection == lines.selection) {
+        return;
+    }
+    const TextSelection& moved = changed.selection;
+    controller_->replaceText(from, to - from, changed.text,
+                             {moved.baseOffset + from, moved.extentOffset + from, moved.affinity, moved.isDirectional});
 }
 
 bool ComposerTextEditor::handleComposerKey(QKeyEvent* event)
@@ -313,7 +388,7 @@ bool ComposerTextEditor::handleComposerKey(QKeyEvent* event)
     if (tab || backtab) {
         if (!isReadOnly()) {
             namespace commands = composer_text_editing_commands;
-            applyCommandValue(tab ? commands::indent(controller_.value()) : commands::outdent(controller_.value()));
+            applyLineCommand(tab ? &commands::indent : &commands::outdent);
         }
         return true;
     }
@@ -332,10 +407,8 @@ bool ComposerTextEditor::handleComposerKey(QKeyEvent* event)
         (holds(event, Qt::ControlModifier) || holds(event, Qt::ControlModifier | Qt::ShiftModifier))) {
         const bool collapse = !(event->modifiers() & Qt::ShiftModifier);
         if (const std::optional<TextSelection> moved =
-                composer_text_editing_commands::trailingBlankLineAwareLineEnd(controller_.value(), collapse)) {
-            if (*moved != controller_.selection()) {
-                controller_.setValue(controller_.value().withSelection(*moved));
-            }
+                composer_text_editing_commands::trailingBlankLineAwareLineEnd(controller_->value(), collapse)) {
+            controller_->setSelection(*moved);
             return true;
         }
     }
@@ -358,6 +431,18 @@ void ComposerTextEditor::keyPressEvent(QKeyEvent* event)
 
 bool ComposerTextEditor::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+        // Input goes into the text the controller holds, even into a field that has not been shown.
+        catchUp();
+        break;
+    default:
+        break;
+    }
     // The window's shortcuts must not take the composer's own keys away from it.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

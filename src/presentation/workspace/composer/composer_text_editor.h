@@ -20,13 +20,26 @@ class ComposerTextController;
 // and outdent whole lines and never move the focus; the undo and redo keys and menu entries go to
 // the callbacks (the editor's per-prompt history); a forward line-end move stops before trailing
 // blank lines.
+//
+// A keystroke costs what it changes: the edit goes to the controller as a replacement, and the
+// controller's changes come back as the edits they were (another view of the same controller,
+// undo), applied to the document in place.
 class ComposerTextEditor final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit ComposerTextEditor(ComposerTextController& controller, QWidget* parent = nullptr);
 
+    // Shows another controller's value instead; a text equal to the one shown is kept as it is laid
+    // out, so handing the field from one controller to another with the same text costs no layout.
+    void setController(ComposerTextController& controller);
+    ComposerTextController& controller() const { return *controller_; }
     void setUndoCallbacks(std::function<void()> undo, std::function<void()> redo);
+    // A field that is often off screen while another view edits its controller (the workspace's
+    // composer while notepad or the board is shown) leaves the controller's changes aside while
+    // hidden, so that a prompt opened elsewhere is not laid out here too, and catches up when it
+    // is shown again or given input.
+    void setDefersWhileHidden(bool defers);
     // Scrolls so that the range's start is visible.
     void revealRange(const TextRange& range);
     // Keeps the text this far from each edge of the field; the text scrolls inside the insets,
@@ -38,8 +51,8 @@ public:
 
 signals:
     // The user changed the text (typing, pasting, cutting); commands such as indenting do not
-    // count.
-    void textEdited(const QString& text);
+    // count. The controller holds the change.
+    void textEdited();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,15 +60,19 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showControllerValue();
+    void catchUp();
+    // Brings the document to the controller's text: through the edits it missed when the
+    // controller still has them (a keystroke in another view of it, undo), else whole.
+    void showControllerText();
     void writeUserEdit();
-    QString editedText();
     void writeSelection();
-    void applyCommandValue(const TextEditingValue& value);
-    // Writes into the controller without showing the announced value again.
-    void writeToController(const TextEditingValue& value);
+    // Runs a command over the lines the selection touches and writes what it changed as one edit,
+    // so that Tab in a long prompt costs its lines.
+    void applyLineCommand(TextEditingValue (*command)(const TextEditingValue&));
     bool handleComposerKey(QKeyEvent* event);
     void showHighlights();
     // Fills the backgrounds of the search highlights that lie in the area being painted.
@@ -72,13 +89,19 @@ private:
     };
     void forEachHighlightedRun(const QRect& area, const std::function<void(const HighlightedRun&)>& visit) const;
 
-    ComposerTextController& controller_;
+    ComposerTextController* controller_;
+    QMetaObject::Connection controllerConnection_;
     std::function<void()> undo_;
     std::function<void()> redo_;
     // Set while the view itself changes the document, so that its own change is not written back.
     bool isShowingValue_ = false;
     // Set while the view writes into the controller: the value it announces is already shown.
     bool isWritingValue_ = false;
+    // The controller's text revision the document shows; none before the first.
+    std::optional<quint64> shownRevision_;
+    bool defersWhileHidden_ = false;
+    // Set while hidden when the controller announced something not shown yet.
+    bool isBehind_ = false;
     // The document's last change, until the edit is written into the controller.
     struct PendingChange {
         int position;

@@ -630,7 +630,7 @@ void WorkspacePane::reportScopes()
         if (!screen_.pane().viewState().isComposerExpanded) {
             quickScope.dialogs = quickFindTexts_->dialogs();
         }
-        quickScope.composerText = screen_.editor().session().composer().text();
+        quickScope.composerText = screen_.editor().session().composer().editedText();
         quickScope.includesComposer = !screen_.pane().viewState().isInputMinimized;
         quickScopeReady = content_->hasPromptList();
     }

@@ -1,0 +1,131 @@
+// Opening a long prompt in the program's window at 1440 x 900, over a library of three tasks whose
+// open prompts are about 2 KB, 200,000 short lines (2.3 MB) and 20,000,000 characters in lines of
+// about 80; each starts from the 2 KB task shown in the same place:
+//
+//   BM_WorkspaceOpen/<prompt>   From the task list's choice of the task to its prompt shown in the
+//                               composer and painted.
+//   BM_NotepadOpen/<prompt>     From the tab's choice in notepad mode to the prompt shown in its
+//                               block and painted.
+//   BM_BareOpen/<prompt>        A bare QPlainTextEdit as large as the composer given the same text
+//                               and painted: what the text widget itself costs.
+//
+// Counters (bench::GuiStallProbe): guiLongestStallMs, the longest time the GUI thread's event loop
+// did not turn, by the wall clock; guiLongestBusyMs, the most CPU time it spent within one such gap;
+// rssMb, the process's resident memory with the prompt shown (after handing freed memory back), so
+// that the notepad's can be set beside the workspace's. Run through scripts/bench.sh.
+#include "long_prompt_window.h"
+
+#include "app/workspace_scoped_app.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
+
+#include "gui_stall_probe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace quillory {
+namespace {
+
+using bench::LongPrompt;
+
+constexpr int kAfterOpenMs = 1'000;
+
+void report(benchmark::State& state, const bench::GuiStallProbe& stalls)
+{
+    state.counters["guiLongestStallMs"] = stalls.longestStallMs();
+    state.counters["guiLongestBusyMs"] = stalls.longestBusyMs();
+    state.counters["rssMb"] = bench::residentMegabytes();
+}
+
+// From the 2 KB prompt shown in the same place to `prompt` shown and painted.
+void openFromTheSmallPrompt(benchmark::State& state, LongPrompt prompt, bool notepad)
+{
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    for (auto _ : state) {
+        if (!window.error().isEmpty() || window.show(LongPrompt::small, notepad) == nullptr) {
+            state.SkipWithError("the small prompt was not shown");
+            return;
+        }
+        bench::GuiStallProbe stalls;
+        QElapsedTimer clock;
+        stalls.start();
+        clock.start();
+        ComposerTextEditor* editor = window.open(prompt, notepad);
+        window.window().repaint();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        // What the shown prompt starts right after (its measurement, its highlights) counts too.
+        QTest::qWait(kAfterOpenMs);
+        stalls.stop();
+        if (editor == nullptr) {
+            state.SkipWithError("the prompt was not shown");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        report(state, stalls);
+    }
+}
+
+void BM_WorkspaceOpen(benchmark::State& state, LongPrompt prompt)
+{
+    openFromTheSmallPrompt(state, prompt, false);
+}
+
+void BM_NotepadOpen(benchmark::State& state, LongPrompt prompt)
+{
+    openFromTheSmallPrompt(state, prompt, true);
+}
+
+void BM_BareOpen(benchmark::State& state, LongPrompt prompt)
+{
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    ComposerTextEditor* composer = window.error().isEmpty() ? window.showInWorkspace(LongPrompt::small) : nullptr;
+    if (composer == nullptr) {
+        state.SkipWithError("the program's composer did not show");
+        return;
+    }
+    const QSize size = composer->size();
+    const QString text = bench::longPromptText(prompt);
+    for (auto _ : state) {
+        bench::GuiStallProbe stalls;
+        QElapsedTimer clock;
+        stalls.start();
+        clock.start();
+        {
+            bench::BarePlainTextEdit bare(text, size);
+            bare.editor.repaint();
+            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+            QTest::qWait(kAfterOpenMs);
+            stalls.stop();
+            report(state, stalls);
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_WorkspaceOpen, shortLines, LongPrompt::shortLines)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorkspaceOpen, large, LongPrompt::large)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotepadOpen, shortLines, LongPrompt::shortLines)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotepadOpen, large, LongPrompt::large)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareOpen, shortLines, LongPrompt::shortLines)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareOpen, large, LongPrompt::large)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace quillory
