@@ -4,6 +4,7 @@
 #include "infrastructure/database/library_file_moved_error.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/storage/app_storage_exception.h"
+#include "infrastructure/storage/atomic_file_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,16 +57,6 @@ void flushToDisk(const QString& path)
                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
     }
     ::close(descriptor);
-}
-
-// The renames into the directory must be on the disk too.
-void flushDirectory(const QString& directory)
-{
-    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
 }
 
 } // namespace
@@ -168,7 +159,7 @@ QString DatabaseWorker::writeBackAndClose(bool replacing)
                                                QDir::toNativeSeparators(copy)));
         }
     }
-    flushDirectory(file.absolutePath());
+    AtomicFileWriter::syncDirectory(file.absolutePath());
     return path_;
 }
 
@@ -199,7 +190,7 @@ QString DatabaseWorker::placeBesideAnyFileAtPath(const QString& copy) const
             number == 1 ? QStringLiteral(" (written back)") : QStringLiteral(" (written back %1)").arg(number);
         const QString candidate = file.absolutePath() + QLatin1Char('/') + stem + label + extension;
         if (renameWithoutReplacing(copy, candidate)) {
-            flushDirectory(file.absolutePath());
+            AtomicFileWriter::syncDirectory(file.absolutePath());
             return candidate;
         }
     }

@@ -88,16 +88,6 @@ void confirmComplete(QSaveFile& file, const QString& destinationPath, qint64 exp
     }
 }
 
-// The rename is durable only once the directory that holds it is.
-void syncDirectory(const QString& directory)
-{
-    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
 qint64 writeAtomically(const QString& destinationPath, const std::function<qint64(QSaveFile&)>& fill)
 {
     // Until commit() the destination is untouched; a failure before it drops the temporary file
@@ -110,7 +100,7 @@ qint64 writeAtomically(const QString& destinationPath, const std::function<qint6
     if (!file.commit()) {
         failWriting(destinationPath, file, errno);
     }
-    syncDirectory(directoryOf(destinationPath));
+    AtomicFileWriter::syncDirectory(directoryOf(destinationPath));
     return written;
 }
 
@@ -154,6 +144,15 @@ qint64 AtomicFileWriter::writeBytes(const QByteArray& bytes, const QString& dest
         writeAll(file, destinationPath, bytes.constData(), bytes.size());
         return static_cast<qint64>(bytes.size());
     });
+}
+
+void AtomicFileWriter::syncDirectory(const QString& directory)
+{
+    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 } // namespace quillory

@@ -26,6 +26,9 @@ public:
     static qint64 copyFile(const QString& sourcePath, const QString& destinationPath,
                            QCryptographicHash* hash = nullptr);
     static qint64 writeBytes(const QByteArray& bytes, const QString& destinationPath);
+    // Puts the renames made into `directory` on the disk (a rename is durable only once the
+    // directory that holds it is). Best effort: a directory that cannot be opened is left as is.
+    static void syncDirectory(const QString& directory);
 };
 
 } // namespace quillory

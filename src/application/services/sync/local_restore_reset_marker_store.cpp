@@ -75,15 +75,6 @@ void replaceWith(const QString& from, const QString& to, MissingSource missingSo
     }
 }
 
-void syncDirectory(const QString& directory)
-{
-    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
 } // namespace
 
 LocalRestoreResetMarkerStore::LocalRestoreResetMarkerStore(const AppStorageLayout& layout)
@@ -162,7 +153,7 @@ void LocalRestoreResetMarkerStore::writeBlocking(const QString& markerFile, cons
     // fails the write and leaves both the older marker and any temporary file as they were.
     AtomicFileWriter::writeBytes(QByteArray::fromStdString(text), temporaryFile);
     replaceWith(temporaryFile, markerFile);
-    syncDirectory(directory);
+    AtomicFileWriter::syncDirectory(directory);
 }
 
 void LocalRestoreResetMarkerStore::clearBlocking(const QString& markerFile)
