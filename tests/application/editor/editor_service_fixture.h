@@ -62,6 +62,12 @@ protected:
     // resumes only from the event loop; frames still suspended when the test ends are never freed.
     ~EditorServiceTest() override
     {
+        // Work the editor started and nobody awaits (following a write made elsewhere to the open
+        // prompt) ends before the library it reads goes, as the program's shutdown waits for it.
+        if (editor_ != nullptr) {
+            QCoro::Task<> editorWork = editor_->waitForBackgroundWork();
+            runToCompletion(std::move(editorWork));
+        }
         QCoro::Task<> cleanup = storage_.deletePurge().waitForBackgroundCleanup();
         runToCompletion(std::move(cleanup));
     }
