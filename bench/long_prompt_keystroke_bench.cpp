@@ -1,6 +1,6 @@
 // One keystroke in a long prompt, from the key event to the repainted text, in the program's
-// window at 1440 x 900 over a library of three tasks whose open prompts are about 2 KB, 200,000
-// short lines (2.3 MB) and 20,000,000 characters in lines of about 80:
+// window at 1440 x 900 over a library of tasks whose open prompts are about 2 KB, 200,000 short
+// lines (2.3 MB), 20,000,000 characters in lines of about 80 and one line of 1,000,000 characters:
 //
 //   BM_ComposerKeystroke/<prompt>     A character typed in the middle of the prompt in the
 //                                     workspace's composer: the composer's value, its undo history,
@@ -12,6 +12,9 @@
 //   BM_BareKeystroke/<mode>           The same keystroke in a bare QPlainTextEdit holding the 20 MB
 //                                     prompt, as large as the composer's (or notepad's) text field:
 //                                     what the text widget itself costs.
+//   BM_ComposerKeystroke/oneLine      The same in one line of 1,000,000 characters, which the text
+//   BM_NotepadKeystroke/oneLine       widget lays out whole on every keystroke, next to the bare
+//   BM_BareOneLineKeystroke/<mode>    widget holding that line: the program must lay out no more.
 //
 // The ratios compare the 200,000 lines with the 2 KB prompt (the program's own work per key must not
 // grow with the text) and the 20 MB prompt with the bare widget. Run through scripts/bench.sh.
@@ -45,6 +48,28 @@ QSize fieldSize(bool notepad)
     return size.value_or(QSize());
 }
 
+// One character an iteration typed at the caret, from the middle of the text, then what it queued
+// run and `paint` called; the caret moves down a line every bench::kKeysPerLine characters, out of
+// the timing.
+template <typename Paint> void typeKeystrokes(benchmark::State& state, QPlainTextEdit& editor, Paint paint)
+{
+    bench::placeCaretInTheMiddle(editor);
+    QCoreApplication::processEvents();
+    int typedOnLine = 0;
+    for (auto _ : state) {
+        bench::typeCharacter(editor);
+        QCoreApplication::processEvents();
+        paint();
+        if (++typedOnLine == bench::kKeysPerLine) {
+            state.PauseTiming();
+            bench::placeCaretOnTheNextLine(editor);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            typedOnLine = 0;
+        }
+    }
+}
+
 // A character typed in the middle of the prompt, then what it queued run and the text field (in
 // notepad the whole block: gutter, text and minimap) painted.
 void typeInTheMiddle(benchmark::State& state, LongPrompt prompt, bool notepad)
@@ -58,13 +83,7 @@ void typeInTheMiddle(benchmark::State& state, LongPrompt prompt, bool notepad)
         state.SkipWithError("the prompt was not shown");
         return;
     }
-    bench::placeCaretInTheMiddle(*editor);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        bench::typeCharacter(*editor);
-        QCoreApplication::processEvents();
-        painted->repaint();
-    }
+    typeKeystrokes(state, *editor, [painted] { painted->repaint(); });
     window.settle();
 }
 
@@ -78,25 +97,26 @@ void BM_NotepadKeystroke(benchmark::State& state, LongPrompt prompt)
     typeInTheMiddle(state, prompt, true);
 }
 
-void BM_BareKeystroke(benchmark::State& state, bool notepad)
+void bareKeystroke(benchmark::State& state, LongPrompt prompt, bool notepad)
 {
     const QSize size = fieldSize(notepad);
     if (size.isEmpty()) {
         state.SkipWithError("the program's text field did not show");
         return;
     }
-    bench::BarePlainTextEdit bare(bench::longPromptText(LongPrompt::large), size);
-    bench::placeCaretInTheMiddle(bare.editor);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        bench::typeCharacter(bare.editor);
-        QCoreApplication::processEvents();
-        if (notepad) {
-            bare.editor.repaint();
-        } else {
-            bare.editor.viewport()->repaint();
-        }
-    }
+    bench::BarePlainTextEdit bare(bench::longPromptText(prompt), size);
+    QWidget* painted = notepad ? static_cast<QWidget*>(&bare.editor) : bare.editor.viewport();
+    typeKeystrokes(state, bare.editor, [painted] { painted->repaint(); });
+}
+
+void BM_BareKeystroke(benchmark::State& state, bool notepad)
+{
+    bareKeystroke(state, LongPrompt::large, notepad);
+}
+
+void BM_BareOneLineKeystroke(benchmark::State& state, bool notepad)
+{
+    bareKeystroke(state, LongPrompt::oneLine, notepad);
 }
 
 } // namespace
@@ -109,6 +129,10 @@ BENCHMARK_CAPTURE(BM_NotepadKeystroke, small, LongPrompt::small)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_NotepadKeystroke, shortLines, LongPrompt::shortLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NotepadKeystroke, large, LongPrompt::large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BareKeystroke, notepad, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComposerKeystroke, oneLine, LongPrompt::oneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareOneLineKeystroke, composer, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotepadKeystroke, oneLine, LongPrompt::oneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareOneLineKeystroke, notepad, true)->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio composerLinesRatio{"composer keystroke, 200,000 lines / 2 KB",
                                                "BM_ComposerKeystroke/shortLines", "BM_ComposerKeystroke/small", 1.5};
@@ -116,6 +140,11 @@ const bench::BenchmarkRatio composerLargeRatio{"composer keystroke, 20 MB / bare
                                                "BM_ComposerKeystroke/large", "BM_BareKeystroke/composer", 1.5};
 const bench::BenchmarkRatio notepadLinesRatio{"notepad keystroke, 200,000 lines / 2 KB",
                                               "BM_NotepadKeystroke/shortLines", "BM_NotepadKeystroke/small", 1.5};
+const bench::BenchmarkRatio composerOneLineRatio{"composer keystroke, one line of 1 MB / bare QPlainTextEdit",
+                                                 "BM_ComposerKeystroke/oneLine", "BM_BareOneLineKeystroke/composer",
+                                                 1.5};
+const bench::BenchmarkRatio notepadOneLineRatio{"notepad keystroke, one line of 1 MB / bare QPlainTextEdit",
+                                                "BM_NotepadKeystroke/oneLine", "BM_BareOneLineKeystroke/notepad", 1.5};
 const bench::BenchmarkRatio notepadLargeRatio{"notepad keystroke, 20 MB / bare QPlainTextEdit",
                                               "BM_NotepadKeystroke/large", "BM_BareKeystroke/notepad", 1.5};
 

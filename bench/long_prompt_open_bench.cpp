@@ -1,6 +1,7 @@
-// Opening a long prompt in the program's window at 1440 x 900, over a library of three tasks whose
-// open prompts are about 2 KB, 200,000 short lines (2.3 MB) and 20,000,000 characters in lines of
-// about 80; each starts from the 2 KB task shown in the same place:
+// Opening a long prompt in the program's window at 1440 x 900, over the library of
+// long_prompt_keystroke_bench (open prompts of about 2 KB, 200,000 short lines (2.3 MB), 20,000,000
+// characters in lines of about 80, one line of 1,000,000 characters); each starts from the 2 KB
+// task shown in the same place:
 //
 //   BM_WorkspaceOpen/<prompt>   From the task list's choice of the task to its prompt shown in the
 //                               composer and painted.
@@ -8,6 +9,12 @@
 //                               block and painted.
 //   BM_BareOpen/<prompt>        A bare QPlainTextEdit as large as the composer given the same text
 //                               and painted: what the text widget itself costs.
+//   BM_WorkspacePause/<prompt>  One character typed into the shown prompt in the middle, then the
+//   BM_NotepadPause/<prompt>    pause after it (3 s): its autosave, the task's preview, the sync
+//                               checkpoint and the full-text row, notepad's line metrics, and what
+//                               the window does with the written prompt.
+//   BM_IdleEventLoop            The probe on an idle event loop for as long: the gaps the machine
+//                               itself causes, the floor under the pauses' guiLongestStallMs.
 //
 // Counters (bench::GuiStallProbe): guiLongestStallMs, the longest time the GUI thread's event loop
 // did not turn, by the wall clock; guiLongestBusyMs, the most CPU time it spent within one such gap;
@@ -104,8 +111,63 @@ void BM_BareOpen(benchmark::State& state, LongPrompt prompt)
     }
 }
 
+// After the last keystroke everything typing scheduled runs: the autosave 400 ms later, then the
+// checkpoint and the full-text row 2 s after the write.
+constexpr int kPauseMs = 3'000;
+
+void pauseAfterTyping(benchmark::State& state, LongPrompt prompt, bool notepad)
+{
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    for (auto _ : state) {
+        ComposerTextEditor* editor = window.error().isEmpty() ? window.show(prompt, notepad) : nullptr;
+        if (editor == nullptr) {
+            state.SkipWithError("the prompt was not shown");
+            return;
+        }
+        bench::placeCaretInTheMiddle(*editor);
+        bench::GuiStallProbe stalls;
+        stalls.start();
+        bench::typeCharacter(*editor);
+        QTest::qWait(kPauseMs);
+        stalls.stop();
+        state.SetIterationTime(kPauseMs / 1000.0);
+        report(state, stalls);
+    }
+}
+
+void BM_WorkspacePause(benchmark::State& state, LongPrompt prompt)
+{
+    pauseAfterTyping(state, prompt, false);
+}
+
+void BM_NotepadPause(benchmark::State& state, LongPrompt prompt)
+{
+    pauseAfterTyping(state, prompt, true);
+}
+
+void BM_IdleEventLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::GuiStallProbe stalls;
+        stalls.start();
+        QTest::qWait(kPauseMs);
+        stalls.stop();
+        state.SetIterationTime(kPauseMs / 1000.0);
+        report(state, stalls);
+    }
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_WorkspacePause, large, LongPrompt::large)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotepadPause, large, LongPrompt::large)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEventLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorkspaceOpen, shortLines, LongPrompt::shortLines)
     ->UseManualTime()
     ->Iterations(1)

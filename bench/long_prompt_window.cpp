@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTextBlock>
 
 #include <malloc.h>
 
@@ -52,11 +53,12 @@ QString repeatedLines(int length, const QString& pattern)
     return text;
 }
 
-// QUILLORY_BENCH_LARGE_PROMPT sets the large prompt's length (20,000,000 characters by default).
-int largePromptLength()
+// QUILLORY_BENCH_LARGE_PROMPT sets the large prompt's length (20,000,000 characters by default),
+// QUILLORY_BENCH_ONE_LINE_PROMPT that of the one line (1,000,000).
+int lengthFromEnvironment(const char* variable, int fallback)
 {
-    const int length = qEnvironmentVariableIntValue("QUILLORY_BENCH_LARGE_PROMPT");
-    return length > 0 ? length : 20'000'000;
+    const int length = qEnvironmentVariableIntValue(variable);
+    return length > 0 ? length : fallback;
 }
 
 QString makeLongPromptText(LongPrompt prompt)
@@ -73,8 +75,12 @@ QString makeLongPromptText(LongPrompt prompt)
     }
     case LongPrompt::large:
         return repeatedLines(
-            largePromptLength(),
+            lengthFromEnvironment("QUILLORY_BENCH_LARGE_PROMPT", 20'000'000),
             QStringLiteral("    step %1: check the deploy script of the service and report what failed\n"));
+    case LongPrompt::oneLine:
+        return repeatedLines(lengthFromEnvironment("QUILLORY_BENCH_ONE_LINE_PROMPT", 1'000'000),
+                             QStringLiteral("word%1 "))
+            .trimmed();
     }
     return {};
 }
@@ -100,6 +106,8 @@ const char* longPromptName(LongPrompt prompt)
         return "200,000 short lines";
     case LongPrompt::large:
         return "20 MB";
+    case LongPrompt::oneLine:
+        return "one long line";
     }
     return "";
 }
@@ -116,6 +124,17 @@ void placeCaretInTheMiddle(QPlainTextEdit& editor)
 {
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(editor.document()->characterCount() / 2);
+    editor.setTextCursor(cursor);
+}
+
+void placeCaretOnTheNextLine(QPlainTextEdit& editor)
+{
+    QTextCursor cursor = editor.textCursor();
+    if (!cursor.movePosition(QTextCursor::NextBlock)) {
+        // Past the last line the first comes again, so that the last does not grow instead.
+        cursor.movePosition(QTextCursor::Start);
+    }
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, cursor.block().length() / 2);
     editor.setTextCursor(cursor);
 }
 
@@ -150,7 +169,8 @@ LongPromptWindow::~LongPromptWindow() = default;
 LongPromptWindow& LongPromptWindow::shared()
 {
     static LongPromptWindow* made = [] {
-        auto* window = new LongPromptWindow({LongPrompt::small, LongPrompt::shortLines, LongPrompt::large});
+        auto* window =
+            new LongPromptWindow({LongPrompt::small, LongPrompt::shortLines, LongPrompt::large, LongPrompt::oneLine});
         atApplicationEnd([window] { delete window; });
         return window;
     }();

@@ -26,6 +26,8 @@ enum class LongPrompt {
     shortLines,
     // 20,000,000 characters in lines of about 80.
     large,
+    // One line of 1,000,000 characters, which the text widget lays out whole on every keystroke.
+    oneLine,
 };
 
 // Made once per run.
@@ -36,6 +38,12 @@ const char* longPromptName(LongPrompt prompt);
 void typeCharacter(QWidget& editor);
 // Puts the caret in the middle of the editor's text.
 void placeCaretInTheMiddle(QPlainTextEdit& editor);
+// Puts the caret in the middle of the next line (after the last, the first). A keystroke benchmark moves on
+// after kKeysPerLine characters, so that no line grows long over a run: the program's prompt is
+// kept from one repetition to the next, whose middle lies in what the last one typed, and a line
+// typed into again and again would make every keystroke lay out more of it.
+constexpr int kKeysPerLine = 32;
+void placeCaretOnTheNextLine(QPlainTextEdit& editor);
 
 // The resident memory of the process in megabytes, after handing freed memory back to the system
 // (so that what an earlier step freed does not count).

@@ -70,11 +70,11 @@ QString TextNormalizer::comparableStart(const QString& text, qsizetype limit)
     return comparable;
 }
 
-bool TextNormalizer::hasMeaningfulText(const QString& text)
+bool TextNormalizer::hasMeaningfulText(QStringView text)
 {
     // The comparable text keeps every unit that is not trimmed white space: one is enough, and
     // it is usually the first, so a long prompt is not normalised to learn it.
-    return std::any_of(text.cbegin(), text.cend(),
+    return std::any_of(text.begin(), text.end(),
                        [](QChar character) { return !isTrimmedWhiteSpace(character.unicode()); });
 }
 

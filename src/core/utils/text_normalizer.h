@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace quillory {
 
@@ -16,7 +17,7 @@ public:
     static QString normalizeSearchText(const QString& text);
     // The search form with every white-space run collapsed to one space, trimmed again.
     static QString normalizeComparableText(const QString& text);
-    static bool hasMeaningfulText(const QString& text);
+    static bool hasMeaningfulText(QStringView text);
     // The comparable form lower-cased without regard to locale: the key of tags and projects.
     static QString normalizeTagName(const QString& name);
     // The comparable form cut to `maxLength` UTF-16 units with a trailing "..." when longer.

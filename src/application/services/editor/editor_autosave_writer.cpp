@@ -47,12 +47,27 @@ bool stillHolds(WriteContext& context, const QString& dialogId, const QString& s
     return row && row->draftText == storedText;
 }
 
+// Whether the text holds anything but white space, read in its pieces without putting it together.
+bool holdsMeaningfulText(const EditedText& text)
+{
+    bool meaningful = false;
+    text.forEachPiece(
+        [&meaningful](QStringView piece) { meaningful = meaningful || TextNormalizer::hasMeaningfulText(piece); });
+    return meaningful;
+}
+
 } // namespace
 
 // What making sure of the open prompt's row found: the row, and whether this call created it.
 struct EditorAutosaveWriter::NewDialogRow {
     std::optional<Dialog> row;
     bool created = false;
+};
+
+// What a draft write of a stored prompt put into its row, as the worker put it together.
+struct EditorAutosaveWriter::WrittenDraft {
+    QString text;
+    std::optional<qint64> reopenedAt;
 };
 
 EditorAutosaveWriter::EditorAutosaveWriter(const ConversationEditorCollaborators& collaborators,
@@ -77,8 +92,9 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
     }
     const PromptTicket ticket = *open;
     const EditorContext before = *session_.context();
-    const QString text = session_.composer().text();
-    const bool hasMeaningfulText = TextNormalizer::hasMeaningfulText(text);
+    // The composer's text without putting it together: the write's job does that on the worker.
+    const EditedText text = session_.composer().editedText();
+    const bool hasMeaningfulText = holdsMeaningfulText(text);
     const bool hasAttachments = session_.currentAttachmentCount() > 0;
     const bool hasTags = !session_.currentTagNames().isEmpty();
     const qint64 revision = session_.composerRevision();
@@ -119,8 +135,10 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
     if (hasNoContent && !hasTags && stored->currentVersionNumber == 0) {
         const qint64 now = clock_.nowMs();
         const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
+        // White space alone, short as a rule: put together here.
+        const QString blank = text.toString();
         QCoro::Task<EmptiedDialogOutcome> empty =
-            dropOrClearEmptiedDialog(ticket, *stored, storedText, text, before.mode, now, bump);
+            dropOrClearEmptiedDialog(ticket, *stored, storedText, blank, before.mode, now, bump);
         const EmptiedDialogOutcome outcome = co_await std::move(empty);
         if (outcome == EmptiedDialogOutcome::writtenElsewhere) {
             session_.reportWrittenElsewhere(ticket);
@@ -131,7 +149,7 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
             co_return visiblyChangedSince(before);
         }
         session_.reportWritten(stored->id, followUp);
-        session_.markWritten(ticket, revision, true, text);
+        session_.markWritten(ticket, revision, true, blank);
         co_return visiblyChangedSince(before);
     }
 
@@ -148,7 +166,7 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
             if (!options.suppressDialogSyncCheckpoint) {
                 session_.reportWritten(created.row->id, PromptWriteFollowUp::checkpointOnly);
             }
-            session_.markWritten(ticket, revision, true, text);
+            session_.markWritten(ticket, revision, true, created.row->draftText);
             co_return visiblyChangedSince(before);
         }
         // The row was there after all (written by another path): the text still has to reach it.
@@ -158,13 +176,15 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
 
     const qint64 now = clock_.nowMs();
     const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
-    QCoro::Task<bool> update = updateExistingDialog(ticket, *stored, storedText, text, before.mode, now, bump, options);
-    if (!co_await std::move(update)) {
+    QCoro::Task<std::optional<QString>> update =
+        updateExistingDialog(ticket, *stored, storedText, text, before.mode, now, bump, options);
+    const std::optional<QString> written = co_await std::move(update);
+    if (!written) {
         session_.reportWrittenElsewhere(ticket);
         co_return visiblyChangedSince(before);
     }
     session_.reportWritten(stored->id, followUp);
-    session_.markWritten(ticket, revision, true, text);
+    session_.markWritten(ticket, revision, true, written);
     co_return visiblyChangedSince(before);
 }
 
@@ -174,57 +194,61 @@ bool EditorAutosaveWriter::visiblyChangedSince(const EditorContext& before) cons
 }
 
 std::optional<qint64> EditorAutosaveWriter::reopenedAtForWrite(const PersistedDialogState& stored, const QString& text,
-                                                               EditorMode mode, qint64 now) const
+                                                               const QString& baseline, EditorMode mode, qint64 now)
 {
     if (mode != EditorMode::editExistingDialog) {
         return stored.reopenedAt;
     }
-    const bool unchanged = TextNormalizer::normalizeComparableText(text) ==
-                           TextNormalizer::normalizeComparableText(session_.baselineText());
+    const bool unchanged =
+        TextNormalizer::normalizeComparableText(text) == TextNormalizer::normalizeComparableText(baseline);
     return unchanged ? stored.reopenedAt : std::optional<qint64>(now);
 }
 
-QCoro::Task<bool> EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogState stored,
-                                                             QString storedText, QString text, EditorMode mode,
-                                                             qint64 now, std::optional<qint64> bump,
-                                                             EditorFlushOptions options)
+QCoro::Task<std::optional<QString>>
+EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
+                                           EditedText text, EditorMode mode, qint64 now, std::optional<qint64> bump,
+                                           EditorFlushOptions options)
 {
-    const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
     ConversationRepository& conversations = conversations_;
     const bool recordActivity = bump.has_value() && options.syncActivityMutation;
     // The draft, the task's preview (and bumped activity) commit together.
-    std::function<bool(WriteContext&)> write = [locks = LocalLibraryOperationLockRepository(database_), &conversations,
-                                                stored, storedText, text, reopenedAt, now, bump,
-                                                recordActivity](WriteContext& context) {
+    std::function<std::optional<WrittenDraft>(WriteContext&)> write =
+        [locks = LocalLibraryOperationLockRepository(database_), &conversations, stored, storedText, text,
+         baseline = session_.baselineText(), mode, now, bump,
+         recordActivity](WriteContext& context) -> std::optional<WrittenDraft> {
         // A draft is recorded for sync only at its checkpoint, so the refusal of local writes
         // while the library is locked (a restore/reset under way) is asked here, where it is typed.
         locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
         if (!stillHolds(context, stored.id, storedText)) {
-            return false;
+            return std::nullopt;
         }
-        writeStoredDraft(context, stored.id, text, stored.completedAt, reopenedAt, now);
+        const QString& draft = text.toString();
+        const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, draft, baseline, mode, now);
+        writeStoredDraft(context, stored.id, draft, stored.completedAt, reopenedAt, now);
         ConversationSummaryUpkeep::refreshPreviewForAutosavedDialog(context, stored.conversationId, bump, stored.id,
-                                                                    text);
+                                                                    draft);
         if (recordActivity) {
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
-        return true;
+        return WrittenDraft{draft, reopenedAt};
     };
-    QCoro::Task<bool> job = database_.write<bool>(std::move(write));
-    if (!co_await std::move(job)) {
-        co_return false;
+    QCoro::Task<std::optional<WrittenDraft>> job = database_.write<std::optional<WrittenDraft>>(std::move(write));
+    const std::optional<WrittenDraft> written = co_await std::move(job);
+    if (!written) {
+        co_return std::nullopt;
     }
+    const std::optional<qint64> reopenedAt = written->reopenedAt;
     session_.updatePersistedState(ticket, [&](const PersistedDialogState& known) {
         return known.withCompletedAt(stored.completedAt).withReopenedAt(reopenedAt);
     });
-    co_return true;
+    co_return written->text;
 }
 
 QCoro::Task<EditorAutosaveWriter::EmptiedDialogOutcome>
 EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
                                                QString text, EditorMode mode, qint64 now, std::optional<qint64> bump)
 {
-    const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, mode, now);
+    const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, session_.baselineText(), mode, now);
     ConversationDerivedStateOptions upkeep;
     upkeep.deriveStatusFromDialogs = true;
     upkeep.activityTimestamp = bump;
@@ -272,18 +296,18 @@ EditorAutosaveWriter::ensureDialogExists(bool forceCreate, bool useActivityTimes
         co_return std::nullopt;
     }
     QCoro::Task<NewDialogRow> ensure =
-        ensureDialogRow(*open, *session_.context(), session_.composer().text(), session_.composerRevision(),
+        ensureDialogRow(*open, *session_.context(), session_.composer().editedText(), session_.composerRevision(),
                         forceCreate, useActivityTimestamp, activityTimestampOverride, syncActivityMutation);
     const NewDialogRow result = co_await std::move(ensure);
     co_return result.row;
 }
 
 QCoro::Task<EditorAutosaveWriter::NewDialogRow>
-EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context, QString text, qint64 revision,
+EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context, EditedText text, qint64 revision,
                                       bool forceCreate, bool useActivityTimestamp,
                                       std::optional<qint64> activityTimestampOverride, bool syncActivityMutation)
 {
-    const bool mayCreate = forceCreate || TextNormalizer::hasMeaningfulText(text);
+    const bool mayCreate = forceCreate || holdsMeaningfulText(text);
     const qint64 timestamp = activityTimestampOverride.value_or(clock_.nowMs());
     const QString status = context.mode == EditorMode::editExistingDialog ? DialogStatus::done : DialogStatus::open;
     ConversationDerivedStateOptions upkeep;
@@ -307,7 +331,7 @@ EditorAutosaveWriter::ensureDialogRow(PromptTicket ticket, EditorContext context
         values.id = context.dialogId;
         values.conversationId = context.conversationId;
         values.status = status;
-        values.draftText = text;
+        values.draftText = text.toString();
         values.sortOrder = DialogRepository::nextSortOrder(transaction.connection(), context.conversationId);
         values.createdAt = timestamp;
         values.updatedAt = timestamp;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/services/editor/edited_text.h"
 #include "application/services/editor/editor_context.h"
 #include "application/services/editor/editor_flush_options.h"
 #include "application/services/editor/editor_mode.h"
@@ -29,7 +30,8 @@ struct ConversationEditorCollaborators;
 // The autosave's writes of what the composer holds: the new prompt's row, the draft of a stored
 // prompt, an emptied prompt dropped or cleared, each with its task's upkeep. What it learns goes to
 // the session through its guarded updates; the checkpoint and index refresh follow the session's
-// written() and removed().
+// written() and removed(). The text goes to the database worker as the composer's EditedText and
+// is put together and compared there, so that a pass costs the GUI thread nothing of a long prompt.
 class EditorAutosaveWriter {
 public:
     EditorAutosaveWriter(const ConversationEditorCollaborators& collaborators, const EditorWriteTools& tools,
@@ -45,6 +47,7 @@ public:
 
 private:
     struct NewDialogRow;
+    struct WrittenDraft;
     enum class EmptiedDialogOutcome { dropped, kept, writtenElsewhere };
 
     // The writes below change the prompt's row only while it still holds `storedText`, the text
@@ -56,17 +59,20 @@ private:
     QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored,
                                                                QString storedText, QString text, EditorMode mode,
                                                                qint64 now, std::optional<qint64> bump);
-    // Answers whether it wrote.
-    QCoro::Task<bool> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
-                                           QString text, EditorMode mode, qint64 now, std::optional<qint64> bump,
-                                           EditorFlushOptions options);
+    // Answers the text it wrote, put together on the database worker (the session keeps it as the
+    // stored text without touching its length here); none when the row was written elsewhere.
+    QCoro::Task<std::optional<QString>> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored,
+                                                             QString storedText, EditedText text, EditorMode mode,
+                                                             qint64 now, std::optional<qint64> bump,
+                                                             EditorFlushOptions options);
     // The same for `context`, `text` and its `revision` as they were when the work for them started.
-    QCoro::Task<NewDialogRow> ensureDialogRow(PromptTicket ticket, EditorContext context, QString text, qint64 revision,
-                                              bool forceCreate, bool useActivityTimestamp,
+    QCoro::Task<NewDialogRow> ensureDialogRow(PromptTicket ticket, EditorContext context, EditedText text,
+                                              qint64 revision, bool forceCreate, bool useActivityTimestamp,
                                               std::optional<qint64> activityTimestampOverride,
                                               bool syncActivityMutation);
-    std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text, EditorMode mode,
-                                             qint64 now) const;
+    // When the write reopens a completed prompt: on the worker, with the text put together there.
+    static std::optional<qint64> reopenedAtForWrite(const PersistedDialogState& stored, const QString& text,
+                                                    const QString& baseline, EditorMode mode, qint64 now);
     bool visiblyChangedSince(const EditorContext& before) const;
 
     AppDatabase& database_;

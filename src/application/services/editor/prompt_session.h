@@ -101,7 +101,8 @@ public:
     bool adoptStoredRow(const PromptTicket& ticket, const Dialog& row);
     // As adoptStoredRow, for a row just created from the composer at `revision`.
     bool adoptCreatedRow(const PromptTicket& ticket, const Dialog& row, qint64 revision);
-    // An autosave pass wrote the text of `revision` (`writtenText`, when it wrote the row); the
+    // An autosave pass wrote the text of `revision` (`writtenText`, when it wrote the row, as the
+    // database worker put it together: kept here shared, so a long prompt is not copied for it); the
     // prompt is stored or not as it left it (not stored: nothing is known of a row).
     bool markWritten(const PromptTicket& ticket, qint64 revision, bool persisted,
                      const std::optional<QString>& writtenText = std::nullopt);
