@@ -213,18 +213,20 @@ TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
     settle();
 
     // Hold the worker right after the insert, so the re-run that the insert triggers is still
-    // queued (behind the held job) when the watch stops.
+    // queued (behind the held job) when the watch stops. The held job is queued from inside the
+    // write: the re-run is queued as the write commits, so a job queued from here afterwards could
+    // land behind it.
     QSemaphore releaseWorker;
     QSignalSpy announced(database_.get(), &DatabaseConnection::tablesChanged);
+    bool heldJobDone = false;
     database_->enqueueWrite(
-        [](WriteContext& context) {
+        [this, &releaseWorker, &heldJobDone](WriteContext& context) {
             context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
             context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+            database_->enqueueFromWorker([&releaseWorker](SqliteConnection&) { releaseWorker.acquire(); },
+                                         [&heldJobDone](std::exception_ptr) { heldJobDone = true; });
         },
         [](std::exception_ptr) {});
-    bool heldJobDone = false;
-    database_->enqueue([&releaseWorker](SqliteConnection&) { releaseWorker.acquire(); },
-                       [&heldJobDone](std::exception_ptr) { heldJobDone = true; });
     // The announcement queues the watch's re-run behind the held job.
     ASSERT_TRUE(announced.wait(5000));
     watch.stop();
