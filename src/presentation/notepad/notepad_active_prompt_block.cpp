@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -165,11 +166,24 @@ QColor NotepadActivePromptBlock::surfaceColor(const AppThemeData& theme)
                                        theme.scheme.background);
 }
 
-void NotepadActivePromptBlock::paintEvent(QPaintEvent*)
+void NotepadActivePromptBlock::paintEvent(QPaintEvent* event)
 {
     const AppThemeData& theme = AppAppearance::themeOf(this);
+    // The tint shows beside the editor and the minimap only: both fill themselves opaquely, so
+    // tinting under them would be painted over (a large blend on every repaint of the block).
+    QRegion tinted = event->region();
+    if (editor_->autoFillBackground() && editor_->palette().brush(editor_->backgroundRole()).isOpaque()) {
+        tinted -= editor_->geometry();
+    }
+    if (minimap_->isVisible() && theme.scheme.surface.alpha() == 255) {
+        tinted -= minimap_->geometry();
+    }
     QPainter painter(this);
-    painter.fillRect(rect(), AppColorMath::withOpacity(theme.scheme.primary, kTintOpacity));
+    // Rectangle by rectangle: a fill clipped to the region would still walk the whole block.
+    const QColor tint = AppColorMath::withOpacity(theme.scheme.primary, kTintOpacity);
+    for (const QRect& part : tinted) {
+        painter.fillRect(part, tint);
+    }
     painter.fillRect(QRect(0, height() - 1, width(), 1), theme.tokens.surfaceCardOutline);
 }
 

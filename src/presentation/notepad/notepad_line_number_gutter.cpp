@@ -10,6 +10,7 @@
 #include "presentation/workspace/composer/composer_text_editor.h"
 #include "presentation/workspace/composer/composer_text_editor_view_controller.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -24,6 +25,14 @@ constexpr double kSameRowTolerance = 0.25;
 constexpr int kNumberRightInset = 8;
 constexpr double kNumberOpacity = 0.58;
 constexpr double kBandOpacity = 0.10;
+// Laid-out numbers kept for repaints: a few screens' worth.
+constexpr std::size_t kMaximumKeptNumbers = 512;
+
+// Where a mark paints (its band and its number), with a pixel to spare for the glyphs' edges.
+QRect markArea(const NotepadLineNumberGutter::Mark& mark, int width)
+{
+    return QRectF(0, mark.rowTop, width, std::max(mark.rowHeight, 1.0)).toAlignedRect().adjusted(0, -1, 0, 1);
+}
 
 QFont numberFont()
 {
@@ -64,6 +73,27 @@ bool NotepadLineNumberGutter::marksEqual(const std::vector<Mark>& left, const st
     });
 }
 
+QRegion NotepadLineNumberGutter::changedArea(const std::vector<Mark>& before, const std::vector<Mark>& after, int width)
+{
+    QRegion changed;
+    const std::size_t count = std::max(before.size(), after.size());
+    for (std::size_t index = 0; index < count; ++index) {
+        const Mark* old = index < before.size() ? &before[index] : nullptr;
+        const Mark* now = index < after.size() ? &after[index] : nullptr;
+        // Exactly: a mark that moved at all is painted again, so no line shows at two places.
+        if (old != nullptr && now != nullptr && *old == *now) {
+            continue;
+        }
+        if (old != nullptr) {
+            changed += markArea(*old, width);
+        }
+        if (now != nullptr) {
+            changed += markArea(*now, width);
+        }
+    }
+    return changed;
+}
+
 void NotepadLineNumberGutter::scheduleGeometryUpdate()
 {
     if (geometryUpdateScheduled_) {
@@ -85,37 +115,31 @@ void NotepadLineNumberGutter::updateGeometry()
     if (!editable || editable->isEmpty()) {
         return;
     }
-    // The first and the last visible row.
-    const std::optional<int> upper = view_.textPositionForGlobalOffset(editable->topLeft() + QPoint(1, 1));
-    const std::optional<int> lower =
-        view_.textPositionForGlobalOffset(QPoint(editable->left() + 1, editable->top() + editable->height() - 1));
-    if (!upper || !lower) {
+    // The lines in view and one on either side, so that rows cut by the edges are numbered too;
+    // taken from the editor's layout rather than from the line metrics, which a long text has
+    // measured only once typing pauses: their offsets would put a number typed past at the row
+    // of the line above it until then.
+    const std::optional<std::vector<ComposerTextEditor::LineRow>> rows = view_.globalLineRowsAroundView();
+    if (!rows) {
         return;
     }
-    const NotepadDocumentMetrics& metrics = metrics_.metrics();
-    const int first = metrics.lineIndexForOffset(*upper);
-    const int last = metrics.lineIndexForOffset(*lower);
     const int globalTop = mapToGlobal(QPoint(0, 0)).y();
     const int current = metrics_.caretPosition().line - 1;
     std::vector<Mark> marks;
-    // One line of margin on both sides, so that rows cut by the edges are numbered too.
-    for (int index = std::max(first - 1, 0); index <= std::min(metrics.lineCount() - 1, last + 1); ++index) {
-        const std::optional<QRect> caret = view_.globalCaretRectForPosition(metrics.lines()[size_t(index)].startOffset);
-        if (!caret) {
-            continue;
-        }
-        const double top = caret->top() - globalTop;
+    for (const ComposerTextEditor::LineRow& row : *rows) {
+        const double top = row.top - globalTop;
         if (top > height()) {
             continue;
         }
-        const double rowHeight = caret->height();
-        if (top + rowHeight >= 0) {
-            marks.push_back({index + 1, top, rowHeight, index == current});
+        if (top + row.height >= 0) {
+            marks.push_back({row.lineIndex + 1, top, row.height, row.lineIndex == current});
         }
     }
     if (!marksEqual(marks, marks_)) {
+        // Only the lines whose number, row or band changed: a keystroke repaints nothing here, a
+        // caret that moves to another line its two lines.
+        update(changedArea(marks_, marks, width()));
         marks_ = std::move(marks);
-        update();
     }
 }
 
@@ -126,7 +150,7 @@ QColor NotepadLineNumberGutter::numberColor(const AppThemeData& theme, const QCo
     return AppContrast::readable(quiet, backdrop, AppContrast::largeTextMinimum);
 }
 
-void NotepadLineNumberGutter::paintEvent(QPaintEvent*)
+void NotepadLineNumberGutter::paintEvent(QPaintEvent* event)
 {
     const AppThemeData& theme = AppAppearance::themeOf(this);
     const QColor bandColor = AppColorMath::withOpacity(theme.scheme.primary, kBandOpacity);
@@ -138,14 +162,52 @@ void NotepadLineNumberGutter::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(font());
     const int numberWidth = std::max(0, width() - kNumberRightInset);
+    const QRect area = event->rect();
     for (const Mark& mark : marks_) {
+        if (!markArea(mark, width()).intersects(area)) {
+            continue;
+        }
         const QRectF row(0, mark.rowTop, width(), mark.rowHeight);
         if (mark.isCurrent) {
             painter.fillRect(row, bandColor);
         }
         painter.setPen(mark.isCurrent ? currentNumberColor : numberColor);
-        painter.drawText(QRectF(0, mark.rowTop, numberWidth, std::max(mark.rowHeight, 1.0)),
-                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, QString::number(mark.lineNumber));
+        // Right-aligned with its top at the row's; kept laid out, so a repaint shapes no text.
+        const QStaticText& number = numberText(mark.lineNumber);
+        const QRectF box(0, mark.rowTop, numberWidth, std::max(mark.rowHeight, 1.0));
+        const QSizeF size = number.size();
+        const bool overflows = size.width() > box.width() || size.height() > box.height();
+        if (overflows) {
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+        }
+        painter.drawStaticText(QPointF(box.right() - size.width(), box.top()), number);
+        if (overflows) {
+            painter.restore();
+        }
+    }
+}
+
+const QStaticText& NotepadLineNumberGutter::numberText(int lineNumber)
+{
+    auto found = numberTexts_.find(lineNumber);
+    if (found == numberTexts_.end()) {
+        if (numberTexts_.size() >= kMaximumKeptNumbers) {
+            numberTexts_.clear();
+        }
+        QStaticText text(QString::number(lineNumber));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font());
+        found = numberTexts_.emplace(lineNumber, std::move(text)).first;
+    }
+    return found->second;
+}
+
+void NotepadLineNumberGutter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        numberTexts_.clear();
     }
 }
 

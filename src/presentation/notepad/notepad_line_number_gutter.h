@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRegion>
+#include <QStaticText>
 #include <QWidget>
 
+#include <unordered_map>
 #include <vector>
 
 namespace quillory {
@@ -13,9 +16,10 @@ class NotepadDocumentMetricsTracker;
 
 // The line numbers left of the active prompt's editor: one number per logical line, at the first
 // row of a line that wraps, and a band behind the caret's line. It only reads: the editor's
-// layout through its view controller, the metrics and the caret. The numbers are placed again
-// after the event loop's turn whenever the editor scrolls or repaints, or the metrics or the caret
-// change, so they trail a scroll by at most one frame.
+// layout through its view controller (the lines in view and their first rows) and the caret. The
+// numbers are placed again after the event loop's turn whenever the editor scrolls or repaints,
+// or the metrics or the caret change, so they trail a scroll by at most one frame; only the lines
+// whose number, row or band changed are repainted, and each number is kept laid out.
 class NotepadLineNumberGutter final : public QWidget {
     Q_OBJECT
 
@@ -27,6 +31,8 @@ public:
         double rowTop = 0;
         double rowHeight = 0;
         bool isCurrent = false;
+
+        bool operator==(const Mark&) const = default;
     };
 
     NotepadLineNumberGutter(ComposerTextEditor& editor, ComposerTextEditorViewController& view,
@@ -37,19 +43,25 @@ public:
     // The numbers' colour on `backdrop`: quiet, yet at least 3:1 against it.
     static QColor numberColor(const AppThemeData& theme, const QColor& backdrop);
     static bool marksEqual(const std::vector<Mark>& left, const std::vector<Mark>& right);
+    // Where the gutter must be painted again when `before` becomes `after`: the areas of the
+    // marks that differ, as they were and as they are.
+    static QRegion changedArea(const std::vector<Mark>& before, const std::vector<Mark>& after, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleGeometryUpdate();
     void updateGeometry();
+    const QStaticText& numberText(int lineNumber);
 
     ComposerTextEditorViewController& view_;
     NotepadDocumentMetricsTracker& metrics_;
     std::vector<Mark> marks_;
+    std::unordered_map<int, QStaticText> numberTexts_;
     bool geometryUpdateScheduled_ = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include "application/notepad/notepad_document_metrics.h"
 
+#include <QLineF>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -18,8 +20,9 @@ class NotepadDocumentMetricsTracker;
 // line (at most 2 px per line, so a long text fills the height) under a rectangle that shows the
 // part in view. Pressing outside the rectangle centres it on the press; dragging moves it from
 // where it was grabbed; either scrolls the editor. It writes nothing but the editor's scroll.
-// The strokes are drawn once per change of the metrics or the size and kept; a scroll repaints
-// only the rectangle over them.
+// The strokes are drawn once per size and colour and kept; a change of the metrics redraws only
+// the strokes that changed (an edit usually changes one line's), and a scroll repaints only where
+// the rectangle was and is.
 class NotepadTextMinimap final : public QWidget {
     Q_OBJECT
 
@@ -47,7 +50,13 @@ protected:
 private:
     void takeMetrics();
     void scrollTo(double y);
+    // The samples' strokes for the current size and metrics (an empty line's is a null line).
+    std::vector<QLineF> strokesForSamples() const;
+    QColor strokeColor() const;
     void paintDocument();
+    // Redraws, in the kept strokes, those that differ from `strokes`; answers the region changed.
+    QRegion repaintChangedStrokes(const std::vector<QLineF>& strokes);
+    void followScroll();
 
     QScrollBar& scrollBar_;
     NotepadDocumentMetricsTracker& metrics_;
@@ -55,9 +64,13 @@ private:
     double documentExtent_ = 0;
     double grabOffset_ = 0;
     bool dragging_ = false;
-    // The strokes, drawn when the samples or the size change.
+    // The strokes as drawn into `document_`, in `documentColor_`; stale until drawn for this size.
     QPixmap document_;
+    std::vector<QLineF> drawnStrokes_;
+    QColor documentColor_;
     bool documentStale_ = true;
+    // Where the rectangle was last asked to be painted.
+    QRectF shownViewport_;
 };
 
 } // namespace quillory

@@ -1,7 +1,9 @@
 #include "application/notepad/notepad_document_metrics_tracker.h"
 #include "application/services/editor/composer_text_controller.h"
+#include "application/services/theme/app_theme_catalog.h"
 #include "application/workspace/workspace_work.h"
 #include "core/utils/timer_factory.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/notepad/notepad_editor_chrome_layout.h"
 #include "presentation/notepad/notepad_line_number_gutter.h"
@@ -201,6 +203,76 @@ TEST_F(NotepadActivePromptBlockTest, TheGutterNumbersLogicalLinesAtTheirFirstRow
         EXPECT_GE(mark.rowTop + mark.rowHeight, 0);
         EXPECT_LE(mark.rowTop, block->gutter().height());
     }
+}
+
+TEST_F(NotepadActivePromptBlockTest, TheGutterNumbersTheLinesAsTypedBeforeALongTextIsMeasuredAgain)
+{
+    // Long enough to be measured only once typing pauses; numbers follow every keystroke anyway.
+    open(lines(4000), QSize(600, 420));
+    ASSERT_GE(composer.textLength(), NotepadDocumentMetricsTracker::kBackgroundThreshold);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return tracker.metrics().lineCount() == 4000 && block->gutter().marks().size() > 10; }));
+    const std::vector<NotepadLineNumberGutter::Mark> before = block->gutter().marks();
+
+    const quint64 measured = tracker.generation();
+    composer.replaceText(0, 0, QStringLiteral("typed "), TextSelection::collapsed(6));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_LT(tracker.metrics().textLength(), composer.textLength()) << "measured before the check";
+    ASSERT_NE(tracker.generation(), measured);
+    const std::vector<NotepadLineNumberGutter::Mark> after = block->gutter().marks();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t index = 0; index < after.size(); ++index) {
+        EXPECT_EQ(after[index].lineNumber, before[index].lineNumber) << index;
+        EXPECT_NEAR(after[index].rowTop, before[index].rowTop, 0.25) << "line " << after[index].lineNumber;
+    }
+}
+
+TEST_F(NotepadActivePromptBlockTest, TheMinimapRedrawsTheStrokesAnEditChangesAsADrawingAnewWould)
+{
+    open(lines(40, QStringLiteral("    some text")), QSize(600, 420));
+    NotepadTextMinimap& minimap = block->minimap();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return minimap.samples().size() == 40u; }));
+    (void)minimap.grab();
+
+    // One line longer, one emptied, one new line in the middle.
+    composer.replaceText(0, 0, QStringLiteral("a much longer first line of text "), TextSelection::collapsed(0));
+    QCoreApplication::processEvents();
+    const int fifth = int(composer.text().indexOf(QLatin1Char('\n'), 200));
+    composer.replaceText(fifth + 1, 13, QString(), TextSelection::collapsed(fifth + 1));
+    QCoreApplication::processEvents();
+    composer.replaceText(fifth + 1, 0, QStringLiteral("\n  inserted"), TextSelection::collapsed(fifth + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return minimap.samples().size() == 41u; }));
+    QCoreApplication::processEvents();
+
+    // A minimap made now over the same editor draws every stroke at once.
+    NotepadTextMinimap fresh(block->editor(), tracker);
+    fresh.resize(minimap.size());
+    EXPECT_EQ(minimap.grab().toImage(), fresh.grab().toImage());
+}
+
+TEST_F(NotepadActivePromptBlockTest, TheMinimapDrawsItsStrokesAgainInANewThemesColour)
+{
+    composer.setValue(TextEditingValue::withCaret(lines(40), 0));
+    tracker.setComposer(&composer);
+    QWidget window;
+    const AppThemeData light = AppThemeCatalog::of(AppThemeId::lumen).theme;
+    const AppThemeData dark = AppThemeCatalog::of(AppThemeId::neon).theme;
+    ASSERT_NE(light.scheme.onSurfaceVariant, dark.scheme.onSurfaceVariant);
+    auto* appearance = new AppAppearance(&window, light);
+    ComposerTextEditor editor(composer);
+    auto* minimap = new NotepadTextMinimap(editor, tracker, &window);
+    minimap->resize(60, 300);
+    window.resize(60, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    (void)minimap->grab();
+
+    appearance->setTheme(dark);
+    QCoreApplication::processEvents();
+    NotepadTextMinimap fresh(editor, tracker, &window);
+    fresh.resize(minimap->size());
+    EXPECT_EQ(minimap->grab().toImage(), fresh.grab().toImage());
 }
 
 TEST(NotepadLineNumberGutterTest, MarksWithinAQuarterPixelAreEqual)

@@ -267,6 +267,38 @@ void ComposerTextEditor::paintEvent(QPaintEvent* event)
     });
 }
 
+std::vector<ComposerTextEditor::LineRow> ComposerTextEditor::lineRowsAroundView() const
+{
+    std::vector<LineRow> rows;
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) {
+        return rows;
+    }
+    const auto firstRow = [](const QTextBlock& of, double blockTop) {
+        const QTextLayout* layout = of.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            return LineRow{of.blockNumber(), blockTop, 0};
+        }
+        const QTextLine line = layout->lineAt(0);
+        return LineRow{of.blockNumber(), blockTop + layout->position().y() + line.y(), line.height()};
+    };
+    double top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    if (const QTextBlock above = block.previous(); above.isValid()) {
+        rows.push_back(firstRow(above, top - blockBoundingRect(above).height()));
+    }
+    const double bottom = viewport()->height();
+    while (block.isValid()) {
+        rows.push_back(firstRow(block, top));
+        if (top > bottom) {
+            // The line below the view.
+            break;
+        }
+        top += blockBoundingRect(block).height();
+        block = block.next();
+    }
+    return rows;
+}
+
 void ComposerTextEditor::forEachHighlightedRun(const QRect& area,
                                                const std::function<void(const HighlightedRun&)>& visit) const
 {

@@ -49,6 +49,18 @@ public:
     // The composer's typeface: Menlo and its fallbacks, 12 px, regular.
     static QFont typography();
 
+    // The first row of a logical line (a block: LF, CR and CR LF each end one), where the text is
+    // painted, in the viewport's coordinates.
+    struct LineRow {
+        int lineIndex = 0;
+        double top = 0;
+        double height = 0;
+    };
+    // The first rows of the lines with a row in view and of the line on either side of them, in
+    // order: found by walking the blocks in view, so the cost follows the view, not the text, and
+    // the rows are those of the text as it is now, however long ago it was measured.
+    std::vector<LineRow> lineRowsAroundView() const;
+
 signals:
     // The user changed the text (typing, pasting, cutting); commands such as indenting do not
     // count. The controller holds the change.

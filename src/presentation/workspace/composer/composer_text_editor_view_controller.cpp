@@ -96,6 +96,21 @@ std::optional<QRect> ComposerTextEditorViewController::editableGlobalRect() cons
     return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
 }
 
+std::optional<std::vector<ComposerTextEditor::LineRow>>
+ComposerTextEditorViewController::globalLineRowsAroundView() const
+{
+    ComposerTextEditor* editor = shownEditor();
+    if (editor == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<ComposerTextEditor::LineRow> rows = editor->lineRowsAroundView();
+    const int viewportTop = editor->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    for (ComposerTextEditor::LineRow& row : rows) {
+        row.top += viewportTop;
+    }
+    return rows;
+}
+
 bool ComposerTextEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
     // The event's type is checked first: an editor being destroyed still sends its hide event,

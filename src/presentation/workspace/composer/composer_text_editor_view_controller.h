@@ -1,16 +1,16 @@
 #pragma once
 
 #include "application/services/editor/text_editing_value.h"
+#include "presentation/workspace/composer/composer_text_editor.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 namespace quillory {
-
-class ComposerTextEditor;
 
 // The owner's handle on a composer editor that may come and go: it scrolls a text range into
 // view and maps between text offsets and screen (global) coordinates, which is how a line-number
@@ -36,6 +36,8 @@ public:
     std::optional<int> textPositionForGlobalOffset(const QPoint& global) const;
     // The rectangle in which the text is laid out and edited, in global coordinates.
     std::optional<QRect> editableGlobalRect() const;
+    // ComposerTextEditor::lineRowsAroundView() with the rows' tops in global coordinates.
+    std::optional<std::vector<ComposerTextEditor::LineRow>> globalLineRowsAroundView() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
