@@ -208,9 +208,10 @@ TEST_F(LocalSyncPullServiceTest, AChangeThatCannotBeAppliedStopsThePassRightAfte
     EXPECT_EQ(snippets(), 3);
 }
 
-TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPulledPageOnceAndOfAFailedPageWhatItApplied)
+TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPassAtMostOncePerPaceAndOfAFailedPageWhatItApplied)
 {
-    // Each change is written in a transaction of its own; the open lists follow once per page.
+    // Each change is written in a transaction of its own; the open lists follow after the page that
+    // ends an announcement pace, and at the end of the pass.
     QSignalSpy announced(&library_.database().connection(), &DatabaseConnection::tablesChanged);
     const auto snippetAnnouncements = [&announced] {
         int count = 0;
@@ -219,24 +220,48 @@ TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPulledPageOnceAndOfAFail
         }
         return count;
     };
-    transport.pages = {page({snippetChange(1, QStringLiteral("a")), snippetChange(2, QStringLiteral("b")),
-                             snippetChange(3, QStringLiteral("c"))},
-                            3, true),
-                       page({snippetChange(4, QStringLiteral("d")), snippetChange(5, QStringLiteral("e"))}, 5)};
-    pull(service);
-    // A page's announcement follows its last write; without the hold each write's came with it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snippetAnnouncements() >= 2; }, 5000));
-    EXPECT_EQ(snippets(), 5);
-    EXPECT_EQ(snippetAnnouncements(), 2);
+    const struct {
+        std::chrono::microseconds requestTime;
+        int announcements;
+    } cases[] = {
+        // Without the hold each write's announcement came with it: eight here.
+        {0s, 1},
+        // After the second page (the pace's end) and at the end.
+        {LocalSyncPullService::announcementPace / 2 + 1ms, 2},
+        // After each page; the last one's with the end of the pass.
+        {LocalSyncPullService::announcementPace, 3},
+    };
+    qint64 commit = 0;
+    for (const auto& [requestTime, announcements] : cases) {
+        SCOPED_TRACE(requestTime.count());
+        seedState(SyncBootstrapState::ready, QStringLiteral("g1"), commit);
+        announced.clear();
+        transport.requestTime = requestTime;
+        const auto nextPage = [&](int changes, bool hasMore) {
+            std::vector<SyncPullChange> pageChanges;
+            for (int change = 0; change < changes; ++change) {
+                ++commit;
+                pageChanges.push_back(snippetChange(commit, QStringLiteral("s%1").arg(commit)));
+            }
+            return page(std::move(pageChanges), commit, hasMore);
+        };
+        transport.pages = {nextPage(3, true), nextPage(2, true), nextPage(3, false)};
+        pull(service);
+        // The last announcement comes back before a read issued after it.
+        library_.settle();
+        EXPECT_EQ(snippets(), commit);
+        EXPECT_EQ(snippetAnnouncements(), announcements);
+    }
 
     // A page that stops at a change that cannot be applied still announces the ones before it.
     announced.clear();
-    transport.pages = {page({snippetChange(6, QStringLiteral("f")),
-                             snippetChange(7, QStringLiteral("bad"), Json{{"includeInNewPrompts", "yes"}})},
-                            7)};
+    transport.requestTime = 0s;
+    transport.pages = {page({snippetChange(commit + 1, QStringLiteral("f")),
+                             snippetChange(commit + 2, QStringLiteral("bad"), Json{{"includeInNewPrompts", "yes"}})},
+                            commit + 2)};
     EXPECT_FALSE(pullFailure(service).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return snippetAnnouncements() >= 1; }, 5000));
-    EXPECT_EQ(snippets(), 6);
+    EXPECT_EQ(snippets(), commit + 1);
     EXPECT_EQ(snippetAnnouncements(), 1);
 }
 

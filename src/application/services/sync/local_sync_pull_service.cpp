@@ -65,6 +65,11 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
     }
     LocalSyncPullResult result;
     qint64 cursor = state->lastAppliedCommitId.value_or(0);
+    // Each change is a transaction of its own; the lists on screen follow the pass at most once per
+    // announcement pace (after the page that ends it) and once at its end, however it ends, so a
+    // long pull leaves the database worker to its writes instead of to the watches re-running.
+    std::unique_ptr<DatabaseConnection::AnnouncementHold> announcements = database_.connection().holdAnnouncements();
+    std::chrono::microseconds lastAnnounced = monotonic_();
     bool morePages = true;
     while (morePages) {
         if (monotonic_() - started >= passBudget) {
@@ -83,9 +88,6 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         morePages = page.hasMore;
 
         const qint64 watermark = page.nextCommitId;
-        // Each change is a transaction of its own; the lists on screen follow once per page.
-        const std::unique_ptr<DatabaseConnection::AnnouncementHold> announcements =
-            database_.connection().holdAnnouncements();
         QCoro::Task<void> writeWatermark = syncState_.updateCursor(accountId, watermark, cursor);
         co_await std::move(writeWatermark);
         for (const SyncPullChange& change : page.changes) {
@@ -111,6 +113,12 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         if (page.changes.empty()) {
             break;
         }
+        if (monotonic_() - lastAnnounced >= announcementPace) {
+            // Every write of the pass so far has completed: the next ones come under the new hold.
+            announcements.reset();
+            announcements = database_.connection().holdAnnouncements();
+            lastAnnounced = monotonic_();
+        }
         // A pass is never stopped while the feed keeps bringing changes: the budget is per page.
         started = monotonic_();
         cursor = page.changes.back().commitId;
@@ -126,6 +134,7 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
             }
         });
     co_await std::move(recordSuccess);
+    announcements.reset();
     result.lastAppliedCommitId = cursor;
     co_return result;
 }

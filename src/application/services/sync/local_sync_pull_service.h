@@ -45,11 +45,14 @@ public:
     using MonotonicClock = std::function<std::chrono::microseconds()>;
 
     static constexpr std::chrono::microseconds passBudget = std::chrono::seconds(30);
+    // How often at most the lists on screen hear of a pass's changes while it lasts: each page's
+    // announcements are held until this long has passed since the last were made.
+    static constexpr std::chrono::microseconds announcementPace = std::chrono::seconds(1);
 
     using Safeguards = SyncPullSafeguards;
 
-    // Everything must outlive the service; `monotonic` measures the pass budget (a steady clock
-    // unless a test gives another).
+    // Everything must outlive the service; `monotonic` measures the pass budget and the
+    // announcement pace (a steady clock unless a test gives another).
     LocalSyncPullService(AppDatabase& database, SyncPullTransport& transport, LocalDeletePurgeService& purge,
                          IdGenerator& ids, const Clock& clock, MonotonicClock monotonic = {},
                          Safeguards safeguards = {});
