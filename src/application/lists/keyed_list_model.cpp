@@ -74,6 +74,10 @@ void KeyedListModel::applyIncomingIds(const std::vector<QString>& incomingIds)
         announceChangedRows(std::vector<bool>(ids_.size(), false));
         return;
     }
+    if (const std::optional<std::vector<bool>> inserted = insertRowsIfThatIsAll(incomingIds)) {
+        announceChangedRows(*inserted);
+        return;
+    }
     QHash<QString, int> incomingRows;
     incomingRows.reserve(static_cast<qsizetype>(incomingIds.size()));
     for (int row = 0; row < static_cast<int>(incomingIds.size()); ++row) {
@@ -124,6 +128,55 @@ bool KeyedListModel::moveOneRowIfThatIsAll(const std::vector<QString>& incomingI
     return false;
 }
 
+std::optional<std::vector<bool>> KeyedListModel::insertRowsIfThatIsAll(const std::vector<QString>& incomingIds)
+{
+    // The held ids are matched in order, without hashing every id; only the new ones are hashed.
+    using field_equality::sameText;
+    const std::size_t count = incomingIds.size();
+    if (count <= ids_.size()) {
+        return std::nullopt;
+    }
+    std::vector<bool> inserted(count, false);
+    QSet<QString> insertedIds;
+    std::size_t held = 0;
+    for (std::size_t row = 0; row < count; ++row) {
+        if (held < ids_.size() && sameText(ids_[held], incomingIds[row])) {
+            ++held;
+            continue;
+        }
+        // More new ids than the lists differ by: something went or moved.
+        if (qsizetype(count - ids_.size()) == insertedIds.size()) {
+            return std::nullopt;
+        }
+        inserted[row] = true;
+        insertedIds.insert(incomingIds[row]);
+    }
+    // A new id met twice, or one that is held further on (the held ones would have run out first
+    // unless it repeats there), cannot be matched row for row.
+    if (held != ids_.size() || qsizetype(count - ids_.size()) != insertedIds.size() ||
+        std::any_of(ids_.begin(), ids_.end(), [&](const QString& id) { return insertedIds.contains(id); })) {
+        return std::nullopt;
+    }
+    // Each run goes in at its incoming place: the rows above it are already the incoming ones.
+    for (std::size_t first = 0; first < count; ++first) {
+        if (!inserted[first]) {
+            continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < count && inserted[last + 1]) {
+            ++last;
+        }
+        const int firstRow = static_cast<int>(first);
+        const int lastRow = static_cast<int>(last);
+        beginInsertRows(QModelIndex(), firstRow, lastRow);
+        ids_.insert(ids_.begin() + firstRow, incomingIds.begin() + firstRow, incomingIds.begin() + lastRow + 1);
+        insertStoredRows(firstRow, lastRow - firstRow + 1);
+        endInsertRows();
+        first = last;
+    }
+    return inserted;
+}
+
 void KeyedListModel::moveRow(int from, int to)
 {
     if (from == to) {
@@ -137,6 +190,18 @@ void KeyedListModel::moveRow(int from, int to)
     }
     moveStoredRow(from, to);
     endMoveRows();
+}
+
+void KeyedListModel::insertRows(int row, const std::vector<QString>& ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(ids.size());
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    ids_.insert(ids_.begin() + row, ids.begin(), ids.end());
+    insertStoredRows(row, count);
+    endInsertRows();
 }
 
 void KeyedListModel::removeVanishedRows(const QHash<QString, int>& incomingRows)

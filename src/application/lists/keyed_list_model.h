@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -52,11 +53,18 @@ protected:
 
     // Moves the row at `from` so that it ends at `to`, ids and records alike, as one announced move.
     void moveRow(int from, int to);
+    // Inserts rows of `ids` at `row`, as one announced insertion; their records come through
+    // insertStoredRows(row, ids.size()).
+    void insertRows(int row, const std::vector<QString>& ids);
 
 private:
     // Brings in a list whose ids are the held ones, in place or with one row moved; false (and
     // nothing done) for any other difference.
     bool moveOneRowIfThatIsAll(const std::vector<QString>& incomingIds);
+    // Brings in a list that holds the held ids in their order with new ones between them (tasks a
+    // pull brought); answers, per incoming row, whether it was inserted, or nothing (and nothing
+    // done) for any other difference.
+    std::optional<std::vector<bool>> insertRowsIfThatIsAll(const std::vector<QString>& incomingIds);
     void removeVanishedRows(const QHash<QString, int>& incomingRows);
     void moveKeptRows(const std::vector<QString>& incomingIds, const QHash<QString, int>& incomingRows);
     // Answers, per incoming row, whether it was inserted.

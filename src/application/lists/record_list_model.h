@@ -96,6 +96,21 @@ public:
         emit this->dataChanged(this->index(row), this->index(row));
     }
 
+    // Inserts `records`, whose ids no row has, at `row`. For a caller that knows where new rows go.
+    void insertRecords(int row, std::vector<Record> records)
+    {
+        std::vector<QString> ids;
+        ids.reserve(records.size());
+        for (const Record& record : records) {
+            ids.push_back(std::invoke(IdOf, record));
+        }
+        incoming_ = std::move(records);
+        incomingRow_ = row;
+        insertRows(row, ids);
+        incoming_.clear();
+        incomingRow_ = 0;
+    }
+
     using KeyedListModel::moveRow;
 
 private:
@@ -126,7 +141,7 @@ private:
 
     void insertStoredRows(int row, int count) override
     {
-        const auto source = incoming_.begin() + Offset(row);
+        const auto source = incoming_.begin() + Offset(row - incomingRow_);
         records_.insert(records_.begin() + Offset(row), std::make_move_iterator(source),
                         std::make_move_iterator(source + Offset(count)));
     }
@@ -150,6 +165,8 @@ private:
     std::vector<Record> records_;
     // The list being brought in, only while setRecords runs.
     std::vector<Record> incoming_;
+    // The row at which incoming_ starts: none but the diff's own while insertRecords runs.
+    int incomingRow_ = 0;
     // The caller's word on which incoming rows may differ, only while setRecords runs.
     const std::function<bool(const Record&)>* mayDiffer_ = nullptr;
 };

@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordListModelDiffTest,
                                            DiffCase{"InsertRunInTheMiddle", "a b c", "a x y b c", {1, 0, 0, 0}},
                                            DiffCase{"InsertAtEnd", "a b c", "a b c x", {1, 0, 0, 0}},
                                            DiffCase{"InsertInTwoPlaces", "a b c", "x a b y c", {2, 0, 0, 0}},
+                                           DiffCase{"InsertAndChange", "a b c", "x a b* y c z", {3, 0, 0, 1}},
+                                           DiffCase{"InsertAndMove", "a b c", "x c a b", {1, 0, 1, 0}},
+                                           DiffCase{"InsertAndRemove", "a b c", "x a c y", {2, 1, 0, 0}},
+                                           DiffCase{"InsertBeforeARowMovedUp", "a b c", "c x a b", {1, 0, 1, 0}},
                                            DiffCase{"RemoveRun", "a b c d e", "a d e", {0, 1, 0, 0}},
                                            DiffCase{"RemoveInThreePlaces", "a b c d e", "b d", {0, 3, 0, 0}},
                                            DiffCase{"RemoveAll", "a b c", "", {0, 1, 0, 0}},
@@ -195,6 +199,16 @@ TEST(RecordListModelTest, RepeatedIdsResetInsteadOfGuessing)
 
     EXPECT_EQ(log.resets, 1);
     EXPECT_EQ(describe(model.records()), QStringLiteral("a b a*"));
+
+    // The held ids in their order, with a new one met twice between them.
+    Model other;
+    other.setRecords(rows("a b"));
+    ModelSignalLog otherLog(other);
+
+    other.setRecords(rows("x a x* b"));
+
+    EXPECT_EQ(otherLog.resets, 1);
+    EXPECT_EQ(describe(other.records()), QStringLiteral("x a x* b"));
 }
 
 TEST(RecordListModelTest, ReadsTheIdThroughTheGivenMember)
