@@ -7,26 +7,31 @@
 namespace quillory {
 namespace {
 
-struct PackOrder {
-    QString packKey;
-    std::vector<ConversationListOrderRecord> members;
+// What places a pack in the classic order.
+struct PackRank {
     bool pinned = false;
     qint64 latestActivityAt = 0;
     // The smallest lower-cased title of the members: the tie-breaker a reader can follow.
     QString sortTitle;
+    QString packKey;
+};
+
+struct PackOrder {
+    std::vector<ConversationListOrderRecord> members;
+    PackRank rank;
 };
 
 PackOrder describePack(std::vector<ConversationListOrderRecord> members)
 {
     PackOrder pack;
-    pack.packKey = ConversationPacks::packKey(members.front());
+    pack.rank.packKey = ConversationPacks::packKey(members.front());
     bool hasTitle = false;
     for (const ConversationListOrderRecord& member : members) {
-        pack.pinned = pack.pinned || member.pinned;
-        pack.latestActivityAt = std::max(pack.latestActivityAt, member.effectiveLastActivityAt());
+        pack.rank.pinned = pack.rank.pinned || member.pinned;
+        pack.rank.latestActivityAt = std::max(pack.rank.latestActivityAt, member.effectiveLastActivityAt());
         const QString title = member.derivedTitle.toLower();
-        if (!hasTitle || title < pack.sortTitle) {
-            pack.sortTitle = title;
+        if (!hasTitle || title < pack.rank.sortTitle) {
+            pack.rank.sortTitle = title;
             hasTitle = true;
         }
     }
@@ -34,7 +39,14 @@ PackOrder describePack(std::vector<ConversationListOrderRecord> members)
     return pack;
 }
 
-bool classicPackBefore(const PackOrder& left, const PackOrder& right)
+// The rank of a task that is a pack of its own.
+PackRank soloRank(const ConversationListOrderRecord& record)
+{
+    return {record.pinned, record.effectiveLastActivityAt(), record.derivedTitle.toLower(),
+            ConversationPacks::packKey(record)};
+}
+
+bool classicRankBefore(const PackRank& left, const PackRank& right)
 {
     if (left.pinned != right.pinned) {
         return left.pinned;
@@ -46,6 +58,11 @@ bool classicPackBefore(const PackOrder& left, const PackOrder& right)
         return left.sortTitle < right.sortTitle;
     }
     return left.packKey < right.packKey;
+}
+
+bool classicPackBefore(const PackOrder& left, const PackOrder& right)
+{
+    return classicRankBefore(left.rank, right.rank);
 }
 
 } // namespace
@@ -71,6 +88,12 @@ ConversationListOrdering::order(const std::vector<ConversationListOrderRecord>& 
         std::move(pack.members.begin(), pack.members.end(), std::back_inserter(ordered));
     }
     return ordered;
+}
+
+bool ConversationListOrdering::classicBefore(const ConversationListOrderRecord& left,
+                                             const ConversationListOrderRecord& right)
+{
+    return classicRankBefore(soloRank(left), soloRank(right));
 }
 
 } // namespace quillory

@@ -16,6 +16,9 @@ public:
     // Every input record exactly once.
     static std::vector<ConversationListOrderRecord> order(const std::vector<ConversationListOrderRecord>& records,
                                                           ConversationListOrderingMode mode);
+    // Whether `left` comes before `right` in the classic order, each a task without conflict
+    // copies (a pack of its own): where a new task goes in a list ordered so.
+    static bool classicBefore(const ConversationListOrderRecord& left, const ConversationListOrderRecord& right);
 };
 
 } // namespace quillory

@@ -3,6 +3,12 @@
 #include "application/workspace/sidebar/sidebar_task_list_pipeline.h"
 #include "core/dialog_status.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace quillory {
 namespace {
 
@@ -48,6 +54,97 @@ bool SidebarInPlaceRegroup::apply(SidebarEntryListModel& model, const Conversati
         return false;
     }
     return moveToGroup(model, options, row, before, after, placeOf);
+}
+
+bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
+                                   const std::vector<ConversationListOrderRecord>& added, const RecordBefore& before)
+{
+    if (options.priorityGrouping) {
+        return false;
+    }
+    // Where each goes, found on the rows as they are: the tile's row, or none in a collapsed group.
+    std::vector<std::optional<int>> places;
+    // Each status separator concerned, by key, with the tasks that join its group.
+    QHash<QString, int> joining;
+    places.reserve(added.size());
+    for (const ConversationListOrderRecord& record : added) {
+        if (record.pinned) {
+            return false;
+        }
+        int first = 0;
+        int last = model.rowCount();
+        bool collapsed = false;
+        if (options.statusGrouping) {
+            if (record.status == DialogStatus::done || !options.statusSeparatorVisibility ||
+                !DialogStatus::isKnown(record.status)) {
+                return false;
+            }
+            const QString key = SidebarTaskListPipeline::statusSeparatorKey(record.status);
+            const int separator = model.rowOf(key);
+            if (separator < 0) {
+                return false;
+            }
+            ++joining[key];
+            collapsed = model.at(separator).entry.collapsed;
+            first = separator + 1;
+            last = groupEnd(model, separator);
+        }
+        if (collapsed) {
+            places.emplace_back();
+            continue;
+        }
+        // The group's tiles are in list order: the task goes before the first that comes after it.
+        while (first < last) {
+            const int middle = first + (last - first) / 2;
+            const SidebarListRow& row = model.at(middle);
+            if (row.entry.kind != ConversationListEntry::Kind::task || !row.record) {
+                return false;
+            }
+            if (before(*row.record, record)) {
+                first = middle + 1;
+            } else {
+                last = middle;
+            }
+        }
+        places.emplace_back(first);
+    }
+    // From the bottom up, so the places above stay where they were found; tasks bound for the same
+    // place (in list order already) go in as one run. The groups' places need not follow the
+    // tasks' order.
+    std::vector<std::size_t> tiles;
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        if (places[index]) {
+            tiles.push_back(index);
+        }
+    }
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [&places](std::size_t left, std::size_t right) { return *places[left] < *places[right]; });
+    for (std::size_t end = tiles.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        const int place = *places[tiles[begin]];
+        while (begin > 0 && *places[tiles[begin - 1]] == place) {
+            --begin;
+        }
+        std::vector<SidebarListRow> rows;
+        for (std::size_t tile = begin; tile < end; ++tile) {
+            const ConversationListOrderRecord& record = added[tiles[tile]];
+            // A tile in a status group names its group.
+            const std::optional<QString> group = options.statusGrouping ? std::optional(record.status) : std::nullopt;
+            rows.push_back({SidebarTaskListPipeline::taskRowKey(record.id),
+                            ConversationListEntry::task(record.id, group), record});
+        }
+        model.insertRecords(place, std::move(rows));
+        end = begin;
+    }
+    for (auto joined = joining.cbegin(); joined != joining.cend(); ++joined) {
+        const int separator = model.rowOf(joined.key());
+        const ConversationListEntry& group = model.at(separator).entry;
+        model.replaceRecord(separator, {joined.key(),
+                                        ConversationListEntry::statusSeparator(
+                                            *group.status, group.count + joined.value(), group.collapsed),
+                                        std::nullopt});
+    }
+    return true;
 }
 
 bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,

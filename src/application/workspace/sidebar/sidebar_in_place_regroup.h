@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace quillory {
 
@@ -25,6 +26,18 @@ public:
     static bool apply(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
                       const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
                       const std::function<int(const QString&)>& placeOf);
+
+    using RecordBefore = std::function<bool(const ConversationListOrderRecord&, const ConversationListOrderRecord&)>;
+
+    // `model` holds the rows that grouping with `options` gave; `added`, tasks without conflict
+    // copies that the list did not hold and the status filter shows, in list order (`before`),
+    // came. Whether the model now holds what grouping afresh with them gives (each tile put in
+    // place among the tiles of its group, a run of them bound for one place as one insertion, and
+    // the groups' counts raised); when false it is untouched. A pinned task, finished tasks by
+    // day, a group that appears, groups without separators and priority groups are left to a full
+    // grouping.
+    static bool insert(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
+                       const std::vector<ConversationListOrderRecord>& added, const RecordBefore& before);
 
 private:
     static bool moveToGroup(SidebarEntryListModel& model, const ConversationListGroupingOptions& options, int row,

@@ -5,6 +5,8 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/time_utils.h"
+#include "domain/ordering/conversation_list_ordering.h"
+#include "domain/ordering/conversation_packs.h"
 #include "infrastructure/repositories/project_repository.h"
 
 #include <algorithm>
@@ -32,7 +34,11 @@ SidebarTaskListController::SidebarTaskListController(ConversationRepository& con
     connect(&source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) { noteChangedRows(first.row(), last.row()); });
     const auto noteRearranged = [this] { rowsRearranged_ = true; };
-    connect(&source, &QAbstractItemModel::rowsInserted, this, noteRearranged);
+    connect(&source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            insertedRows_.push_back(row);
+        }
+    });
     connect(&source, &QAbstractItemModel::rowsRemoved, this, noteRearranged);
     connect(&source, &QAbstractItemModel::rowsMoved, this, noteRearranged);
     connect(&source, &QAbstractItemModel::modelReset, this, noteRearranged);
@@ -206,12 +212,19 @@ void SidebarTaskListController::takeRecords()
 {
     const std::vector<ConversationListOrderRecord>& records = tasks_.model().records();
     std::vector<int> changedRows = std::exchange(changedRows_, {});
-    if (std::exchange(rowsRearranged_, false) || records.size() != reducedRecords_.size()) {
+    const std::vector<int> insertedRows = std::exchange(insertedRows_, {});
+    // Rows come in at their places in the new list, earlier ones first.
+    if (std::exchange(rowsRearranged_, false) || records.size() != reducedRecords_.size() + insertedRows.size() ||
+        !std::is_sorted(insertedRows.begin(), insertedRows.end()) ||
+        std::adjacent_find(insertedRows.begin(), insertedRows.end()) != insertedRows.end()) {
         takeAllRecords(records);
         return;
     }
-    // Only records changed in place: the other rows are as they were, so only these are reduced,
-    // compared and given their new details.
+    if (!insertedRows.empty()) {
+        takeInsertedRecords(records, insertedRows);
+    }
+    // Only records changed in place or came: the other rows are as they were, so only these are
+    // reduced, compared and given their new details.
     std::sort(changedRows.begin(), changedRows.end());
     changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
     const SidebarTaskListOptions options = currentOptions();
@@ -235,14 +248,151 @@ void SidebarTaskListController::takeRecords()
         held = std::move(reduced);
         reshaped.push_back(row);
     }
-    if (reshaped.empty()) {
+    if (reshaped.empty() && insertedRows.empty()) {
         return;
     }
     ++recordsRevision_;
-    if (orderKept) {
+    if (!orderKept) {
+        rebuild();
+    } else if (insertedRows.empty()) {
         regroup(reshaped, options);
     } else {
+        placeAdded(reshaped, insertedRows, options);
+    }
+}
+
+void SidebarTaskListController::takeInsertedRecords(const std::vector<ConversationListOrderRecord>& records,
+                                                    const std::vector<int>& insertedRows)
+{
+    std::vector<ConversationListOrderRecord> merged;
+    merged.reserve(records.size());
+    auto held = reducedRecords_.begin();
+    auto inserted = insertedRows.begin();
+    for (int row = 0; row < int(records.size()); ++row) {
+        if (inserted != insertedRows.end() && *inserted == row) {
+            const ConversationListOrderRecord& record = records[std::size_t(row)];
+            // The details first, so the tile that goes in already finds them.
+            model_.updateDetailsOf(record);
+            merged.push_back(SidebarTaskListPipeline::reduced(record));
+            ++inserted;
+        } else {
+            merged.push_back(std::move(*held++));
+        }
+    }
+    reducedRecords_ = std::move(merged);
+}
+
+void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, const std::vector<int>& insertedRows,
+                                           const SidebarTaskListOptions& options)
+{
+    // The tasks that came go into the kept order at their places, which only a list ordered by
+    // activity (the classic order) without conflict copies (kept beside their task) can say alone.
+    std::vector<ConversationListOrderRecord> added;
+    for (const int row : insertedRows) {
+        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+        if (options.projectFilter && record.projectId != *options.projectFilter) {
+            continue;
+        }
+        order_.projectHasTasks = true;
+        list_.projectHasTasks = true;
+        if (SidebarTaskListPipeline::isShown(record, options)) {
+            added.push_back(record);
+        }
+    }
+    const auto isCopy = [](const ConversationListOrderRecord& record) {
+        return ConversationPacks::isConflictCopy(record);
+    };
+    if (options.grouping.priorityGrouping || order_.rowKeys.size() != order_.records.size() ||
+        std::any_of(added.begin(), added.end(), isCopy) ||
+        (!added.empty() && std::any_of(order_.records.begin(), order_.records.end(), isCopy))) {
         rebuild();
+        return;
+    }
+    // The records that changed in place first, while the places they are looked up by hold.
+    std::vector<QString> changedIds;
+    // Each as the rows show it and as it is now.
+    std::vector<std::pair<ConversationListOrderRecord, ConversationListOrderRecord>> changedShown;
+    if (!reshaped.empty()) {
+        ensureOrderPlaces();
+        for (const int row : reshaped) {
+            const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+            const auto place = orderPlaces_.constFind(record.id);
+            if (place != orderPlaces_.constEnd()) {
+                changedShown.emplace_back(std::exchange(order_.records[std::size_t(*place)], record), record);
+                changedIds.push_back(record.id);
+            }
+        }
+    }
+    const auto before = &ConversationListOrdering::classicBefore;
+    std::sort(added.begin(), added.end(), before);
+    if (!added.empty()) {
+        std::vector<ConversationListOrderRecord> records;
+        std::vector<QString> rowKeys;
+        records.reserve(order_.records.size() + added.size());
+        rowKeys.reserve(records.capacity());
+        // Each found by bisection; the records between them are moved over as they are.
+        auto held = order_.records.begin();
+        for (const ConversationListOrderRecord& record : added) {
+            const auto place = std::lower_bound(held, order_.records.end(), record, before);
+            for (; held != place; ++held) {
+                rowKeys.push_back(std::move(order_.rowKeys[std::size_t(held - order_.records.begin())]));
+                records.push_back(std::move(*held));
+            }
+            rowKeys.push_back(SidebarTaskListPipeline::taskRowKey(record.id));
+            records.push_back(record);
+        }
+        for (; held != order_.records.end(); ++held) {
+            rowKeys.push_back(std::move(order_.rowKeys[std::size_t(held - order_.records.begin())]));
+            records.push_back(std::move(*held));
+        }
+        order_.records = std::move(records);
+        order_.rowKeys = std::move(rowKeys);
+        orderPlaces_.clear();
+    }
+    if (!keepsGrouping(options)) {
+        return;
+    }
+    bool placed = true;
+    const auto placeOf = [this](const QString& id) {
+        ensureOrderPlaces();
+        return orderPlaces_.value(id, -1);
+    };
+    for (const auto& [shownBefore, after] : changedShown) {
+        placed = placed && SidebarInPlaceRegroup::apply(model_, options.grouping, shownBefore, after, placeOf);
+    }
+    placed = placed && SidebarInPlaceRegroup::insert(model_, options.grouping, added, before);
+    for (const ConversationListOrderRecord& record : added) {
+        changedIds.push_back(record.id);
+    }
+    if (placed) {
+        emit listChanged();
+        return;
+    }
+    // Rows placed so far are as grouping gives them; the rest is compared with what it gives.
+    list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
+    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });
+}
+
+bool SidebarTaskListController::keepsGrouping(const SidebarTaskListOptions& options)
+{
+    const bool groupedAlike = shownOptions_ == options;
+    shownOptions_ = options;
+    shownRevision_ = recordsRevision_;
+    if (!groupedAlike) {
+        list_ = SidebarTaskListPipeline::group(order_, options);
+        showRows();
+    }
+    return groupedAlike;
+}
+
+void SidebarTaskListController::ensureOrderPlaces()
+{
+    if (!orderPlaces_.isEmpty()) {
+        return;
+    }
+    orderPlaces_.reserve(qsizetype(order_.records.size()));
+    for (int place = 0; place < int(order_.records.size()); ++place) {
+        orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
     }
 }
 
@@ -312,12 +462,7 @@ void SidebarTaskListController::rebuild()
 
 void SidebarTaskListController::regroup(const std::vector<int>& rows, const SidebarTaskListOptions& options)
 {
-    if (orderPlaces_.isEmpty()) {
-        orderPlaces_.reserve(qsizetype(order_.records.size()));
-        for (int place = 0; place < int(order_.records.size()); ++place) {
-            orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
-        }
-    }
+    ensureOrderPlaces();
     // Few at a time: looked up in order rather than hashed, once per row of the list.
     std::vector<QString> changedIds;
     // The shown task that changed, as the rows show it, and its place (the last one's).
@@ -337,12 +482,7 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
     // Grouped alike, a task row can differ from the model's only when its record changed: the
     // other task rows come without their record (the model keeps its own) and are not compared;
     // the separators (counts, collapsed groups) always are.
-    const bool groupedAlike = shownOptions_ == options;
-    shownOptions_ = options;
-    shownRevision_ = recordsRevision_;
-    if (!groupedAlike) {
-        list_ = SidebarTaskListPipeline::group(order_, options);
-        showRows();
+    if (!keepsGrouping(options)) {
         return;
     }
     if (changedIds.empty()) {

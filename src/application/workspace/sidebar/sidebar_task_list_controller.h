@@ -101,6 +101,18 @@ private:
     void noteChangedRows(int first, int last);
     void takeRecords();
     void takeAllRecords(const std::vector<ConversationListOrderRecord>& records);
+    // Puts the reduced records of the rows that came (`insertedRows`, places in `records`) among
+    // the held ones.
+    void takeInsertedRecords(const std::vector<ConversationListOrderRecord>& records,
+                             const std::vector<int>& insertedRows);
+    // Tasks came (and those of `reshaped` changed, keeping the order): they go into the kept order
+    // and their tiles into their groups in place, without ordering or grouping every task again.
+    void placeAdded(const std::vector<int>& reshaped, const std::vector<int>& insertedRows,
+                    const SidebarTaskListOptions& options);
+    void ensureOrderPlaces();
+    // The rows are to show the records now with `options`: whether they were grouped with these
+    // already, and so are left to the caller to bring up to date; else they are grouped and shown.
+    bool keepsGrouping(const SidebarTaskListOptions& options);
     void takeProjects(const std::vector<Project>& projects);
     SidebarTaskListOptions currentOptions() const;
     void rebuild();
@@ -124,6 +136,8 @@ private:
     // What the task model reported since the last records: the rows whose record changed in
     // place, and whether rows came, went or moved (then every record is compared again).
     std::vector<int> changedRows_;
+    // The rows that came, at their places in the new list.
+    std::vector<int> insertedRows_;
     bool rowsRearranged_ = true;
     // The shown records in order as the last rebuild found them, with the options it used; a
     // change that keeps the order is grouped from it without ordering the list again.

@@ -9,16 +9,11 @@
 namespace quillory {
 namespace {
 
-QString taskRowKey(const QString& conversationId)
-{
-    return QStringLiteral("conversation:") + conversationId;
-}
-
 QString rowKey(const ConversationListEntry& entry, int& prioritySeparators)
 {
     switch (entry.kind) {
     case ConversationListEntry::Kind::task:
-        return taskRowKey(entry.conversationId);
+        return SidebarTaskListPipeline::taskRowKey(entry.conversationId);
     case ConversationListEntry::Kind::statusSeparator:
         return SidebarTaskListPipeline::statusSeparatorKey(entry.status.value_or(QString()));
     case ConversationListEntry::Kind::doneDaySeparator:
@@ -29,18 +24,23 @@ QString rowKey(const ConversationListEntry& entry, int& prioritySeparators)
     return {};
 }
 
-bool isShown(const ConversationListOrderRecord& record, const SidebarTaskListOptions& options)
-{
-    // A status no filter can name (one sync brought from a newer version) is hidden only by a
-    // filter that hides something.
-    return options.statusFilter.areAllSelected() || options.statusFilter.isSelected(record.status);
-}
-
 } // namespace
 
 QString SidebarTaskListPipeline::statusSeparatorKey(const QString& status)
 {
     return QStringLiteral("status:") + status;
+}
+
+QString SidebarTaskListPipeline::taskRowKey(const QString& conversationId)
+{
+    return QStringLiteral("conversation:") + conversationId;
+}
+
+bool SidebarTaskListPipeline::isShown(const ConversationListOrderRecord& record, const SidebarTaskListOptions& options)
+{
+    // A status no filter can name (one sync brought from a newer version) is hidden only by a
+    // filter that hides something.
+    return options.statusFilter.areAllSelected() || options.statusFilter.isSelected(record.status);
 }
 
 ConversationListOrderRecord SidebarTaskListPipeline::reduced(const ConversationListOrderRecord& record)
@@ -85,7 +85,7 @@ SidebarTaskListOrder SidebarTaskListPipeline::order(const std::vector<Conversati
                                                                : ConversationListOrderingMode::classic);
     order.rowKeys.reserve(order.records.size());
     for (const ConversationListOrderRecord& record : order.records) {
-        order.rowKeys.push_back(taskRowKey(record.id));
+        order.rowKeys.push_back(SidebarTaskListPipeline::taskRowKey(record.id));
     }
     return order;
 }
@@ -154,8 +154,8 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
         if (!recordsOf || std::find(recordsOf->begin(), recordsOf->end(), placed.record->id) != recordsOf->end()) {
             record = *placed.record;
         }
-        list.rows.push_back({hasRowKeys ? order.rowKeys[place] : taskRowKey(placed.record->id), std::move(placed.entry),
-                             std::move(record)});
+        list.rows.push_back({hasRowKeys ? order.rowKeys[place] : SidebarTaskListPipeline::taskRowKey(placed.record->id),
+                             std::move(placed.entry), std::move(record)});
     }
     return list;
 }

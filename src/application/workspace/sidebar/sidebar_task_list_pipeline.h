@@ -71,6 +71,10 @@ public:
                            const SidebarTaskListOptions& options);
     // The row key of the separator that heads the group of `status`.
     static QString statusSeparatorKey(const QString& status);
+    // The row key of a task's tile.
+    static QString taskRowKey(const QString& conversationId);
+    // Whether the status filter shows the task.
+    static bool isShown(const ConversationListOrderRecord& record, const SidebarTaskListOptions& options);
 
 private:
     // Records go only to the task rows of `recordsOf` when given.

@@ -45,6 +45,22 @@ struct LibraryChange {
     QString sql;
 };
 
+// The statement that adds a task to the project with the activity (and creation) time `activity`,
+// an SQL expression; a finished one finished then.
+QString newTask(const char* id, const char* status, const char* activity, const char* derivedTitle = "x",
+                const char* preview = "Preview", int pinned = 0, const char* project = "p1")
+{
+    return QStringLiteral(
+               "INSERT INTO conversations (id, project_id, title, status, derived_title, preview_text, "
+               "dialog_count, open_dialog_count, pinned, priority, created_at, updated_at, last_activity_at, "
+               "completed_at) SELECT '%1', '%7', 'New %1', '%2', '%4', '%5', 1, 1, %6, 3, t, t, t, "
+               "CASE '%2' WHEN 'DONE' THEN t END FROM (SELECT %3 AS t)")
+        .arg(QLatin1String(id), QLatin1String(status), QLatin1String(activity), QLatin1String(derivedTitle),
+             QLatin1String(preview))
+        .arg(pinned)
+        .arg(QLatin1String(project));
+}
+
 const std::vector<LibraryChange>& changes()
 {
     static const std::vector<LibraryChange> all = {
@@ -76,6 +92,40 @@ const std::vector<LibraryChange>& changes()
         {"the only task of a group leaves it", "UPDATE conversations SET status = 'OPEN' WHERE id = 't1'"},
         {"a task of the status of its own back to a known one",
          "UPDATE conversations SET status = 'DRAFT' WHERE id = 't4'"},
+        {"a new task, the latest", newTask("n1", "OPEN", "(SELECT MAX(last_activity_at) + 1 FROM conversations)")},
+        {"a new task in the middle of its group",
+         newTask("n2", "OPEN", "(SELECT last_activity_at + 1 FROM conversations WHERE id = 't12')")},
+        {"a new task of another's activity, placed by its title",
+         newTask("n3", "OPEN", "(SELECT last_activity_at FROM conversations WHERE id = 't18')", "a")},
+        {"a new task without a preview",
+         newTask("n4", "DRAFT", "(SELECT MIN(last_activity_at) - 1 FROM conversations)", "x", "")},
+        {"new tasks of two groups in one write",
+         newTask("n5", "EXECUTING", "(SELECT MAX(last_activity_at) FROM conversations WHERE status = 'EXECUTING')") +
+             "; " + newTask("n6", "REJECTED", "(SELECT MIN(last_activity_at) - 1 FROM conversations)")},
+        {"new tasks of two groups, the later in the list in the earlier group",
+         newTask("n15", "OPEN", "(SELECT MAX(last_activity_at) + 1 FROM conversations)") + "; " +
+             newTask("n16", "EXECUTING", "(SELECT MIN(last_activity_at) - 1 FROM conversations)")},
+        {"a new finished task", newTask("n7", "DONE", "(SELECT MAX(last_activity_at) - 1 FROM conversations)")},
+        {"a new pinned task",
+         newTask("n8", "OPEN", "(SELECT MIN(last_activity_at) FROM conversations)", "x", "Preview", 1)},
+        {"a new task of a status of its own",
+         newTask("n9", "BLOCKED", "(SELECT MAX(last_activity_at) FROM conversations)")},
+        {"a new task whose group is gone",
+         "UPDATE conversations SET status = 'OPEN' WHERE status = 'REJECTED'; " +
+             newTask("n10", "REJECTED", "(SELECT MAX(last_activity_at) FROM conversations)")},
+        {"a new task and a reworded preview in one write",
+         "UPDATE conversations SET preview_text = 'Reworded' WHERE id = 't9'; " +
+             newTask("n11", "OPEN", "(SELECT MAX(last_activity_at) + 1 FROM conversations)")},
+        {"a new task and a preview that comes in one write",
+         "UPDATE conversations SET preview_text = 'Now there' WHERE id = 'n4'; " +
+             newTask("n12", "DRAFT", "(SELECT MAX(last_activity_at) + 1 FROM conversations)")},
+        {"a new task and a status change between groups in one write",
+         "UPDATE conversations SET status = 'EXECUTING' WHERE id = 't6'; " +
+             newTask("n13", "EXECUTING", "(SELECT MAX(last_activity_at) + 1 FROM conversations)")},
+        {"a new task of another project",
+         "INSERT INTO projects (id, name, normalized_name, created_at, updated_at) VALUES ('p2', 'Other', 'other', 1, "
+         "1); " +
+             newTask("n14", "OPEN", "(SELECT MAX(last_activity_at) + 1 FROM conversations)", "x", "Preview", 0, "p2")},
     };
     return all;
 }
@@ -117,7 +167,7 @@ protected:
     void write(const QString& sql)
     {
         library.write<void>([sql](WriteContext& context) {
-            context.connection().execute(sql);
+            context.connection().executeScript(sql);
             context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
         });
         library.settle();
@@ -233,6 +283,21 @@ TEST_P(SidebarTaskListMoveTest, AStatusChangeBetweenShownGroupsMovesOneTile)
     EXPECT_EQ(log.moves, 1);
     EXPECT_EQ(log.resets, 0);
     EXPECT_LT(follower.model().rowOfConversation(QStringLiteral("t5")), before);
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+}
+
+TEST_P(SidebarTaskListMoveTest, NewTasksOfShownGroupsGoInAsTilesOfTheirOwn)
+{
+    // A page of a pull: tasks that came, and one whose preview came with them.
+    ModelSignalLog log(follower.model());
+    write(newTask("n1", "OPEN", "(SELECT MAX(last_activity_at) + 1 FROM conversations)") + "; " +
+          newTask("n2", "EXECUTING", "(SELECT last_activity_at - 1 FROM conversations WHERE id = 't7')") + "; " +
+          "UPDATE conversations SET preview_text = 'Now there' WHERE id = 't3'");
+
+    EXPECT_EQ(log.inserts, 2);
+    EXPECT_EQ(log.removes, 0);
+    EXPECT_EQ(log.moves, 0);
+    EXPECT_EQ(log.resets, 0);
     EXPECT_EQ(follower.model().records(), freshlyShown().rows);
 }
 
