@@ -19,7 +19,14 @@ std::chrono::microseconds steadyNow()
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void logFailedChange(const SyncPullChange& change, std::exception_ptr error)
+// What names a change in the log, kept apart from the change, which goes to the applier.
+struct ChangeIdentity {
+    qint64 commitId = 0;
+    QString rawEntityType;
+    QString entityId;
+};
+
+void logFailedChange(const ChangeIdentity& change, std::exception_ptr error)
 {
     LogDetails details = LogDetails::object();
     details["commitId"] = change.commitId;
@@ -77,7 +84,7 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         }
         QCoro::Task<SyncPullResponse> request =
             transport_.pullChanges({.afterCommitId = cursor, .limit = pageLimit, .syncGenerationId = generationId});
-        const SyncPullResponse page = co_await std::move(request);
+        SyncPullResponse page = co_await std::move(request);
         validatePage(page, cursor);
         QCoro::Task<> withinNewest = requireWithinNewestCommit(page, generationId);
         co_await std::move(withinNewest);
@@ -90,8 +97,9 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         const qint64 watermark = page.nextCommitId;
         QCoro::Task<void> writeWatermark = syncState_.updateCursor(accountId, watermark, cursor);
         co_await std::move(writeWatermark);
-        for (const SyncPullChange& change : page.changes) {
+        for (SyncPullChange& change : page.changes) {
             const qint64 commitId = change.commitId;
+            const ChangeIdentity identity{commitId, change.rawEntityType, change.entityId};
             std::function<void(WriteContext&)> writeCursor = [this, accountId, watermark,
                                                               commitId](WriteContext& context) {
                 syncState_.updateCursor(context, accountId, watermark, commitId);
@@ -99,10 +107,12 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
             SyncPullApplyDisposition disposition = SyncPullApplyDisposition::applied;
             try {
                 QCoro::Task<SyncPullApplyDisposition> apply =
-                    applier_.applyChange(accountId, change, deviceId, deviceDisplayName, std::move(writeCursor));
+                    // Handed over rather than copied: its snapshot is a document of its own.
+                    applier_.applyChange(accountId, std::move(change), deviceId, deviceDisplayName,
+                                         std::move(writeCursor));
                 disposition = co_await std::move(apply);
             } catch (...) {
-                logFailedChange(change, std::current_exception());
+                logFailedChange(identity, std::current_exception());
                 throw;
             }
             ++result.changeCount;
