@@ -19,8 +19,11 @@
 //                                measured its rows and read the previews around the view, and on
 //                                through clearing the field; clearMs, from clearing the field to
 //                                the task list painted; rssBeforeMiB, the resident memory with the
-//                                task list shown before the first search, and rssAfterMiB, the most
-//                                after a search had filled.
+//                                task list shown before the first search, rssAfterMiB, the most
+//                                after a search had filled, and rssClearedMiB, the most once the
+//                                field had been cleared and what the search freed had had time to go
+//                                back (each repetition's figures are its own searches', so the
+//                                last repetition's tell whether memory grows with every search).
 //   BM_SidebarSearchAllProjectsBareFirstHits
 //                                The ranked full-text statement with its excerpts for the first 50
 //                                hits, every project, stepped bare.
@@ -265,6 +268,7 @@ void BM_SidebarSearchAllProjects(benchmark::State& state)
     double longestBusyMs = 0;
     double clearMs = 0;
     double rssAfterMiB = 0;
+    double rssClearedMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         shown.show(std::nullopt);
@@ -281,6 +285,7 @@ void BM_SidebarSearchAllProjects(benchmark::State& state)
         clearMs = std::max(clearMs, shown.clear());
         QTest::qWait(200);
         stalls.stop();
+        rssClearedMiB = std::max(rssClearedMiB, residentMiB());
         longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
         longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
         state.ResumeTiming();
@@ -291,6 +296,7 @@ void BM_SidebarSearchAllProjects(benchmark::State& state)
     state.counters["clearMs"] = clearMs;
     state.counters["rssBeforeMiB"] = shown.rssBeforeMiB;
     state.counters["rssAfterMiB"] = rssAfterMiB;
+    state.counters["rssClearedMiB"] = rssClearedMiB;
 }
 
 void BM_SidebarSearchAllProjectsBareFirstHits(benchmark::State& state)

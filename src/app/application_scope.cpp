@@ -10,6 +10,7 @@
 #include "core/id_generator.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/freed_memory.h"
 #include "infrastructure/preferences/preference_store.h"
 #include "infrastructure/preferences/preference_store_error.h"
 #include "presentation/workspace/guide/control_shortcuts_overlay_controller.h"
@@ -49,6 +50,8 @@ ApplicationScope::ApplicationScope(std::unique_ptr<PreferenceStore> preferences,
           }))
     , shortcutGuideGesture_(std::make_unique<ControlShortcutsOverlayController>(clock))
 {
+    // Large results come and go for as long as the process runs; what they free goes back.
+    FreedMemory::boundRetention();
     statusColors_->restore();
     theme_->restore();
     wallpaper_->restore();

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace quillory {
 namespace {
@@ -276,9 +277,13 @@ TEST(WorkspaceSearchResultsTest, AQueryWithThousandsOfHitsShowsItsFirstScreenful
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.list()->extents().estimatedCount() == 0; }, 10000));
     EXPECT_LE(shown.list()->rowRect(model.rowCount() - 1).bottom(), shown.list()->viewport()->height());
 
+    // Cleared, nothing keeps the hits: they go on the thread pool.
+    const std::weak_ptr<const std::vector<DialogSearchResult>> hits = model.content().tasks.results;
+    ASSERT_FALSE(hits.expired());
     shown.clear();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(shown.results().previews().heldCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hits.expired(); }, 5000));
 }
 
 TEST(WorkspaceSearchResultsTest, AHitTileEasesIntoItsHoveredLookAndBackOut)

@@ -73,11 +73,7 @@ void SidebarSearchResultsController::refresh()
         waiting_.reset();
         organizing_ = false;
         previews_.setResults(nullptr);
-        const bool heldMany = model_.content().tasks.entries.size() >= kOrganizedInBackground;
-        model_.setContent({});
-        if (heldMany) {
-            FreedMemory::returnToSystemInBackground();
-        }
+        replaceContent({});
         if (wasShown) {
             emit changed();
         }
@@ -161,14 +157,20 @@ void SidebarSearchResultsController::accept(SidebarSearchResultsContent content)
 
 void SidebarSearchResultsController::show(SidebarSearchResultsContent content)
 {
-    // The results a large list replaces were freed here; their pages go back from the pool.
-    const bool replacesMany = model_.content().tasks.entries.size() >= kOrganizedInBackground;
-    model_.setContent(std::move(content));
-    if (replacesMany) {
-        FreedMemory::returnToSystemInBackground();
-    }
+    replaceContent(std::move(content));
     reportQuickSearchScope();
     emit changed();
+}
+
+void SidebarSearchResultsController::replaceContent(SidebarSearchResultsContent content)
+{
+    SidebarSearchResultsContent replaced = model_.setContent(std::move(content));
+    // Tens of thousands of hits, their tiles and their texts take longer than a frame to free
+    // (the hits go with their last list, most often this one); they go on the pool, which then
+    // hands their pages back.
+    if (replaced.tasks.entries.size() >= kOrganizedInBackground) {
+        FreedMemory::releaseInBackground(std::make_shared<const SidebarSearchResultsContent>(std::move(replaced)));
+    }
 }
 
 std::vector<int>

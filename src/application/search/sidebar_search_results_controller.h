@@ -99,6 +99,8 @@ private:
     // Shows `content` once its first screenful has its previews.
     void accept(SidebarSearchResultsContent content);
     void show(SidebarSearchResultsContent content);
+    // Puts `content` in the model; a large content it replaces is freed on the thread pool.
+    void replaceContent(SidebarSearchResultsContent content);
     void handlePreviewsLoaded(const std::vector<int>& resultIndices);
     // The hits of the first screenful of tiles of `content` whose previews are not held yet.
     std::vector<int> missingFirstScreenPreviews(const SidebarSearchResultsContent& content) const;

@@ -7,13 +7,13 @@
 
 namespace quillory {
 
-void SidebarSearchResultsModel::setContent(SidebarSearchResultsContent content)
+SidebarSearchResultsContent SidebarSearchResultsModel::setContent(SidebarSearchResultsContent content)
 {
     if (content == content_) {
-        return;
+        return content;
     }
     beginResetModel();
-    content_ = std::move(content);
+    std::swap(content_, content);
     rows_ = SidebarSearchResultsRow::rowsOf(content_);
     rowOfResult_.assign(content_.tasks.results ? content_.tasks.results->size() : 0, -1);
     for (int row = 0; row < int(rows_.size()); ++row) {
@@ -22,6 +22,7 @@ void SidebarSearchResultsModel::setContent(SidebarSearchResultsContent content)
         }
     }
     endResetModel();
+    return content;
 }
 
 int SidebarSearchResultsModel::resultIndexAt(int row) const

@@ -32,7 +32,9 @@ public:
 
     // Where the hits' previews come from; without it a hit read from the index shows none.
     void setPreviews(const SearchResultPreviewWindow* previews) { previews_ = previews; }
-    void setContent(SidebarSearchResultsContent content);
+    // Answers the content it replaced (the one given when they are equal), for the caller to let
+    // go of where it suits: a large one takes a while to free.
+    SidebarSearchResultsContent setContent(SidebarSearchResultsContent content);
     const SidebarSearchResultsContent& content() const { return content_; }
     const SidebarSearchResultsRow& at(int row) const { return rows_.at(std::size_t(row)); }
     // The organised entry or snippet hit of a row; none for other rows.

@@ -8,6 +8,15 @@
 
 namespace quillory {
 
+void FreedMemory::boundRetention()
+{
+#if defined(__GLIBC__)
+    // Setting either limit also stops glibc from raising them as blocks are freed.
+    mallopt(M_MMAP_THRESHOLD, int(kMappedBlockSize));
+    mallopt(M_TRIM_THRESHOLD, int(kKeptFreeTop));
+#endif
+}
+
 void FreedMemory::returnToSystem()
 {
 #if defined(__GLIBC__)
@@ -18,6 +27,14 @@ void FreedMemory::returnToSystem()
 void FreedMemory::returnToSystemInBackground()
 {
     QThreadPool::globalInstance()->start(&FreedMemory::returnToSystem);
+}
+
+void FreedMemory::releaseInBackground(std::shared_ptr<const void> held)
+{
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
+        held.reset();
+        returnToSystem();
+    });
 }
 
 } // namespace quillory

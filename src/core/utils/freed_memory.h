@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 namespace quillory {
 
 // Memory freed by the program stays with the allocator, which keeps it for later allocations of
@@ -12,9 +15,30 @@ class FreedMemory {
 public:
     FreedMemory() = delete;
 
+    // From this size on a block is mapped on its own and unmapped when freed; an arena hands its
+    // free top back to the system once it is larger than kKeptFreeTop.
+    static constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t kKeptFreeTop = std::size_t(1) << 20;
+
+    // Sets the allocator's fixed limits above for the whole process; called once at start-up.
+    //
+    // Left to itself, glibc raises both limits after a large mapped block is freed: blocks up to
+    // that size then come from the freeing thread's arena, and every arena keeps up to twice it
+    // free at its top, which the trim below does not hand back for the arenas of other threads
+    // than the main one. A search that found most of the library frees blocks of ten megabytes or
+    // more, organised on whichever pool thread was free: each pool thread that once organised one
+    // kept some twenty megabytes, and resident memory grew with every repeated search until every
+    // thread of the pool had done so.
+    static void boundRetention();
+
     static void returnToSystem();
     // The same on a thread of the global pool, for the thread that freed the memory.
     static void returnToSystemInBackground();
+    // Lets `held` go on a thread of the global pool and hands the freed pages back there: freeing
+    // tens of thousands of items, and unmapping their blocks, would keep the thread that lets them
+    // go from its next frame. What `held` owns must be safe to destroy on another thread (values,
+    // implicitly shared texts, shared pointers).
+    static void releaseInBackground(std::shared_ptr<const void> held);
 };
 
 } // namespace quillory
