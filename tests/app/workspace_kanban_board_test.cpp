@@ -405,6 +405,88 @@ TEST(WorkspaceKanbanBoardTest, TypingThatChangesTheVisibleCountStartsTheSameColu
     EXPECT_EQ(list, shown.list(QStringLiteral("OPEN")));
 }
 
+// What the board shows: per column its name and count, then each row's key, spoken text and
+// height; then the summary line.
+QStringList shownBoardRows(ShownBoard& shown)
+{
+    QStringList lines;
+    for (KanbanColumn* column : shown.board()->columnsArea()->columns()) {
+        QStringList rows{column->accessibleName()};
+        const KanbanColumnListView* list = column->listView();
+        const auto& model = static_cast<const KanbanColumnModel&>(*list->model());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rows << QStringLiteral("%1 \"%2\" %3")
+                        .arg(model.keyOf(row), list->accessibleRowName(row))
+                        .arg(list->extents().entryExtent(row));
+        }
+        lines << rows.join(QStringLiteral(" | "));
+    }
+    lines << shown.summary();
+    return lines;
+}
+
+TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBoardShowsThem)
+{
+    ShownBoard shown;
+    ASSERT_NE(shown.app, nullptr);
+    shown.seed();
+    testing::runToCompletion(shown.screen().selectProject(std::nullopt));
+    shown.openBoardFromQuickAction();
+    Library library(*shown.app);
+    const QString longTitle = QStringLiteral("A task whose title is long enough to need a second line on its card");
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+    };
+    const std::vector<Step> steps = {
+        {"tasksArrive",
+         [&] {
+             library.insert(Task{.id = "n1", .status = "OPEN", .activity = 5000, .title = longTitle});
+             library.insert(Task{.id = "n2", .status = "DONE", .activity = 4000, .completedAt = 4000});
+             library.insert(Task{.id = "n3", .status = "DRAFT", .activity = 100, .pinned = true});
+         }},
+        {"statusChanges",
+         [&] {
+             library.sql(
+                 QStringLiteral("UPDATE conversations SET status = 'DONE', completed_at = 3000 WHERE id = 'a1'"));
+         }},
+        {"activityMovesATaskUp",
+         [&] { library.sql(QStringLiteral("UPDATE conversations SET last_activity_at = 9000 WHERE id = 'a4'")); }},
+        {"priorityAndPinChange",
+         [&] { library.sql(QStringLiteral("UPDATE conversations SET priority = 5, pinned = 1 WHERE id = 'a3'")); }},
+        {"tasksGo", [&] { library.sql(QStringLiteral("DELETE FROM conversations WHERE id IN ('shipped', 'n3')")); }},
+    };
+    for (const Step& step : steps) {
+        std::vector<QPointer<KanbanColumn>> columns;
+        for (KanbanColumn* column : shown.board()->columnsArea()->columns()) {
+            columns.emplace_back(column);
+        }
+        const QStringList before = shownBoardRows(shown);
+        step.write();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownBoardRows(shown) != before; }, 10000)) << step.name;
+        QApplication::processEvents();
+        const QStringList followed = shownBoardRows(shown);
+        // Followed in place: the same columns, their lists included.
+        ASSERT_EQ(shown.board()->columnsArea()->columns().size(), columns.size()) << step.name;
+        for (std::size_t index = 0; index < columns.size(); ++index) {
+            EXPECT_EQ(columns[index].data(), shown.board()->columnsArea()->columns()[index]) << step.name;
+        }
+
+        // A board built afresh on the same library shows the same.
+        shown.screen().closeKanbanBoard();
+        dropClosedMenus();
+        shown.screen().openKanbanBoard();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shown.board() != nullptr && shown.board()->body() == ConversationKanbanBoardBody::columns; },
+            10000))
+            << step.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownBoardRows(shown) == followed; }, 5000))
+            << step.name << "\nfollowed:\n"
+            << followed.join('\n').toStdString() << "\nfresh:\n"
+            << shownBoardRows(shown).join('\n').toStdString();
+    }
+}
+
 TEST(WorkspaceKanbanBoardTest, TheBoardShortcutsReachTheBoardAndEmptyStatesOfferTheirWayOut)
 {
     ShownBoard shown;

@@ -25,16 +25,23 @@ ConversationKanbanBoardSource::ConversationKanbanBoardSource(ConversationReposit
 {
     summariesWatch_ = conversations.watchConversationSummaries(
         [this](const std::vector<ConversationSummary>& summaries) {
-            if (hasSummaries_ && summaries == summaries_) {
-                return;
+            if (hasSummaries_) {
+                ConversationKanbanSummaryChanges changes =
+                    ConversationKanbanSummaryChanges::between(summaries_, summaries);
+                if (changes.empty()) {
+                    return;
+                }
+                lastChanges_ = std::move(changes);
             }
             summaries_ = summaries;
             hasSummaries_ = true;
             rebuildOptions();
+            lastChanges_ = {};
         },
         logFailure("board tasks could not be read"));
     projectsWatch_ = projects.watchProjects(
         [this](const std::vector<Project>& list) {
+            lastChanges_ = {};
             projects_ = list;
             hasProjects_ = true;
             rebuildOptions();

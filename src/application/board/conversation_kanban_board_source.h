@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/board/conversation_kanban_project_option.h"
+#include "application/board/conversation_kanban_summary_changes.h"
 #include "domain/models/conversation_summary.h"
 #include "domain/records/projects_table.h"
 
@@ -32,6 +33,10 @@ public:
     const std::vector<Project>& projects() const { return projects_; }
     const std::vector<ConversationKanbanProjectOption>& projectOptions() const { return options_; }
     bool containsProject(const QString& projectId) const;
+    // While `changed` is delivered: how the tasks changed since the reading before, so that a
+    // board built from that one can follow; empty when only the projects changed. Not set by the
+    // first reading, which has nothing to follow.
+    const ConversationKanbanSummaryChanges& lastChanges() const { return lastChanges_; }
 
 signals:
     void changed();
@@ -42,6 +47,7 @@ private:
     std::vector<ConversationSummary> summaries_;
     std::vector<Project> projects_;
     std::vector<ConversationKanbanProjectOption> options_;
+    ConversationKanbanSummaryChanges lastChanges_;
     bool hasSummaries_ = false;
     bool hasProjects_ = false;
     std::unique_ptr<QueryWatch<std::vector<ConversationSummary>>> summariesWatch_;

@@ -17,36 +17,35 @@ QString tasks(int count)
 } // namespace
 
 ConversationKanbanBoardBody ConversationKanbanBoardTexts::bodyFor(bool isLoading, bool hasSummaries,
-                                                                  const ConversationKanbanFilterResult& result)
+                                                                  const ConversationKanbanFilterCounts& counts)
 {
     if (isLoading && !hasSummaries) {
         return ConversationKanbanBoardBody::loading;
     }
-    if (result.totalCount == 0) {
+    if (counts.totalCount == 0) {
         return ConversationKanbanBoardBody::empty;
     }
-    if (result.scopedSummaries.empty()) {
+    if (counts.scopedCount == 0) {
         return ConversationKanbanBoardBody::scopeEmpty;
     }
-    if (result.visibleSummaries.empty()) {
+    if (counts.visibleCount == 0) {
         return ConversationKanbanBoardBody::queryEmpty;
     }
     return ConversationKanbanBoardBody::columns;
 }
 
-QString ConversationKanbanBoardTexts::summary(const ConversationKanbanFilterResult& result,
+QString ConversationKanbanBoardTexts::summary(const ConversationKanbanFilterCounts& counts,
                                               const std::optional<QString>& projectLabel)
 {
-    const int scoped = int(result.scopedSummaries.size());
     QStringList parts;
-    parts << (result.filters.hasQuery()
-                  ? QStringLiteral("Showing %1 of %2").arg(result.visibleSummaries.size()).arg(tasks(scoped))
-                  : tasks(scoped));
+    parts << (counts.filters.hasQuery()
+                  ? QStringLiteral("Showing %1 of %2").arg(counts.visibleCount).arg(tasks(counts.scopedCount))
+                  : tasks(counts.scopedCount));
     if (projectLabel) {
         parts << *projectLabel;
     }
-    if (result.filters.hasStatusFilter()) {
-        parts << result.filters.statusFilter.selectionDescription();
+    if (counts.filters.hasStatusFilter()) {
+        parts << counts.filters.statusFilter.selectionDescription();
     }
     return parts.join(kSeparator);
 }

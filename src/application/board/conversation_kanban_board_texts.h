@@ -19,10 +19,10 @@ public:
     ConversationKanbanBoardTexts() = delete;
 
     static ConversationKanbanBoardBody bodyFor(bool isLoading, bool hasSummaries,
-                                               const ConversationKanbanFilterResult& result);
+                                               const ConversationKanbanFilterCounts& counts);
     // "Showing 3 of 12 tasks · Alpha · DRAFT, OPEN"; "1 task" without a query, project or filter.
     // `projectLabel` only when a project is chosen.
-    static QString summary(const ConversationKanbanFilterResult& result, const std::optional<QString>& projectLabel);
+    static QString summary(const ConversationKanbanFilterCounts& counts, const std::optional<QString>& projectLabel);
     // "Once tasks exist, this board will arrange them into status columns and priority sections."
     static QString emptyText(ConversationKanbanGroupingMode groupingMode);
     // "Nothing matches Alpha · DONE, REJECTED.", or the hint to adjust the filters.

@@ -26,6 +26,46 @@ ConversationKanbanFilterResult ConversationKanbanFilterEngine::apply(const std::
     return result;
 }
 
+bool ConversationKanbanFilterEngine::isScoped(const ConversationSummary& summary,
+                                              const ConversationKanbanFilters& filters)
+{
+    return matchesScope(summary, filters);
+}
+
+bool ConversationKanbanFilterEngine::isVisible(const ConversationSummary& summary,
+                                               const ConversationKanbanFilters& filters)
+{
+    if (!matchesScope(summary, filters)) {
+        return false;
+    }
+    const QString loweredQuery = filters.normalizedQuery().toLower();
+    return loweredQuery.isEmpty() || matchesQuery(summary, loweredQuery);
+}
+
+ConversationKanbanFilterCounts ConversationKanbanFilterResult::counts() const
+{
+    return {.filters = filters,
+            .totalCount = totalCount,
+            .scopedCount = int(scopedSummaries.size()),
+            .visibleCount = int(visibleSummaries.size())};
+}
+
+void ConversationKanbanFilterCounts::follow(const ConversationSummary* before, const ConversationSummary* after)
+{
+    for (const auto& [summary, sign] : {std::pair{before, -1}, std::pair{after, 1}}) {
+        if (summary == nullptr) {
+            continue;
+        }
+        totalCount += sign;
+        if (ConversationKanbanFilterEngine::isScoped(*summary, filters)) {
+            scopedCount += sign;
+            if (ConversationKanbanFilterEngine::isVisible(*summary, filters)) {
+                visibleCount += sign;
+            }
+        }
+    }
+}
+
 bool ConversationKanbanFilterEngine::matchesScope(const ConversationSummary& summary,
                                                   const ConversationKanbanFilters& filters)
 {

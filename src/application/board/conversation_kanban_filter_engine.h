@@ -7,6 +7,22 @@
 
 namespace quillory {
 
+// How many of the board's tasks its filters let through, for its summary line and empty states.
+struct ConversationKanbanFilterCounts {
+    ConversationKanbanFilters filters;
+    int totalCount = 0;
+    // Of the chosen project and statuses.
+    int scopedCount = 0;
+    // Of the scope and matching the query.
+    int visibleCount = 0;
+
+    // One task changed: `before` went (none for a task that came) and `after` came (none for a
+    // task that went).
+    void follow(const ConversationSummary* before, const ConversationSummary* after);
+
+    bool operator==(const ConversationKanbanFilterCounts&) const = default;
+};
+
 // The board's tasks after its filters, with the counts its summary line and empty states need.
 struct ConversationKanbanFilterResult {
     ConversationKanbanFilters filters;
@@ -16,6 +32,8 @@ struct ConversationKanbanFilterResult {
     std::vector<ConversationSummary> scopedSummaries;
     // Those of the scope that also match the query, in input order.
     std::vector<ConversationSummary> visibleSummaries;
+
+    ConversationKanbanFilterCounts counts() const;
 };
 
 // Narrows the board's tasks to a project and statuses, then to those whose title, notes, preview
@@ -27,6 +45,9 @@ public:
 
     static ConversationKanbanFilterResult apply(const std::vector<ConversationSummary>& summaries,
                                                 const ConversationKanbanFilters& filters);
+    // Whether one task is of the scope, and whether it is also shown: what `apply` decides for it.
+    static bool isScoped(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
+    static bool isVisible(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
 
 private:
     static bool matchesScope(const ConversationSummary& summary, const ConversationKanbanFilters& filters);

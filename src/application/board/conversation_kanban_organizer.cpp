@@ -52,6 +52,22 @@ int compareDescending(qint64 a, qint64 b)
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
+qint64 lastActivity(const ConversationSummary& summary)
+{
+    return summary.effectiveLastActivityAt();
+}
+
+qint64 completion(const ConversationSummary& summary)
+{
+    return summary.effectiveCompletedAt();
+}
+
+bool isCanonicalStatus(const QString& status)
+{
+    const auto& canonical = DialogStatus::canonicalOrder();
+    return std::find(canonical.begin(), canonical.end(), status) != canonical.end();
+}
+
 } // namespace
 
 ConversationKanbanBoardData ConversationKanbanOrganizer::build(std::vector<ConversationSummary> summaries,
@@ -169,9 +185,15 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::recentActivit
                                                       taskEntries(byRecentActivity(std::move(summaries)))));
 }
 
+ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSection(Summaries summaries)
+{
+    return single(ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel,
+                                                      doneDateGroups(sorted(std::move(summaries), completion))));
+}
+
 // Groups are runs of consecutive tasks in done order, not a partition by day: pinned tasks lead,
 // so a day with pinned and unpinned completed tasks gets two groups with the same key.
-ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSection(Summaries summaries)
+std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::doneDateGroups(Summaries done)
 {
     std::vector<ConversationKanbanSectionEntryData> groups;
     ConversationKanbanDateGroupEntryData open;
@@ -184,8 +206,7 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
         }
         open = {};
     };
-    for (ConversationSummary& summary :
-         sorted(std::move(summaries), [](const ConversationSummary& s) { return s.effectiveCompletedAt(); })) {
+    for (ConversationSummary& summary : done) {
         const qint64 completedAt = summary.effectiveCompletedAt();
         const QString& dayKey = dayKeys.keyOf(completedAt);
         if (!open.summaries.empty() && open.id != dayKey) {
@@ -198,7 +219,7 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::doneDateSecti
         open.summaries.push_back(std::move(summary));
     }
     close();
-    return single(ConversationKanbanSectionData::make(kRecentActivityId, kRecentActivityLabel, std::move(groups)));
+    return groups;
 }
 
 ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summaries summaries, const SortKey& key)
@@ -210,7 +231,7 @@ ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summa
 
 ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::byRecentActivity(Summaries summaries)
 {
-    return sorted(std::move(summaries), [](const ConversationSummary& s) { return s.effectiveLastActivityAt(); });
+    return sorted(std::move(summaries), lastActivity);
 }
 
 std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::taskEntries(Summaries summaries)
@@ -221,6 +242,133 @@ std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::tas
         entries.emplace_back(ConversationKanbanConversationEntryData{std::move(summary)});
     }
     return entries;
+}
+
+QString ConversationKanbanOrganizer::columnIdOf(const ConversationSummary& summary,
+                                                ConversationKanbanGroupingMode groupingMode)
+{
+    return groupingMode == ConversationKanbanGroupingMode::status
+               ? summary.status
+               : priorityId(ConversationPriority::normalize(summary.priority));
+}
+
+QString ConversationKanbanOrganizer::sectionIdOf(const ConversationSummary& summary,
+                                                 ConversationKanbanGroupingMode groupingMode,
+                                                 ConversationKanbanOrderMode orderMode)
+{
+    if (orderMode == ConversationKanbanOrderMode::recentActivity) {
+        return kRecentActivityId;
+    }
+    return groupingMode == ConversationKanbanGroupingMode::status
+               ? priorityId(ConversationPriority::normalize(summary.priority))
+               : summary.status;
+}
+
+bool ConversationKanbanOrganizer::followsInPlace(const ConversationSummary& summary)
+{
+    return isCanonicalStatus(summary.status);
+}
+
+bool ConversationKanbanOrganizer::followsInPlace(const ConversationKanbanBoardData& board)
+{
+    for (const ConversationKanbanColumnData& column : board.columns) {
+        if (!column.id.startsWith(QLatin1String("priority-")) && !isCanonicalStatus(column.id)) {
+            return false;
+        }
+        for (const ConversationKanbanSectionData& section : column.sections) {
+            if (section.id != kRecentActivityId && !section.id.startsWith(QLatin1String("priority-")) &&
+                !isCanonicalStatus(section.id)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, Summaries before, Summaries after,
+                                         ConversationKanbanGroupingMode groupingMode,
+                                         ConversationKanbanOrderMode orderMode, Sections& replaced)
+{
+    const bool byDay = groupingMode == ConversationKanbanGroupingMode::status &&
+                       orderMode == ConversationKanbanOrderMode::recentActivity && column.id == DialogStatus::done;
+    const SortKey key = byDay ? SortKey(completion) : SortKey(lastActivity);
+    const auto byOrder = [&key](const ConversationSummary& a, const ConversationSummary& b) {
+        return precedes(a, b, key);
+    };
+    std::sort(before.begin(), before.end(), byOrder);
+    std::sort(after.begin(), after.end(), byOrder);
+    // The tasks of one section, taken out of `all` in their order.
+    const auto takeSection = [&](Summaries& all, const QString& sectionId) {
+        Summaries taken;
+        const auto split = std::stable_partition(all.begin(), all.end(), [&](const ConversationSummary& summary) {
+            return sectionIdOf(summary, groupingMode, orderMode) != sectionId;
+        });
+        std::move(split, all.end(), std::back_inserter(taken));
+        all.erase(split, all.end());
+        return taken;
+    };
+    int count = 0;
+    for (ConversationKanbanSectionData& section : column.sections) {
+        Summaries leaving = takeSection(before, section.id);
+        Summaries arriving = takeSection(after, section.id);
+        if (leaving.empty() && arriving.empty()) {
+            count += section.count;
+            continue;
+        }
+        replaced.push_back(std::move(section));
+        ConversationKanbanSectionData& old = replaced.back();
+        Summaries kept;
+        kept.reserve(std::size_t(old.count));
+        for (ConversationKanbanSectionEntryData& entry : old.entries) {
+            if (auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
+                kept.push_back(std::move(card->summary));
+            } else {
+                for (ConversationSummary& summary : std::get<ConversationKanbanDateGroupEntryData>(entry).summaries) {
+                    kept.push_back(std::move(summary));
+                }
+            }
+        }
+        Summaries tasks = followed(std::move(kept), leaving, std::move(arriving), key);
+        section = ConversationKanbanSectionData::make(
+            old.id, old.label, byDay ? doneDateGroups(std::move(tasks)) : taskEntries(std::move(tasks)));
+        count += section.count;
+    }
+    column.count = count;
+}
+
+ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::followed(Summaries kept, const Summaries& before,
+                                                                             Summaries after, const SortKey& key)
+{
+    const auto byOrder = [&key](const ConversationSummary& a, const ConversationSummary& b) {
+        return precedes(a, b, key);
+    };
+    // Each task that went is found at its sorted place; the order is total, so the place is its own.
+    std::vector<bool> gone(kept.size(), false);
+    for (const ConversationSummary& summary : before) {
+        auto place = std::lower_bound(kept.begin(), kept.end(), summary, byOrder);
+        if (place == kept.end() || place->id != summary.id) {
+            // Not as it was shown: looked for by id, so that it goes all the same.
+            place = std::find_if(kept.begin(), kept.end(),
+                                 [&summary](const ConversationSummary& shown) { return shown.id == summary.id; });
+        }
+        if (place != kept.end()) {
+            gone[std::size_t(place - kept.begin())] = true;
+        }
+    }
+    Summaries merged;
+    merged.reserve(kept.size() + after.size());
+    auto arriving = after.begin();
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        if (gone[index]) {
+            continue;
+        }
+        while (arriving != after.end() && byOrder(*arriving, kept[index])) {
+            merged.push_back(std::move(*arriving++));
+        }
+        merged.push_back(std::move(kept[index]));
+    }
+    std::move(arriving, after.end(), std::back_inserter(merged));
+    return merged;
 }
 
 QString ConversationKanbanOrganizer::priorityId(int priority)

@@ -31,9 +31,32 @@ public:
     using SortKey = std::function<qint64(const ConversationSummary&)>;
     static bool precedes(const ConversationSummary& a, const ConversationSummary& b, const SortKey& key);
 
+    // The column a visible task belongs to in a layout.
+    static QString columnIdOf(const ConversationSummary& summary, ConversationKanbanGroupingMode groupingMode);
+    // Whether a board built in a layout can follow changes in place: its columns and sections are
+    // then fixed by the layout alone. A status other than the five makes a column or section of its
+    // own, placed where the tasks first meet it, so such a board is built afresh instead.
+    static bool followsInPlace(const ConversationKanbanBoardData& board);
+    static bool followsInPlace(const ConversationSummary& summary);
+
+    // One column of a board built by `build` made what a build of the changed tasks would make of
+    // it: `before` are the tasks of the column that went or changed as they were, `after` those
+    // that came or changed as they are now. Only the sections they touch are arranged again, each
+    // by removing and merging at the sorted places rather than sorting. The sections replaced go
+    // to `replaced` instead of away: rows built from the column point into them until they are
+    // built again.
+    static void follow(ConversationKanbanColumnData& column, std::vector<ConversationSummary> before,
+                       std::vector<ConversationSummary> after, ConversationKanbanGroupingMode groupingMode,
+                       ConversationKanbanOrderMode orderMode, std::vector<ConversationKanbanSectionData>& replaced);
+
 private:
     using Summaries = std::vector<ConversationSummary>;
     using Sections = std::vector<ConversationKanbanSectionData>;
+
+    static QString sectionIdOf(const ConversationSummary& summary, ConversationKanbanGroupingMode groupingMode,
+                               ConversationKanbanOrderMode orderMode);
+    static Summaries followed(Summaries kept, const Summaries& before, Summaries after, const SortKey& key);
+    static std::vector<ConversationKanbanSectionEntryData> doneDateGroups(Summaries done);
 
     static std::vector<ConversationKanbanColumnData> statusColumns(Summaries summaries,
                                                                    ConversationKanbanOrderMode orderMode);

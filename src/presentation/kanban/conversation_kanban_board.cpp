@@ -1,5 +1,6 @@
 #include "presentation/kanban/conversation_kanban_board.h"
 
+#include "application/board/conversation_kanban_board_changes.h"
 #include "application/board/conversation_kanban_board_source.h"
 #include "application/board/conversation_kanban_filter_engine.h"
 #include "application/board/conversation_kanban_organizer.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace quillory {
 namespace {
@@ -126,7 +128,7 @@ ConversationKanbanBoard::ConversationKanbanBoard(WorkspaceScreenController& cont
             change(viewState_.withCurrentHorizontalScrollOffset(value), false);
         }
     });
-    connect(source_.get(), &ConversationKanbanBoardSource::changed, this, &ConversationKanbanBoard::rebuild);
+    connect(source_.get(), &ConversationKanbanBoardSource::changed, this, &ConversationKanbanBoard::followSource);
     connect(&controller_, &WorkspaceScreenController::changed, this, &ConversationKanbanBoard::adoptHostState);
 
     controller_.kanbanBoard().attach(*this);
@@ -217,14 +219,13 @@ void ConversationKanbanBoard::openConversation(const QString& conversationId)
     emit conversationOpened(conversationId);
 }
 
-void ConversationKanbanBoard::rebuild()
+ConversationKanbanFilters ConversationKanbanBoard::currentFilters(const std::optional<QString>& projectId) const
 {
-    const std::optional<QString> projectId = selectedProjectId();
-    shownProjectId_ = projectId;
-    const ConversationKanbanFilters filters{
-        .statusFilter = viewState_.statusFilter(), .projectId = projectId, .query = viewState_.query()};
-    ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(source_->summaries(), filters);
+    return {.statusFilter = viewState_.statusFilter(), .projectId = projectId, .query = viewState_.query()};
+}
 
+std::optional<QString> ConversationKanbanBoard::showToolbar(const std::optional<QString>& projectId)
+{
     const std::vector<ConversationKanbanProjectOption>& options = source_->projectOptions();
     ConversationKanbanProjectOption selected{std::nullopt, QStringLiteral("All projects"), 0, 0};
     const auto byId = std::find_if(options.begin(), options.end(), [&](const ConversationKanbanProjectOption& option) {
@@ -239,7 +240,7 @@ void ConversationKanbanBoard::rebuild()
     }
     const std::optional<QString> projectLabel = projectId ? std::optional(selected.label) : std::nullopt;
     toolbar_->setValues({
-        .summaryText = Texts::summary(result, projectLabel),
+        .summaryText = Texts::summary(counts_, projectLabel),
         .query = viewState_.query(),
         .statusFilter = viewState_.statusFilter(),
         .groupingMode = viewState_.groupingMode(),
@@ -248,8 +249,19 @@ void ConversationKanbanBoard::rebuild()
         .selectedProjectLabel = selected.label,
         .projectOptions = options,
     });
+    return projectLabel;
+}
 
-    body_ = Texts::bodyFor(source_->isLoading(), !source_->summaries().empty(), result);
+void ConversationKanbanBoard::rebuild()
+{
+    const std::optional<QString> projectId = selectedProjectId();
+    shownProjectId_ = projectId;
+    const ConversationKanbanFilters filters = currentFilters(projectId);
+    ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(source_->summaries(), filters);
+    counts_ = result.counts();
+    const std::optional<QString> projectLabel = showToolbar(projectId);
+
+    body_ = Texts::bodyFor(source_->isLoading(), !source_->summaries().empty(), counts_);
     switch (body_) {
     case Body::loading:
         bodies_->setCurrentWidget(loading_);
@@ -277,26 +289,72 @@ void ConversationKanbanBoard::rebuild()
     }
     columnsKey_.clear();
     standingColumnsKey_.clear();
+    followsInPlace_ = false;
     columns_->setColumns({});
+}
+
+void ConversationKanbanBoard::followSource()
+{
+    const bool followable = body_ == Body::columns && followsInPlace_ && !columnsKey_.isEmpty() &&
+                            selectedProjectId() == shownProjectId_ &&
+                            counts_.filters == currentFilters(shownProjectId_);
+    if (!followable || !follow(source_->lastChanges())) {
+        rebuild();
+    }
+}
+
+bool ConversationKanbanBoard::follow(const ConversationKanbanSummaryChanges& changes)
+{
+    std::optional<ConversationKanbanBoardChanges> routed =
+        ConversationKanbanBoardChanges::of(changes, counts_, viewState_.groupingMode());
+    if (!routed ||
+        Texts::bodyFor(source_->isLoading(), !source_->summaries().empty(), routed->counts) != Body::columns) {
+        return false;
+    }
+    for (const auto& entry : routed->columns) {
+        if (column(entry.first) == nullptr) {
+            return false;
+        }
+    }
+    counts_ = routed->counts;
+    for (auto& [id, change] : routed->columns) {
+        column(id)->follow(std::move(change.before), std::move(change.after), viewState_.currentColumnScrollOffset(id),
+                           viewState_.currentCollapsedGroupIds(id));
+    }
+    showToolbar(shownProjectId_);
+    QStringList ids;
+    for (const KanbanColumn* shown : columns_->columns()) {
+        ids << shown->columnId();
+    }
+    rememberColumnsKeys(ids, counts_.visibleCount);
+    return true;
+}
+
+std::pair<QString, QString> ConversationKanbanBoard::columnsKeys(const QStringList& columnIds, int visible) const
+{
+    const QString layoutKey = viewState_.currentLayoutKey();
+    const QString ids = columnIds.join(QLatin1Char(','));
+    const auto total = source_->summaries().size();
+    // The second is the first without the visible count: which columns stand, in which layout.
+    return {QStringLiteral("workspaceKanbanColumns:%1:%2:%3:%4").arg(layoutKey).arg(total).arg(visible).arg(ids),
+            QStringLiteral("%1:%2:%3").arg(layoutKey).arg(total).arg(ids)};
+}
+
+void ConversationKanbanBoard::rememberColumnsKeys(const QStringList& columnIds, int visible)
+{
+    std::tie(columnsKey_, standingColumnsKey_) = columnsKeys(columnIds, visible);
 }
 
 void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
 {
+    followsInPlace_ = ConversationKanbanOrganizer::followsInPlace(board);
     int visible = 0;
     QStringList ids;
     for (const ConversationKanbanColumnData& column : board.columns) {
         visible += column.count;
         ids << column.id;
     }
-    const QString layoutKey = viewState_.currentLayoutKey();
-    const QString key = QStringLiteral("workspaceKanbanColumns:%1:%2:%3:%4")
-                            .arg(layoutKey)
-                            .arg(source_->summaries().size())
-                            .arg(visible)
-                            .arg(ids.join(QLatin1Char(',')));
-    // The same key without the visible count: which columns stand, in which layout.
-    const QString standingKey =
-        QStringLiteral("%1:%2:%3").arg(layoutKey).arg(source_->summaries().size()).arg(ids.join(QLatin1Char(',')));
+    const auto [key, standingKey] = columnsKeys(ids, visible);
     // Each column takes its data over: a copy of every visible task per keystroke is measurable.
     const auto inputsFor = [&](ConversationKanbanColumnData& column) {
         KanbanColumn::Inputs inputs{
@@ -317,8 +375,7 @@ void ConversationKanbanBoard::rebuildColumns(ConversationKanbanBoardData board)
         return;
     }
     const bool sameColumns = standingKey == standingColumnsKey_;
-    columnsKey_ = key;
-    standingColumnsKey_ = standingKey;
+    rememberColumnsKeys(ids, visible);
     if (sameColumns) {
         // Another number of visible tasks (a keystroke in the search field): the columns start
         // again from the saved state, as new ones would, without building their widgets anew.

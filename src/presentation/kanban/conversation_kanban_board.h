@@ -3,6 +3,8 @@
 #include "application/board/conversation_kanban_board_controller.h"
 #include "application/board/conversation_kanban_board_data.h"
 #include "application/board/conversation_kanban_board_texts.h"
+#include "application/board/conversation_kanban_filter_engine.h"
+#include "application/board/conversation_kanban_summary_changes.h"
 #include "application/board/conversation_kanban_view_state.h"
 
 #include <QString>
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -27,7 +30,10 @@ class WorkspaceScreenController;
 
 // The kanban board: every task of the library as a card in columns by status or by priority,
 // narrowed by the board's status filter, search text and the workspace's project, under a
-// toolbar that changes all of these. Every build filters and arranges the tasks afresh; every
+// toolbar that changes all of these. Every build filters and arranges the tasks afresh, and a
+// change of the tasks alone is followed in place: the tasks that went, came or changed are taken
+// out of and put into the columns they touch, at their sorted places, as a build would place them.
+// Every
 // change of layout, filter, search, scroll position or collapsed groups becomes a new view state
 // handed to the workspace's controller, which saves it. The workspace's board shortcuts reach it
 // through the controller's board handle while it is shown.
@@ -64,6 +70,15 @@ signals:
 
 private:
     void rebuild();
+    // The tasks changed: followed in place when the columns allow it, else built afresh.
+    void followSource();
+    bool follow(const ConversationKanbanSummaryChanges& changes);
+    // The toolbar's values for what is shown; the chosen project's label, when one is chosen.
+    std::optional<QString> showToolbar(const std::optional<QString>& projectId);
+    ConversationKanbanFilters currentFilters(const std::optional<QString>& projectId) const;
+    // Which columns stand, for how many tasks: the full key and the key without the visible count.
+    std::pair<QString, QString> columnsKeys(const QStringList& columnIds, int visible) const;
+    void rememberColumnsKeys(const QStringList& columnIds, int visible);
     void adoptHostState();
     // Takes a new state; `rebuild` when what is shown changes with it.
     void change(const ConversationKanbanViewState& state, bool rebuildAfter);
@@ -100,6 +115,10 @@ private:
     // The same without the visible count: another builds the columns' widgets anew.
     QString standingColumnsKey_;
     std::optional<QString> shownProjectId_;
+    // What the toolbar's summary and the body were last shown for.
+    ConversationKanbanFilterCounts counts_;
+    // Whether the columns shown can follow a change of the tasks in place.
+    bool followsInPlace_ = false;
     bool restoringHorizontalScroll_ = false;
 };
 

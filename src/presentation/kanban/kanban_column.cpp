@@ -1,6 +1,7 @@
 #include "presentation/kanban/kanban_column.h"
 
 #include "application/board/conversation_kanban_column_rows.h"
+#include "application/board/conversation_kanban_organizer.h"
 #include "core/conversation_priority.h"
 #include "presentation/appearance/anchored_dropdown_surface.h"
 #include "presentation/kanban/kanban_column_list_view.h"
@@ -122,9 +123,35 @@ void KanbanColumn::restart(Inputs inputs)
     restoringScroll_ = false;
 }
 
-void KanbanColumn::rebuildRows()
+void KanbanColumn::follow(std::vector<ConversationSummary> before, std::vector<ConversationSummary> after,
+                          double savedScrollOffset, QStringList savedCollapsedGroupIds)
 {
-    model_->setRows(Rows::build(inputs_.column, inputs_.usesSecondaryGrouping, inputs_.orderMode, collapsed_.asSet()));
+    // The rows shown point into the sections replaced, which stay until the rows are built again.
+    std::vector<ConversationKanbanSectionData> replaced;
+    ConversationKanbanOrganizer::follow(inputs_.column, std::move(before), std::move(after), inputs_.groupingMode,
+                                        inputs_.orderMode, replaced);
+    inputs_.initialScrollOffset = savedScrollOffset;
+    inputs_.initialCollapsedGroupIds = std::move(savedCollapsedGroupIds);
+    collapsed_.adopt(inputs_.initialCollapsedGroupIds,
+                     Rows::activeCollapsibleGroupIds(inputs_.column, inputs_.groupingMode, inputs_.orderMode));
+    setAccessibleName(inputs_.column.label + QStringLiteral(", ") + QString::number(inputs_.column.count));
+    // A shorter list pulls the offset in: no scroll of the user's, as in `restart`.
+    restoringScroll_ = true;
+    rebuildRows(PreviousRows::changed);
+    restoringScroll_ = false;
+    scheduleScrollRestore();
+    QWidget::update();
+}
+
+void KanbanColumn::rebuildRows(PreviousRows previous)
+{
+    std::vector<ConversationKanbanColumnRow> rows =
+        Rows::build(inputs_.column, inputs_.usesSecondaryGrouping, inputs_.orderMode, collapsed_.asSet());
+    if (previous == PreviousRows::comparable) {
+        model_->setRows(std::move(rows));
+    } else {
+        model_->replaceRows(std::move(rows));
+    }
     const bool empty = inputs_.column.count == 0 || Rows::activeSectionIds(inputs_.column).isEmpty();
     body_->setCurrentWidget(empty ? emptyState_ : static_cast<QWidget*>(list_));
 }

@@ -50,6 +50,12 @@ public:
     // The board's columns start afresh (another number of visible tasks): the column takes the
     // saved collapsed set and scroll offset as a column built anew would, with no card hovered.
     void restart(Inputs inputs);
+    // The board's tasks changed: `before` are this column's visible tasks that went or changed as
+    // they were, `after` those that came or changed as they are now. The column's sections follow
+    // them in place, and it goes on from the saved scroll offset and collapsed groups as `update`
+    // does.
+    void follow(std::vector<ConversationSummary> before, std::vector<ConversationSummary> after,
+                double savedScrollOffset, QStringList savedCollapsedGroupIds);
     const QString& columnId() const { return inputs_.column.id; }
     const ConversationKanbanCollapsedGroups& collapsedGroups() const { return collapsed_; }
     KanbanColumnListView* listView() const { return list_; }
@@ -78,7 +84,10 @@ protected:
 private:
     enum class BulkKind { doneDates, secondarySections };
     std::optional<BulkKind> bulkKind() const;
-    void rebuildRows();
+    // `comparable` when the rows built before may be compared with the new ones: their tasks are
+    // still as they were.
+    enum class PreviousRows { comparable, changed };
+    void rebuildRows(PreviousRows previous = PreviousRows::comparable);
     void report(const std::optional<QStringList>& ids);
     void scheduleScrollRestore();
     QColor accent() const;

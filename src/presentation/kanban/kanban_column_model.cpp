@@ -15,6 +15,11 @@ void KanbanColumnModel::setRows(std::vector<ConversationKanbanColumnRow> rows)
         rows_ = std::move(rows);
         return;
     }
+    replaceRows(std::move(rows));
+}
+
+void KanbanColumnModel::replaceRows(std::vector<ConversationKanbanColumnRow> rows)
+{
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();

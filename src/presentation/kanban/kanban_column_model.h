@@ -23,6 +23,9 @@ public:
 
     // The rows of a new build; equal rows change nothing.
     void setRows(std::vector<ConversationKanbanColumnRow> rows);
+    // The rows of a column whose tasks changed in place: the rows held may point to tasks no
+    // longer as they were, so they are not compared.
+    void replaceRows(std::vector<ConversationKanbanColumnRow> rows);
     const ConversationKanbanColumnRow& row(int index) const { return rows_[std::size_t(index)]; }
     const std::vector<ConversationKanbanColumnRow>& rows() const { return rows_; }
 

@@ -41,14 +41,15 @@ std::vector<ConversationSummary> library()
     return summaries;
 }
 
-ConversationKanbanFilterResult filtered(const char* query, QStringList statuses = {},
+ConversationKanbanFilterCounts filtered(const char* query, QStringList statuses = {},
                                         std::optional<QString> project = std::nullopt)
 {
     return ConversationKanbanFilterEngine::apply(
-        library(), {.statusFilter = statuses.isEmpty() ? ConversationStatusFilter::all()
-                                                       : ConversationStatusFilter::selected(statuses),
-                    .projectId = project,
-                    .query = QString::fromUtf8(query)});
+               library(), {.statusFilter = statuses.isEmpty() ? ConversationStatusFilter::all()
+                                                              : ConversationStatusFilter::selected(statuses),
+                           .projectId = project,
+                           .query = QString::fromUtf8(query)})
+        .counts();
 }
 
 TEST(ConversationKanbanBoardTextsTest, TheSummaryLineNamesCountsProjectAndStatuses)
@@ -63,14 +64,14 @@ TEST(ConversationKanbanBoardTextsTest, TheSummaryLineNamesCountsProjectAndStatus
 
 TEST(ConversationKanbanBoardTextsTest, TheBodyAndItsEmptyTexts)
 {
-    const ConversationKanbanFilterResult none = ConversationKanbanFilterEngine::apply({}, {});
+    const ConversationKanbanFilterCounts none = ConversationKanbanFilterEngine::apply({}, {}).counts();
     EXPECT_EQ(Texts::bodyFor(true, false, none), Body::loading);
     EXPECT_EQ(Texts::bodyFor(false, false, none), Body::empty);
     EXPECT_EQ(Texts::bodyFor(true, true, filtered("")), Body::columns);
     EXPECT_EQ(Texts::emptyText(ConversationKanbanGroupingMode::priority),
               "Once tasks exist, this board will arrange them into priority columns and status sections.");
 
-    const ConversationKanbanFilterResult finished = filtered("", {"DONE", "REJECTED"}, "p-alpha");
+    const ConversationKanbanFilterCounts finished = filtered("", {"DONE", "REJECTED"}, "p-alpha");
     EXPECT_EQ(Texts::bodyFor(false, true, finished), Body::scopeEmpty);
     EXPECT_EQ(Texts::scopeEmptyText(finished.filters, QStringLiteral("Alpha")),
               QString::fromUtf8("Nothing matches Alpha · DONE, REJECTED."));
@@ -79,7 +80,7 @@ TEST(ConversationKanbanBoardTextsTest, TheBodyAndItsEmptyTexts)
     EXPECT_EQ(Texts::scopeEmptyText(filtered("").filters, std::nullopt),
               "Adjust the current filters to reveal more tasks.");
 
-    const ConversationKanbanFilterResult unmatched = filtered("  zebra ");
+    const ConversationKanbanFilterCounts unmatched = filtered("  zebra ");
     EXPECT_EQ(Texts::bodyFor(false, true, unmatched), Body::queryEmpty);
     EXPECT_EQ(Texts::queryEmptyTitle(unmatched.filters), "No tasks match \"zebra\"");
 }
