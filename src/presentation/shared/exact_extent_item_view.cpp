@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillory {
 
@@ -123,9 +124,29 @@ void ExactExtentItemView::setScrollOffset(int offset)
     verticalScrollBar()->setValue(offset);
 }
 
+bool ExactExtentItemView::isViewportLaidOut() const
+{
+    // A view resized while hidden (or never shown) places its viewport when the resize reaches it,
+    // before its first paint: until then the viewport has the size it was made with. Qt clears the
+    // flag of a pending resize only once the resize has been handled.
+    return handlingResize_ || !testAttribute(Qt::WA_PendingResizeEvent);
+}
+
+bool ExactExtentItemView::event(QEvent* event)
+{
+    if (event->type() != QEvent::Resize) {
+        return QAbstractItemView::event(event);
+    }
+    const bool outer = std::exchange(handlingResize_, true);
+    const bool handled = QAbstractItemView::event(event);
+    handlingResize_ = outer;
+    return handled;
+}
+
 void ExactExtentItemView::measureRowsInView()
 {
-    if (lazyExtents_ == nullptr || model() == nullptr) {
+    if (lazyExtents_ == nullptr || model() == nullptr || !isViewportLaidOut()) {
+        // Rows measured before the viewport is laid out would be measured again at their width.
         return;
     }
     const int top = scrollOffset() - leadingExtent_ - geometry_.padding;
@@ -147,7 +168,8 @@ void ExactExtentItemView::scheduleMeasuring()
 
 void ExactExtentItemView::measureNextBatch()
 {
-    if (model() == nullptr) {
+    if (model() == nullptr || !isViewportLaidOut()) {
+        // The resize that lays the viewport out queues the batches again.
         return;
     }
     // The rows on screen first, so the row at the top is measured and stays put below.

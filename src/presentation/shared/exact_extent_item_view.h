@@ -102,7 +102,8 @@ protected:
     // rows above it in view (at the top only those in the padding), which would push it once painted.
     virtual void prepareReveal(int row, ScrollHint hint);
     // Lazy extents: measures the rows in view (the first one keeps its top: only rows above it
-    // decide it) and brings the scroll range up to date; nothing for other extents.
+    // decide it) and brings the scroll range up to date; nothing for other extents, and nothing
+    // before the viewport is laid out (its width is not yet the rows' width).
     void measureRowsInView();
 
     const Geometry& geometry() const { return geometry_; }
@@ -121,6 +122,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     // Fits kept extents to a new font, then measures the scroll range again.
     void changeEvent(QEvent* event) override;
+    // Notes a resize being handled: the viewport is laid out from then on.
+    bool event(QEvent* event) override;
 
     // Makes the chosen row (the open task) the view's current row, so that a screen reader
     // follows it; -1 for none. Nothing is scrolled or selected.
@@ -144,6 +147,7 @@ protected:
 private:
     ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, LazyRowExtents* lazy, Geometry geometry,
                         QWidget* parent);
+    bool isViewportLaidOut() const;
     void scheduleMeasuring();
     void measureNextBatch();
     // Runs `change` of the lazy extents' rows, then puts the row that was at the top of the view
@@ -157,6 +161,7 @@ private:
     LazyRowExtents* lazyExtents_;
     QTimer* measureTimer_ = nullptr;
     bool anchoring_ = false;
+    bool handlingResize_ = false;
     Geometry geometry_;
     int leadingExtent_ = 0;
     int hoveredRow_ = -1;

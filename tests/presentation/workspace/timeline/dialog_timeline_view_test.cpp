@@ -96,6 +96,25 @@ TEST(DialogTimelineViewTest, TheFirstFrameMeasuresTheRowsInViewAndIdleBatchesThe
               exact.back() + 2 * DialogTimelineExtents::kPadding - timeline.viewportHeight());
 }
 
+TEST(DialogTimelineViewTest, RowsGivenBeforeTheViewIsLaidOutAreMeasuredAtItsFirstFrameOnly)
+{
+    // Until the resize reaches a hidden view its viewport keeps the width it was made with: rows
+    // measured then would be measured again once it is laid out.
+    DialogTimelineModel model;
+    DialogTimelineView view(model);
+    view.resize(900, 700);
+    model.setRecords(DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, prompts(200)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.extents().measuredCount(), 0);
+    EXPECT_GT(view.maximumScrollOffset(), 0);
+
+    view.grab();
+    EXPECT_EQ(view.extents().rowWidth(), view.viewport()->width() - 2 * DialogTimelineExtents::kPadding);
+    EXPECT_GT(view.extents().measuredCount(), 0);
+    EXPECT_LE(view.extents().measuredCount(), 700 / 80 + 1);
+    EXPECT_TRUE(view.extents().isExact(0));
+}
+
 TEST(DialogTimelineViewTest, TheRowAtTheTopKeepsItsPlaceOnScreenWhileRowsAboveItAreMeasured)
 {
     constexpr int kCount = 600;
