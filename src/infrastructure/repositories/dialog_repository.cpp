@@ -99,11 +99,91 @@ QString quickSearchSql()
     return joinSqlLines(lines);
 }
 
-// A prompt's row followed by its tag names, newest saved text and attachment count.
+// Where a list of prompts holds the columns it reads apart from the rest of a prompt's row.
+struct ListDialogPositions {
+    explicit ListDialogPositions(const std::vector<int>& positions)
+        : conversationId(positionOf(positions, "conversation_id"))
+        , status(positionOf(positions, "status"))
+        , draftText(positionOf(positions, "draft_text"))
+        , searchBody(positionOf(positions, "plain_text_search_body"))
+    {
+    }
+
+    static int positionOf(const std::vector<int>& positions, const char* sqlName)
+    {
+        const std::vector<ColumnSpec>& columns = DialogsTable::spec().columns();
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            if (columns[column].sqlName == QLatin1String(sqlName)) {
+                return positions[column];
+            }
+        }
+        return -1;
+    }
+
+    int conversationId;
+    int status;
+    int draftText;
+    int searchBody;
+};
+
+// One prompt's row of a list, as readRowAt reads it: the task and the status come from pools
+// (every prompt of a list shares its task, and a handful of statuses recur), and the search body,
+// which follows the draft, is the draft's own string when their bytes agree, so the list holds
+// each prompt's text once. Made for each row, so the draft it shares is always the row's own.
+class ListDialogRow {
+public:
+    ListDialogRow(const ResultRowReader& reader, const ListDialogPositions& positions,
+                  RecurringTextPool& conversationIds, RecurringTextPool& statuses)
+        : reader_(reader)
+        , positions_(positions)
+        , conversationIds_(conversationIds)
+        , statuses_(statuses)
+    {
+    }
+
+    template <typename T> std::optional<T> read(int position) const
+    {
+        if constexpr (std::is_same_v<T, QString>) {
+            if (position == positions_.conversationId) {
+                return reader_.optionalRecurringText(position, conversationIds_);
+            }
+            if (position == positions_.status) {
+                return reader_.optionalRecurringText(position, statuses_);
+            }
+            if (position == positions_.draftText) {
+                draft_ = reader_.optionalText(position);
+                return draft_;
+            }
+            if (position == positions_.searchBody && draft_ &&
+                sameText(reader_, positions_.searchBody, positions_.draftText)) {
+                return draft_;
+            }
+        }
+        return reader_.read<T>(position);
+    }
+
+    // Whether two columns of the row hold the same text, compared as SQLite holds them.
+    static bool sameText(const ResultRowReader& reader, int position, int otherPosition)
+    {
+        const std::optional<std::string_view> bytes = reader.optionalTextBytes(position);
+        return bytes && *bytes == reader.optionalTextBytes(otherPosition);
+    }
+
+private:
+    const ResultRowReader& reader_;
+    const ListDialogPositions& positions_;
+    RecurringTextPool& conversationIds_;
+    RecurringTextPool& statuses_;
+    mutable std::optional<QString> draft_;
+};
+
+// A prompt's row followed by its tag names, newest saved text and attachment count. The saved
+// text is the draft's string when they agree (as they do right after a save).
 class ListItemColumns {
 public:
     explicit ListItemColumns(const ResultRowReader& reader)
-        : dialog_(reader)
+        : dialog_(resultColumnPositions<DialogsTable>(reader.columnNames()))
+        , dialogColumns_(dialog_)
         , tagNames_(reader.position(QStringLiteral("tag_names_json")))
         , latestSavedText_(reader.position(QStringLiteral("latest_saved_text")))
         , attachmentCount_(reader.position(QStringLiteral("attachment_count")))
@@ -113,15 +193,20 @@ public:
     DialogListItem read(const ResultRowReader& reader) const
     {
         DialogListItem item;
-        item.dialog = dialog_.read(reader);
+        item.dialog = readRowAt<Dialog>(dialog_, ListDialogRow(reader, dialogColumns_, conversationIds_, statuses_));
         item.tagNames = TagNamesJson::parse(reader.textBytes(tagNames_), tagNamePool_);
-        item.latestSavedText = reader.text(latestSavedText_);
+        item.latestSavedText = ListDialogRow::sameText(reader, latestSavedText_, dialogColumns_.draftText)
+                                   ? item.dialog.draftText
+                                   : reader.text(latestSavedText_);
         item.attachmentCount = reader.integer(attachmentCount_);
         return item;
     }
 
 private:
-    TableRowColumns<Dialog> dialog_;
+    std::vector<int> dialog_;
+    ListDialogPositions dialogColumns_;
+    mutable RecurringTextPool conversationIds_;
+    mutable RecurringTextPool statuses_;
     int tagNames_;
     // A library uses a handful of tags on many prompts.
     mutable RecurringTextPool tagNamePool_;

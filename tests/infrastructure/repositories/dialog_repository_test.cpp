@@ -140,6 +140,55 @@ TEST_F(DialogRepositoryTest, ListItemsCarryTagsInNameOrderTheNewestVersionAndThe
     EXPECT_EQ(items[1].attachmentCount, 0);
 }
 
+TEST_F(DialogRepositoryTest, ListItemsReadEveryTextOfTheRowWhetherOrNotItMatchesTheDraft)
+{
+    // The list shares a text with the draft where their bytes agree; every other text is its own.
+    struct Case {
+        const char* id;
+        const char* status;
+        QString draft;
+        QString searchBody;
+        QString saved;
+    };
+    const std::vector<Case> cases = {
+        {"same", "OPEN", QStringLiteral("one text"), QStringLiteral("one text"), QStringLiteral("one text")},
+        {"apart", "DONE", QStringLiteral("draft"), QStringLiteral("older body"), QStringLiteral("saved")},
+        {"prefix", "OPEN", QStringLiteral("draft"), QStringLiteral("draft and more"), QStringLiteral("dra")},
+        {"empty draft", "DRAFT", QString(), QStringLiteral("body"), QStringLiteral("saved")},
+        {"only a draft", "OPEN", QStringLiteral("\u00e9t\u00e9 \U0001F600"), QString(), QString()},
+    };
+    qint64 sortOrder = 0;
+    for (const Case& row : cases) {
+        library.insertDialog({.id = QString::fromLatin1(row.id),
+                              .conversationId = QStringLiteral("c1"),
+                              .status = QString::fromLatin1(row.status),
+                              .draftText = row.draft,
+                              .plainTextSearchBody = row.searchBody,
+                              .sortOrder = ++sortOrder});
+        if (!row.saved.isEmpty()) {
+            library.insertVersion(QString::fromLatin1(row.id), 1, row.saved);
+        }
+    }
+
+    const auto items = read<std::vector<DialogListItem>>(
+        [](SqliteConnection& c) { return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1")); });
+    ASSERT_EQ(items.size(), cases.size());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& row = cases[index];
+        SCOPED_TRACE(row.id);
+        const DialogListItem& item = items[index];
+        const auto stored = read<std::optional<Dialog>>(
+            [&row](SqliteConnection& c) { return DialogRepository::getById(c, QString::fromLatin1(row.id)); });
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(item.dialog, *stored);
+        EXPECT_EQ(item.dialog.conversationId, QStringLiteral("c1"));
+        EXPECT_EQ(item.dialog.status, QString::fromLatin1(row.status));
+        EXPECT_EQ(item.dialog.draftText, row.draft);
+        EXPECT_EQ(item.dialog.plainTextSearchBody, row.searchBody);
+        EXPECT_EQ(item.latestSavedText, row.saved);
+    }
+}
+
 TEST_F(DialogRepositoryTest, QuickSearchTakesTheDraftThenTheNewestVersionThenNothing)
 {
     addDialog(QStringLiteral("draft-and-version"), 1, QStringLiteral("working"));

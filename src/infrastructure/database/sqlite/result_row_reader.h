@@ -39,6 +39,8 @@ public:
     // The UTF-8 bytes of a text as SQLite holds them, valid until the statement steps on. Fails
     // on NULL and on a value of another kind.
     std::string_view textBytes(int position) const;
+    // The same, none for NULL and for values of other kinds.
+    std::optional<std::string_view> optionalTextBytes(int position) const { return statement_.textBytes(position); }
     // A text of a column whose values recur from row to row, shared through `pool`.
     QString recurringText(int position, RecurringTextPool& pool) const
     {
