@@ -154,6 +154,11 @@ void SidebarEntryListModel::updateDetailsOf(const ConversationListOrderRecord& r
     }
 }
 
+void SidebarEntryListModel::addDetailsOf(const ConversationListOrderRecord& record)
+{
+    details_.updateOne(record);
+}
+
 const ConversationTileDetails* SidebarEntryListModel::detailsOf(const QString& conversationId) const
 {
     return conversationId.isEmpty() ? nullptr : details_.find(conversationId);

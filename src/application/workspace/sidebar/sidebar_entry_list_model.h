@@ -50,6 +50,8 @@ public:
     void updateDetails(const std::vector<ConversationListOrderRecord>& records);
     // Brings in the details of one task whose record changed; its row redraws when they did.
     void updateDetailsOf(const ConversationListOrderRecord& record);
+    // The same for a task that has no row yet (one that came), so no row redraws.
+    void addDetailsOf(const ConversationListOrderRecord& record);
     const ConversationTileDetails* detailsOf(const QString& conversationId) const;
     void setProjectNames(QHash<QString, QString> names);
     // The active project's name, or "Unknown project".

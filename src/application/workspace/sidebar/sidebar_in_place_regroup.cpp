@@ -64,8 +64,9 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
     }
     // Where each goes, found on the rows as they are: the tile's row, or none in a collapsed group.
     std::vector<std::optional<int>> places;
-    // Each status separator concerned, by key, with the tasks that join its group.
+    // Each status separator concerned, by key, with the tasks that join its group, and its row.
     QHash<QString, int> joining;
+    QHash<QString, int> separators;
     places.reserve(added.size());
     for (const ConversationListOrderRecord& record : added) {
         if (record.pinned) {
@@ -80,7 +81,11 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
                 return false;
             }
             const QString key = SidebarTaskListPipeline::statusSeparatorKey(record.status);
-            const int separator = model.rowOf(key);
+            auto found = separators.find(key);
+            if (found == separators.end()) {
+                found = separators.insert(key, model.rowOf(key));
+            }
+            const int separator = *found;
             if (separator < 0) {
                 return false;
             }

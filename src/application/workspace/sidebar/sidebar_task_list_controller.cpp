@@ -272,7 +272,7 @@ void SidebarTaskListController::takeInsertedRecords(const std::vector<Conversati
         if (inserted != insertedRows.end() && *inserted == row) {
             const ConversationListOrderRecord& record = records[std::size_t(row)];
             // The details first, so the tile that goes in already finds them.
-            model_.updateDetailsOf(record);
+            model_.addDetailsOf(record);
             merged.push_back(SidebarTaskListPipeline::reduced(record));
             ++inserted;
         } else {

@@ -30,7 +30,12 @@ void SidebarListExtents::followModel()
                          rowsMoved(first, last, destination);
                      });
     QObject::connect(model, &QAbstractItemModel::dataChanged, &connections_,
-                     [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                         // A project's name is drawn in a row of fixed height: a pull that brings
+                         // projects renames every tile's project and measures none again.
+                         if (roles == QList<int>{SidebarEntryListModel::ProjectNameRole}) {
+                             return;
+                         }
                          rowsChanged(topLeft.row(), bottomRight.row());
                      });
     QObject::connect(model, &QAbstractItemModel::modelReset, &connections_, [this] { invalidate(); });

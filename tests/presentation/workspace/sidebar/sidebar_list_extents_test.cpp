@@ -175,6 +175,19 @@ TEST(SidebarListExtentsTest, MeasuresAgainOnlyTheTilesWhoseRowsChangedOrCameIn)
     }
 }
 
+TEST(SidebarListExtentsTest, ProjectNamesThatComeMeasureNoTileAgain)
+{
+    Fixture f(false, true);
+    f.model.setRecords({statusRow("OPEN"), taskRow("a"), taskRow("b")});
+    const int total = f.extents.totalExtent();
+    const long long measured = f.extents.measuredTileCount();
+
+    f.model.setProjectNames({{QStringLiteral("p1"), QStringLiteral("Work")}});
+
+    EXPECT_EQ(f.extents.totalExtent(), total);
+    EXPECT_EQ(f.extents.measuredTileCount(), measured);
+}
+
 TEST(SidebarListExtentsTest, TheViewsScrollRangeIsTheRowsPlusItsPadding)
 {
     SidebarEntryListModel model;
