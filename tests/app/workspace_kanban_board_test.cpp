@@ -434,9 +434,12 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
     shown.openBoardFromQuickAction();
     Library library(*shown.app);
     const QString longTitle = QStringLiteral("A task whose title is long enough to need a second line on its card");
+    // A step may take several writes, each delivered on its own: the board is compared once its
+    // summary counts what the last of them leaves.
     struct Step {
         const char* name;
         std::function<void()> write;
+        QString summaryAfter;
     };
     const std::vector<Step> steps = {
         {"tasksArrive",
@@ -444,17 +447,22 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
              library.insert(Task{.id = "n1", .status = "OPEN", .activity = 5000, .title = longTitle});
              library.insert(Task{.id = "n2", .status = "DONE", .activity = 4000, .completedAt = 4000});
              library.insert(Task{.id = "n3", .status = "DRAFT", .activity = 100, .pinned = true});
-         }},
+         },
+         QStringLiteral("16 tasks")},
         {"statusChanges",
          [&] {
              library.sql(
                  QStringLiteral("UPDATE conversations SET status = 'DONE', completed_at = 3000 WHERE id = 'a1'"));
-         }},
+         },
+         QStringLiteral("16 tasks")},
         {"activityMovesATaskUp",
-         [&] { library.sql(QStringLiteral("UPDATE conversations SET last_activity_at = 9000 WHERE id = 'a4'")); }},
+         [&] { library.sql(QStringLiteral("UPDATE conversations SET last_activity_at = 9000 WHERE id = 'a4'")); },
+         QStringLiteral("16 tasks")},
         {"priorityAndPinChange",
-         [&] { library.sql(QStringLiteral("UPDATE conversations SET priority = 5, pinned = 1 WHERE id = 'a3'")); }},
-        {"tasksGo", [&] { library.sql(QStringLiteral("DELETE FROM conversations WHERE id IN ('shipped', 'n3')")); }},
+         [&] { library.sql(QStringLiteral("UPDATE conversations SET priority = 5, pinned = 1 WHERE id = 'a3'")); },
+         QStringLiteral("16 tasks")},
+        {"tasksGo", [&] { library.sql(QStringLiteral("DELETE FROM conversations WHERE id IN ('shipped', 'n3')")); },
+         QStringLiteral("14 tasks")},
     };
     for (const Step& step : steps) {
         std::vector<QPointer<KanbanColumn>> columns;
@@ -463,7 +471,9 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
         }
         const QStringList before = shownBoardRows(shown);
         step.write();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownBoardRows(shown) != before; }, 10000)) << step.name;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shownBoardRows(shown) != before && shown.summary() == step.summaryAfter; }, 10000))
+            << step.name << ": " << shown.summary().toStdString();
         QApplication::processEvents();
         const QStringList followed = shownBoardRows(shown);
         // Followed in place: the same columns, their lists included.
