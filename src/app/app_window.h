@@ -45,7 +45,6 @@ public:
     void setCloseCheck(CloseCheck check) { closeCheck_ = std::move(check); }
     // Closes without the check: nobody is there to answer (SIGTERM, a session logging out).
     void closeUnattended();
-    bool isClosingUnattended() const { return closingUnattended_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -24,11 +24,6 @@ void FreedMemory::returnToSystem()
 #endif
 }
 
-void FreedMemory::returnToSystemInBackground()
-{
-    QThreadPool::globalInstance()->start(&FreedMemory::returnToSystem);
-}
-
 void FreedMemory::releaseInBackground(std::shared_ptr<const void> held)
 {
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {

@@ -32,8 +32,6 @@ public:
     static void boundRetention();
 
     static void returnToSystem();
-    // The same on a thread of the global pool, for the thread that freed the memory.
-    static void returnToSystemInBackground();
     // Lets `held` go on a thread of the global pool and hands the freed pages back there: freeing
     // tens of thousands of items, and unmapping their blocks, would keep the thread that lets them
     // go from its next frame. What `held` owns must be safe to destroy on another thread (values,
