@@ -166,12 +166,7 @@ std::optional<std::vector<bool>> KeyedListModel::insertRowsIfThatIsAll(const std
         while (last + 1 < count && inserted[last + 1]) {
             ++last;
         }
-        const int firstRow = static_cast<int>(first);
-        const int lastRow = static_cast<int>(last);
-        beginInsertRows(QModelIndex(), firstRow, lastRow);
-        ids_.insert(ids_.begin() + firstRow, incomingIds.begin() + firstRow, incomingIds.begin() + lastRow + 1);
-        insertStoredRows(firstRow, lastRow - firstRow + 1);
-        endInsertRows();
+        insertIncomingRun(incomingIds, static_cast<int>(first), static_cast<int>(last));
         first = last;
     }
     return inserted;
@@ -201,6 +196,14 @@ void KeyedListModel::insertRows(int row, const std::vector<QString>& ids)
     beginInsertRows(QModelIndex(), row, row + count - 1);
     ids_.insert(ids_.begin() + row, ids.begin(), ids.end());
     insertStoredRows(row, count);
+    endInsertRows();
+}
+
+void KeyedListModel::insertIncomingRun(const std::vector<QString>& incomingIds, int first, int last)
+{
+    beginInsertRows(QModelIndex(), first, last);
+    ids_.insert(ids_.begin() + first, incomingIds.begin() + first, incomingIds.begin() + last + 1);
+    insertStoredRows(first, last - first + 1);
     endInsertRows();
 }
 
@@ -281,11 +284,8 @@ std::vector<bool> KeyedListModel::insertNewRows(const std::vector<QString>& inco
         while (last + 1 < count && !kept.contains(incomingIds[last + 1])) {
             ++last;
         }
-        beginInsertRows(QModelIndex(), first, last);
-        ids_.insert(ids_.begin() + first, incomingIds.begin() + first, incomingIds.begin() + last + 1);
-        insertStoredRows(first, last - first + 1);
+        insertIncomingRun(incomingIds, first, last);
         std::fill(inserted.begin() + first, inserted.begin() + last + 1, true);
-        endInsertRows();
         first = last;
     }
     return inserted;

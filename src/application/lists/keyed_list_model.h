@@ -70,6 +70,8 @@ private:
     // Answers, per incoming row, whether it was inserted.
     std::vector<bool> insertNewRows(const std::vector<QString>& incomingIds);
     void announceChangedRows(const std::vector<bool>& inserted);
+    // Inserts incomingIds[first..last] at row `first`, as one announced insertion.
+    void insertIncomingRun(const std::vector<QString>& incomingIds, int first, int last);
     void resetTo(const std::vector<QString>& incomingIds);
 
     std::vector<QString> ids_;

@@ -94,10 +94,7 @@ using TaskOrder = int (*)(const TaskKey&, const TaskKey&);
 // tens of thousands of hits then compares two numbers.
 std::vector<Tile> sortedBy(TaskOrder order, const std::vector<Tile>& tiles)
 {
-    struct Hash {
-        std::size_t operator()(const QString& text) const { return qHash(text); }
-    };
-    std::unordered_map<QString, int, Hash> taskOf;
+    std::unordered_map<QString, int> taskOf;
     std::vector<TaskKey> tasks;
     std::vector<int> tileTask;
     tileTask.reserve(tiles.size());
