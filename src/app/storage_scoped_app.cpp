@@ -88,34 +88,41 @@ void StorageScopedApp::writeBackBeforeQuit()
     }
     // The event loop has stopped: this runs to completion here, before the database goes with
     // the scope and takes a library without a file with it.
-    QCoro::Task<std::optional<QString>> writing = writeBackForQuit();
+    QCoro::Task<bool> checking = scope_->database().connection().fileHasMoved();
+    if (!QCoro::waitFor(std::move(checking))) {
+        return;
+    }
+    QCoro::Task<std::optional<QString>> writing = writeBackAndLog(WriteBackOccasion::beforeQuit);
     QCoro::waitFor(std::move(writing));
 }
 
-QCoro::Task<std::optional<QString>> StorageScopedApp::writeBackForQuit()
+QCoro::Task<std::optional<QString>> StorageScopedApp::writeBackAndLog(WriteBackOccasion occasion)
 {
+    // Only what outlives this widget is used once the write-back has begun.
+    AppLogger& logger = application_.logger();
     AppDatabase& database = scope_->database();
+    const QString path = scope_->layout().databaseFilePath();
+    const bool beforeQuit = occasion == WriteBackOccasion::beforeQuit;
     LogDetails details = LogDetails::object();
-    details["path"] = scope_->layout().databaseFilePath().toStdString();
+    details["path"] = path.toStdString();
     try {
-        QCoro::Task<bool> checking = database.connection().fileHasMoved();
-        if (!co_await std::move(checking)) {
-            co_return std::nullopt;
-        }
-        QCoro::Task<QString> writing = database.writeBack(LibraryWriteBackPlace::besideWhatIsThere);
+        QCoro::Task<QString> writing = database.writeBack(beforeQuit ? LibraryWriteBackPlace::besideWhatIsThere
+                                                                     : LibraryWriteBackPlace::replacingWhatIsThere);
         const QString placed = co_await std::move(writing);
         details["writtenTo"] = placed.toStdString();
-        if (placed == scope_->layout().databaseFilePath()) {
-            application_.logger().info(QStringLiteral("library written back before quitting"),
-                                       QStringLiteral("storage"), details);
+        if (placed != path) {
+            logger.warning(QStringLiteral("library written back beside the file now at its path"),
+                           QStringLiteral("storage"), details);
+        } else if (beforeQuit) {
+            logger.info(QStringLiteral("library written back before quitting"), QStringLiteral("storage"), details);
         } else {
-            application_.logger().warning(QStringLiteral("library written back beside the file now at its path"),
-                                          QStringLiteral("storage"), details);
+            logger.info(QStringLiteral("library written back"), QStringLiteral("storage"), details);
         }
     } catch (...) {
         const QString failure = exceptionText(std::current_exception());
-        application_.logger().error(QStringLiteral("library could not be written back before quitting"),
-                                    QStringLiteral("storage"), details, failure);
+        logger.error(beforeQuit ? QStringLiteral("library could not be written back before quitting")
+                                : QStringLiteral("library could not be written back"),
+                     QStringLiteral("storage"), details, failure);
         co_return failure;
     }
     co_return std::nullopt;
@@ -174,7 +181,7 @@ QCoro::Task<bool> StorageScopedApp::confirmClose()
         }
     }
     if (writeBack) {
-        QCoro::Task<std::optional<QString>> writing = self->writeBackForQuit();
+        QCoro::Task<std::optional<QString>> writing = self->writeBackAndLog(WriteBackOccasion::beforeQuit);
         const std::optional<QString> failure = co_await std::move(writing);
         if (!self) {
             co_return false;
@@ -250,8 +257,6 @@ void StorageScopedApp::offerWriteBack(const QString& message)
 QCoro::Task<> StorageScopedApp::writeBackNow(QString message)
 {
     QPointer<StorageScopedApp> self(this);
-    LogDetails details = LogDetails::object();
-    details["path"] = scope_->layout().databaseFilePath().toStdString();
     QCoro::Task<bool> asking = LibraryFileMovedDialog::ask(this, message);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || self->scope_->database().connection().isClosed()) {
@@ -270,24 +275,15 @@ QCoro::Task<> StorageScopedApp::writeBackNow(QString message)
             co_return;
         }
     }
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QString> writing = self->scope_->database().writeBack();
-        co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<std::optional<QString>> writing = self->writeBackAndLog(WriteBackOccasion::whileOpen);
+    const std::optional<QString> failure = co_await std::move(writing);
     if (!self) {
         co_return;
     }
     if (failure) {
-        self->application_.logger().error(QStringLiteral("library could not be written back"),
-                                          QStringLiteral("storage"), details, exceptionText(failure));
-        showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + exceptionText(failure),
-                     AppToastTone::error);
+        showAppToast(self.data(), QStringLiteral("Unable to write the library back: ") + *failure, AppToastTone::error);
         co_return;
     }
-    self->application_.logger().info(QStringLiteral("library written back"), QStringLiteral("storage"), details);
     // Whatever was typed while the copy was made; the first copy stands if this one fails.
     if (WorkspaceScope* workspace = self->workspace()) {
         workspace->editor().keepUnwrittenText(UnsavedTextOccasion::libraryWriteBack);

@@ -64,9 +64,12 @@ private:
     // written back unless the user chose to quit without it.
     void shutDown();
     void writeBackBeforeQuit();
-    // Writes the library back at quit when its file went, beside a file now at its path; logs the
-    // outcome. Answers the failure; never throws.
-    QCoro::Task<std::optional<QString>> writeBackForQuit();
+    // While the library is open the write-back takes the path; at quit it leaves a file now at the
+    // path alone and goes beside it.
+    enum class WriteBackOccasion { whileOpen, beforeQuit };
+    // Writes the library back, once its file went, and logs the outcome. Answers the failure;
+    // never throws.
+    QCoro::Task<std::optional<QString>> writeBackAndLog(WriteBackOccasion occasion);
 
     ApplicationScope& application_;
     std::unique_ptr<StorageScope> scope_;
