@@ -5,6 +5,7 @@
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/storage/app_storage_exception.h"
 #include "infrastructure/storage/atomic_file_writer.h"
+#include "infrastructure/storage/free_sibling_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,15 +186,15 @@ QString DatabaseWorker::placeBesideAnyFileAtPath(const QString& copy) const
     const QFileInfo file(path_);
     const QString stem = file.completeBaseName();
     const QString extension = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    for (int number = 1;; ++number) {
-        const QString label =
-            number == 1 ? QStringLiteral(" (written back)") : QStringLiteral(" (written back %1)").arg(number);
-        const QString candidate = file.absolutePath() + QLatin1Char('/') + stem + label + extension;
-        if (renameWithoutReplacing(copy, candidate)) {
-            AtomicFileWriter::syncDirectory(file.absolutePath());
-            return candidate;
-        }
-    }
+    const QString placed = FreeSiblingName::first(
+        [&](int number) {
+            const QString label =
+                number == 1 ? QStringLiteral(" (written back)") : QStringLiteral(" (written back %1)").arg(number);
+            return file.absolutePath() + QLatin1Char('/') + stem + label + extension;
+        },
+        [&](const QString& candidate) { return renameWithoutReplacing(copy, candidate); });
+    AtomicFileWriter::syncDirectory(file.absolutePath());
+    return placed;
 }
 
 bool DatabaseWorker::renameWithoutReplacing(const QString& from, const QString& to)

@@ -2,6 +2,7 @@
 
 #include "infrastructure/storage/app_storage_exception.h"
 #include "infrastructure/storage/atomic_file_writer.h"
+#include "infrastructure/storage/free_sibling_name.h"
 #include "infrastructure/storage/posix_path.h"
 #include "infrastructure/storage/storage_log.h"
 
@@ -123,11 +124,11 @@ void LibraryArtifactTransfer::makeDirectory(const QString& path)
 
 QString LibraryArtifactTransfer::unusedSibling(const QString& path, const QString& suffix)
 {
-    QString candidate = path + suffix;
-    for (int counter = 2; entryExists(candidate); ++counter) {
-        candidate = path + suffix + QLatin1Char('-') + QString::number(counter);
-    }
-    return candidate;
+    return FreeSiblingName::first(
+        [&](int number) {
+            return number == 1 ? path + suffix : path + suffix + QLatin1Char('-') + QString::number(number);
+        },
+        [](const QString& candidate) { return !entryExists(candidate); });
 }
 
 void LibraryArtifactTransfer::moveEntry(const QString& source, const QString& target) const
