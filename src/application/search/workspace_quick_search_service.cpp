@@ -332,22 +332,13 @@ void WorkspaceQuickSearchService::trackComposerTextEdit(const EditedText& text, 
         trackedComposerText_ = text;
         return;
     }
-    const std::vector<SearchTextEditDelta> deltas =
-        edits ? *edits : SearchMatchEditCarry::editsBetween(trackedComposerText_.toString(), text.toString());
-    if (deltas.empty()) {
+    std::optional<std::vector<WorkspaceQuickSearchEntryMatch>> carried =
+        SearchMatchEditCarry::carryMatches(*entry, trackedComposerText_, text, edits);
+    if (!carried) {
         trackedComposerText_ = text;
         return;
     }
-    std::vector<WorkspaceQuickSearchEntryMatch> carried;
-    carried.reserve(entry->size());
-    for (const WorkspaceQuickSearchEntryMatch& match : *entry) {
-        const std::optional<CarriedSearchMatch> moved =
-            SearchMatchEditCarry::carryThrough(deltas, {match.start, match.end}, match.isModified);
-        if (moved) {
-            carried.push_back({moved->range.start, moved->range.end, 0, moved->isModified});
-        }
-    }
-    replaceComposerEntryMatches(text, conversationId, std::move(carried));
+    replaceComposerEntryMatches(text, conversationId, std::move(*carried));
 }
 
 void WorkspaceQuickSearchService::appendComposerMatchesForLoadedDialog(const QString& text,

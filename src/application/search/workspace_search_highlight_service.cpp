@@ -282,22 +282,13 @@ void WorkspaceSearchHighlightService::trackComposerTextEdit(
         }
         return;
     }
-    const std::vector<SearchTextEditDelta> deltas =
-        edits ? *edits : SearchMatchEditCarry::editsBetween(trackedComposerText_.toString(), text.toString());
-    if (deltas.empty()) {
+    std::optional<std::vector<WorkspaceSearchHighlightEntryMatch>> carried =
+        SearchMatchEditCarry::carryMatches(entry->matches, trackedComposerText_, text, edits);
+    if (!carried) {
         trackedComposerText_ = text;
         return;
     }
-    std::vector<WorkspaceSearchHighlightEntryMatch> carried;
-    carried.reserve(entry->matches.size());
-    for (const WorkspaceSearchHighlightEntryMatch& match : entry->matches) {
-        const std::optional<CarriedSearchMatch> moved =
-            SearchMatchEditCarry::carryThrough(deltas, {match.start, match.end}, match.isModified);
-        if (moved) {
-            carried.push_back({moved->range.start, moved->range.end, moved->isModified});
-        }
-    }
-    replaceComposerEntry(text, conversationId, std::move(carried));
+    replaceComposerEntry(text, conversationId, std::move(*carried));
     emit changed();
 }
 
