@@ -3,6 +3,7 @@
 #include "application/services/search/workspace_search_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/least_recently_used.h"
 
 #include <algorithm>
 
@@ -154,19 +155,8 @@ void SearchResultPreviewWindow::accept(const std::vector<int>& batch, const std:
 
 void SearchResultPreviewWindow::keepWithinCapacity()
 {
-    if (held_.size() <= kCapacity) {
-        return;
-    }
-    // Down to three quarters, so the next screens do not each evict again.
-    std::vector<std::pair<quint64, int>> byAge;
-    byAge.reserve(std::size_t(held_.size()));
-    for (auto it = held_.cbegin(); it != held_.cend(); ++it) {
-        byAge.emplace_back(it->wanted, it.key());
-    }
-    const std::size_t drop = byAge.size() - std::size_t(kCapacity) * 3 / 4;
-    std::nth_element(byAge.begin(), byAge.begin() + std::ptrdiff_t(drop), byAge.end());
-    for (std::size_t i = 0; i < drop; ++i) {
-        const int index = byAge[i].second;
+    for (const int index :
+         LeastRecentlyUsed::overflow(held_, kCapacity, [](const Held& held) { return held.wanted; })) {
         held_.remove(index);
         heldByKey_.remove((*results_)[std::size_t(index)].stableKey());
     }

@@ -4,11 +4,18 @@
 #include "application/search/search_result_preview_window.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/search/workspace_search_service.h"
+#include "core/utils/least_recently_used.h"
 #include "core/utils/search_text_edit_delta.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/workspace_search_matcher.h"
 
 namespace quillory {
+namespace {
+
+// A title and a preview for each hit the result list's preview window may hold.
+constexpr int kHitEntryCapacity = 2 * SearchResultPreviewWindow::kCapacity;
+
+} // namespace
 
 WorkspaceSearchHighlightService::WorkspaceSearchHighlightService(WorkspaceSearchService* search,
                                                                  WorkspaceQuickSearchService* quickSearch,
@@ -210,7 +217,10 @@ WorkspaceSearchHighlightService::entryMatches(const QString& entryId, const Edit
         state = lookUp(resultEntries_);
     }
     if (state == nullptr) {
-        state = lookUp(hitEntries_);
+        if (const auto hit = hitEntries_.find(entryId); hit != hitEntries_.end()) {
+            hit->drawn = ++hitDrawCount_;
+            state = &hit->entry;
+        }
     }
     if (state != nullptr && state->text == text) {
         return state->matches;
@@ -221,7 +231,7 @@ WorkspaceSearchHighlightService::entryMatches(const QString& entryId, const Edit
         if (const QString* marked = previews_->markedPreviewOf(entryId.mid(previewPrefix.size()))) {
             EntryState entry = markedEntry(*marked);
             if (entry.text == text) {
-                return hitEntries_.insert(entryId, std::move(entry))->matches;
+                return keepHitEntry(entryId, std::move(entry));
             }
         }
     }
@@ -230,9 +240,21 @@ WorkspaceSearchHighlightService::entryMatches(const QString& entryId, const Edit
     std::vector<WorkspaceSearchHighlightEntryMatch> matches = buildEntryMatches(text.toString());
     static const QString titlePrefix = dialogResultTitleEntryId(QString());
     if (entryId.startsWith(titlePrefix)) {
-        hitEntries_.insert(entryId, {text, matches});
+        return keepHitEntry(entryId, {text, std::move(matches)});
     }
     return matches;
+}
+
+const std::vector<WorkspaceSearchHighlightEntryMatch>&
+WorkspaceSearchHighlightService::keepHitEntry(const QString& entryId, EntryState entry) const
+{
+    hitEntries_.insert(entryId, {std::move(entry), ++hitDrawCount_});
+    for (const QString& drawnLongAgo :
+         LeastRecentlyUsed::overflow(hitEntries_, kHitEntryCapacity, [](const HitEntry& hit) { return hit.drawn; })) {
+        hitEntries_.remove(drawnLongAgo);
+    }
+    // Just drawn, it is the most recent and stays.
+    return hitEntries_.constFind(entryId)->entry.matches;
 }
 
 // --- The pane ---

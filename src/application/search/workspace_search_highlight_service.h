@@ -61,6 +61,9 @@ public:
     void setResultPreviews(const SearchResultPreviewWindow* previews) { previews_ = previews; }
     // Entries are built for the current query and results.
     bool isSettled() const { return snapshot_.has_value(); }
+    // The hits' entries held (at most a title and a preview for each hit the result list's preview
+    // window may hold, the most recently drawn), for tests.
+    int heldHitEntryCount() const { return int(hitEntries_.size()); }
 
     void updateWorkspaceScope(const WorkspaceSearchHighlightWorkspaceScope& scope);
     // The pane went away; nothing is announced.
@@ -102,6 +105,11 @@ private:
         std::vector<WorkspaceSearchHighlightEntryMatch> matches;
     };
     using Entries = QHash<QString, EntryState>;
+    struct HitEntry {
+        EntryState entry;
+        // When its tile last drew it; the least recent go first once there are too many.
+        quint64 drawn = 0;
+    };
 
     QueryKey currentQueryKey() const;
     bool canHighlight() const;
@@ -109,6 +117,8 @@ private:
     void handleQuickSearchChanged();
     void clearAllEntries();
     std::vector<WorkspaceSearchHighlightEntryMatch> buildEntryMatches(const QString& text) const;
+    // Keeps a hit's entry for the next time its tile is drawn; answers its matches.
+    const std::vector<WorkspaceSearchHighlightEntryMatch>& keepHitEntry(const QString& entryId, EntryState entry) const;
     // A marked excerpt's text and the ranges its marks give (or, without marks, its matches).
     EntryState markedEntry(const QString& marked) const;
     void rebuildResultEntries();
@@ -122,7 +132,8 @@ private:
     WorkspaceSearchHighlightWorkspaceScope workspaceScope_;
     Entries resultEntries_;
     // Hits' entries, made as tiles ask for them.
-    mutable Entries hitEntries_;
+    mutable QHash<QString, HitEntry> hitEntries_;
+    mutable quint64 hitDrawCount_ = 0;
     Entries workspaceEntries_;
     const SearchResultPreviewWindow* previews_ = nullptr;
     EditedText trackedComposerText_;

@@ -114,6 +114,21 @@ TEST_F(WorkspaceSearchHighlightServiceTest, APreviewReadFromTheIndexIsHighlighte
     highlights.setResultPreviews(nullptr);
 }
 
+// Scrolling through a search of many thousands of hits keeps the entries of the tiles drawn last,
+// as many as the preview window keeps previews for, not an entry for every tile ever drawn.
+TEST_F(WorkspaceSearchHighlightServiceTest, TheHitsEntriesStayBoundedAsTheListIsScrolled)
+{
+    search("deploy");
+    const int bound = 2 * SearchResultPreviewWindow::kCapacity;
+    for (int hit = 0; hit < 2 * bound; ++hit) {
+        const QString entryId =
+            WorkspaceSearchHighlightService::dialogResultTitleEntryId(QStringLiteral("dialog:d%1").arg(hit));
+        ASSERT_EQ(highlights.entryMatches(entryId, QString("deploy plan")), (Matches{{0, 6, false}})) << hit;
+        ASSERT_LE(highlights.heldHitEntryCount(), bound) << hit;
+    }
+    EXPECT_GE(highlights.heldHitEntryCount(), bound / 2);
+}
+
 TEST_F(WorkspaceSearchHighlightServiceTest, ANewQueryClearsAtOnceAndTheNewResultsBringThemBack)
 {
     search("deploy");
