@@ -16,13 +16,13 @@ SearchTileRow SidebarSearchResultTiles::dialogTileRow(const WorkspaceSearchDialo
             .activity = data.summary != nullptr};
 }
 
-SearchTile SidebarSearchResultTiles::dialogTile(const WorkspaceSearchDialogTileData& data, const QString& markedPreview,
-                                                bool previewPending, bool showProjectName, bool showPriorityBadges)
+SearchTile SidebarSearchResultTiles::dialogTile(const WorkspaceSearchDialogTileData& data, const QString* markedPreview,
+                                                bool showProjectName, bool showPriorityBadges)
 {
     SearchTile tile{
         .title = data.title(),
-        .preview = WorkspaceEntryHighlights::stripMarks(markedPreview),
-        .previewPending = previewPending,
+        .preview = markedPreview != nullptr ? WorkspaceEntryHighlights::stripMarks(*markedPreview) : QString(),
+        .previewPending = markedPreview == nullptr,
         .status = data.status(),
         .pinned = data.pinned(),
     };

@@ -16,10 +16,9 @@ public:
 
     static inline const QString insertLabel = QStringLiteral("Insert");
 
-    // `markedPreview` is the hit's preview with the index's marks, `previewPending` whether it is
-    // still being read.
-    static SearchTile dialogTile(const WorkspaceSearchDialogTileData& data, const QString& markedPreview,
-                                 bool previewPending, bool showProjectName, bool showPriorityBadges);
+    // `markedPreview` is the hit's preview with the index's marks, null while it is being read.
+    static SearchTile dialogTile(const WorkspaceSearchDialogTileData& data, const QString* markedPreview,
+                                 bool showProjectName, bool showPriorityBadges);
     // What the title row of a hit's tile holds.
     static SearchTileRow dialogTileRow(const WorkspaceSearchDialogTileData& data, bool showProjectName);
 

@@ -53,9 +53,7 @@ SearchTile SidebarSearchResultsDelegate::tileAt(const QModelIndex& index) const
     if (entry == nullptr || entry->kind != EntryKind::dialog) {
         return {};
     }
-    SearchTile tile = SidebarSearchResultTiles::dialogTile(*entry->tile, model.markedPreviewAt(index.row()),
-                                                           model.isPreviewPendingAt(index.row()),
-                                                           extents_.showProjectName(), extents_.showPriorityBadges());
+    SearchTile tile = extents_.hitTile(index.row());
     const QString key = entry->tile->result().stableKey();
     tile.titleHighlights = highlightsOf(WorkspaceSearchHighlightService::dialogResultTitleEntryId(key), tile.title);
     tile.previewHighlights =

@@ -68,8 +68,13 @@ int SidebarSearchResultsExtents::gapAfter(int row) const
 
 SearchTile SidebarSearchResultsExtents::hitTile(int row) const
 {
-    return SidebarSearchResultTiles::dialogTile(*model_.entryAt(row)->tile, model_.markedPreviewAt(row),
-                                                model_.isPreviewPendingAt(row), showProjectName_, showPriorityBadges_);
+    return hitTile(*model_.entryAt(row)->tile, model_.previewAt(row));
+}
+
+SearchTile SidebarSearchResultsExtents::hitTile(const WorkspaceSearchDialogTileData& data,
+                                                const QString* markedPreview) const
+{
+    return SidebarSearchResultTiles::dialogTile(data, markedPreview, showProjectName_, showPriorityBadges_);
 }
 
 LazyRowExtents::Start SidebarSearchResultsExtents::startRow(int row) const
@@ -92,10 +97,11 @@ int SidebarSearchResultsExtents::measureRow(int row) const
         listRow.kind == SidebarSearchResultsRow::Kind::entry ? model_.entryAt(row) : nullptr;
     if (entry != nullptr && entry->kind == WorkspaceSearchResultsEntry::Kind::dialog) {
         // A tile waiting for its preview lays nothing out: its two preview lines are kept free.
-        if (model_.previewAt(row) == nullptr) {
+        const QString* preview = model_.previewAt(row);
+        if (preview == nullptr) {
             return tilePainter_->pendingExtent(SidebarSearchResultTiles::dialogTileRow(*entry->tile, showProjectName_));
         }
-        return tilePainter_->extent(hitTile(row), rowWidth_);
+        return tilePainter_->extent(hitTile(*entry->tile, preview), rowWidth_);
     }
     switch (listRow.kind) {
     case SidebarSearchResultsRow::Kind::tasksHeader:

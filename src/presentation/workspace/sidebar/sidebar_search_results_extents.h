@@ -10,6 +10,7 @@
 namespace quillory {
 
 class SidebarSearchResultsModel;
+struct WorkspaceSearchDialogTileData;
 
 // The height of every row of the sidebar's result list, from the row's texts and the fixed layouts
 // of the headers, tiles and separators: a row is its content followed by its gap, and the list is
@@ -37,12 +38,13 @@ public:
     int rowCount() const override;
     int gapAfter(int row) const override;
     int headerExtent() const;
+    // The tile of a hit's row, its texts without their highlights: what is measured and painted.
+    SearchTile hitTile(int row) const;
 
 private:
     Start startRow(int row) const override;
     int measureRow(int row) const override;
-    // The tile of a hit's row as far as its height goes (its texts, not its highlights).
-    SearchTile hitTile(int row) const;
+    SearchTile hitTile(const WorkspaceSearchDialogTileData& data, const QString* markedPreview) const;
     void updateTypicalTileExtent();
 
     const SidebarSearchResultsModel& model_;
