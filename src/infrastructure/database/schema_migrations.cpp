@@ -21,9 +21,9 @@
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 
-#include <algorithm>
 #include <vector>
 
 namespace quillory {
@@ -83,12 +83,23 @@ void SchemaMigrations::upgrade(SqliteConnection& connection, int fromVersion, in
 
 QStringList SchemaMigrations::missingTables(SqliteConnection& connection, int storedVersion)
 {
+    QSet<QString> present;
+    connection.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {},
+                          [&present](const SqliteStatement& row) {
+                              const SqlValue name = row.column(0);
+                              if (const QString* text = std::get_if<QString>(&name)) {
+                                  present.insert(*text);
+                              }
+                          });
+    QSet<const TableSpec*> stillToCome;
+    for (const StepTable& entry : stepTables()) {
+        if (entry.step > storedVersion) {
+            stillToCome.insert(entry.table);
+        }
+    }
     QStringList missing;
     for (const TableSpec* table : AppSchema::allSchemaEntities()) {
-        const bool stillToCome = std::any_of(stepTables().begin(), stepTables().end(), [&](const StepTable& entry) {
-            return entry.table == table && entry.step > storedVersion;
-        });
-        if (!stillToCome && !AppSchema::tableExists(connection, table->sqlName())) {
+        if (!stillToCome.contains(table) && !present.contains(table->sqlName())) {
             missing << table->sqlName();
         }
     }
