@@ -7,8 +7,8 @@
 //   BM_FirstPullApply        LocalSyncPullService::pullChanges into an empty library: every change
 //                            in a transaction of its own on the database worker (the snapshot
 //                            applier's decisions, the rows, the task's summary, the prompt's
-//                            full-text row, the sync metadata and the cursor), awaited on the GUI
-//                            thread. Counters (bench::GuiStallProbe): guiLongestStallMs, the
+//                            full-text row, the sync metadata and the cursor), a page reaching
+//                            the worker in runs of changes, two at a time. Counters (bench::GuiStallProbe): guiLongestStallMs, the
 //                            longest time the GUI thread's event loop did not turn during the pass
 //                            by the wall clock (a precise 1 ms timer ticks on it; the stretch after
 //                            the last tick counts); guiLongestBusyMs, the most CPU time the GUI

@@ -84,36 +84,74 @@ void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobComplet
     });
 }
 
+QSet<QString> DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteConnection& connection)
+{
+    if (const std::exception_ptr moved = jobWorker_->movedFileFailure()) {
+        std::rethrow_exception(moved);
+    }
+    WriteContext context(connection);
+    connection.inTransaction([&] { work(context); });
+    QSet<QString> changed = widener_.widen(context.changes());
+    if (holdingAnnouncements_) {
+        // Announced with the other held writes' changes once the hold goes.
+        heldChanges_.unite(changed);
+        return {};
+    }
+    if (!changed.isEmpty()) {
+        workerListeners_.notify(changed);
+    }
+    return changed;
+}
+
 void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
 {
     auto changed = std::make_shared<QSet<QString>>();
     // The worker runs its jobs before this object finishes destruction, so `this` is alive there.
+    enqueue([this, changed,
+             work = std::move(work)](SqliteConnection& connection) { *changed = commitOnWorker(work, connection); },
+            announcingThen(changed, std::move(done)));
+}
+
+void DatabaseConnection::enqueueWriteRun(WriteRun run, JobCompletion done)
+{
+    auto changed = std::make_shared<QSet<QString>>();
     enqueue(
-        [this, changed, work = std::move(work)](SqliteConnection& connection) {
-            if (const std::exception_ptr moved = jobWorker_->movedFileFailure()) {
-                std::rethrow_exception(moved);
-            }
-            WriteContext context(connection);
-            connection.inTransaction([&] { work(context); });
-            *changed = widener_.widen(context.changes());
-            if (holdingAnnouncements_) {
-                // Announced with the other held writes' changes once the hold goes.
-                heldChanges_.unite(*changed);
-                changed->clear();
-            } else if (!changed->isEmpty()) {
-                workerListeners_.notify(*changed);
+        [this, changed, run = std::move(run)](SqliteConnection& connection) {
+            for (std::size_t index = 0; index < run.count; ++index) {
+                if (run.chain && run.chain->broken) {
+                    run.stopped(std::make_exception_ptr(StateError(QStringLiteral("A write before this run failed."))));
+                    return;
+                }
+                try {
+                    changed->unite(
+                        commitOnWorker([&](WriteContext& context) { run.write(context, index); }, connection));
+                } catch (...) {
+                    if (run.chain) {
+                        run.chain->broken = true;
+                    }
+                    run.stopped(std::current_exception());
+                    return;
+                }
+                run.committed();
             }
         },
-        // The announcement rides with the completion: one hand-over to the main thread per write
-        // (each wakes it), and watchers still hear of the change before its writer resumes.
-        [self = QPointer<DatabaseConnection>(this), changed, done = std::move(done)](std::exception_ptr failure) {
-            if (self && !changed->isEmpty()) {
-                emit self->tablesChanged(*changed);
-            }
-            if (done) {
-                done(failure);
-            }
-        });
+        announcingThen(changed, std::move(done)));
+}
+
+DatabaseConnection::JobCompletion DatabaseConnection::announcingThen(std::shared_ptr<QSet<QString>> changed,
+                                                                     JobCompletion done)
+{
+    // The announcement rides with the completion: one hand-over to the main thread per job (each
+    // wakes it), and watchers still hear of the change before its writer resumes.
+    return [self = QPointer<DatabaseConnection>(this), changed = std::move(changed),
+            done = std::move(done)](std::exception_ptr failure) {
+        if (self && !changed->isEmpty()) {
+            emit self->tablesChanged(*changed);
+        }
+        if (done) {
+            done(failure);
+        }
+    };
 }
 
 DatabaseConnection::AnnouncementHold::AnnouncementHold(DatabaseConnection& connection)

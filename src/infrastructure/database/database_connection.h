@@ -20,10 +20,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
 class DatabaseWorker;
+
+// What a run of writes came to: the values of the writes that committed, in the order they ran,
+// and the failure of the write that stopped the run (null when every one committed).
+template <class T> struct WriteRunOutcome {
+    std::vector<T> values;
+    std::exception_ptr failure;
+};
 
 // Where a library whose file went is written back: over whatever the path names now (the user
 // chose to), or beside a file found there, which is someone's and kept.
@@ -67,6 +75,22 @@ public:
     // Runs `work` as one transaction on the worker (rolled back when it throws), then announces
     // the tables it declared through its WriteContext.
     template <class T> QCoro::Task<T> write(std::function<T(WriteContext&)> work);
+
+    // Runs that stop together: once a write of one of them fails, the runs queued behind it write
+    // nothing (their outcome's failure is a StateError).
+    struct WriteRunChain {
+        std::atomic<bool> broken = false;
+    };
+
+    // `count` writes in one job on the worker, in order, `work(context, index)` each in a
+    // transaction of its own that is announced as write() announces it. The run stops at the first
+    // write that throws, which is rolled back; the writes before it stay committed. For work made
+    // of many small writes (a pulled page of changes): the main thread hands them over once and
+    // hears back once, and the worker goes from one write to the next without waiting on it.
+    // `chain` may be null. Throws only when the run cannot start (a closed connection).
+    template <class T>
+    QCoro::Task<WriteRunOutcome<T>> writeRun(std::size_t count, std::function<T(WriteContext&, std::size_t)> work,
+                                             std::shared_ptr<WriteRunChain> chain = {});
 
     // Folds the write-ahead log into the main file and truncates it.
     QCoro::Task<> checkpoint();
@@ -126,6 +150,21 @@ signals:
 
 private:
     void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
+    // On the worker: `work` as one transaction, its changes held or handed to the worker
+    // listeners; answers the tables to announce on the main thread.
+    QSet<QString> commitOnWorker(const WriteJob& work, SqliteConnection& connection);
+    // The untyped half of writeRun(): `write` makes the value of write `index`, `committed` keeps it
+    // once its transaction has committed, `stopped` receives the failure that ends the run early.
+    struct WriteRun {
+        std::size_t count = 0;
+        std::function<void(WriteContext&, std::size_t)> write;
+        std::function<void()> committed;
+        std::function<void(std::exception_ptr)> stopped;
+        std::shared_ptr<WriteRunChain> chain;
+    };
+    void enqueueWriteRun(WriteRun run, JobCompletion done);
+    // `done`, preceded on the main thread by tablesChanged() for what `changed` holds by then.
+    JobCompletion announcingThen(std::shared_ptr<QSet<QString>> changed, JobCompletion done);
     void releaseAnnouncements();
 
     const QString path_;
@@ -168,6 +207,31 @@ template <class T> QCoro::Task<T> DatabaseConnection::write(std::function<T(Writ
     });
     co_await finished;
     co_return result->take();
+}
+
+template <class T>
+QCoro::Task<WriteRunOutcome<T>> DatabaseConnection::writeRun(std::size_t count,
+                                                             std::function<T(WriteContext&, std::size_t)> work,
+                                                             std::shared_ptr<WriteRunChain> chain)
+{
+    auto outcome = std::make_shared<WriteRunOutcome<T>>();
+    // A write's value is kept only once its transaction has committed.
+    auto uncommitted = std::make_shared<std::optional<T>>();
+    outcome->values.reserve(count);
+    WriteRun run{.count = count,
+                 .write = [uncommitted, work = std::move(work)](
+                              WriteContext& context, std::size_t index) { uncommitted->emplace(work(context, index)); },
+                 .committed =
+                     [outcome, uncommitted] {
+                         outcome->values.push_back(std::move(**uncommitted));
+                         uncommitted->reset();
+                     },
+                 .stopped = [outcome](std::exception_ptr failure) { outcome->failure = std::move(failure); },
+                 .chain = std::move(chain)};
+    DatabaseJobAwaiter finished(
+        [this, run = std::move(run)](JobCompletion done) mutable { enqueueWriteRun(std::move(run), std::move(done)); });
+    co_await finished;
+    co_return std::move(*outcome);
 }
 
 } // namespace quillory

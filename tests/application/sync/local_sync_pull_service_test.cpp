@@ -183,29 +183,48 @@ TEST_F(LocalSyncPullServiceTest, InconsistentPagesFailBeforeAnythingOfThemIsWrit
 
 TEST_F(LocalSyncPullServiceTest, AChangeThatCannotBeAppliedStopsThePassRightAfterTheLastAppliedOne)
 {
-    Json broken{{"includeInNewPrompts", "yes"}};
-    transport.pages = {page({snippetChange(1, QStringLiteral("a")), snippetChange(2, QStringLiteral("bad"), broken),
-                             snippetChange(3, QStringLiteral("c"))},
-                            3, true)};
-    EXPECT_EQ(pullFailure(service),
-              QStringLiteral("sync pull snapshot field \"includeInNewPrompts\" must be a boolean."));
-    EXPECT_EQ(snippets(), 1);
-    EXPECT_EQ(state().lastAppliedCommitId, 1);
-    EXPECT_EQ(state().currentPullWatermarkCommitId, 3);
-    const QStringList logged = logLinesWith(QStringLiteral("sync pull could not apply change"));
-    ASSERT_EQ(logged.size(), 1);
-    for (const char* detail : {"\"commitId\":2", "\"entityType\":\"snippet\"", "\"entityId\":\"bad\""}) {
-        EXPECT_TRUE(logged[0].contains(QLatin1String(detail))) << detail;
+    // A page reaches the worker in runs, the next one queued while one is written: a failure stops
+    // the runs queued behind it too.
+    constexpr qint64 run = qint64(LocalSyncPullService::changesPerRun);
+    const struct {
+        qint64 changes;
+        qint64 broken;
+    } cases[] = {{3 * run, run / 2}, {3 * run, run + 1}, {3 * run, 3 * run}, {3, 2}};
+    for (const auto& [changes, broken] : cases) {
+        SCOPED_TRACE(broken);
+        seedState(SyncBootstrapState::initialSyncPending, QStringLiteral("g1"), 0);
+        const qint64 snippetsBefore = snippets();
+        std::vector<SyncPullChange> pageChanges;
+        for (qint64 commit = 1; commit <= changes; ++commit) {
+            const QString id = QStringLiteral("%1-%2-%3").arg(changes).arg(broken).arg(commit);
+            pageChanges.push_back(commit == broken ? snippetChange(commit, id, Json{{"includeInNewPrompts", "yes"}})
+                                                   : snippetChange(commit, id));
+        }
+        transport.pages = {page(std::move(pageChanges), changes, true)};
+        EXPECT_EQ(pullFailure(service),
+                  QStringLiteral("sync pull snapshot field \"includeInNewPrompts\" must be a boolean."));
+        EXPECT_EQ(snippets() - snippetsBefore, broken - 1);
+        EXPECT_EQ(state().lastAppliedCommitId, broken - 1);
+        EXPECT_EQ(state().currentPullWatermarkCommitId, changes);
+        const QStringList logged = logLinesWith(QStringLiteral("sync pull could not apply change"));
+        ASSERT_FALSE(logged.isEmpty());
+        for (const QString& detail :
+             {QStringLiteral("\"commitId\":%1,").arg(broken), QStringLiteral("\"entityType\":\"snippet\""),
+              QStringLiteral("\"entityId\":\"%1-%2-%2\"").arg(changes).arg(broken)}) {
+            EXPECT_TRUE(logged.back().contains(detail)) << detail.toStdString();
+        }
     }
+    EXPECT_EQ(logLinesWith(QStringLiteral("sync pull could not apply change")).size(), qsizetype(std::size(cases)));
 
     // The next pass starts with the failed change again.
+    const qint64 snippetsBefore = snippets();
     transport.pages = {page({snippetChange(2, QStringLiteral("b")), snippetChange(3, QStringLiteral("c"))}, 3),
                        page({}, 3)};
     const LocalSyncPullResult result = pull(service);
     EXPECT_EQ(transport.requests.back().afterCommitId, 1);
     EXPECT_EQ(result.changeCount, 2);
     EXPECT_EQ(result.lastAppliedCommitId, 3);
-    EXPECT_EQ(snippets(), 3);
+    EXPECT_EQ(snippets() - snippetsBefore, 2);
 }
 
 TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPassAtMostOncePerPaceAndOfAFailedPageWhatItApplied)

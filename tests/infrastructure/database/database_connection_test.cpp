@@ -153,6 +153,50 @@ TEST_F(DatabaseConnectionTest, ACommittedWriteAnnouncesItsTablesAndARolledBackOn
     EXPECT_EQ(announcements.at(0).at(0).value<QSet<QString>>(), QSet<QString>{QStringLiteral("others")});
 }
 
+TEST_F(DatabaseConnectionTest, ARunCommitsEachWriteOnItsOwnAndStopsAtTheFirstFailureWithTheRunsChainedBehindIt)
+{
+    auto database = open();
+    QSignalSpy announcements(database.get(), &DatabaseConnection::tablesChanged);
+    const auto inserting = [](qint64 firstId, qint64 failingId) {
+        return [firstId, failingId](WriteContext& context, std::size_t index) {
+            const qint64 id = firstId + qint64(index);
+            context.connection().execute(QStringLiteral("INSERT INTO others (id) VALUES (?);"), {id});
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+            if (id == failingId) {
+                throw StateError(QStringLiteral("No room for %1.").arg(id));
+            }
+            return id * 10;
+        };
+    };
+    auto chain = std::make_shared<DatabaseConnection::WriteRunChain>();
+    // Both queued before either runs: the second waits on the worker behind the first.
+    QCoro::Task<WriteRunOutcome<qint64>> first = database->writeRun<qint64>(5, inserting(1, 4), chain);
+    QCoro::Task<WriteRunOutcome<qint64>> behind = database->writeRun<qint64>(2, inserting(100, 0), chain);
+
+    const WriteRunOutcome<qint64> stoppedAtFour = runToCompletion(std::move(first));
+    EXPECT_EQ(stoppedAtFour.values, (std::vector<qint64>{10, 20, 30}));
+    ASSERT_TRUE(stoppedAtFour.failure);
+    try {
+        std::rethrow_exception(stoppedAtFour.failure);
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("No room for 4."));
+    }
+    const WriteRunOutcome<qint64> chainedBehind = runToCompletion(std::move(behind));
+    EXPECT_TRUE(chainedBehind.values.empty());
+    EXPECT_TRUE(chainedBehind.failure);
+    // The three before the failing write stay, the failing one and everything after it are not there.
+    EXPECT_EQ(otherCount(*database), 3);
+    // One announcement for the run's committed writes; none for the run that wrote nothing.
+    ASSERT_EQ(announcements.count(), 1);
+    EXPECT_EQ(announcements.at(0).at(0).value<QSet<QString>>(), QSet<QString>{QStringLiteral("others")});
+
+    // A run of its own goes to its end.
+    const WriteRunOutcome<qint64> whole = runToCompletion(database->writeRun<qint64>(2, inserting(6, 0)));
+    EXPECT_EQ(whole.values, (std::vector<qint64>{60, 70}));
+    EXPECT_FALSE(whole.failure);
+    EXPECT_EQ(otherCount(*database), 5);
+}
+
 TEST_F(DatabaseConnectionTest, ANestedTransactionRollsBackOnlyItsOwnWork)
 {
     auto database = open();

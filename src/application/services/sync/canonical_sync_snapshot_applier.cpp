@@ -54,38 +54,74 @@ CanonicalSyncSnapshotApplier::CanonicalSyncSnapshotApplier(AppDatabase& database
 {
 }
 
-QCoro::Task<SyncPullApplyDisposition>
-CanonicalSyncSnapshotApplier::applyChange(QString accountId, SyncPullChange change, QString deviceId,
-                                          QString deviceDisplayName,
-                                          std::function<void(WriteContext&)> alsoInTransaction)
+QCoro::Task<SyncPullApplyDisposition> CanonicalSyncSnapshotApplier::applyChange(QString accountId,
+                                                                                SyncPullChange change, QString deviceId,
+                                                                                QString deviceDisplayName,
+                                                                                AlsoInTransaction alsoInTransaction)
 {
-    auto warnings = std::make_shared<std::vector<SyncPullWarning>>();
-    QCoro::Task<SyncPullApplyDisposition> write = database_.write<SyncPullApplyDisposition>(
-        [this, accountId, change = std::move(change), deviceId, deviceDisplayName, warnings,
-         alsoInTransaction = std::move(alsoInTransaction)](WriteContext& context) {
-            const Call call{.accountId = accountId,
-                            .deviceId = deviceId,
-                            .deviceDisplayName = deviceDisplayName,
-                            .onPurged = {},
-                            .warnings = warnings.get()};
-            const SyncPullApplyDisposition disposition = applyChangeInCurrentTransaction(context, change, call);
-            if (change.deletedAt && change.entityType && SyncPullChangeState::isRootType(*change.entityType) &&
-                change.entityId != AppSchema::defaultProjectId) {
-                barriers_.deleteForDeletionRootInCurrentTransaction(context, accountId, change.entityId,
-                                                                    *change.entityType);
-            }
-            if (alsoInTransaction) {
-                alsoInTransaction(context);
-            }
-            return disposition;
-        });
-    const SyncPullApplyDisposition disposition = co_await std::move(write);
-    for (const SyncPullWarning& warning : *warnings) {
-        AppLogger::instance().warning(warning.message, kSyncCategory, warning.details);
+    std::vector<SyncPullChange> one;
+    one.push_back(std::move(change));
+    QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>> run =
+        applyRun(std::move(accountId), std::move(one), std::move(deviceId), std::move(deviceDisplayName),
+                 std::move(alsoInTransaction));
+    const WriteRunOutcome<SyncPullApplyDisposition> outcome = co_await std::move(run);
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
     }
-    QCoro::Task<void> cleanup = purge_.cleanupAttachmentFiles();
-    co_await std::move(cleanup);
-    co_return disposition;
+    co_return outcome.values.front();
+}
+
+QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>>
+CanonicalSyncSnapshotApplier::applyRun(QString accountId, std::vector<SyncPullChange> changes, QString deviceId,
+                                       QString deviceDisplayName, AlsoInTransaction alsoInTransaction,
+                                       std::shared_ptr<DatabaseConnection::WriteRunChain> chain)
+{
+    const std::size_t count = changes.size();
+    QCoro::Task<WriteRunOutcome<AppliedChange>> run = database_.connection().writeRun<AppliedChange>(
+        count,
+        [this, accountId, changes = std::move(changes), deviceId, deviceDisplayName,
+         alsoInTransaction = std::move(alsoInTransaction)](WriteContext& context, std::size_t index) {
+            const SyncPullChange& change = changes[index];
+            AppliedChange applied = applyWithBarriers(context, change, accountId, deviceId, deviceDisplayName);
+            if (alsoInTransaction) {
+                alsoInTransaction(context, change);
+            }
+            return applied;
+        },
+        std::move(chain));
+    WriteRunOutcome<AppliedChange> outcome = co_await std::move(run);
+    WriteRunOutcome<SyncPullApplyDisposition> dispositions{.values = {}, .failure = outcome.failure};
+    dispositions.values.reserve(outcome.values.size());
+    for (const AppliedChange& applied : outcome.values) {
+        for (const SyncPullWarning& warning : applied.warnings) {
+            AppLogger::instance().warning(warning.message, kSyncCategory, warning.details);
+        }
+        dispositions.values.push_back(applied.disposition);
+    }
+    if (!outcome.values.empty()) {
+        QCoro::Task<void> cleanup = purge_.cleanupAttachmentFiles();
+        co_await std::move(cleanup);
+    }
+    co_return dispositions;
+}
+
+CanonicalSyncSnapshotApplier::AppliedChange
+CanonicalSyncSnapshotApplier::applyWithBarriers(WriteContext& context, const SyncPullChange& change,
+                                                const QString& accountId, const QString& deviceId,
+                                                const QString& deviceDisplayName) const
+{
+    AppliedChange applied;
+    const Call call{.accountId = accountId,
+                    .deviceId = deviceId,
+                    .deviceDisplayName = deviceDisplayName,
+                    .onPurged = {},
+                    .warnings = &applied.warnings};
+    applied.disposition = applyChangeInCurrentTransaction(context, change, call);
+    if (change.deletedAt && change.entityType && SyncPullChangeState::isRootType(*change.entityType) &&
+        change.entityId != AppSchema::defaultProjectId) {
+        barriers_.deleteForDeletionRootInCurrentTransaction(context, accountId, change.entityId, *change.entityType);
+    }
+    return applied;
 }
 
 SyncPullApplyDisposition CanonicalSyncSnapshotApplier::applyChangeInCurrentTransaction(WriteContext& context,

@@ -6,6 +6,7 @@
 #include "application/services/sync/sync_pull_delete_barrier_decisions.h"
 #include "application/services/sync/sync_pull_warning.h"
 #include "domain/models/local_delete_purge_result.h"
+#include "infrastructure/database/database_connection.h"
 #include "infrastructure/network/sync/sync_pull_change.h"
 #include "infrastructure/repositories/sync/acknowledged_delete_barrier_repository.h"
 #include "infrastructure/repositories/sync/entity_sync_meta_repository.h"
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -53,6 +55,9 @@ public:
     CanonicalSyncSnapshotApplier(AppDatabase& database, IdGenerator& ids, const Clock& clock,
                                  LocalDeletePurgeService& purge);
 
+    // What the pull writes after a change in the change's transaction (its cursor).
+    using AlsoInTransaction = std::function<void(WriteContext&, const SyncPullChange&)>;
+
     // The change in a transaction of its own on the database worker; `alsoInTransaction` runs
     // after it in the same transaction (the pull writes its cursor there). A remote delete of a
     // project, task or prompt also drops the barrier rows of that root. After the commit the
@@ -60,7 +65,16 @@ public:
     // whole change back. The applier must outlive the task.
     QCoro::Task<SyncPullApplyDisposition> applyChange(QString accountId, SyncPullChange change, QString deviceId,
                                                       QString deviceDisplayName,
-                                                      std::function<void(WriteContext&)> alsoInTransaction = {});
+                                                      AlsoInTransaction alsoInTransaction = {});
+
+    // The changes in order, each as applyChange() applies it, in one run on the database worker
+    // (DatabaseConnection::writeRun, on `chain` when given): the run stops at the first change
+    // that fails, which is rolled back, while the ones before it stay. Answers the dispositions of
+    // the committed changes and the failure; their warnings are logged and the files of purged
+    // attachments deleted once the run has ended. The applier must outlive the task.
+    QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>>
+    applyRun(QString accountId, std::vector<SyncPullChange> changes, QString deviceId, QString deviceDisplayName,
+             AlsoInTransaction alsoInTransaction = {}, std::shared_ptr<DatabaseConnection::WriteRunChain> chain = {});
 
     // Inside the caller's transaction. Throws FormatError for a snapshot field that breaks its rule.
     SyncPullApplyDisposition applyChangeInCurrentTransaction(WriteContext& context, const SyncPullChange& change,
@@ -78,6 +92,14 @@ public:
                                                                   const Call& call) const;
 
 private:
+    // A change applied in its transaction, with what to log once it has committed.
+    struct AppliedChange {
+        SyncPullApplyDisposition disposition = SyncPullApplyDisposition::applied;
+        std::vector<SyncPullWarning> warnings;
+    };
+    AppliedChange applyWithBarriers(WriteContext& context, const SyncPullChange& change, const QString& accountId,
+                                    const QString& deviceId, const QString& deviceDisplayName) const;
+
     SyncPullChangeState readState(SqliteConnection& connection, const SyncPullChange& change, SyncEntityType type,
                                   const Call& call) const;
     SyncPullApplyDisposition applySnapshot(WriteContext& context, const SyncPullChangeState& state,

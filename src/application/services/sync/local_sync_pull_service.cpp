@@ -11,6 +11,10 @@
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
 #include "infrastructure/network/sync/sync_pull_transport.h"
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
+
 namespace quillory {
 namespace {
 
@@ -97,30 +101,14 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         const qint64 watermark = page.nextCommitId;
         QCoro::Task<void> writeWatermark = syncState_.updateCursor(accountId, watermark, cursor);
         co_await std::move(writeWatermark);
-        for (SyncPullChange& change : page.changes) {
-            const qint64 commitId = change.commitId;
-            const ChangeIdentity identity{commitId, change.rawEntityType, change.entityId};
-            std::function<void(WriteContext&)> writeCursor = [this, accountId, watermark,
-                                                              commitId](WriteContext& context) {
-                syncState_.updateCursor(context, accountId, watermark, commitId);
-            };
-            SyncPullApplyDisposition disposition = SyncPullApplyDisposition::applied;
-            try {
-                QCoro::Task<SyncPullApplyDisposition> apply =
-                    // Handed over rather than copied: its snapshot is a document of its own.
-                    applier_.applyChange(accountId, std::move(change), deviceId, deviceDisplayName,
-                                         std::move(writeCursor));
-                disposition = co_await std::move(apply);
-            } catch (...) {
-                logFailedChange(identity, std::current_exception());
-                throw;
-            }
-            ++result.changeCount;
-            count(result, disposition);
-        }
+        const bool emptyPage = page.changes.empty();
+        const qint64 lastCommitId = emptyPage ? cursor : page.changes.back().commitId;
+        QCoro::Task<> apply =
+            applyPage(result, std::move(page.changes), accountId, watermark, deviceId, deviceDisplayName);
+        co_await std::move(apply);
         ++result.requestCount;
         ++result.pageCount;
-        if (page.changes.empty()) {
+        if (emptyPage) {
             break;
         }
         if (monotonic_() - lastAnnounced >= announcementPace) {
@@ -131,7 +119,7 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         }
         // A pass is never stopped while the feed keeps bringing changes: the budget is per page.
         started = monotonic_();
-        cursor = page.changes.back().commitId;
+        cursor = lastCommitId;
     }
 
     const qint64 pulledAt = clock_.nowMs();
@@ -147,6 +135,60 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
     announcements.reset();
     result.lastAppliedCommitId = cursor;
     co_return result;
+}
+
+QCoro::Task<> LocalSyncPullService::applyPage(LocalSyncPullResult& result, std::vector<SyncPullChange> changes,
+                                              QString accountId, qint64 watermark, QString deviceId,
+                                              QString deviceDisplayName)
+{
+    std::vector<ChangeIdentity> identities;
+    identities.reserve(changes.size());
+    for (const SyncPullChange& change : changes) {
+        identities.push_back({change.commitId, change.rawEntityType, change.entityId});
+    }
+    const CanonicalSyncSnapshotApplier::AlsoInTransaction writeCursor =
+        [this, accountId, watermark](WriteContext& context, const SyncPullChange& change) {
+            syncState_.updateCursor(context, accountId, watermark, change.commitId);
+        };
+    // Once a change fails, the run queued behind it writes nothing.
+    auto chain = std::make_shared<DatabaseConnection::WriteRunChain>();
+    struct Run {
+        std::size_t first = 0;
+        QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>> outcome;
+    };
+    std::deque<Run> running;
+    std::size_t queued = 0;
+    std::exception_ptr failure;
+    std::size_t failedAt = 0;
+    while (!running.empty() || (!failure && queued < changes.size())) {
+        while (!failure && running.size() < runsInFlight && queued < changes.size()) {
+            const std::size_t end = std::min(changes.size(), queued + changesPerRun);
+            // Handed over rather than copied: each snapshot is a document of its own.
+            std::vector<SyncPullChange> run(std::make_move_iterator(changes.begin() + std::ptrdiff_t(queued)),
+                                            std::make_move_iterator(changes.begin() + std::ptrdiff_t(end)));
+            running.push_back({queued, applier_.applyRun(accountId, std::move(run), deviceId, deviceDisplayName,
+                                                         writeCursor, chain)});
+            queued = end;
+        }
+        Run next = std::move(running.front());
+        running.pop_front();
+        const WriteRunOutcome<SyncPullApplyDisposition> outcome = co_await std::move(next.outcome);
+        if (failure) {
+            continue;
+        }
+        for (const SyncPullApplyDisposition disposition : outcome.values) {
+            ++result.changeCount;
+            count(result, disposition);
+        }
+        if (outcome.failure) {
+            failure = outcome.failure;
+            failedAt = next.first + outcome.values.size();
+        }
+    }
+    if (failure) {
+        logFailedChange(identities[failedAt], failure);
+        std::rethrow_exception(failure);
+    }
 }
 
 void LocalSyncPullService::validatePage(const SyncPullResponse& page, qint64 cursor)

@@ -7,7 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace quillory {
 
@@ -34,8 +36,11 @@ struct SyncPullSafeguards {
 // Each change runs in a transaction of its own on the database worker, together with the cursor
 // that names it, so the GUI thread never waits for a page and a pass cut short anywhere (a failed
 // change, a lost connection, a killed process) resumes right after the last change it applied. A
-// change the applier cannot apply fails the pass with nothing of it written, and is logged with
-// its commit id, entity type and id; the next pass meets it first again.
+// page reaches the worker as runs of changes (changesPerRun), two at a time: the worker goes from
+// one change to the next without waiting on the GUI thread, and what else the program asks of it
+// waits behind two runs at most. A change the applier cannot apply fails the pass with nothing of
+// it or after it written, and is logged with its commit id, entity type and id; the next pass
+// meets it first again.
 //
 // No answer of the server can take the library unseen: a page whose commits lie beyond the newest
 // commit the server reported is refused before anything of it is written, and a pass whose deletes
@@ -48,6 +53,9 @@ public:
     // How often at most the lists on screen hear of a pass's changes while it lasts: each page's
     // announcements are held until this long has passed since the last were made.
     static constexpr std::chrono::microseconds announcementPace = std::chrono::seconds(1);
+    // Changes handed to the worker at once, and runs queued there at once.
+    static constexpr std::size_t changesPerRun = 25;
+    static constexpr std::size_t runsInFlight = 2;
 
     using Safeguards = SyncPullSafeguards;
 
@@ -67,6 +75,10 @@ public:
 
 private:
     static void validatePage(const SyncPullResponse& page, qint64 cursor);
+    // Applies the page's changes with the page's watermark, counting them into `result`; throws
+    // the failure of the first change that could not be applied once every run has ended.
+    QCoro::Task<> applyPage(LocalSyncPullResult& result, std::vector<SyncPullChange> changes, QString accountId,
+                            qint64 watermark, QString deviceId, QString deviceDisplayName);
     QCoro::Task<> requireWithinNewestCommit(const SyncPullResponse& page, const QString& generationId);
     static void count(LocalSyncPullResult& result, SyncPullApplyDisposition disposition);
 
