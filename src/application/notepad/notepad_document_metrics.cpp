@@ -96,13 +96,6 @@ private:
     int widest_ = 0;
 };
 
-NotepadDocumentMetrics NotepadDocumentMetrics::fromText(const QString& text)
-{
-    Measurement measurement;
-    measurement.take(text);
-    return measurement.finish();
-}
-
 NotepadDocumentMetrics NotepadDocumentMetrics::fromText(const EditedText& text)
 {
     Measurement measurement;

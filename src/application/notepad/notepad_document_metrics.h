@@ -50,8 +50,7 @@ public:
     // The metrics of the empty text: one empty line.
     NotepadDocumentMetrics();
 
-    static NotepadDocumentMetrics fromText(const QString& text);
-    // The same, walking the text's stretches without putting it together.
+    // Walks the text's stretches without putting it together.
     static NotepadDocumentMetrics fromText(const EditedText& text);
 
     int textLength() const { return textLength_; }

@@ -15,12 +15,6 @@ NotepadEditorSession::NotepadEditorSession(QString conversationId, std::optional
 
 NotepadEditorSession::~NotepadEditorSession() = default;
 
-void NotepadEditorSession::updateEditorState(std::optional<QString> dialogId, const TextEditingValue& value)
-{
-    dialogId_ = std::move(dialogId);
-    composerController_->setValue(value);
-}
-
 void NotepadEditorSession::updateEditorState(std::optional<QString> dialogId, const ComposerTextController& composer)
 {
     dialogId_ = std::move(dialogId);

@@ -30,10 +30,9 @@ public:
     const std::optional<QString>& dialogId() const { return dialogId_; }
     const QList<DialogListItem>& dialogItems() const { return dialogItems_; }
 
-    // Takes the prompt and the value; the controller announces the value only when it differs.
-    void updateEditorState(std::optional<QString> dialogId, const TextEditingValue& value);
-    // The same from a composer: its text is shared and its pending edits copied, so keeping up with
-    // each keystroke costs the edits, not the text.
+    // Takes the prompt and the composer's value, which the controller announces only when it
+    // differs: the text is shared and its pending edits copied, so keeping up with each keystroke
+    // costs the edits, not the text.
     void updateEditorState(std::optional<QString> dialogId, const ComposerTextController& composer);
     // Keeps the list for the next switch to this task; tells nobody.
     void updateDialogItems(QList<DialogListItem> items) { dialogItems_ = std::move(items); }

@@ -1,5 +1,7 @@
 #include "application/services/editor/dialog_edit_history.h"
 
+#include "application/services/editor/composer_text_controller.h"
+
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
@@ -8,39 +10,40 @@ namespace quillory {
 namespace {
 
 // A composer over a history, the way the editor feeds it: every change goes in as the delta it
-// made, undo and redo apply the groups they hand back.
+// made, undo and redo replay the groups they hand back through the composer's replacement.
 class Typist {
 public:
     Typist(DialogEditHistory& history, testing::ManualClock& clock)
         : history_(history)
         , clock_(clock)
-        , value_(history.parkedValue())
     {
+        composer_.resetValue(history.parkedValue());
     }
 
-    const TextEditingValue& value() const { return value_; }
+    const TextEditingValue& value() const { return composer_.value(); }
 
     // One character per keystroke, caret at the end.
     void typeAt(qint64 atMs, const QString& characters, bool forcedBoundary = false)
     {
         clock_.setNowMs(atMs);
-        const QString text = value_.text + characters;
+        const QString text = composer_.text() + characters;
         change(TextEditingValue::withCaret(text, static_cast<int>(text.size())), forcedBoundary);
     }
 
     void change(const TextEditingValue& next, bool forcedBoundary = false)
     {
-        if (const std::optional<TextEditDelta> delta = TextEditDelta::between(value_, next)) {
-            history_.recordEdit(*delta, value_.text.isEmpty() && value_.composing.isCollapsed(), forcedBoundary,
+        const TextEditingValue& value = composer_.value();
+        if (const std::optional<TextEditDelta> delta = TextEditDelta::between(value, next)) {
+            history_.recordEdit(*delta, value.text.isEmpty() && value.composing.isCollapsed(), forcedBoundary,
                                 clock_.nowMs());
         }
-        value_ = next;
+        composer_.setValue(next);
     }
 
     void moveSelection(const TextSelection& selection)
     {
-        value_ = value_.withSelection(selection);
-        history_.syncSelection(selection, value_.composing);
+        composer_.setSelection(selection);
+        history_.syncSelection(selection, composer_.composing());
     }
 
     std::optional<TextEditingValue> undo()
@@ -50,10 +53,11 @@ public:
             return std::nullopt;
         }
         for (auto delta = group->deltas.crbegin(); delta != group->deltas.crend(); ++delta) {
-            value_ = delta->applyBackward(value_);
+            composer_.replaceText(delta->start, int(delta->insertedText.size()), delta->removedText,
+                                  delta->selectionBefore, delta->composingBefore);
         }
         history_.syncFromAppliedHistory();
-        return value_;
+        return composer_.value();
     }
 
     std::optional<TextEditingValue> redo()
@@ -63,16 +67,17 @@ public:
             return std::nullopt;
         }
         for (const TextEditDelta& delta : group->deltas) {
-            value_ = delta.applyForward(value_);
+            composer_.replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
+                                  delta.composingAfter);
         }
         history_.syncFromAppliedHistory();
-        return value_;
+        return composer_.value();
     }
 
 private:
     DialogEditHistory& history_;
     testing::ManualClock& clock_;
-    TextEditingValue value_;
+    ComposerTextController composer_;
 };
 
 QList<qsizetype> groupSizes(const DialogEditHistory& history)

@@ -1,9 +1,28 @@
 #include "application/services/editor/text_edit_delta.h"
 
+#include "application/services/editor/composer_text_controller.h"
+
 #include <gtest/gtest.h>
 
 namespace quillory {
 namespace {
+
+// The composer's value after the replacement `delta` makes, forward (redo) or backward (undo), as
+// the editor replays its history: the offsets are clamped, so a text changed by other means never
+// makes the replay fail.
+TextEditingValue replayed(const TextEditingValue& current, const TextEditDelta& delta, bool backward = false)
+{
+    ComposerTextController composer;
+    composer.resetValue(current);
+    if (backward) {
+        composer.replaceText(delta.start, int(delta.insertedText.size()), delta.removedText, delta.selectionBefore,
+                             delta.composingBefore);
+    } else {
+        composer.replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
+                             delta.composingAfter);
+    }
+    return composer.value();
+}
 
 struct BetweenCase {
     const char* name;
@@ -27,8 +46,8 @@ TEST_P(TextEditDeltaBetweenTest, KeepsOnlyTheChangedMiddleAndReplaysBothWays)
     EXPECT_EQ(delta->start, c.start);
     EXPECT_EQ(delta->removedText, c.removed);
     EXPECT_EQ(delta->insertedText, c.inserted);
-    EXPECT_EQ(delta->applyForward(oldValue), newValue);
-    EXPECT_EQ(delta->applyBackward(newValue), oldValue);
+    EXPECT_EQ(replayed(oldValue, *delta), newValue);
+    EXPECT_EQ(replayed(newValue, *delta, true), oldValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextEditDeltaBetweenTest,
@@ -58,7 +77,7 @@ TEST(TextEditDeltaTest, InvalidSelectionSurvivesClampingAndNegativeComposingBeco
     delta.selectionAfter = TextSelection{-1, -1, TextAffinity::upstream, false};
     delta.composingAfter = TextRange{-1, 2};
 
-    const TextEditingValue applied = delta.applyForward(TextEditingValue{});
+    const TextEditingValue applied = replayed(TextEditingValue{}, delta);
     EXPECT_EQ(applied.text, QStringLiteral("abc"));
     EXPECT_EQ(applied.selection, (TextSelection{-1, -1, TextAffinity::upstream, false}));
     EXPECT_EQ(applied.composing, TextRange::empty());
@@ -72,7 +91,7 @@ TEST(TextEditDeltaTest, ClampingKeepsAffinityAndDirection)
     delta.selectionAfter = TextSelection{9, 1, TextAffinity::upstream, true};
     delta.composingAfter = TextRange{1, 9};
 
-    const TextEditingValue applied = delta.applyForward(TextEditingValue{});
+    const TextEditingValue applied = replayed(TextEditingValue{}, delta);
     EXPECT_EQ(applied.selection, (TextSelection{2, 1, TextAffinity::upstream, true}));
     EXPECT_EQ(applied.composing, (TextRange{1, 2}));
 }

@@ -16,14 +16,22 @@ TEST(NotepadEditorSessionTest, KeepsTheTasksValueAndAnnouncesOnlyChanges)
     EXPECT_EQ(session.composerController().text(), QStringLiteral("draft"));
     EXPECT_TRUE(session.dialogItems().empty());
     QSignalSpy changed(&session.composerController(), &ComposerTextController::changed);
+    // The composer of the task on screen, which the session keeps up with.
+    ComposerTextController composer;
+    const auto composerHolds = [&composer](const TextEditingValue& value) -> const ComposerTextController& {
+        composer.setValue(value);
+        return composer;
+    };
 
-    session.updateEditorState(QStringLiteral("p2"), TextEditingValue::withCaret(QStringLiteral("draft"), 5));
+    session.updateEditorState(QStringLiteral("p2"),
+                              composerHolds(TextEditingValue::withCaret(QStringLiteral("draft"), 5)));
     EXPECT_EQ(session.dialogId(), QStringLiteral("p2"));
     EXPECT_EQ(changed.count(), 0) << "an equal value is not announced";
 
-    session.updateEditorState(QStringLiteral("p2"), TextEditingValue::withCaret(QStringLiteral("draft"), 2));
+    session.updateEditorState(QStringLiteral("p2"),
+                              composerHolds(TextEditingValue::withCaret(QStringLiteral("draft"), 2)));
     EXPECT_EQ(changed.count(), 1) << "a moved selection is a change";
-    session.updateEditorState(std::nullopt, TextEditingValue::withCaret(QStringLiteral("other"), 0));
+    session.updateEditorState(std::nullopt, composerHolds(TextEditingValue::withCaret(QStringLiteral("other"), 0)));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(session.dialogId().has_value());
 

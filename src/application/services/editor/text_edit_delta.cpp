@@ -4,22 +4,6 @@
 
 namespace quillory {
 
-namespace {
-
-TextEditingValue replaceClamped(const TextEditingValue& current, int start, const QString& replaced,
-                                const QString& replacement, const TextSelection& selection, const TextRange& composing)
-{
-    const int length = static_cast<int>(current.text.size());
-    const int from = std::clamp(start, 0, length);
-    const int to = std::clamp(from + static_cast<int>(replaced.size()), from, length);
-    QString text = current.text;
-    text.replace(from, to - from, replacement);
-    const int newLength = static_cast<int>(text.size());
-    return {std::move(text), selection.clampedTo(newLength), composing.clampedTo(newLength)};
-}
-
-} // namespace
-
 std::optional<TextEditDelta> TextEditDelta::between(const TextEditingValue& oldValue, const TextEditingValue& newValue)
 {
     if (oldValue == newValue) {
@@ -51,16 +35,6 @@ std::optional<TextEditDelta> TextEditDelta::between(const TextEditingValue& oldV
     delta.composingBefore = oldValue.composing;
     delta.composingAfter = newValue.composing;
     return delta;
-}
-
-TextEditingValue TextEditDelta::applyForward(const TextEditingValue& current) const
-{
-    return replaceClamped(current, start, removedText, insertedText, selectionAfter, composingAfter);
-}
-
-TextEditingValue TextEditDelta::applyBackward(const TextEditingValue& current) const
-{
-    return replaceClamped(current, start, insertedText, removedText, selectionBefore, composingBefore);
 }
 
 TextEditDelta TextEditDelta::copyWithTrailingState(const TextSelection& selection, const TextRange& composing) const

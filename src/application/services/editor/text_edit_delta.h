@@ -21,12 +21,6 @@ struct TextEditDelta {
     // selection or composing region alone gives a delta whose texts are both empty.
     static std::optional<TextEditDelta> between(const TextEditingValue& oldValue, const TextEditingValue& newValue);
 
-    // Redoes the change on `current`. Offsets are clamped, so a text changed by other means
-    // never makes the replay fail.
-    TextEditingValue applyForward(const TextEditingValue& current) const;
-    // Undoes the change on `current`, with the same clamping.
-    TextEditingValue applyBackward(const TextEditingValue& current) const;
-
     // This delta ending in `selection` and `composing`.
     TextEditDelta copyWithTrailingState(const TextSelection& selection, const TextRange& composing) const;
 

@@ -5,21 +5,9 @@
 #include <QEvent>
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 namespace quillory {
-namespace {
-
-QTextCursor cursorAt(const ComposerTextEditor& editor, int offset)
-{
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(std::clamp(offset, 0, editor.document()->characterCount() - 1));
-    return cursor;
-}
-
-} // namespace
-
 ComposerTextEditorViewController::ComposerTextEditorViewController(QObject* parent)
     : QObject(parent)
 {
@@ -64,26 +52,6 @@ void ComposerTextEditorViewController::revealRange(const TextRange& range)
     }
     pendingReveal_.reset();
     editor_->revealRange(range);
-}
-
-std::optional<QRect> ComposerTextEditorViewController::globalCaretRectForPosition(int offset) const
-{
-    ComposerTextEditor* editor = shownEditor();
-    if (editor == nullptr) {
-        return std::nullopt;
-    }
-    const QRect local = editor->cursorRect(cursorAt(*editor, offset));
-    QWidget* viewport = editor->viewport();
-    return QRect(viewport->mapToGlobal(local.topLeft()), viewport->mapToGlobal(local.bottomRight()));
-}
-
-std::optional<int> ComposerTextEditorViewController::textPositionForGlobalOffset(const QPoint& global) const
-{
-    ComposerTextEditor* editor = shownEditor();
-    if (editor == nullptr) {
-        return std::nullopt;
-    }
-    return editor->cursorForPosition(editor->viewport()->mapFromGlobal(global)).position();
 }
 
 std::optional<QRect> ComposerTextEditorViewController::editableGlobalRect() const

@@ -13,8 +13,8 @@
 namespace quillory {
 
 // The owner's handle on a composer editor that may come and go: it scrolls a text range into
-// view and maps between text offsets and screen (global) coordinates, which is how a line-number
-// gutter beside the editor finds its lines and how a click beside the text finds its offset.
+// view and tells where the text and its lines stand on the screen (global coordinates), which is
+// how a line-number gutter beside the editor finds its lines.
 // Without an attached editor, or while the attached one is not on screen, the queries answer
 // none and reveals are dropped; a reveal asked before the editor is shown runs once it is.
 class ComposerTextEditorViewController final : public QObject {
@@ -30,10 +30,6 @@ public:
 
     // Scrolls so that the range's start (clamped to the text) is visible.
     void revealRange(const TextRange& range);
-    // The caret rectangle in front of the offset (clamped to the text), in global coordinates.
-    std::optional<QRect> globalCaretRectForPosition(int offset) const;
-    // The text offset under the global point.
-    std::optional<int> textPositionForGlobalOffset(const QPoint& global) const;
     // The rectangle in which the text is laid out and edited, in global coordinates.
     std::optional<QRect> editableGlobalRect() const;
     // ComposerTextEditor::lineRowsAroundView() with the rows' tops in global coordinates.

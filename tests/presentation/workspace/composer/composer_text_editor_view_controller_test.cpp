@@ -37,12 +37,19 @@ struct Attached {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }
 
+    // The editor's caret rectangle in front of `offset`, in global coordinates.
+    QRect globalCaretRect(int offset) const
+    {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(offset);
+        return editor->cursorRect(cursor).translated(editor->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
     // The offset is on screen: its caret lies inside the editable rectangle.
     bool isRevealed(int offset) const
     {
-        const std::optional<QRect> caret = view.globalCaretRectForPosition(offset);
         const std::optional<QRect> editable = view.editableGlobalRect();
-        return caret && editable && editable->contains(caret->center());
+        return editable && editable->contains(globalCaretRect(offset).center());
     }
 
     ComposerTextController controller;
@@ -50,10 +57,12 @@ struct Attached {
     ComposerTextEditorViewController view;
 };
 
-TEST(ComposerTextEditorViewControllerTest, CaretRectanglesAndTextPositionsMapOntoEachOther)
+TEST(ComposerTextEditorViewControllerTest, TheTextAndItsLinesStandWhereTheEditorShowsThem)
 {
     const QString text = QStringLiteral("first line\nsecond\n\nfourth line here");
     Attached attached(text);
+    // Away from the screen's corner, so that global and local coordinates differ.
+    attached.editor->move(120, 240);
     attached.show();
 
     const std::optional<QRect> editable = attached.view.editableGlobalRect();
@@ -61,27 +70,30 @@ TEST(ComposerTextEditorViewControllerTest, CaretRectanglesAndTextPositionsMapOnt
     QWidget* viewport = attached.editor->viewport();
     EXPECT_EQ(*editable, QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()));
 
+    // Each line's first row stands on the screen where the editor shows the line's start, and the
+    // lines go down the screen.
+    const std::optional<std::vector<ComposerTextEditor::LineRow>> rows = attached.view.globalLineRowsAroundView();
+    ASSERT_TRUE(rows.has_value());
     struct Case {
         const char* name;
         int offset;
     };
-    for (const Case c : {Case{"text start", 0}, Case{"inside the first line", 5}, Case{"end of the first line", 10},
-                         Case{"start of the second line", 11}, Case{"the empty third line", 18},
-                         Case{"inside the last line", 25}, Case{"text end", int(text.size())}}) {
+    const Case lineStarts[] = {Case{"the first line", 0}, Case{"the second line", 11}, Case{"the empty third line", 18},
+                               Case{"the last line", 19}};
+    ASSERT_EQ(rows->size(), std::size(lineStarts));
+    for (std::size_t line = 0; line < rows->size(); ++line) {
+        const Case& c = lineStarts[line];
         SCOPED_TRACE(c.name);
-        const std::optional<QRect> caret = attached.view.globalCaretRectForPosition(c.offset);
-        ASSERT_TRUE(caret.has_value());
-        EXPECT_TRUE(editable->contains(caret->topLeft()));
-        // The point just right of the caret's middle is in front of the same character.
-        const QPoint probe(caret->left() + 1, caret->center().y());
-        EXPECT_EQ(attached.view.textPositionForGlobalOffset(probe), c.offset);
+        const ComposerTextEditor::LineRow& row = (*rows)[line];
+        const QRect caret = attached.globalCaretRect(c.offset);
+        EXPECT_EQ(row.lineIndex, int(line));
+        EXPECT_TRUE(editable->contains(caret.topLeft()));
+        EXPECT_NEAR(row.top, caret.top(), 1.0);
+        EXPECT_GE(row.top, 240);
+        if (line > 0) {
+            EXPECT_LT((*rows)[line - 1].top, row.top);
+        }
     }
-
-    // Lines go down the screen; offsets past either end stand at the ends.
-    EXPECT_LT(attached.view.globalCaretRectForPosition(0)->top(), attached.view.globalCaretRectForPosition(11)->top());
-    EXPECT_EQ(attached.view.globalCaretRectForPosition(-4), attached.view.globalCaretRectForPosition(0));
-    EXPECT_EQ(attached.view.globalCaretRectForPosition(500),
-              attached.view.globalCaretRectForPosition(int(text.size())));
 }
 
 TEST(ComposerTextEditorViewControllerTest, WithoutAnEditorOnScreenItAnswersNothingAndDropsReveals)
@@ -97,13 +109,13 @@ TEST(ComposerTextEditorViewControllerTest, WithoutAnEditorOnScreenItAnswersNothi
     EXPECT_EQ(attached.view.editor(), attached.editor.get());
 
     attached.editor->hide();
-    EXPECT_FALSE(attached.view.globalCaretRectForPosition(0).has_value());
+    EXPECT_FALSE(attached.view.editableGlobalRect().has_value());
+    EXPECT_FALSE(attached.view.globalLineRowsAroundView().has_value());
     attached.editor->show();
 
     attached.editor.reset();
     EXPECT_EQ(attached.view.editor(), nullptr);
-    EXPECT_FALSE(attached.view.globalCaretRectForPosition(0).has_value());
-    EXPECT_FALSE(attached.view.textPositionForGlobalOffset(QPoint(10, 10)).has_value());
+    EXPECT_FALSE(attached.view.globalLineRowsAroundView().has_value());
     EXPECT_FALSE(attached.view.editableGlobalRect().has_value());
     attached.view.revealRange(TextRange{0, 0});
 
