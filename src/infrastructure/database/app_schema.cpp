@@ -251,6 +251,10 @@ void AppSchema::applyConnectionPragmas(SqliteConnection& connection)
     // In WAL mode NORMAL loses no committed transaction on an application crash, only possibly the
     // last ones on a power loss, and saves a sync per commit.
     connection.executeScript(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    // SQLite's own 2 MB of pages is less than one large task's prompt list reads (about 10 MB for
+    // 2,000 prompts with their saved texts): every run of its watch, after each autosave among
+    // them, read the whole list from the file again, page by page. Pages are held only once read.
+    connection.executeScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(kPageCacheKiB));
 }
 
 void AppSchema::dropLegacyConversationStatusTriggers(SqliteConnection& connection)

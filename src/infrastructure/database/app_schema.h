@@ -57,6 +57,8 @@ public:
     static void createIndexes(SqliteConnection& connection);
     static void createSyncIndexes(SqliteConnection& connection);
     static void createFtsTables(SqliteConnection& connection);
+    // The connection's page cache, in KiB.
+    static constexpr int kPageCacheKiB = 16 * 1024;
     static void applyConnectionPragmas(SqliteConnection& connection);
     static void dropLegacyConversationStatusTriggers(SqliteConnection& connection);
     static void seedDefaultProject(SqliteConnection& connection, qint64 nowMs);

@@ -78,6 +78,7 @@ TEST_F(AppSchemaTest, NewFileGetsTheWholeSchemaAndTheDefaultProject)
     EXPECT_EQ(db.userVersion(), 16);
     EXPECT_EQ(db.queryScalar(QStringLiteral("PRAGMA journal_mode;")), SqlValue(QStringLiteral("wal")));
     EXPECT_EQ(db.queryScalar(QStringLiteral("PRAGMA foreign_keys;")), SqlValue(qint64{1}));
+    EXPECT_EQ(db.queryScalar(QStringLiteral("PRAGMA cache_size;")), SqlValue(qint64{-AppSchema::kPageCacheKiB}));
 
     const QStringList tables = textColumn(
         db,
