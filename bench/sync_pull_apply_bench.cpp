@@ -8,12 +8,13 @@
 //                            in a transaction of its own on the database worker (the snapshot
 //                            applier's decisions, the rows, the task's summary, the prompt's
 //                            full-text row, the sync metadata and the cursor), a page reaching
-//                            the worker in runs of changes, two at a time. Counters (bench::GuiStallProbe): guiLongestStallMs, the
-//                            longest time the GUI thread's event loop did not turn during the pass
-//                            by the wall clock (a precise 1 ms timer ticks on it; the stretch after
-//                            the last tick counts); guiLongestBusyMs, the most CPU time the GUI
-//                            thread spent within one such gap, which a busy machine does not
-//                            inflate; guiFramesMissed, gaps over 16 ms.
+//                            the worker in runs of changes, two at a time. Counters
+//                            (bench::GuiStallProbe): guiLongestStallMs, the longest time the GUI
+//                            thread's event loop did not turn during the pass by the wall clock
+//                            (a precise 1 ms timer ticks on it; the stretch after the last tick
+//                            counts); guiLongestBusyMs, the most CPU time the GUI thread spent
+//                            within one such gap, which a busy machine does not inflate;
+//                            guiFramesMissed, gaps over 16 ms.
 //   BM_FirstPullApplyBareSql The same rows with the same transaction boundaries through the sqlite3
 //                            C API on the calling thread: per change one transaction inserting the
 //                            content row (for a prompt also its full-text row and its task's counts
