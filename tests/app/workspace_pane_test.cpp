@@ -409,6 +409,47 @@ TEST(WorkspacePaneTest, TheViewStateKeepsExpandedPromptsAndTheOffsetAndATaskSwit
     EXPECT_FALSE(pane->pendingTimelineOffset().has_value());
 }
 
+// The task before goes from the pane at the switch itself, not once the new task's list arrives:
+// its queries are issued first, and its prompts are let go after.
+TEST(WorkspacePaneTest, ATaskSwitchEmptiesThePaneAtOnceAndTheNewListFillsIt)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    std::vector<Prompt> prompts;
+    for (int index = 0; index < 30; ++index) {
+        prompts.push_back({QStringLiteral("p%1").arg(index), "OPEN", QStringLiteral("Prompt number %1").arg(index)});
+    }
+    fixture.insertTask("long", "Long", "", prompts);
+    fixture.insertTask("other", "Other", "", {{"o1", "OPEN", "Other one"}, {"o2", "DONE", "Other two"}});
+    ASSERT_TRUE(fixture.open("long", 30));
+
+    TaskPaneContentController& content = fixture.content();
+    struct AtSwitch {
+        int rows = -1;
+        std::size_t prompts = 0;
+        bool hasPromptList = true;
+    };
+    std::optional<AtSwitch> atSwitch;
+    QObject receiver;
+    QObject::connect(&content, &TaskPaneContentController::conversationChanged, &receiver, [&] {
+        if (!atSwitch && content.conversationId() == QStringLiteral("other")) {
+            atSwitch = AtSwitch{content.timeline().rowCount(), content.prompts().size(), content.hasPromptList()};
+        }
+    });
+    ASSERT_TRUE(fixture.open("other", 2));
+    ASSERT_TRUE(atSwitch.has_value());
+    EXPECT_EQ(atSwitch->rows, 0);
+    EXPECT_EQ(atSwitch->prompts, 0u);
+    EXPECT_FALSE(atSwitch->hasPromptList);
+    ASSERT_EQ(content.prompts().size(), 2u);
+    EXPECT_EQ(content.prompts()[0].dialog.id, "o1");
+    EXPECT_EQ(content.prompts()[1].dialog.id, "o2");
+
+    // Back to the long task: its list comes whole again.
+    ASSERT_TRUE(fixture.open("long", 30));
+    EXPECT_EQ(content.prompts().front().dialog.id, "p0");
+}
+
 TEST(WorkspacePaneTest, AnotherTaskStartsWithTheComposerAtItsDefaultSizeUnlessItsSizeIsRemembered)
 {
     PaneFixture fixture;

@@ -69,25 +69,30 @@ void TaskPaneContentController::syncWithEditor()
     const std::optional<QString> selected =
         editor_.isDisposed() ? std::nullopt : editor_.session().selectedConversationId();
     if (selected != conversationId_) {
-        conversationWatch_.reset();
-        promptsWatch_.reset();
-        conversationId_ = selected;
-        conversation_.reset();
-        prompts_.clear();
-        hasPromptList_ = false;
-        rebuildTimeline();
+        // The new task's queries go to the worker first, so that they run while the task before
+        // is let go here (thousands of prompts take a while to free); replacing the watches stops
+        // the old ones, whose results no longer come.
+        std::unique_ptr<QueryWatch<std::optional<Conversation>>> conversationWatch;
+        std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> promptsWatch;
         if (selected) {
-            conversationWatch_ = conversations_.watchById(
+            conversationWatch = conversations_.watchById(
                 *selected, [this](const std::optional<Conversation>& row) { takeConversation(row); },
                 [this](std::exception_ptr error) {
                     logWatchFailure("task pane row query failed", conversationId_, error);
                 });
-            promptsWatch_ = dialogs_.watchDialogsForConversation(
+            promptsWatch = dialogs_.watchDialogsForConversation(
                 *selected, [this](const std::vector<DialogListItem>& items) { takePrompts(items); },
                 [this](std::exception_ptr error) {
                     logWatchFailure("task pane prompt list query failed", conversationId_, error);
                 });
         }
+        conversationWatch_ = std::move(conversationWatch);
+        promptsWatch_ = std::move(promptsWatch);
+        conversationId_ = selected;
+        conversation_.reset();
+        hasPromptList_ = false;
+        prompts_.clear();
+        rebuildTimeline();
         emit conversationChanged();
     }
     const std::optional<QString> active = activeDialogId();
