@@ -461,6 +461,10 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
         {"priorityAndPinChange",
          [&] { library.sql(QStringLiteral("UPDATE conversations SET priority = 5, pinned = 1 WHERE id = 'a3'")); },
          QStringLiteral("16 tasks")},
+        // A card whose task changes is measured again; the others keep their heights.
+        {"titleGrows",
+         [&] { library.sql(QStringLiteral("UPDATE conversations SET title = '%1' WHERE id = 'a5'").arg(longTitle)); },
+         QStringLiteral("16 tasks")},
         {"tasksGo", [&] { library.sql(QStringLiteral("DELETE FROM conversations WHERE id IN ('shipped', 'n3')")); },
          QStringLiteral("14 tasks")},
     };

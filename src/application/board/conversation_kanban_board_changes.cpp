@@ -5,21 +5,23 @@
 namespace quillory {
 
 std::optional<ConversationKanbanBoardChanges>
-ConversationKanbanBoardChanges::of(const ConversationKanbanSummaryChanges& changes,
+ConversationKanbanBoardChanges::of(const ConversationSummaryChanges& changes,
                                    const ConversationKanbanFilterCounts& counts,
                                    ConversationKanbanGroupingMode groupingMode)
 {
     ConversationKanbanBoardChanges routed{.counts = counts};
+    const ConversationKanbanFilterMatcher matcher(counts.filters);
     const auto route = [&](const std::vector<ConversationSummary>& summaries, bool leaving) {
         for (const ConversationSummary& summary : summaries) {
-            routed.counts.follow(leaving ? &summary : nullptr, leaving ? nullptr : &summary);
-            if (!ConversationKanbanFilterEngine::isVisible(summary, counts.filters)) {
+            const ConversationKanbanFilterMatch match = matcher.match(summary);
+            routed.counts.count(match, leaving ? -1 : 1);
+            if (match != ConversationKanbanFilterMatch::visible) {
                 continue;
             }
             if (!ConversationKanbanOrganizer::followsInPlace(summary)) {
                 return false;
             }
-            ConversationKanbanSummaryChanges& column =
+            ConversationSummaryChanges& column =
                 routed.columns[ConversationKanbanOrganizer::columnIdOf(summary, groupingMode)];
             (leaving ? column.before : column.after).push_back(summary);
         }

@@ -17,39 +17,65 @@ auto logFailure(const char* what)
     };
 }
 
+// One task more (`sign` 1) or less (-1) in its project's counts.
+void count(QHash<QString, ProjectConversationCounts>& counts, const ConversationSummary& summary, int sign)
+{
+    ProjectConversationCounts one;
+    one.add(summary.status);
+    ProjectConversationCounts& project = counts[summary.projectId];
+    project.total += sign * one.total;
+    project.active += sign * one.active;
+}
+
+const ConversationSummaryChanges& noChanges()
+{
+    static const ConversationSummaryChanges none;
+    return none;
+}
+
 } // namespace
 
 ConversationKanbanBoardSource::ConversationKanbanBoardSource(ConversationRepository& conversations,
                                                              ProjectRepository& projects, QObject* parent)
     : QObject(parent)
+    , summaries_(std::make_shared<const std::vector<ConversationSummary>>())
 {
-    summariesWatch_ = conversations.watchConversationSummaries(
-        [this](const std::vector<ConversationSummary>& summaries) {
-            if (hasSummaries_) {
-                ConversationKanbanSummaryChanges changes =
-                    ConversationKanbanSummaryChanges::between(summaries_, summaries);
-                if (changes.empty()) {
-                    return;
-                }
-                lastChanges_ = std::move(changes);
-            }
-            summaries_ = summaries;
-            hasSummaries_ = true;
-            rebuildOptions();
-            lastChanges_ = {};
-        },
+    summariesWatch_ = conversations.watchConversationSummaryReadings(
+        [this](const ConversationSummaryReading& reading) { take(reading); },
         logFailure("board tasks could not be read"));
     projectsWatch_ = projects.watchProjects(
         [this](const std::vector<Project>& list) {
-            lastChanges_ = {};
             projects_ = list;
             hasProjects_ = true;
-            rebuildOptions();
+            rebuildOptions(noChanges());
         },
         logFailure("board projects could not be read"));
 }
 
 ConversationKanbanBoardSource::~ConversationKanbanBoardSource() = default;
+
+void ConversationKanbanBoardSource::take(const ConversationSummaryReading& reading)
+{
+    if (hasSummaries_) {
+        if (reading.changes.empty()) {
+            return;
+        }
+        for (const ConversationSummary& summary : reading.changes.before) {
+            count(projectCounts_, summary, -1);
+        }
+        for (const ConversationSummary& summary : reading.changes.after) {
+            count(projectCounts_, summary, 1);
+        }
+        summaries_ = reading.summaries;
+        rebuildOptions(reading.changes);
+        return;
+    }
+    // The first reading: counted afresh, with nothing to follow.
+    summaries_ = reading.summaries;
+    projectCounts_ = ProjectConversationCounts::byProjectId(*summaries_);
+    hasSummaries_ = true;
+    rebuildOptions(noChanges());
+}
 
 bool ConversationKanbanBoardSource::containsProject(const QString& projectId) const
 {
@@ -57,10 +83,10 @@ bool ConversationKanbanBoardSource::containsProject(const QString& projectId) co
                        [&](const Project& project) { return project.id == projectId; });
 }
 
-void ConversationKanbanBoardSource::rebuildOptions()
+void ConversationKanbanBoardSource::rebuildOptions(const ConversationSummaryChanges& changes)
 {
-    options_ = ConversationKanbanProjectOption::build(projects_, summaries_);
-    emit changed();
+    options_ = ConversationKanbanProjectOption::build(projects_, projectCounts_);
+    emit changed(changes);
 }
 
 } // namespace quillory

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "application/board/conversation_kanban_project_option.h"
-#include "application/board/conversation_kanban_summary_changes.h"
-#include "domain/models/conversation_summary.h"
+#include "application/workspace/controls/project_conversation_counts.h"
+#include "domain/models/conversation_summary_reading.h"
 #include "domain/records/projects_table.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <memory>
@@ -17,7 +18,9 @@ class ProjectRepository;
 template <class T> class QueryWatch;
 
 // What the board shows while it is open: every task of the library and the project list with
-// its counts, kept current by two watches that end with it.
+// its counts, kept current by two watches that end with it. The tasks' watch says on the database
+// worker which tasks changed, so that a delivery costs the main thread what changed, not the
+// library: the list is held as read, and the project counts follow the changed tasks.
 class ConversationKanbanBoardSource final : public QObject {
     Q_OBJECT
 
@@ -29,28 +32,28 @@ public:
     // Until both lists have arrived once.
     bool isLoading() const { return !hasSummaries_ || !hasProjects_; }
     bool hasProjects() const { return hasProjects_; }
-    const std::vector<ConversationSummary>& summaries() const { return summaries_; }
+    const std::vector<ConversationSummary>& summaries() const { return *summaries_; }
     const std::vector<Project>& projects() const { return projects_; }
     const std::vector<ConversationKanbanProjectOption>& projectOptions() const { return options_; }
     bool containsProject(const QString& projectId) const;
-    // While `changed` is delivered: how the tasks changed since the reading before, so that a
-    // board built from that one can follow; empty when only the projects changed. Not set by the
-    // first reading, which has nothing to follow.
-    const ConversationKanbanSummaryChanges& lastChanges() const { return lastChanges_; }
 
 signals:
-    void changed();
+    // `changes` says how the tasks changed since the reading before, so that a board built from
+    // that one can follow; empty when only the projects changed, and for the first reading, which
+    // has nothing to follow.
+    void changed(const ConversationSummaryChanges& changes);
 
 private:
-    void rebuildOptions();
+    void take(const ConversationSummaryReading& reading);
+    void rebuildOptions(const ConversationSummaryChanges& changes);
 
-    std::vector<ConversationSummary> summaries_;
+    std::shared_ptr<const std::vector<ConversationSummary>> summaries_;
+    QHash<QString, ProjectConversationCounts> projectCounts_;
     std::vector<Project> projects_;
     std::vector<ConversationKanbanProjectOption> options_;
-    ConversationKanbanSummaryChanges lastChanges_;
     bool hasSummaries_ = false;
     bool hasProjects_ = false;
-    std::unique_ptr<QueryWatch<std::vector<ConversationSummary>>> summariesWatch_;
+    std::unique_ptr<QueryWatch<ConversationSummaryReading>> summariesWatch_;
     std::unique_ptr<QueryWatch<std::vector<Project>>> projectsWatch_;
 };
 

@@ -1,45 +1,27 @@
 #include "application/board/conversation_kanban_filter_engine.h"
 
-#include "core/utils/text_normalizer.h"
-
 namespace quillory {
 
 ConversationKanbanFilterResult ConversationKanbanFilterEngine::apply(const std::vector<ConversationSummary>& summaries,
                                                                      const ConversationKanbanFilters& filters)
 {
     ConversationKanbanFilterResult result{.filters = filters, .totalCount = int(summaries.size())};
+    const ConversationKanbanFilterMatcher matcher(filters);
     for (const ConversationSummary& summary : summaries) {
-        if (matchesScope(summary, filters)) {
+        if (matcher.isScoped(summary)) {
             result.scopedSummaries.push_back(summary);
         }
     }
-    const QString loweredQuery = filters.normalizedQuery().toLower();
-    if (loweredQuery.isEmpty()) {
+    if (!filters.hasQuery()) {
         result.visibleSummaries = result.scopedSummaries;
         return result;
     }
     for (const ConversationSummary& summary : result.scopedSummaries) {
-        if (matchesQuery(summary, loweredQuery)) {
+        if (matcher.matchesQuery(summary)) {
             result.visibleSummaries.push_back(summary);
         }
     }
     return result;
-}
-
-bool ConversationKanbanFilterEngine::isScoped(const ConversationSummary& summary,
-                                              const ConversationKanbanFilters& filters)
-{
-    return matchesScope(summary, filters);
-}
-
-bool ConversationKanbanFilterEngine::isVisible(const ConversationSummary& summary,
-                                               const ConversationKanbanFilters& filters)
-{
-    if (!matchesScope(summary, filters)) {
-        return false;
-    }
-    const QString loweredQuery = filters.normalizedQuery().toLower();
-    return loweredQuery.isEmpty() || matchesQuery(summary, loweredQuery);
 }
 
 ConversationKanbanFilterCounts ConversationKanbanFilterResult::counts() const
@@ -50,45 +32,15 @@ ConversationKanbanFilterCounts ConversationKanbanFilterResult::counts() const
             .visibleCount = int(visibleSummaries.size())};
 }
 
-void ConversationKanbanFilterCounts::follow(const ConversationSummary* before, const ConversationSummary* after)
+void ConversationKanbanFilterCounts::count(ConversationKanbanFilterMatch match, int sign)
 {
-    for (const auto& [summary, sign] : {std::pair{before, -1}, std::pair{after, 1}}) {
-        if (summary == nullptr) {
-            continue;
-        }
-        totalCount += sign;
-        if (ConversationKanbanFilterEngine::isScoped(*summary, filters)) {
-            scopedCount += sign;
-            if (ConversationKanbanFilterEngine::isVisible(*summary, filters)) {
-                visibleCount += sign;
-            }
-        }
+    totalCount += sign;
+    if (match != ConversationKanbanFilterMatch::outside) {
+        scopedCount += sign;
     }
-}
-
-bool ConversationKanbanFilterEngine::matchesScope(const ConversationSummary& summary,
-                                                  const ConversationKanbanFilters& filters)
-{
-    if (filters.projectId && summary.projectId != *filters.projectId) {
-        return false;
+    if (match == ConversationKanbanFilterMatch::visible) {
+        visibleCount += sign;
     }
-    return filters.statusFilter.isSelected(summary.status);
-}
-
-bool ConversationKanbanFilterEngine::matchesQuery(const ConversationSummary& summary, const QString& loweredQuery)
-{
-    // An untitled task is found through its fallback title "Untitled task".
-    return matchesText(summary.explicitTitleOrFallback(), loweredQuery) ||
-           matchesText(summary.derivedTitle, loweredQuery) || matchesText(summary.taskNotes, loweredQuery) ||
-           matchesText(summary.previewText, loweredQuery) || matchesText(summary.projectName, loweredQuery);
-}
-
-bool ConversationKanbanFilterEngine::matchesText(const QString& text, const QString& loweredQuery)
-{
-    if (text.isEmpty()) {
-        return false;
-    }
-    return TextNormalizer::normalizeComparableText(text).toLower().contains(loweredQuery);
 }
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/board/conversation_kanban_filter_matcher.h"
 #include "application/board/conversation_kanban_filters.h"
 #include "domain/models/conversation_summary.h"
 
@@ -16,9 +17,8 @@ struct ConversationKanbanFilterCounts {
     // Of the scope and matching the query.
     int visibleCount = 0;
 
-    // One task changed: `before` went (none for a task that came) and `after` came (none for a
-    // task that went).
-    void follow(const ConversationSummary* before, const ConversationSummary* after);
+    // One task more (`sign` 1) or less (-1), as far as it gets through the filters.
+    void count(ConversationKanbanFilterMatch match, int sign);
 
     bool operator==(const ConversationKanbanFilterCounts&) const = default;
 };
@@ -45,14 +45,6 @@ public:
 
     static ConversationKanbanFilterResult apply(const std::vector<ConversationSummary>& summaries,
                                                 const ConversationKanbanFilters& filters);
-    // Whether one task is of the scope, and whether it is also shown: what `apply` decides for it.
-    static bool isScoped(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
-    static bool isVisible(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
-
-private:
-    static bool matchesScope(const ConversationSummary& summary, const ConversationKanbanFilters& filters);
-    static bool matchesQuery(const ConversationSummary& summary, const QString& loweredQuery);
-    static bool matchesText(const QString& text, const QString& loweredQuery);
 };
 
 } // namespace quillory

@@ -239,7 +239,8 @@ std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::tas
     std::vector<ConversationKanbanSectionEntryData> entries;
     entries.reserve(summaries.size());
     for (ConversationSummary& summary : summaries) {
-        entries.emplace_back(ConversationKanbanConversationEntryData{std::move(summary)});
+        // Made in place: a task moved through a temporary entry is moved twice.
+        entries.emplace_back(std::in_place_type<ConversationKanbanConversationEntryData>, std::move(summary));
     }
     return entries;
 }
@@ -317,58 +318,80 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
         }
         replaced.push_back(std::move(section));
         ConversationKanbanSectionData& old = replaced.back();
-        Summaries kept;
-        kept.reserve(std::size_t(old.count));
+        // The tasks shown, in order, are moved once, straight into the new section.
+        std::vector<ConversationSummary*> shown;
+        shown.reserve(std::size_t(old.count));
         for (ConversationKanbanSectionEntryData& entry : old.entries) {
             if (auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
-                kept.push_back(std::move(card->summary));
+                shown.push_back(&card->summary);
             } else {
                 for (ConversationSummary& summary : std::get<ConversationKanbanDateGroupEntryData>(entry).summaries) {
-                    kept.push_back(std::move(summary));
+                    shown.push_back(&summary);
                 }
             }
         }
-        Summaries tasks = followed(std::move(kept), leaving, std::move(arriving), key);
-        section = ConversationKanbanSectionData::make(
-            old.id, old.label, byDay ? doneDateGroups(std::move(tasks)) : taskEntries(std::move(tasks)));
+        const std::size_t size = shown.size() + arriving.size();
+        if (byDay) {
+            Summaries tasks;
+            tasks.reserve(size);
+            followed(shown, leaving, std::move(arriving), key,
+                     [&tasks](ConversationSummary&& summary) { tasks.push_back(std::move(summary)); });
+            section = ConversationKanbanSectionData::make(old.id, old.label, doneDateGroups(std::move(tasks)));
+        } else {
+            std::vector<ConversationKanbanSectionEntryData> entries;
+            entries.reserve(size);
+            followed(shown, leaving, std::move(arriving), key, [&entries](ConversationSummary&& summary) {
+                entries.emplace_back(std::in_place_type<ConversationKanbanConversationEntryData>, std::move(summary));
+            });
+            section = ConversationKanbanSectionData::make(old.id, old.label, std::move(entries));
+        }
         count += section.count;
     }
     column.count = count;
 }
 
-ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::followed(Summaries kept, const Summaries& before,
-                                                                             Summaries after, const SortKey& key)
+void ConversationKanbanOrganizer::followed(const std::vector<ConversationSummary*>& shown, const Summaries& before,
+                                           Summaries after, const SortKey& key,
+                                           const std::function<void(ConversationSummary&&)>& take)
 {
     const auto byOrder = [&key](const ConversationSummary& a, const ConversationSummary& b) {
         return precedes(a, b, key);
     };
     // Each task that went is found at its sorted place; the order is total, so the place is its own.
-    std::vector<bool> gone(kept.size(), false);
+    std::vector<bool> gone(shown.size(), false);
     for (const ConversationSummary& summary : before) {
-        auto place = std::lower_bound(kept.begin(), kept.end(), summary, byOrder);
-        if (place == kept.end() || place->id != summary.id) {
+        auto place = std::lower_bound(
+            shown.begin(), shown.end(), summary,
+            [&](const ConversationSummary* a, const ConversationSummary& b) { return byOrder(*a, b); });
+        if (place == shown.end() || (*place)->id != summary.id) {
             // Not as it was shown: looked for by id, so that it goes all the same.
-            place = std::find_if(kept.begin(), kept.end(),
-                                 [&summary](const ConversationSummary& shown) { return shown.id == summary.id; });
+            place = std::find_if(shown.begin(), shown.end(),
+                                 [&summary](const ConversationSummary* task) { return task->id == summary.id; });
         }
-        if (place != kept.end()) {
-            gone[std::size_t(place - kept.begin())] = true;
+        if (place != shown.end()) {
+            gone[std::size_t(place - shown.begin())] = true;
         }
     }
-    Summaries merged;
-    merged.reserve(kept.size() + after.size());
+    // Those that came go in before the first task shown that they precede: each is placed by
+    // bisection, and the tasks between those places are handed on as they are.
     auto arriving = after.begin();
-    for (std::size_t index = 0; index < kept.size(); ++index) {
-        if (gone[index]) {
-            continue;
+    auto next = shown.begin();
+    while (arriving != after.end()) {
+        const auto place = std::upper_bound(
+            next, shown.end(), *arriving,
+            [&](const ConversationSummary& a, const ConversationSummary* b) { return byOrder(a, *b); });
+        for (; next != place; ++next) {
+            if (!gone[std::size_t(next - shown.begin())]) {
+                take(std::move(**next));
+            }
         }
-        while (arriving != after.end() && byOrder(*arriving, kept[index])) {
-            merged.push_back(std::move(*arriving++));
-        }
-        merged.push_back(std::move(kept[index]));
+        take(std::move(*arriving++));
     }
-    std::move(arriving, after.end(), std::back_inserter(merged));
-    return merged;
+    for (; next != shown.end(); ++next) {
+        if (!gone[std::size_t(next - shown.begin())]) {
+            take(std::move(**next));
+        }
+    }
 }
 
 QString ConversationKanbanOrganizer::priorityId(int priority)

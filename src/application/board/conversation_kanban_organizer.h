@@ -55,7 +55,10 @@ private:
 
     static QString sectionIdOf(const ConversationSummary& summary, ConversationKanbanGroupingMode groupingMode,
                                ConversationKanbanOrderMode orderMode);
-    static Summaries followed(Summaries kept, const Summaries& before, Summaries after, const SortKey& key);
+    // The tasks shown (sorted) less `before`, with `after` (sorted) merged in, handed to `take` in
+    // order, each moved once.
+    static void followed(const std::vector<ConversationSummary*>& shown, const Summaries& before, Summaries after,
+                         const SortKey& key, const std::function<void(ConversationSummary&&)>& take);
     static std::vector<ConversationKanbanSectionEntryData> doneDateGroups(Summaries done);
 
     static std::vector<ConversationKanbanColumnData> statusColumns(Summaries summaries,

@@ -1,16 +1,13 @@
 #include "application/board/conversation_kanban_project_option.h"
 
-#include "application/workspace/controls/project_conversation_counts.h"
-#include "domain/models/conversation_summary.h"
 #include "domain/records/projects_table.h"
 
 namespace quillory {
 
 std::vector<ConversationKanbanProjectOption>
 ConversationKanbanProjectOption::build(const std::vector<Project>& projects,
-                                       const std::vector<ConversationSummary>& summaries)
+                                       const QHash<QString, ProjectConversationCounts>& counts)
 {
-    const QHash<QString, ProjectConversationCounts> counts = ProjectConversationCounts::byProjectId(summaries);
     ProjectConversationCounts all;
     for (const ProjectConversationCounts& project : counts) {
         all.total += project.total;

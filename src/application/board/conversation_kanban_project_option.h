@@ -1,5 +1,8 @@
 #pragma once
 
+#include "application/workspace/controls/project_conversation_counts.h"
+
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -7,7 +10,6 @@
 
 namespace quillory {
 
-struct ConversationSummary;
 struct Project;
 
 // One entry of the board's project menu: a project with its task counts, or (without id) all
@@ -19,10 +21,10 @@ struct ConversationKanbanProjectOption {
     // Of those, the DRAFT, OPEN and EXECUTING ones.
     int activeConversationCount = 0;
 
-    // "All projects" first, then each project in the given order with the counts of its tasks
-    // (0 and 0 for a project without any).
+    // "All projects" first, counting every task of `counts`, then each project in the given order
+    // with the counts of its tasks (0 and 0 for a project without any).
     static std::vector<ConversationKanbanProjectOption> build(const std::vector<Project>& projects,
-                                                              const std::vector<ConversationSummary>& summaries);
+                                                              const QHash<QString, ProjectConversationCounts>& counts);
 
     bool operator==(const ConversationKanbanProjectOption&) const = default;
 };

@@ -473,6 +473,31 @@ ConversationRepository::Watch<std::vector<ConversationSummary>> ConversationRepo
                                                              std::move(onError), QueryWatchRepeats::delivered);
 }
 
+ConversationRepository::Watch<ConversationSummaryReading> ConversationRepository::watchConversationSummaryReadings(
+    std::function<void(const ConversationSummaryReading&)> onResult, ErrorCallback onError)
+{
+    // The readings before, kept by the query on the worker, where the watch's runs go one at a time.
+    // The one before the last is held until the next run: the main thread lets it go when the
+    // last arrives, so the worker is left to free its thousands of tasks.
+    struct Kept {
+        std::shared_ptr<const std::vector<ConversationSummary>> last;
+        std::shared_ptr<const std::vector<ConversationSummary>> beforeLast;
+    };
+    auto kept = std::make_shared<Kept>();
+    return database_.watch<ConversationSummaryReading>(
+        ConversationListQueries::summaryTables(),
+        [kept](SqliteConnection& connection) {
+            ConversationSummaryReading reading{.summaries = std::make_shared<const std::vector<ConversationSummary>>(
+                                                   ConversationListQueries::summaries(connection))};
+            if (kept->last) {
+                reading.changes = ConversationSummaryChanges::between(*kept->last, *reading.summaries);
+            }
+            kept->beforeLast = std::exchange(kept->last, reading.summaries);
+            return reading;
+        },
+        std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
+}
+
 ConversationRepository::Watch<std::optional<ConversationSummary>> ConversationRepository::watchConversationSummaryById(
     const QString& conversationId, std::function<void(const std::optional<ConversationSummary>&)> onResult,
     ErrorCallback onError)

@@ -5,6 +5,7 @@
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_sidebar_scope_card.h"
 #include "domain/models/conversation_summary.h"
+#include "domain/models/conversation_summary_reading.h"
 #include "domain/records/conversations_table.h"
 #include "domain/schema/value.h"
 #include "infrastructure/database/app_database.h"
@@ -133,6 +134,13 @@ public:
     Watch<std::vector<ConversationSummary>>
     watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,
                                ErrorCallback onError = {});
+    // In repository pack order, with the tasks that went, came or changed since the reading
+    // before, matched by id on the database worker: a reader that follows changes of thousands
+    // of tasks neither compares nor copies them on the main thread. Handed on after every run;
+    // one whose changes are empty found nothing changed.
+    Watch<ConversationSummaryReading>
+    watchConversationSummaryReadings(std::function<void(const ConversationSummaryReading&)> onResult,
+                                     ErrorCallback onError = {});
     // An equal result is not handed on again.
     Watch<std::optional<ConversationSummary>>
     watchConversationSummaryById(const QString& conversationId,

@@ -293,17 +293,17 @@ void ConversationKanbanBoard::rebuild()
     columns_->setColumns({});
 }
 
-void ConversationKanbanBoard::followSource()
+void ConversationKanbanBoard::followSource(const ConversationSummaryChanges& changes)
 {
     const bool followable = body_ == Body::columns && followsInPlace_ && !columnsKey_.isEmpty() &&
                             selectedProjectId() == shownProjectId_ &&
                             counts_.filters == currentFilters(shownProjectId_);
-    if (!followable || !follow(source_->lastChanges())) {
+    if (!followable || !follow(changes)) {
         rebuild();
     }
 }
 
-bool ConversationKanbanBoard::follow(const ConversationKanbanSummaryChanges& changes)
+bool ConversationKanbanBoard::follow(const ConversationSummaryChanges& changes)
 {
     std::optional<ConversationKanbanBoardChanges> routed =
         ConversationKanbanBoardChanges::of(changes, counts_, viewState_.groupingMode());

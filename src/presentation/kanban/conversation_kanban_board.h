@@ -4,8 +4,8 @@
 #include "application/board/conversation_kanban_board_data.h"
 #include "application/board/conversation_kanban_board_texts.h"
 #include "application/board/conversation_kanban_filter_engine.h"
-#include "application/board/conversation_kanban_summary_changes.h"
 #include "application/board/conversation_kanban_view_state.h"
+#include "domain/models/conversation_summary_changes.h"
 
 #include <QString>
 #include <QWidget>
@@ -71,8 +71,8 @@ signals:
 private:
     void rebuild();
     // The tasks changed: followed in place when the columns allow it, else built afresh.
-    void followSource();
-    bool follow(const ConversationKanbanSummaryChanges& changes);
+    void followSource(const ConversationSummaryChanges& changes);
+    bool follow(const ConversationSummaryChanges& changes);
     // The toolbar's values for what is shown; the chosen project's label, when one is chosen.
     std::optional<QString> showToolbar(const std::optional<QString>& projectId);
     ConversationKanbanFilters currentFilters(const std::optional<QString>& projectId) const;

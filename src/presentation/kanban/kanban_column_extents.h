@@ -4,6 +4,9 @@
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/shared/fitted_row_extents.h"
 
+#include <QSet>
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +26,10 @@ public:
     const KanbanCardLayout& layout() const { return *layout_; }
     // The rows changed.
     void remeasure();
+    // The next change of the rows follows the column's tasks in place: the cards of tasks other
+    // than `changedIds` keep the heights they had, so a change costs what changed rather than a
+    // measurement of every card.
+    void keepHeightsOnNextChange(QSet<QString> changedIds);
 
     int rowCount() const override { return index_.count(); }
     int rowWidth() const override { return rowWidth_; }
@@ -37,6 +44,9 @@ private:
     std::optional<KanbanCardLayout> layout_;
     int rowWidth_ = 0;
     std::vector<int> entries_;
+    // Per row, the task of a card (none for the other rows).
+    std::vector<QString> cardIds_;
+    std::optional<QSet<QString>> keepingExcept_;
     ExactExtentIndex index_;
 };
 

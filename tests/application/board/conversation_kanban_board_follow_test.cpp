@@ -168,7 +168,7 @@ struct FollowingBoard {
     // Whether the delivery could be followed in place.
     bool deliver(const Library& next)
     {
-        const ConversationKanbanSummaryChanges changes = ConversationKanbanSummaryChanges::between(library, next);
+        const ConversationSummaryChanges changes = ConversationSummaryChanges::between(library, next);
         library = next;
         std::optional<ConversationKanbanBoardChanges> routed =
             ConversationKanbanBoardChanges::of(changes, counts, grouping);
@@ -292,8 +292,8 @@ TEST(ConversationKanbanBoardChangesTest, AStatusOfItsOwnIsLeftToABuild)
         ConversationKanbanOrganizer::build(before, Grouping::status, Order::recentActivity)));
 
     const ConversationKanbanFilterCounts counts = ConversationKanbanFilterEngine::apply(before, {}).counts();
-    const auto routed = ConversationKanbanBoardChanges::of(ConversationKanbanSummaryChanges::between(before, after),
-                                                           counts, Grouping::status);
+    const auto routed = ConversationKanbanBoardChanges::of(ConversationSummaryChanges::between(before, after), counts,
+                                                           Grouping::status);
     ASSERT_TRUE(routed.has_value());
     EXPECT_TRUE(routed->columns.empty());
     EXPECT_EQ(routed->counts.totalCount, 2);

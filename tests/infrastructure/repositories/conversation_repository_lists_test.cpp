@@ -244,6 +244,54 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
     EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+TEST_F(ConversationRepositoryListsTest, ReadingsSayWhichTasksWentCameOrChangedSinceTheOneBefore)
+{
+    insertTask(library, {.id = QStringLiteral("a"), .lastActivityAt = 1});
+    struct Run {
+        QStringList summaries;
+        QStringList before;
+        QStringList after;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs;
+    const auto watch = repository.watchConversationSummaryReadings([&](const ConversationSummaryReading& reading) {
+        runs.push_back({idsOf(*reading.summaries), idsOf(reading.changes.before), idsOf(reading.changes.after)});
+    });
+    const auto write = [&](const QString& sql) {
+        library.write<void>([sql](WriteContext& context) {
+            context.connection().execute(sql);
+            context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
+        });
+    };
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        Run expected;
+    } steps[] = {
+        {"first reading, nothing to compare with", [] {}, {{a}, {}, {}}},
+        // The stored derived title is read by no list: a run that finds nothing changed.
+        {"nothing shown changed",
+         [&] { write(QStringLiteral("UPDATE conversations SET derived_title = 'x'")); },
+         {{a}, {}, {}}},
+        {"a task came",
+         [&] { insertTask(library, {.id = b, .title = QStringLiteral("B"), .lastActivityAt = 2}); },
+         {{b, a}, {}, {b}}},
+        {"a task changed", [&] { runToCompletion(repository.setPriority(a, 5)); }, {{a, b}, {a}, {a}}},
+        {"a task went", [&] { write(QStringLiteral("DELETE FROM conversations WHERE id = 'b'")); }, {{a}, {b}, {}}},
+    };
+    for (const auto& [name, step, expected] : steps) {
+        const std::size_t before = runs.size();
+        step();
+        library.settle();
+        ASSERT_EQ(runs.size(), before + 1) << name;
+        EXPECT_TRUE(runs.back() == expected)
+            << name << ": " << runs.back().summaries.join(',').toStdString() << " / "
+            << runs.back().before.join(',').toStdString() << " / " << runs.back().after.join(',').toStdString();
+    }
+}
+
 TEST_F(ConversationRepositoryListsTest, LatestConversationFollowsActivityThenUpdates)
 {
     insertTask(library,

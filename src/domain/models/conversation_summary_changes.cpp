@@ -1,14 +1,13 @@
-#include "application/board/conversation_kanban_summary_changes.h"
+#include "domain/models/conversation_summary_changes.h"
 
 #include <QHash>
 
 namespace quillory {
 
-ConversationKanbanSummaryChanges
-ConversationKanbanSummaryChanges::between(const std::vector<ConversationSummary>& previous,
-                                          const std::vector<ConversationSummary>& next)
+ConversationSummaryChanges ConversationSummaryChanges::between(const std::vector<ConversationSummary>& previous,
+                                                               const std::vector<ConversationSummary>& next)
 {
-    ConversationKanbanSummaryChanges changes;
+    ConversationSummaryChanges changes;
     QHash<QStringView, std::size_t> previousById;
     previousById.reserve(qsizetype(previous.size()));
     for (std::size_t index = 0; index < previous.size(); ++index) {
