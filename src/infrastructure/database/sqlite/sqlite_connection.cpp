@@ -19,7 +19,9 @@ QString savepointName(int depth)
 SqliteConnection::SqliteConnection(const QString& path, OpenMode mode)
     : path_(path)
 {
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // One thread uses a handle at a time (see the class), so SQLite need not lock the connection
+    // around every call: in its serialized mode each step, bind and read took a mutex.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadWriteCreate:
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
