@@ -126,12 +126,6 @@ void KanbanColumn::restart(Inputs inputs)
 void KanbanColumn::follow(std::vector<ConversationSummary> before, std::vector<ConversationSummary> after,
                           double savedScrollOffset, QStringList savedCollapsedGroupIds)
 {
-    // Only the cards of the tasks that came or changed are measured again.
-    QSet<QString> changedIds;
-    changedIds.reserve(qsizetype(after.size()));
-    for (const ConversationSummary& summary : after) {
-        changedIds.insert(summary.id);
-    }
     // The rows shown point into the sections replaced, which stay until the rows are built again.
     std::vector<ConversationKanbanSectionData> replaced;
     ConversationKanbanOrganizer::follow(inputs_.column, std::move(before), std::move(after), inputs_.groupingMode,
@@ -143,7 +137,6 @@ void KanbanColumn::follow(std::vector<ConversationSummary> before, std::vector<C
     setAccessibleName(inputs_.column.label + QStringLiteral(", ") + QString::number(inputs_.column.count));
     // A shorter list pulls the offset in: no scroll of the user's, as in `restart`.
     restoringScroll_ = true;
-    list_->keepCardHeightsExcept(std::move(changedIds));
     rebuildRows(PreviousRows::changed);
     restoringScroll_ = false;
     scheduleScrollRestore();

@@ -14,7 +14,7 @@ KanbanColumnExtents::KanbanColumnExtents(const KanbanColumnModel& model, std::sh
 void KanbanColumnExtents::setFont(const QFont& font)
 {
     layout_.emplace(font, titleWidths_);
-    keepingExcept_.reset();
+    faces_.clear();
     remeasure();
 }
 
@@ -22,7 +22,7 @@ void KanbanColumnExtents::setRowWidth(int width)
 {
     if (width != rowWidth_) {
         rowWidth_ = width;
-        keepingExcept_.reset();
+        faces_.clear();
         remeasure();
     }
 }
@@ -32,38 +32,37 @@ int KanbanColumnExtents::gapAfter(int row) const
     return model_.row(row).gapAfter;
 }
 
-void KanbanColumnExtents::keepHeightsOnNextChange(QSet<QString> changedIds)
-{
-    keepingExcept_ = std::move(changedIds);
-}
-
 void KanbanColumnExtents::remeasure()
 {
-    const std::optional<QSet<QString>> changed = std::exchange(keepingExcept_, std::nullopt);
     const std::vector<int> heldEntries = std::exchange(entries_, {});
-    const std::vector<QString> heldIds = std::exchange(cardIds_, {});
+    const std::vector<CardFace> heldFaces = std::exchange(faces_, {});
     const int count = model_.rowCount();
     entries_.resize(std::size_t(count));
-    cardIds_.resize(std::size_t(count));
+    faces_.resize(std::size_t(count));
     index_.reset(count);
-    // The tasks that stay keep their order, so each one's card is found further on among the rows
-    // held; one that is not there ends the search, and every row after it is measured.
-    bool keeping = changed.has_value();
+    // Tasks keep their order among the rows, so a task's card is looked for a little further on
+    // among the rows held (past the rows of tasks that went); a task not found there came, or is
+    // too far off to look for, and its card is measured.
+    constexpr std::size_t kLookAhead = 64;
     std::size_t held = 0;
     for (int row = 0; row < count; ++row) {
         const ConversationKanbanColumnRow& entry = model_.row(row);
         int height = -1;
         if (entry.kind == ConversationKanbanColumnRow::Kind::card) {
-            const QString& id = entry.summary->id;
-            cardIds_[std::size_t(row)] = id;
-            if (keeping && !changed->contains(id)) {
-                while (held < heldIds.size() && heldIds[held] != id) {
-                    ++held;
+            const ConversationSummary& task = *entry.summary;
+            CardFace& face = faces_[std::size_t(row)];
+            face = {.id = task.id, .title = task.rawTitle, .pinned = task.pinned};
+            const std::size_t end = std::min(heldFaces.size(), held + kLookAhead);
+            std::size_t found = held;
+            while (found < end && heldFaces[found].id != task.id) {
+                ++found;
+            }
+            if (found < end) {
+                const CardFace& was = heldFaces[found];
+                if (was.title == face.title && was.pinned == face.pinned) {
+                    height = heldEntries[found];
                 }
-                keeping = held < heldIds.size();
-                if (keeping) {
-                    height = heldEntries[held++];
-                }
+                held = found + 1;
             }
         }
         if (height < 0) {

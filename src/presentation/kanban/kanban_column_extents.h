@@ -4,7 +4,6 @@
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/shared/fitted_row_extents.h"
 
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -24,12 +23,9 @@ public:
     void setFont(const QFont& font) override;
     void setRowWidth(int width) override;
     const KanbanCardLayout& layout() const { return *layout_; }
-    // The rows changed.
+    // The rows changed. A card still showing the task, title and pin it showed keeps its height,
+    // so a change of a few tasks measures their cards only.
     void remeasure();
-    // The next change of the rows follows the column's tasks in place: the cards of tasks other
-    // than `changedIds` keep the heights they had, so a change costs what changed rather than a
-    // measurement of every card.
-    void keepHeightsOnNextChange(QSet<QString> changedIds);
 
     int rowCount() const override { return index_.count(); }
     int rowWidth() const override { return rowWidth_; }
@@ -44,9 +40,13 @@ private:
     std::optional<KanbanCardLayout> layout_;
     int rowWidth_ = 0;
     std::vector<int> entries_;
-    // Per row, the task of a card (none for the other rows).
-    std::vector<QString> cardIds_;
-    std::optional<QSet<QString>> keepingExcept_;
+    // What a card's height depends on, per row (nothing for the other rows).
+    struct CardFace {
+        QString id;
+        std::optional<QString> title;
+        bool pinned = false;
+    };
+    std::vector<CardFace> faces_;
     ExactExtentIndex index_;
 };
 

@@ -37,9 +37,6 @@ public:
     // No card hovered and no hint shown, as in a list just built, until the pointer moves.
     void forgetHover();
     const KanbanColumnExtents& extents() const { return extents_; }
-    // The next rows follow the column's tasks in place: cards of tasks other than `changedIds`
-    // keep their heights.
-    void keepCardHeightsExcept(QSet<QString> changedIds) { extents_.keepHeightsOnNextChange(std::move(changedIds)); }
     // The lines of a card's hover hint.
     static QString hoverHintText(const ConversationSummary& summary);
     // The hint shown over the hovered card; none while no hint is up.
