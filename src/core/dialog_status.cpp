@@ -38,6 +38,12 @@ const StatusInfo* find(const QString& code)
 
 } // namespace
 
+const QStringList& DialogStatus::activeCodes()
+{
+    static const QStringList codes{draft, open, executing};
+    return codes;
+}
+
 const QStringList& DialogStatus::canonicalOrder()
 {
     static const QStringList order = [] {

@@ -20,6 +20,8 @@ public:
 
     // DRAFT, OPEN, EXECUTING, DONE, REJECTED: the order in which statuses are listed and cycled.
     static const QStringList& canonicalOrder();
+    // DRAFT, OPEN, EXECUTING: the statuses of work not finished yet.
+    static const QStringList& activeCodes();
     // Rank from most active (EXECUTING 0) to most finished (REJECTED 4); none for unknown codes.
     static std::optional<int> rank(const QString& code);
     static bool isKnown(const QString& code) { return rank(code).has_value(); }

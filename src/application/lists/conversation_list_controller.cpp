@@ -69,21 +69,30 @@ void ConversationListController::startWatch()
 {
     // A watch whose first run failed has nothing to compare with: a new one reads afresh.
     watch_.reset();
-    const auto onResult = [this](const std::vector<ConversationListOrderRecord>& records) { takeResult(records); };
+    const auto onResult = [this](const KeyedListDelivery<ConversationListOrderRecord>& delivery) {
+        takeResult(delivery);
+    };
     const auto onError = [this](std::exception_ptr error) { takeFailure(error); };
     if (showsAllProjects_) {
-        watch_ = conversations_.watchConversationListOrder(onResult, onError);
+        watch_ = conversations_.watchConversationListOrderChanges(std::nullopt, onResult, onError);
     } else if (projectId_) {
-        watch_ = conversations_.watchConversationListOrderInProject(*projectId_, onResult, onError);
+        watch_ = conversations_.watchConversationListOrderChanges(projectId_, onResult, onError);
     }
 }
 
-void ConversationListController::takeResult(const std::vector<ConversationListOrderRecord>& records)
+void ConversationListController::takeResult(const KeyedListDelivery<ConversationListOrderRecord>& delivery)
 {
+    const bool first = !hasResult_;
     hasResult_ = true;
     retryDelayMs_ = kFirstRetryDelayMs;
     setLoadFailure(std::nullopt);
-    takeRecords(records);
+    const KeyedListChanges& changes = delivery.changes;
+    if (changes.rearranged) {
+        takeRecords(*delivery.records);
+    } else if (!changes.isEmpty() || first) {
+        model_.followRecords(*delivery.records, changes.insertedRows, changes.changedRows);
+        emit recordsChanged();
+    }
 }
 
 void ConversationListController::takeRecords(const std::vector<ConversationListOrderRecord>& records)

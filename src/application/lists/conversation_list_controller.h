@@ -2,6 +2,7 @@
 
 #include "application/lists/record_list_model.h"
 #include "domain/models/conversation_list_order_record.h"
+#include "infrastructure/database/keyed_list_changes.h"
 #include "infrastructure/database/query_watch.h"
 
 #include <QObject>
@@ -18,8 +19,9 @@ class SingleShotTimer;
 class TimerFactory;
 
 // The task list of one project, kept current: owns the watch on the project's visible tasks and
-// feeds each new result to its model, which views show. Choosing another project stops the old
-// watch at once. The repository must outlive the controller.
+// feeds each new result to its model, which views show. The watch says which rows came or changed
+// (compared on the worker), so a result of thousands of tasks costs the model only those. Choosing another project
+// stops the old watch at once. The repository must outlive the controller.
 //
 // A first read that fails leaves the list with no rows to show, which is not the same as a
 // project without tasks: the failure is kept (loadFailure()) until a read succeeds, and with
@@ -64,7 +66,7 @@ private:
     // Follows the project chosen now from scratch: no rows, no failure, the first retry delay.
     void watch();
     void startWatch();
-    void takeResult(const std::vector<ConversationListOrderRecord>& records);
+    void takeResult(const KeyedListDelivery<ConversationListOrderRecord>& delivery);
     void takeRecords(const std::vector<ConversationListOrderRecord>& records);
     void takeFailure(std::exception_ptr error);
     void setLoadFailure(std::optional<QString> failure);
@@ -79,7 +81,7 @@ private:
     int retryDelayMs_ = kFirstRetryDelayMs;
     std::unique_ptr<SingleShotTimer> retryTimer_;
     // Declared after the model it feeds, so it stops first.
-    std::unique_ptr<QueryWatch<std::vector<ConversationListOrderRecord>>> watch_;
+    std::unique_ptr<QueryWatch<KeyedListDelivery<ConversationListOrderRecord>>> watch_;
 };
 
 } // namespace quillory

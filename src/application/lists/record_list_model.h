@@ -49,13 +49,13 @@ public:
         mayDiffer_ = nullptr;
     }
 
-    // As setRecords, from a list the caller keeps: while its ids are the held ones in the same
-    // order (a watched list whose rows changed in place), only the records that differ are copied.
+    // As setRecords, from a list the caller keeps: only the records that came or differ are
+    // copied (a watched list of thousands whose rows changed in place, or that a few rows joined).
     void updateRecords(const std::vector<Record>& records)
     {
         const int count = rowCount();
         if (int(records.size()) != count) {
-            setRecords(records);
+            takeBorrowed(records);
             return;
         }
         // Equal records have equal ids, so only the rows that differ need their ids looked at.
@@ -66,22 +66,37 @@ public:
                 continue;
             }
             if (idAt(row) != std::invoke(IdOf, incoming)) {
-                setRecords(records);
+                takeBorrowed(records);
                 return;
             }
             changed.push_back(row);
         }
-        for (std::size_t first = 0; first < changed.size();) {
+        takeChangedRows(records, changed);
+    }
+
+    // As updateRecords, for a list whose difference from the held rows is known (a watch compared
+    // the two on the worker): the rows at `insertedRows` (places in `records`, rising) came between
+    // the held ones, those at `changedRows` hold records that differ, and every other record
+    // equals its held row and is neither compared nor copied. A list that does not add up to that
+    // is compared whole.
+    void followRecords(const std::vector<Record>& records, const std::vector<int>& insertedRows,
+                       const std::vector<int>& changedRows)
+    {
+        if (records.size() != std::size_t(rowCount()) + insertedRows.size()) {
+            updateRecords(records);
+            return;
+        }
+        // Each run goes in at its place in the new list: the rows above it are the new ones already.
+        for (std::size_t first = 0; first < insertedRows.size();) {
             std::size_t last = first;
-            while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1) {
+            while (last + 1 < insertedRows.size() && insertedRows[last + 1] == insertedRows[last] + 1) {
                 ++last;
             }
-            for (std::size_t place = first; place <= last; ++place) {
-                records_[std::size_t(changed[place])] = records[std::size_t(changed[place])];
-            }
-            emit this->dataChanged(this->index(changed[first]), this->index(changed[last]));
+            const auto begin = records.begin() + Offset(insertedRows[first]);
+            insertRecords(insertedRows[first], std::vector<Record>(begin, begin + Offset(last - first + 1)));
             first = last + 1;
         }
+        takeChangedRows(records, changedRows);
     }
 
     // Puts `record`, which has the id of the held row `row`, in its place; the row redraws when it
@@ -116,6 +131,37 @@ public:
 private:
     using Offset = typename std::vector<Record>::difference_type;
 
+    // Copies the records of `changed` (rising rows whose ids are held there) from `records`, each
+    // run of neighbours announced as one change.
+    void takeChangedRows(const std::vector<Record>& records, const std::vector<int>& changed)
+    {
+        for (std::size_t first = 0; first < changed.size();) {
+            std::size_t last = first;
+            while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1) {
+                ++last;
+            }
+            for (std::size_t place = first; place <= last; ++place) {
+                records_[std::size_t(changed[place])] = records[std::size_t(changed[place])];
+            }
+            emit this->dataChanged(this->index(changed[first]), this->index(changed[last]));
+            first = last + 1;
+        }
+    }
+
+    // Brings the rows to the caller's `records` as setRecords does, copying from them only the
+    // records the rows take.
+    void takeBorrowed(const std::vector<Record>& records)
+    {
+        std::vector<QString> ids;
+        ids.reserve(records.size());
+        for (const Record& record : records) {
+            ids.push_back(std::invoke(IdOf, record));
+        }
+        borrowed_ = &records;
+        applyIncomingIds(ids);
+        borrowed_ = nullptr;
+    }
+
     void removeStoredRows(int first, int count) override
     {
         records_.erase(records_.begin() + Offset(first), records_.begin() + Offset(first + count));
@@ -141,6 +187,11 @@ private:
 
     void insertStoredRows(int row, int count) override
     {
+        if (borrowed_) {
+            const auto source = borrowed_->begin() + Offset(row);
+            records_.insert(records_.begin() + Offset(row), source, source + Offset(count));
+            return;
+        }
         const auto source = incoming_.begin() + Offset(row - incomingRow_);
         records_.insert(records_.begin() + Offset(row), std::make_move_iterator(source),
                         std::make_move_iterator(source + Offset(count)));
@@ -149,6 +200,14 @@ private:
     bool replaceStoredRow(int row) override
     {
         Record& held = records_[std::size_t(row)];
+        if (borrowed_) {
+            const Record& incoming = (*borrowed_)[std::size_t(row)];
+            if (held == incoming) {
+                return false;
+            }
+            held = incoming;
+            return true;
+        }
         Record& incoming = incoming_[std::size_t(row)];
         if ((mayDiffer_ && !(*mayDiffer_)(incoming)) || held == incoming) {
             return false;
@@ -159,12 +218,18 @@ private:
 
     void replaceAllStoredRows() override
     {
+        if (borrowed_) {
+            records_ = *borrowed_;
+            return;
+        }
         records_ = std::move(incoming_);
     }
 
     std::vector<Record> records_;
     // The list being brought in, only while setRecords runs.
     std::vector<Record> incoming_;
+    // The caller's list being brought in, only while updateRecords takes it by id.
+    const std::vector<Record>* borrowed_ = nullptr;
     // The row at which incoming_ starts: none but the diff's own while insertRecords runs.
     int incomingRow_ = 0;
     // The caller's word on which incoming rows may differ, only while setRecords runs.

@@ -93,6 +93,16 @@ ConversationListOrdering::order(const std::vector<ConversationListOrderRecord>& 
 bool ConversationListOrdering::classicBefore(const ConversationListOrderRecord& left,
                                              const ConversationListOrderRecord& right)
 {
+    // Most tasks differ before the titles: lower-casing them (two copies) only on a tie keeps a
+    // bisection over a long list from allocating at every step.
+    if (left.pinned != right.pinned) {
+        return left.pinned;
+    }
+    const qint64 leftActivity = left.effectiveLastActivityAt();
+    const qint64 rightActivity = right.effectiveLastActivityAt();
+    if (leftActivity != rightActivity) {
+        return leftActivity > rightActivity;
+    }
     return classicRankBefore(soloRank(left), soloRank(right));
 }
 

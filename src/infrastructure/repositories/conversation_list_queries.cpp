@@ -1,6 +1,8 @@
 #include "infrastructure/repositories/conversation_list_queries.h"
 
+#include "core/dialog_status.h"
 #include "infrastructure/database/sqlite/record_collector.h"
+#include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/database/sqlite/table_row_columns.h"
 #include "infrastructure/repositories/conversation_repository_pack_order.h"
 #include "infrastructure/repositories/sql_text.h"
@@ -256,6 +258,26 @@ ConversationListQueries::listOrderRecordsInProject(SqliteConnection& connection,
 std::vector<ConversationSummary> ConversationListQueries::summaries(SqliteConnection& connection)
 {
     return ConversationRepositoryPackOrder::order(readRecords<SummaryColumns>(connection, summariesSql(), {}));
+}
+
+std::vector<ProjectTaskCount> ConversationListQueries::projectTaskCounts(SqliteConnection& connection)
+{
+    const QStringList& active = DialogStatus::activeCodes();
+    static const QString sql =
+        joinSqlLines(QStringList{
+                         QStringLiteral("SELECT c.project_id, COUNT(*),"),
+                         QStringLiteral("SUM(COALESCE(c.status, 'OPEN') IN (%1))")
+                             .arg(QStringList(active.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                         QStringLiteral("FROM conversations c"),
+                     } +
+                     visibleTasksLines() + QStringList{QStringLiteral("GROUP BY c.project_id ORDER BY c.project_id")});
+    std::vector<SqlValue> parameters(active.begin(), active.end());
+    std::vector<ProjectTaskCount> counts;
+    connection.forEachRow(sql, parameters, [&counts](const SqliteStatement& row) {
+        counts.push_back({row.read<QString>(0).value_or(QString()), int(row.read<qint64>(1).value_or(0)),
+                          int(row.read<qint64>(2).value_or(0))});
+    });
+    return counts;
 }
 
 std::optional<ConversationSummary> ConversationListQueries::summaryById(SqliteConnection& connection, const QString& id)

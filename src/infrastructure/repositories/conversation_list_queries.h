@@ -3,6 +3,7 @@
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_sidebar_scope_card.h"
 #include "domain/models/conversation_summary.h"
+#include "domain/models/project_task_count.h"
 #include "domain/records/conversations_table.h"
 
 #include <QSet>
@@ -45,6 +46,10 @@ public:
     static std::optional<ConversationSummary> summaryById(SqliteConnection& connection, const QString& id);
     // In the order SQLite returns them.
     static std::vector<ConversationSidebarScopeCard> scopeCards(SqliteConnection& connection);
+
+    // The visible tasks counted per project (the list order's tasks, without reading them), by
+    // project id.
+    static std::vector<ProjectTaskCount> projectTaskCounts(SqliteConnection& connection);
 
     // The visible task with the latest activity, within `projectId` when given.
     static std::optional<Conversation> latestConversation(SqliteConnection& connection,

@@ -443,26 +443,42 @@ QCoro::Task<std::vector<QString>> ConversationRepository::listConversationIdsFor
         [projectId](SqliteConnection& connection) { return listConversationIdsForProject(connection, projectId); });
 }
 
-ConversationRepository::Watch<std::vector<ConversationListOrderRecord>>
-ConversationRepository::watchConversationListOrder(
-    std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult, ErrorCallback onError)
+ConversationRepository::Watch<KeyedListDelivery<ConversationListOrderRecord>>
+ConversationRepository::watchConversationListOrderChanges(
+    const std::optional<QString>& projectId,
+    std::function<void(const KeyedListDelivery<ConversationListOrderRecord>&)> onResult, ErrorCallback onError)
 {
-    return database_.watch<std::vector<ConversationListOrderRecord>>(ConversationListQueries::listOrderTables(),
-                                                                     &ConversationListQueries::listOrderRecords,
-                                                                     std::move(onResult), std::move(onError));
+    using Records = std::vector<ConversationListOrderRecord>;
+    // The lists the last runs read, kept by the query on the worker, where the watch's runs go one
+    // at a time; the one before the last is held until the next run, so the worker rather than the
+    // main thread frees its thousands of tasks.
+    struct Kept {
+        std::shared_ptr<const Records> last;
+        std::shared_ptr<const Records> beforeLast;
+    };
+    auto kept = std::make_shared<Kept>();
+    return database_.watch<KeyedListDelivery<ConversationListOrderRecord>>(
+        ConversationListQueries::listOrderTables(),
+        [projectId, kept](SqliteConnection& connection) {
+            auto records = std::make_shared<const Records>(
+                projectId ? ConversationListQueries::listOrderRecordsInProject(connection, *projectId)
+                          : ConversationListQueries::listOrderRecords(connection));
+            KeyedListChanges changes =
+                kept->last ? KeyedListChanges::between(*kept->last, *records, &ConversationListOrderRecord::id)
+                           : KeyedListChanges::wholeList();
+            kept->beforeLast = std::exchange(kept->last, records);
+            return KeyedListDelivery<ConversationListOrderRecord>{std::move(records), std::move(changes)};
+        },
+        std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
 }
 
-ConversationRepository::Watch<std::vector<ConversationListOrderRecord>>
-ConversationRepository::watchConversationListOrderInProject(
-    const QString& projectId, std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
-    ErrorCallback onError)
+ConversationRepository::Watch<std::vector<ProjectTaskCount>>
+ConversationRepository::watchProjectTaskCounts(std::function<void(const std::vector<ProjectTaskCount>&)> onResult,
+                                               ErrorCallback onError)
 {
-    return database_.watch<std::vector<ConversationListOrderRecord>>(
-        ConversationListQueries::listOrderTables(),
-        [projectId](SqliteConnection& connection) {
-            return ConversationListQueries::listOrderRecordsInProject(connection, projectId);
-        },
-        std::move(onResult), std::move(onError));
+    return database_.watch<std::vector<ProjectTaskCount>>(ConversationListQueries::listOrderTables(),
+                                                          &ConversationListQueries::projectTaskCounts,
+                                                          std::move(onResult), std::move(onError));
 }
 
 ConversationRepository::Watch<std::vector<ConversationSummary>> ConversationRepository::watchConversationSummaries(

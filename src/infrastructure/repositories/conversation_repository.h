@@ -6,9 +6,11 @@
 #include "domain/models/conversation_sidebar_scope_card.h"
 #include "domain/models/conversation_summary.h"
 #include "domain/models/conversation_summary_reading.h"
+#include "domain/models/project_task_count.h"
 #include "domain/records/conversations_table.h"
 #include "domain/schema/value.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/database/keyed_list_changes.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 
 #include <QString>
@@ -121,15 +123,17 @@ public:
     // Change streams: the current result at once, then again after committed writes to the
     // tables the query reads. They end when the returned watch is destroyed.
 
-    // In repository pack order; an equal result is not handed on again.
-    Watch<std::vector<ConversationListOrderRecord>>
-    watchConversationListOrder(std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
-                               ErrorCallback onError = {});
-    // The tasks of one project, in repository pack order; an equal result is not handed on again.
-    Watch<std::vector<ConversationListOrderRecord>>
-    watchConversationListOrderInProject(const QString& projectId,
-                                        std::function<void(const std::vector<ConversationListOrderRecord>&)> onResult,
-                                        ErrorCallback onError = {});
+    // The list order (in repository pack order) of every project, or of `projectId` when given,
+    // each result with how it differs from the one before, compared on the worker; handed on
+    // after every run, the first one rearranged (compared whole).
+    Watch<KeyedListDelivery<ConversationListOrderRecord>> watchConversationListOrderChanges(
+        const std::optional<QString>& projectId,
+        std::function<void(const KeyedListDelivery<ConversationListOrderRecord>&)> onResult,
+        ErrorCallback onError = {});
+    // The visible tasks counted per project, by project id; equal counts are not handed on again.
+    Watch<std::vector<ProjectTaskCount>>
+    watchProjectTaskCounts(std::function<void(const std::vector<ProjectTaskCount>&)> onResult,
+                           ErrorCallback onError = {});
     // In repository pack order; handed on after every run, equal or not.
     Watch<std::vector<ConversationSummary>>
     watchConversationSummaries(std::function<void(const std::vector<ConversationSummary>&)> onResult,

@@ -1,5 +1,7 @@
 #include "application/lists/record_list_model.h"
 
+#include "infrastructure/database/keyed_list_changes.h"
+
 #include "support/model_signal_log.h"
 
 #include <QAbstractItemModelTester>
@@ -58,20 +60,39 @@ void expectPersistentRowsFollowed(const std::vector<std::pair<QPersistentModelIn
     }
 }
 
+// How a list is brought into the model.
+enum class BringIn {
+    setRecords,
+    // From a list the caller keeps.
+    updateRecords,
+    // From a list the caller keeps, with its differences from the held rows found beforehand.
+    followRecords,
+};
+
 // Brings `model` from its rows to `after`, checking that the rows end equal to `after`, that
 // every persistent index follows its row, and that nothing resets the model.
-// `keptByCaller` brings it in through updateRecords, from a list the caller keeps.
-ModelSignalLog::Counts applyAndCheck(Model& model, const std::vector<Row>& after, bool keptByCaller = false)
+ModelSignalLog::Counts applyAndCheck(Model& model, const std::vector<Row>& after, BringIn way = BringIn::setRecords)
 {
     std::vector<std::pair<QPersistentModelIndex, QString>> held;
     for (int row = 0; row < model.rowCount(); ++row) {
         held.emplace_back(QPersistentModelIndex(model.index(row)), model.idAt(row));
     }
+    const KeyedListChanges changes = KeyedListChanges::between(model.records(), after, &Row::id);
     ModelSignalLog log(model);
-    if (keptByCaller) {
-        model.updateRecords(after);
-    } else {
+    switch (way) {
+    case BringIn::setRecords:
         model.setRecords(after);
+        break;
+    case BringIn::updateRecords:
+        model.updateRecords(after);
+        break;
+    case BringIn::followRecords:
+        if (changes.rearranged) {
+            model.updateRecords(after);
+        } else {
+            model.followRecords(after, changes.insertedRows, changes.changedRows);
+        }
+        break;
     }
 
     EXPECT_EQ(describe(model.records()), describe(after));
@@ -96,13 +117,13 @@ class RecordListModelDiffTest : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(RecordListModelDiffTest, ReachesTheNewListWithRowSignalsOnly)
 {
-    for (const bool keptByCaller : {false, true}) {
-        SCOPED_TRACE(keptByCaller ? "updateRecords" : "setRecords");
+    for (const BringIn way : {BringIn::setRecords, BringIn::updateRecords, BringIn::followRecords}) {
+        SCOPED_TRACE(int(way));
         Model model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.setRecords(rows(GetParam().before));
 
-        EXPECT_EQ(applyAndCheck(model, rows(GetParam().after), keptByCaller), GetParam().expected);
+        EXPECT_EQ(applyAndCheck(model, rows(GetParam().after), way), GetParam().expected);
     }
 }
 
@@ -149,6 +170,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordListModelDiffTest,
                                            DiffCase{"EverythingAtOnce", "a b c d e f", "f x b* d y a", {2, 2, 2, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a watch tells the model about a new list, which followRecords takes on trust.
+struct ChangesCase {
+    const char* name;
+    const char* before;
+    const char* after;
+    KeyedListChanges expected;
+};
+
+class KeyedListChangesTest : public ::testing::TestWithParam<ChangesCase> {};
+
+TEST_P(KeyedListChangesTest, DescribesRowsThatCameOrChangedAndNothingElse)
+{
+    const ChangesCase& scenario = GetParam();
+    EXPECT_EQ(KeyedListChanges::between(rows(scenario.before), rows(scenario.after), &Row::id), scenario.expected);
+}
+
+const KeyedListChanges kWholeList = KeyedListChanges::wholeList();
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyedListChangesTest,
+                         ::testing::Values(ChangesCase{"Unchanged", "a b c", "a b c", {}},
+                                           ChangesCase{"FirstFill", "", "a b", {{0, 1}, {}}},
+                                           ChangesCase{"ChangedInPlace", "a b c", "a b* c*", {{}, {1, 2}}},
+                                           ChangesCase{"CameAtTheTop", "a b c", "x y a b c", {{0, 1}, {}}},
+                                           ChangesCase{"CameBetweenAndBelow", "a b c", "a x b c y", {{1, 4}, {}}},
+                                           ChangesCase{"CameAndChanged", "a b c", "x a* b c*", {{0}, {1, 3}}},
+                                           ChangesCase{"Went", "a b c", "a c", kWholeList},
+                                           ChangesCase{"WentAndCame", "a b c", "a x c", kWholeList},
+                                           ChangesCase{"Moved", "a b c", "b a c", kWholeList},
+                                           ChangesCase{"MovedAndCame", "a b c", "x c a b", kWholeList},
+                                           ChangesCase{"NewIdTwice", "a b", "x a x* b", kWholeList},
+                                           ChangesCase{"HeldIdAgain", "a b", "a b a*", kWholeList},
+                                           ChangesCase{"Emptied", "a b", "", kWholeList}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RecordListModelTest, RandomEditsAlwaysReachTheNewList)
 {
     std::mt19937 random(7);
@@ -180,7 +235,8 @@ TEST(RecordListModelTest, RandomEditsAlwaysReachTheNewList)
                 next.insert(next.begin() + std::ptrdiff_t(to), row);
             }
         }
-        applyAndCheck(model, next);
+        // Each way in turn: the lists the caller keeps are copied from as the model goes.
+        applyAndCheck(model, next, BringIn(round % 3));
         current = next;
         if (::testing::Test::HasFailure()) {
             FAIL() << "round " << round;
@@ -190,25 +246,35 @@ TEST(RecordListModelTest, RandomEditsAlwaysReachTheNewList)
 
 TEST(RecordListModelTest, RepeatedIdsResetInsteadOfGuessing)
 {
-    Model model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.setRecords(rows("a b"));
-    ModelSignalLog log(model);
+    for (const bool keptByCaller : {false, true}) {
+        SCOPED_TRACE(keptByCaller ? "updateRecords" : "setRecords");
+        const auto bringIn = [keptByCaller](Model& model, const std::vector<Row>& records) {
+            if (keptByCaller) {
+                model.updateRecords(records);
+            } else {
+                model.setRecords(records);
+            }
+        };
+        Model model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setRecords(rows("a b"));
+        ModelSignalLog log(model);
 
-    model.setRecords(rows("a b a*"));
+        bringIn(model, rows("a b a*"));
 
-    EXPECT_EQ(log.resets, 1);
-    EXPECT_EQ(describe(model.records()), QStringLiteral("a b a*"));
+        EXPECT_EQ(log.resets, 1);
+        EXPECT_EQ(describe(model.records()), QStringLiteral("a b a*"));
 
-    // The held ids in their order, with a new one met twice between them.
-    Model other;
-    other.setRecords(rows("a b"));
-    ModelSignalLog otherLog(other);
+        // The held ids in their order, with a new one met twice between them.
+        Model other;
+        other.setRecords(rows("a b"));
+        ModelSignalLog otherLog(other);
 
-    other.setRecords(rows("x a x* b"));
+        bringIn(other, rows("x a x* b"));
 
-    EXPECT_EQ(otherLog.resets, 1);
-    EXPECT_EQ(describe(other.records()), QStringLiteral("x a x* b"));
+        EXPECT_EQ(otherLog.resets, 1);
+        EXPECT_EQ(describe(other.records()), QStringLiteral("x a x* b"));
+    }
 }
 
 TEST(RecordListModelTest, ReadsTheIdThroughTheGivenMember)

@@ -142,6 +142,53 @@ TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
     }
 }
 
+TEST_F(ConversationRepositoryListsTest, ProjectCountsCountTheListedTasksAndTheUnfinishedAmongThem)
+{
+    library.insertProject(QStringLiteral("p2"), QStringLiteral("Other"));
+    library.insertProject(QStringLiteral("p3"), QStringLiteral("Doomed"));
+    const auto task = [this](const char* id, const char* status, const char* project = "p1") {
+        insertTask(library, {.id = QString::fromLatin1(id),
+                             .projectId = QString::fromLatin1(project),
+                             .status = QString::fromLatin1(status)});
+    };
+    // Unfinished: draft, open and executing; finished, rejected and any other status count in the
+    // total only.
+    task("draft", "DRAFT");
+    task("open", "OPEN");
+    task("executing", "EXECUTING");
+    task("done", "DONE");
+    task("rejected", "REJECTED");
+    task("blocked", "BLOCKED");
+    task("other", "DONE", "p2");
+    // Not listed, so not counted.
+    task("archived", "OPEN");
+    library.archiveConversation(QStringLiteral("archived"));
+    task("awaiting delete", "OPEN", "p2");
+    library.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("awaiting delete"));
+    task("of a project awaiting delete", "OPEN", "p3");
+    library.markPendingDelete(QStringLiteral("project"), QStringLiteral("p3"));
+
+    EXPECT_EQ(library.read<std::vector<ProjectTaskCount>>(&ConversationListQueries::projectTaskCounts),
+              (std::vector<ProjectTaskCount>{{QStringLiteral("p1"), 6, 3}, {QStringLiteral("p2"), 1, 0}}));
+
+    // The watch hands the counts on as writes change them, and only then.
+    std::vector<std::vector<ProjectTaskCount>> delivered;
+    const auto watch = repository.watchProjectTaskCounts(
+        [&delivered](const std::vector<ProjectTaskCount>& counts) { delivered.push_back(counts); });
+    library.settle();
+    task("new", "OPEN", "p2");
+    library.settle();
+    library.write<void>([](WriteContext& context) {
+        context.connection().execute(QStringLiteral("UPDATE conversations SET title = 'Renamed' WHERE id = 'new'"));
+        context.noteChange(QStringLiteral("conversations"), TableChangeKind::update);
+    });
+    library.settle();
+
+    ASSERT_EQ(delivered.size(), 2U);
+    EXPECT_EQ(delivered.back(),
+              (std::vector<ProjectTaskCount>{{QStringLiteral("p1"), 6, 3}, {QStringLiteral("p2"), 2, 1}}));
+}
+
 TEST_F(ConversationRepositoryListsTest, RecordsShowComputedTitlesAndTexts)
 {
     insertTask(library, {.id = QStringLiteral("null-title"),
@@ -204,11 +251,19 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
 {
     insertTask(library, {.id = QStringLiteral("a"), .lastActivityAt = 1});
     std::vector<QStringList> orders;
+    std::vector<KeyedListChanges> orderChanges;
     std::vector<QStringList> summaryRuns;
     std::vector<QStringList> cardRuns;
     std::vector<std::optional<QString>> byId;
-    const auto orderWatch = repository.watchConversationListOrder(
-        [&](const std::vector<ConversationListOrderRecord>& records) { orders.push_back(idsOf(records)); });
+    // Every run of the order is handed on with what it changed; those that changed something are
+    // kept here.
+    const auto orderWatch = repository.watchConversationListOrderChanges(
+        std::nullopt, [&](const KeyedListDelivery<ConversationListOrderRecord>& delivery) {
+            if (!delivery.changes.isEmpty()) {
+                orders.push_back(idsOf(*delivery.records));
+                orderChanges.push_back(delivery.changes);
+            }
+        });
     const auto summaryWatch = repository.watchConversationSummaries(
         [&](const std::vector<ConversationSummary>& records) { summaryRuns.push_back(idsOf(records)); });
     const auto cardWatch = repository.watchConversationSidebarScopeCards(
@@ -219,6 +274,7 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
         });
     library.settle();
     EXPECT_EQ(orders, std::vector<QStringList>{{QStringLiteral("a")}});
+    EXPECT_EQ(orderChanges.back(), KeyedListChanges::wholeList()) << "the first list is compared whole";
     EXPECT_EQ(byId, std::vector<std::optional<QString>>{std::nullopt});
 
     // The stored derived title is read by none of the lists.
@@ -235,6 +291,7 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
     insertTask(library, {.id = QStringLiteral("b"), .title = QStringLiteral("B"), .lastActivityAt = 2});
     library.settle();
     EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(orderChanges.back(), (KeyedListChanges{{0}, {}, false}));
     EXPECT_EQ(summaryRuns.back(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
     EXPECT_EQ(cardRuns.back().size(), 2);
     EXPECT_EQ(byId.back(), QStringLiteral("B"));
@@ -242,6 +299,7 @@ TEST_F(ConversationRepositoryListsTest, StreamsFollowWritesAndOnlyTheSummariesRe
     runToCompletion(repository.setPriority(QStringLiteral("a"), 5));
     library.settle();
     EXPECT_EQ(orders.back(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(orderChanges.back().rearranged) << "a task that moved is not described row by row";
 }
 
 TEST_F(ConversationRepositoryListsTest, ReadingsSayWhichTasksWentCameOrChangedSinceTheOneBefore)

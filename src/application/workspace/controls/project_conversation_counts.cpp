@@ -1,5 +1,6 @@
 #include "application/workspace/controls/project_conversation_counts.h"
 
+#include "core/dialog_status.h"
 #include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_summary.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 bool isActiveStatus(const QString& status)
 {
-    return status == QLatin1String("DRAFT") || status == QLatin1String("OPEN") || status == QLatin1String("EXECUTING");
+    return DialogStatus::activeCodes().contains(status);
 }
 
 } // namespace

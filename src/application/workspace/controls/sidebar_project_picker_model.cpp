@@ -3,7 +3,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/unhandled_error_zone.h"
-#include "domain/models/conversation_list_order_record.h"
+#include "domain/models/project_task_count.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/project_repository.h"
 
@@ -31,11 +31,11 @@ SidebarProjectPickerModel::~SidebarProjectPickerModel() = default;
 
 void SidebarProjectPickerModel::start()
 {
-    if (recordsWatch_) {
+    if (countsWatch_) {
         return;
     }
-    recordsWatch_ = conversations_.watchConversationListOrder(
-        [this](const std::vector<ConversationListOrderRecord>& records) { takeRecords(records); },
+    countsWatch_ = conversations_.watchProjectTaskCounts(
+        [this](const std::vector<ProjectTaskCount>& counts) { takeCounts(counts); },
         [](std::exception_ptr error) { logWatchFailure(QStringLiteral("project count query failed"), error); });
     projectsWatch_ =
         projectRepository_.watchProjects([this](const std::vector<Project>& projects) { takeProjects(projects); },
@@ -49,7 +49,7 @@ void SidebarProjectPickerModel::start()
 
 void SidebarProjectPickerModel::stop()
 {
-    recordsWatch_.reset();
+    countsWatch_.reset();
     projectsWatch_.reset();
 }
 
@@ -117,9 +117,13 @@ ProjectConversationCounts SidebarProjectPickerModel::countsFor(const QString& pr
     return counts_.value(projectId);
 }
 
-void SidebarProjectPickerModel::takeRecords(const std::vector<ConversationListOrderRecord>& records)
+void SidebarProjectPickerModel::takeCounts(const std::vector<ProjectTaskCount>& projectCounts)
 {
-    QHash<QString, ProjectConversationCounts> counts = ProjectConversationCounts::byProjectId(records);
+    QHash<QString, ProjectConversationCounts> counts;
+    counts.reserve(qsizetype(projectCounts.size()));
+    for (const ProjectTaskCount& project : projectCounts) {
+        counts.insert(project.projectId, {project.total, project.active});
+    }
     if (counts != counts_) {
         counts_ = std::move(counts);
         emit changed();

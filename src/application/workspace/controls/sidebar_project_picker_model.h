@@ -17,11 +17,11 @@ namespace quillory {
 
 class ConversationRepository;
 class ProjectRepository;
-struct ConversationListOrderRecord;
+struct ProjectTaskCount;
 
 // What the project picker shows: the selected scope with its task counts, and the menu of scopes.
-// It follows the active projects and every visible task of the library (the counts never depend
-// on the list's own filters).
+// It follows the active projects and the visible tasks of the library counted per project by the
+// database (the counts never depend on the list's own filters; no task is read for them).
 //
 // A selected project that is no longer active (archived, or deleted and waiting for sync) keeps
 // its place: its name is read by id, so the picker names the project whose tasks the list shows.
@@ -51,8 +51,8 @@ public:
     ProjectConversationCounts countsFor(const QString& projectId) const;
     const std::vector<Project>& projects() const { return projects_; }
 
-    // The counts of a list of tasks (the picker's own watch feeds this).
-    void takeRecords(const std::vector<ConversationListOrderRecord>& records);
+    // The counts per project (the picker's own watch feeds this).
+    void takeCounts(const std::vector<ProjectTaskCount>& counts);
     void takeProjects(const std::vector<Project>& projects);
 
 signals:
@@ -66,7 +66,7 @@ private:
 
     ConversationRepository& conversations_;
     ProjectRepository& projectRepository_;
-    std::unique_ptr<QueryWatch<std::vector<ConversationListOrderRecord>>> recordsWatch_;
+    std::unique_ptr<QueryWatch<std::vector<ProjectTaskCount>>> countsWatch_;
     std::unique_ptr<QueryWatch<std::vector<Project>>> projectsWatch_;
     std::optional<QString> projectFilter_;
     std::vector<Project> projects_;

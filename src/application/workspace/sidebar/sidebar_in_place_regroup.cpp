@@ -92,20 +92,23 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
             ++joining[key];
             collapsed = model.at(separator).entry.collapsed;
             first = separator + 1;
-            last = groupEnd(model, separator);
         }
         if (collapsed) {
             places.emplace_back();
             continue;
         }
         // The group's tiles are in list order: the task goes before the first that comes after it.
+        // Everything below the group (other groups and their separators) comes after it too, so
+        // the bisection runs to the end of the list without looking for where the group ends.
         while (first < last) {
             const int middle = first + (last - first) / 2;
             const SidebarListRow& row = model.at(middle);
-            if (row.entry.kind != ConversationListEntry::Kind::task || !row.record) {
+            const bool isTile = row.entry.kind == ConversationListEntry::Kind::task && row.record;
+            if (!options.statusGrouping && !isTile) {
                 return false;
             }
-            if (before(*row.record, record)) {
+            const bool inGroup = !options.statusGrouping || (isTile && row.entry.status == record.status);
+            if (inGroup && before(*row.record, record)) {
                 first = middle + 1;
             } else {
                 last = middle;

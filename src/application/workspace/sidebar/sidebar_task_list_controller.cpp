@@ -264,22 +264,22 @@ void SidebarTaskListController::takeRecords()
 void SidebarTaskListController::takeInsertedRecords(const std::vector<ConversationListOrderRecord>& records,
                                                     const std::vector<int>& insertedRows)
 {
-    std::vector<ConversationListOrderRecord> merged;
-    merged.reserve(records.size());
-    auto held = reducedRecords_.begin();
-    auto inserted = insertedRows.begin();
-    for (int row = 0; row < int(records.size()); ++row) {
-        if (inserted != insertedRows.end() && *inserted == row) {
-            const ConversationListOrderRecord& record = records[std::size_t(row)];
+    // In place from the end: each held record moves once to its new row, and only the new ones
+    // are reduced.
+    std::size_t held = reducedRecords_.size();
+    reducedRecords_.resize(records.size());
+    auto inserted = insertedRows.rbegin();
+    for (std::size_t row = records.size(); row-- > 0 && inserted != insertedRows.rend();) {
+        if (std::size_t(*inserted) == row) {
+            const ConversationListOrderRecord& record = records[row];
             // The details first, so the tile that goes in already finds them.
             model_.addDetailsOf(record);
-            merged.push_back(SidebarTaskListPipeline::reduced(record));
+            reducedRecords_[row] = SidebarTaskListPipeline::reduced(record);
             ++inserted;
         } else {
-            merged.push_back(std::move(*held++));
+            reducedRecords_[row] = std::move(reducedRecords_[--held]);
         }
     }
-    reducedRecords_ = std::move(merged);
 }
 
 void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, const std::vector<int>& insertedRows,
@@ -312,41 +312,57 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
     std::vector<QString> changedIds;
     // Each as the rows show it and as it is now.
     std::vector<std::pair<ConversationListOrderRecord, ConversationListOrderRecord>> changedShown;
-    if (!reshaped.empty()) {
-        ensureOrderPlaces();
-        for (const int row : reshaped) {
-            const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
-            const auto place = orderPlaces_.constFind(record.id);
-            if (place != orderPlaces_.constEnd()) {
-                changedShown.emplace_back(std::exchange(order_.records[std::size_t(*place)], record), record);
-                changedIds.push_back(record.id);
-            }
-        }
-    }
     const auto before = &ConversationListOrdering::classicBefore;
+    for (const int row : reshaped) {
+        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+        // A task the list does not show is not in the order.
+        if ((options.projectFilter && record.projectId != *options.projectFilter) ||
+            !SidebarTaskListPipeline::isShown(record, options)) {
+            continue;
+        }
+        // A change that keeps the order leaves the task where the kept order has it, which a
+        // bisection finds without placing every task (a conflict copy sits beside its task
+        // instead, found by its place).
+        auto found = std::lower_bound(order_.records.begin(), order_.records.end(), record, before);
+        if (found == order_.records.end() || found->id != record.id) {
+            ensureOrderPlaces();
+            const auto place = orderPlaces_.constFind(record.id);
+            if (place == orderPlaces_.constEnd()) {
+                continue;
+            }
+            found = order_.records.begin() + *place;
+        }
+        changedShown.emplace_back(std::exchange(*found, record), record);
+        changedIds.push_back(record.id);
+    }
     std::sort(added.begin(), added.end(), before);
     if (!added.empty()) {
-        std::vector<ConversationListOrderRecord> records;
-        std::vector<QString> rowKeys;
-        records.reserve(order_.records.size() + added.size());
-        rowKeys.reserve(records.capacity());
-        // Each found by bisection; the records between them are moved over as they are.
-        auto held = order_.records.begin();
+        // Each found by bisection, then the order widened in place from the end: every held
+        // record moves once.
+        std::vector<std::size_t> places;
+        places.reserve(added.size());
+        auto from = order_.records.begin();
         for (const ConversationListOrderRecord& record : added) {
-            const auto place = std::lower_bound(held, order_.records.end(), record, before);
-            for (; held != place; ++held) {
-                rowKeys.push_back(std::move(order_.rowKeys[std::size_t(held - order_.records.begin())]));
-                records.push_back(std::move(*held));
+            from = std::lower_bound(from, order_.records.end(), record, before);
+            places.push_back(std::size_t(from - order_.records.begin()));
+        }
+        std::size_t held = order_.records.size();
+        const std::size_t count = held + added.size();
+        order_.records.resize(count);
+        order_.rowKeys.resize(count);
+        std::size_t next = added.size();
+        for (std::size_t row = count; next > 0;) {
+            --row;
+            if (places[next - 1] == held) {
+                --next;
+                order_.rowKeys[row] = SidebarTaskListPipeline::taskRowKey(added[next].id);
+                order_.records[row] = added[next];
+            } else {
+                --held;
+                order_.rowKeys[row] = std::move(order_.rowKeys[held]);
+                order_.records[row] = std::move(order_.records[held]);
             }
-            rowKeys.push_back(SidebarTaskListPipeline::taskRowKey(record.id));
-            records.push_back(record);
         }
-        for (; held != order_.records.end(); ++held) {
-            rowKeys.push_back(std::move(order_.rowKeys[std::size_t(held - order_.records.begin())]));
-            records.push_back(std::move(*held));
-        }
-        order_.records = std::move(records);
-        order_.rowKeys = std::move(rowKeys);
         orderPlaces_.clear();
     }
     if (!keepsGrouping(options)) {
