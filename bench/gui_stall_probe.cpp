@@ -8,14 +8,14 @@ namespace {
 
 constexpr std::int64_t kFrameNs = 16'000'000;
 
+} // namespace
+
 std::int64_t threadCpuNs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-} // namespace
 
 GuiStallProbe::GuiStallProbe()
 {

@@ -7,6 +7,9 @@
 
 namespace quillory::bench {
 
+// The CPU time the calling thread has spent, in nanoseconds.
+std::int64_t threadCpuNs();
+
 // How long the calling thread's event loop went without turning while the probe ran: a precise
 // 1 ms timer ticks on that loop, and every gap between two ticks, and the one from the last tick to
 // stop(), is a stretch in which the window could neither paint nor take input.

@@ -13,6 +13,12 @@
 //   BM_NotepadPause/<prompt>    pause after it (3 s): its autosave, the task's preview, the sync
 //                               checkpoint and the full-text row, notepad's line metrics, and what
 //                               the window does with the written prompt.
+//   BM_WorkspaceAutosave/<prompt>  One character typed into the shown prompt, then its autosave
+//                               written and what the write queued followed (the watches over the
+//                               prompt's row and the task, and what the window does with their
+//                               news): the GUI thread's own CPU time, the keystroke left out. The
+//                               20 MB prompt is set beside the 2 KB one: the program's work on the
+//                               GUI thread per autosave must not grow with the text.
 //   BM_IdleEventLoop            The probe on an idle event loop for as long: the gaps the machine
 //                               itself causes, the floor under the pauses' guiLongestStallMs.
 //
@@ -25,6 +31,7 @@
 #include "app/workspace_scoped_app.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
+#include "benchmark_ratio.h"
 #include "gui_stall_probe.h"
 
 #include <QCoreApplication>
@@ -145,6 +152,39 @@ void BM_NotepadPause(benchmark::State& state, LongPrompt prompt)
     pauseAfterTyping(state, prompt, true);
 }
 
+// One character an iteration typed into the middle of the workspace's prompt and written; the
+// GUI thread's CPU time from the write's start is the iteration's time.
+void autosaveEachKeystroke(benchmark::State& state, LongPrompt prompt)
+{
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    ComposerTextEditor* editor = window.error().isEmpty() ? window.show(prompt, false) : nullptr;
+    if (editor == nullptr) {
+        state.SkipWithError("the prompt was not shown");
+        return;
+    }
+    bench::placeCaretInTheMiddle(*editor);
+    QCoreApplication::processEvents();
+    int typedOnLine = 0;
+    for (auto _ : state) {
+        bench::typeCharacter(*editor);
+        QCoreApplication::processEvents();
+        const std::int64_t cpuBefore = bench::threadCpuNs();
+        window.writeTyped();
+        state.SetIterationTime(double(bench::threadCpuNs() - cpuBefore) / 1e9);
+        if (++typedOnLine == bench::kKeysPerLine) {
+            bench::placeCaretOnTheNextLine(*editor);
+            QCoreApplication::processEvents();
+            typedOnLine = 0;
+        }
+    }
+    window.settle();
+}
+
+void BM_WorkspaceAutosave(benchmark::State& state, LongPrompt prompt)
+{
+    autosaveEachKeystroke(state, prompt);
+}
+
 void BM_IdleEventLoop(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -167,6 +207,14 @@ BENCHMARK_CAPTURE(BM_NotepadPause, large, LongPrompt::large)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorkspaceAutosave, small, LongPrompt::small)
+    ->UseManualTime()
+    ->Iterations(16)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WorkspaceAutosave, large, LongPrompt::large)
+    ->UseManualTime()
+    ->Iterations(16)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleEventLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorkspaceOpen, shortLines, LongPrompt::shortLines)
     ->UseManualTime()
@@ -189,5 +237,8 @@ BENCHMARK_CAPTURE(BM_BareOpen, shortLines, LongPrompt::shortLines)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareOpen, large, LongPrompt::large)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const bench::BenchmarkRatio autosaveGuiRatio{"GUI thread per autosave, 20 MB / 2 KB", "BM_WorkspaceAutosave/large",
+                                             "BM_WorkspaceAutosave/small", 1.5};
 
 } // namespace quillory

@@ -138,15 +138,15 @@ WorkspacePaneActions::copySnapshot(SavedDialogSnapshot snapshot, PromptTarget ta
     co_return message;
 }
 
-QCoro::Task<std::optional<Dialog>> WorkspacePaneActions::activeRow()
+QCoro::Task<std::optional<DialogRowStamps>> WorkspacePaneActions::activeRowStamps()
 {
     const std::optional<EditorContext>& context = services_.editor.session().context();
     if (!context) {
         co_return std::nullopt;
     }
     const QString id = context->dialogId;
-    QCoro::Task<std::optional<Dialog>> reading = services_.database.read<std::optional<Dialog>>(
-        [id](SqliteConnection& connection) { return DialogRepository::getById(connection, id); });
+    QCoro::Task<std::optional<DialogRowStamps>> reading = services_.database.read<std::optional<DialogRowStamps>>(
+        [id](SqliteConnection& connection) { return DialogRepository::rowStampsById(connection, id); });
     co_return co_await std::move(reading);
 }
 

@@ -3,6 +3,7 @@
 #include "application/services/prompt_copy/prompt_copy_message.h"
 #include "application/services/prompt_copy/saved_dialog_snapshot.h"
 #include "core/prompt_target.h"
+#include "domain/models/dialog_row_stamps.h"
 #include "domain/records/dialogs_table.h"
 
 #include <QString>
@@ -50,8 +51,9 @@ public:
     QCoro::Task<std::optional<PromptCopyMessage>> copyDialog(QString dialogId, PromptTarget target,
                                                              bool resetCopyCycle);
 
-    // The open prompt's stored row; none for a draft never stored, or without an open prompt.
-    QCoro::Task<std::optional<Dialog>> activeRow();
+    // The open prompt's stored row's stamps (read without its texts, which may be long and which
+    // every autosave changes); none for a draft never stored, or without an open prompt.
+    QCoro::Task<std::optional<DialogRowStamps>> activeRowStamps();
 
     PromptTarget promptTarget() const { return normalizedTarget(services_.promptTarget()); }
 

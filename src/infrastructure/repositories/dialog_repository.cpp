@@ -244,6 +244,28 @@ std::optional<Dialog> DialogRepository::getById(SqliteConnection& connection, co
     return TableOperations<DialogsTable>(connection).selectByKey({dialogId});
 }
 
+std::optional<DialogRowStamps> DialogRepository::rowStampsById(SqliteConnection& connection, const QString& dialogId)
+{
+    static const QString sql = QStringLiteral("SELECT updated_at, current_version_number FROM dialogs WHERE id = ?");
+    std::optional<DialogRowStamps> stamps;
+    connection.forEachRow(sql, {dialogId}, [&stamps](const SqliteStatement& statement) {
+        stamps = DialogRowStamps{statement.read<qint64>(0).value_or(0), statement.read<qint64>(1).value_or(0)};
+    });
+    return stamps;
+}
+
+DraftTextMatch DialogRepository::matchDraftText(SqliteConnection& connection, const QString& dialogId,
+                                                const std::optional<QString>& known)
+{
+    static const QString sql = QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?");
+    std::optional<DraftTextMatch> match;
+    connection.forEachRow(sql, {dialogId}, [&known, &match](const SqliteStatement& statement) {
+        match = known && statement.read<QString>(0).value_or(QString()) == *known ? DraftTextMatch::holdsKnownText
+                                                                                  : DraftTextMatch::holdsOtherText;
+    });
+    return match.value_or(DraftTextMatch::rowMissing);
+}
+
 std::vector<Dialog> DialogRepository::listDialogsForConversation(SqliteConnection& connection,
                                                                  const QString& conversationId)
 {
@@ -340,6 +362,19 @@ QCoro::Task<std::optional<Dialog>> DialogRepository::getById(const QString& dial
         [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); });
 }
 
+QCoro::Task<DialogRepository::JudgedRow> DialogRepository::judgeDraftText(const QString& dialogId,
+                                                                          std::function<KnownDraftText()> known)
+{
+    return database_.read<JudgedRow>([dialogId, known = std::move(known)](SqliteConnection& connection) {
+        const KnownDraftText now = known();
+        JudgedRow judged{{matchDraftText(connection, dialogId, now.text), now.serial}, std::nullopt};
+        if (judged.judgement.match == DraftTextMatch::holdsOtherText) {
+            judged.row = getById(connection, dialogId);
+        }
+        return judged;
+    });
+}
+
 QCoro::Task<std::vector<Dialog>> DialogRepository::listDialogsForConversation(const QString& conversationId)
 {
     return database_.read<std::vector<Dialog>>([conversationId](SqliteConnection& connection) {
@@ -388,6 +423,19 @@ DialogRepository::watchById(const QString& dialogId, std::function<void(const st
 {
     return database_.watch<std::optional<Dialog>>(
         {kDialogsTable}, [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); },
+        std::move(onResult), std::move(onError));
+}
+
+DialogRepository::Watch<DraftTextJudgement>
+DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<KnownDraftText()> known,
+                                      std::function<void(const DraftTextJudgement&)> onResult, ErrorCallback onError)
+{
+    return database_.watch<DraftTextJudgement>(
+        {kDialogsTable},
+        [dialogId, known = std::move(known)](SqliteConnection& connection) {
+            const KnownDraftText now = known();
+            return DraftTextJudgement{matchDraftText(connection, dialogId, now.text), now.serial};
+        },
         std::move(onResult), std::move(onError));
 }
 

@@ -2,8 +2,10 @@
 
 #include "domain/models/dialog_list_item.h"
 #include "domain/models/dialog_quick_search_scope_item.h"
+#include "domain/models/dialog_row_stamps.h"
 #include "domain/records/dialogs_table.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/repositories/draft_text_match.h"
 
 #include <QString>
 
@@ -35,6 +37,11 @@ public:
     explicit DialogRepository(AppDatabase& database);
 
     static std::optional<Dialog> getById(SqliteConnection& connection, const QString& dialogId);
+    static std::optional<DialogRowStamps> rowStampsById(SqliteConnection& connection, const QString& dialogId);
+    // Reads the row's draft text alone (not its search body) and compares it with `known` there; a
+    // row is never the text of one nobody knows of.
+    static DraftTextMatch matchDraftText(SqliteConnection& connection, const QString& dialogId,
+                                         const std::optional<QString>& known);
     // Every row of the task, in list order (sort order, then creation time).
     static std::vector<Dialog> listDialogsForConversation(SqliteConnection& connection, const QString& conversationId);
     static std::vector<Dialog> listVisibleDialogsForConversation(SqliteConnection& connection,
@@ -61,6 +68,13 @@ public:
     static int deleteById(WriteContext& context, const QString& dialogId);
 
     QCoro::Task<std::optional<Dialog>> getById(const QString& dialogId);
+    // The row judged as matchDraftText judges it against what `known` answers on the worker, and
+    // read whole only when it holds another text.
+    struct JudgedRow {
+        DraftTextJudgement judgement;
+        std::optional<Dialog> row;
+    };
+    QCoro::Task<JudgedRow> judgeDraftText(const QString& dialogId, std::function<KnownDraftText()> known);
     QCoro::Task<std::vector<Dialog>> listDialogsForConversation(const QString& conversationId);
     QCoro::Task<std::vector<Dialog>> listVisibleDialogsForConversation(const QString& conversationId);
     QCoro::Task<std::optional<Dialog>> latestOpenDialog(const QString& conversationId);
@@ -74,6 +88,11 @@ public:
     Watch<std::optional<Dialog>> watchById(const QString& dialogId,
                                            std::function<void(const std::optional<Dialog>&)> onResult,
                                            ErrorCallback onError = {});
+    // The prompt's row judged on the worker against what `known` answers there at each run (called
+    // on the worker), so that no text travels: the judgement at once, then each changed one.
+    Watch<DraftTextJudgement> watchDraftTextMatch(const QString& dialogId, std::function<KnownDraftText()> known,
+                                                  std::function<void(const DraftTextJudgement&)> onResult,
+                                                  ErrorCallback onError = {});
     Watch<std::vector<DialogListItem>>
     watchDialogsForConversation(const QString& conversationId,
                                 std::function<void(const std::vector<DialogListItem>&)> onResult,

@@ -105,6 +105,43 @@ TEST_F(OpenPromptOutsideWritesTest, TypingNotYetWrittenWhenAPullArrivesStaysOneU
     EXPECT_EQ(composerText(), QStringLiteral("written here, and more"));
 }
 
+// The editor's own writes are judged on the database worker, usually before the editor has heard
+// back from them: none of them is taken for a write made elsewhere, which would open the prompt
+// again and put an undo step of its own into the history.
+TEST_F(OpenPromptOutsideWritesTest, TheEditorsOwnAutosavesAreNeverTakenForWritesMadeElsewhere)
+{
+    int reopened = 0;
+    QObject::connect(&editor().session(), &PromptSession::opened, [&reopened] { ++reopened; });
+    for (const QString& text :
+         {QStringLiteral("written here!"), QStringLiteral("written here!!"), QStringLiteral("written")}) {
+        type(text);
+        advance(EditorAutosave::kDelayMs);
+        settleFollowUp();
+        EXPECT_EQ(stored("draft_text"), text);
+        EXPECT_EQ(composerText(), text);
+    }
+    EXPECT_EQ(reopened, 0);
+}
+
+// A change pulled right behind an autosave's write, before the editor has heard back from that
+// write, is judged against the text the write put there: the composer takes it, and what it held
+// stays one undo step back.
+TEST_F(OpenPromptOutsideWritesTest, AChangePulledRightBehindAnAutosaveReachesTheComposer)
+{
+    type(QStringLiteral("written here, and more"));
+    QCoro::Task<> writing = editor().autosave().flush();
+    QCoro::Task<SyncPullApplyDisposition> pulling = pull(remotePrompt(QStringLiteral("written elsewhere"), 2));
+    runToCompletion(std::move(writing));
+    EXPECT_EQ(runToCompletion(std::move(pulling)), SyncPullApplyDisposition::applied);
+    settleFollowUp();
+
+    EXPECT_EQ(stored("draft_text"), QStringLiteral("written elsewhere"));
+    EXPECT_EQ(composerText(), QStringLiteral("written elsewhere"));
+    EXPECT_EQ(editor().session().storedDraftText(), QStringLiteral("written elsewhere"));
+    editor().session().undoComposer();
+    EXPECT_EQ(composerText(), QStringLiteral("written here, and more"));
+}
+
 TEST_F(OpenPromptOutsideWritesTest, APromptDeletedElsewhereClosesAndTypingGoesToAnotherPrompt)
 {
     SyncPullChange tombstone = remotePrompt(QString(), 2);

@@ -43,8 +43,8 @@ void writeStoredDraft(WriteContext& context, const QString& dialogId, const QStr
 // Whether the prompt's row still holds the text the editor knows to be stored there.
 bool stillHolds(WriteContext& context, const QString& dialogId, const QString& storedText)
 {
-    const std::optional<Dialog> row = DialogRepository::getById(context.connection(), dialogId);
-    return row && row->draftText == storedText;
+    return DialogRepository::matchDraftText(context.connection(), dialogId, storedText) ==
+           DraftTextMatch::holdsKnownText;
 }
 
 // Whether the text holds anything but white space, read in its pieces without putting it together.
@@ -104,11 +104,14 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
 
     std::optional<PersistedDialogState> stored;
     QString storedText;
+    // What the editor knew of the row when the pass started: a write records what it put there
+    // only while nothing replaced that meanwhile.
+    const KnownDraftText knownText = session_.knownStoredDraft()->snapshot();
     if (before.isPersisted) {
         const std::optional<PersistedDialogState>& known = session_.persistedState();
-        if (known && known->id == before.dialogId && session_.storedDraftText()) {
+        if (known && known->id == before.dialogId && knownText.text) {
             stored = known;
-            storedText = *session_.storedDraftText();
+            storedText = *knownText.text;
         } else {
             QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(before.dialogId);
             const std::optional<Dialog> row = co_await std::move(read);
@@ -138,7 +141,7 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
         // White space alone, short as a rule: put together here.
         const QString blank = text.toString();
         QCoro::Task<EmptiedDialogOutcome> empty =
-            dropOrClearEmptiedDialog(ticket, *stored, storedText, blank, before.mode, now, bump);
+            dropOrClearEmptiedDialog(ticket, *stored, storedText, knownText.serial, blank, before.mode, now, bump);
         const EmptiedDialogOutcome outcome = co_await std::move(empty);
         if (outcome == EmptiedDialogOutcome::writtenElsewhere) {
             session_.reportWrittenElsewhere(ticket);
@@ -177,7 +180,7 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
     const qint64 now = clock_.nowMs();
     const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
     QCoro::Task<std::optional<QString>> update =
-        updateExistingDialog(ticket, *stored, storedText, text, before.mode, now, bump, options);
+        updateExistingDialog(ticket, *stored, storedText, knownText.serial, text, before.mode, now, bump, options);
     const std::optional<QString> written = co_await std::move(update);
     if (!written) {
         session_.reportWrittenElsewhere(ticket);
@@ -206,15 +209,15 @@ std::optional<qint64> EditorAutosaveWriter::reopenedAtForWrite(const PersistedDi
 
 QCoro::Task<std::optional<QString>>
 EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
-                                           EditedText text, EditorMode mode, qint64 now, std::optional<qint64> bump,
-                                           EditorFlushOptions options)
+                                           quint64 knownSerial, EditedText text, EditorMode mode, qint64 now,
+                                           std::optional<qint64> bump, EditorFlushOptions options)
 {
     ConversationRepository& conversations = conversations_;
     const bool recordActivity = bump.has_value() && options.syncActivityMutation;
     // The draft, the task's preview (and bumped activity) commit together.
     std::function<std::optional<WrittenDraft>(WriteContext&)> write =
-        [locks = LocalLibraryOperationLockRepository(database_), &conversations, stored, storedText, text,
-         baseline = session_.baselineText(), mode, now, bump,
+        [locks = LocalLibraryOperationLockRepository(database_), &conversations, known = session_.knownStoredDraft(),
+         knownSerial, stored, storedText, text, baseline = session_.baselineText(), mode, now, bump,
          recordActivity](WriteContext& context) -> std::optional<WrittenDraft> {
         // A draft is recorded for sync only at its checkpoint, so the refusal of local writes
         // while the library is locked (a restore/reset under way) is asked here, where it is typed.
@@ -230,6 +233,7 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
         if (recordActivity) {
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
+        known->replaceIfStill(knownSerial, draft);
         return WrittenDraft{draft, reopenedAt};
     };
     QCoro::Task<std::optional<WrittenDraft>> job = database_.write<std::optional<WrittenDraft>>(std::move(write));
@@ -246,7 +250,8 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
 
 QCoro::Task<EditorAutosaveWriter::EmptiedDialogOutcome>
 EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored, QString storedText,
-                                               QString text, EditorMode mode, qint64 now, std::optional<qint64> bump)
+                                               quint64 knownSerial, QString text, EditorMode mode, qint64 now,
+                                               std::optional<qint64> bump)
 {
     const std::optional<qint64> reopenedAt = reopenedAtForWrite(stored, text, session_.baselineText(), mode, now);
     ConversationDerivedStateOptions upkeep;
@@ -254,8 +259,8 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
     upkeep.activityTimestamp = bump;
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
         [locks = LocalLibraryOperationLockRepository(database_), rule = tools_.hardDeleteRule, &purge = deletePurge_,
-         sync = tools_.derivedState, &conversations = conversations_, stored, storedText, text, reopenedAt, now, bump,
-         upkeep](WriteContext& context) {
+         sync = tools_.derivedState, &conversations = conversations_, known = session_.knownStoredDraft(), knownSerial,
+         stored, storedText, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
             locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
             if (!stillHolds(context, stored.id, storedText)) {
                 return EmptiedDialogOutcome::writtenElsewhere;
@@ -274,6 +279,7 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
             if (bump) {
                 conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
             }
+            known->replaceIfStill(knownSerial, text);
             return EmptiedDialogOutcome::kept;
         };
     QCoro::Task<EmptiedDialogOutcome> job = database_.write<EmptiedDialogOutcome>(std::move(write));

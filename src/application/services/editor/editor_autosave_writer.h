@@ -52,18 +52,21 @@ private:
 
     // The writes below change the prompt's row only while it still holds `storedText`, the text
     // this editor knows to be there; a row that holds another one was written by something else
-    // (a pulled change) and is left as it is.
+    // (a pulled change) and is left as it is. A write that changes the row records the text it put
+    // there as the known one within its job (unless what the editor knows moved past
+    // `knownSerial` meanwhile), so that no judgement of the row after it takes it for a write made
+    // elsewhere.
 
     // An emptied prompt that was never versioned: removed with its sync records while nothing of
     // it reached the server, else kept with its empty text (the checkpoint then sends that).
     QCoro::Task<EmptiedDialogOutcome> dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDialogState stored,
-                                                               QString storedText, QString text, EditorMode mode,
-                                                               qint64 now, std::optional<qint64> bump);
+                                                               QString storedText, quint64 knownSerial, QString text,
+                                                               EditorMode mode, qint64 now, std::optional<qint64> bump);
     // Answers the text it wrote, put together on the database worker (the session keeps it as the
     // stored text without touching its length here); none when the row was written elsewhere.
     QCoro::Task<std::optional<QString>> updateExistingDialog(PromptTicket ticket, PersistedDialogState stored,
-                                                             QString storedText, EditedText text, EditorMode mode,
-                                                             qint64 now, std::optional<qint64> bump,
+                                                             QString storedText, quint64 knownSerial, EditedText text,
+                                                             EditorMode mode, qint64 now, std::optional<qint64> bump,
                                                              EditorFlushOptions options);
     // The same for `context`, `text` and its `revision` as they were when the work for them started.
     QCoro::Task<NewDialogRow> ensureDialogRow(PromptTicket ticket, EditorContext context, EditedText text,

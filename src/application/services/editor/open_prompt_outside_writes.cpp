@@ -45,18 +45,26 @@ void OpenPromptOutsideWrites::follow(const QString& dialogId)
         return;
     }
     followedId_ = dialogId;
-    watch_ = dialogs_.watchById(dialogId, [this](const std::optional<Dialog>& row) { onStoredRow(row); });
+    watch_ = dialogs_.watchDraftTextMatch(dialogId, knownText(),
+                                          [this](const DraftTextJudgement& judged) { onJudged(judged); });
 }
 
-void OpenPromptOutsideWrites::onStoredRow(const std::optional<Dialog>& row)
+std::function<KnownDraftText()> OpenPromptOutsideWrites::knownText() const
+{
+    return [known = session_.knownStoredDraft()] { return known->snapshot(); };
+}
+
+void OpenPromptOutsideWrites::onJudged(const DraftTextJudgement& judged)
 {
     if (disposed_ || !session_.isOpen(followedId_) || !session_.context()->isPersisted) {
         // A new draft's row is the autosave's own to make.
         return;
     }
-    if (row && session_.storedDraftText() == row->draftText) {
+    if (judged.match == DraftTextMatch::holdsKnownText && judged.serial == session_.knownStoredDraft()->serial()) {
         return;
     }
+    // Written elsewhere, or judged against a text the editor has replaced since (its own write
+    // that the worker judged before the editor learned of it): the follow-up judges again.
     startFollowUp(followedId_);
 }
 
@@ -71,16 +79,20 @@ void OpenPromptOutsideWrites::startFollowUp(QString dialogId)
 
 QCoro::Task<> OpenPromptOutsideWrites::followUp(PromptTicket ticket)
 {
-    QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(ticket.dialogId);
-    std::optional<Dialog> row = co_await std::move(read);
-    if (disposed_ || !session_.isCurrent(ticket)) {
-        co_return;
-    }
-    if (row) {
-        if (session_.storedDraftText() == row->draftText) {
+    DialogRepository::JudgedRow judged;
+    do {
+        QCoro::Task<DialogRepository::JudgedRow> judge = dialogs_.judgeDraftText(ticket.dialogId, knownText());
+        judged = co_await std::move(judge);
+        if (disposed_ || !session_.isCurrent(ticket)) {
             co_return;
         }
-        QCoro::Task<LoadedPrompt> load = loader_.load(std::move(*row));
+        // Until it is judged against what the editor knows now.
+    } while (judged.judgement.serial != session_.knownStoredDraft()->serial());
+    if (judged.judgement.match == DraftTextMatch::holdsKnownText) {
+        co_return;
+    }
+    if (judged.row) {
+        QCoro::Task<LoadedPrompt> load = loader_.load(std::move(*judged.row));
         const LoadedPrompt loaded = co_await std::move(load);
         if (disposed_ || !session_.adoptWrittenElsewhere(ticket, loaded)) {
             co_return;

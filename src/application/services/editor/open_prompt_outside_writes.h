@@ -2,11 +2,12 @@
 
 #include "application/services/editor/background_work_tracker.h"
 #include "application/services/editor/prompt_ticket.h"
-#include "domain/records/dialogs_table.h"
+#include "infrastructure/repositories/draft_text_match.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,8 +21,12 @@ class PromptSession;
 template <class T> class QueryWatch;
 
 // Follows the open prompt's row for writes this editor did not make: a pulled change, or the
-// server's version taking a prompt's place after a conflict. Once the row holds another text than
-// the editor wrote or loaded, the prompt opens again as it is now stored, so that the composer
+// server's version taking a prompt's place after a conflict. The database worker judges the row
+// after every write to the prompts against the text the editor knows it to hold
+// (KnownStoredDraft), so a long prompt's text is read on the GUI thread only once it really was
+// written elsewhere, never for the editor's own autosaves or another prompt's change. Once the
+// row holds another text than the editor wrote or loaded, the prompt opens again as it is now
+// stored, so that the composer
 // shows the stored text (what it held stays one undo step back) and the next keystroke edits that
 // rather than writing over it; the autosave itself writes nothing over such a row
 // (EditorAutosaveWriter). A row that went (a delete made elsewhere) closes the prompt the way a
@@ -39,7 +44,8 @@ public:
 
 private:
     void follow(const QString& dialogId);
-    void onStoredRow(const std::optional<Dialog>& row);
+    std::function<KnownDraftText()> knownText() const;
+    void onJudged(const DraftTextJudgement& judged);
     void startFollowUp(QString dialogId);
     QCoro::Task<> followUp(PromptTicket ticket);
 
@@ -50,7 +56,7 @@ private:
     EditorNavigation& navigation_;
     BackgroundWorkTracker& tracker_;
     BackgroundWorkTracker::FailureHandler onFailure_;
-    std::unique_ptr<QueryWatch<std::optional<Dialog>>> watch_;
+    std::unique_ptr<QueryWatch<DraftTextJudgement>> watch_;
     QString followedId_;
     bool disposed_ = false;
 };

@@ -33,6 +33,7 @@ PromptSession::PromptSession(const Clock& clock, QObject* parent)
     : QObject(parent)
     , clock_(clock)
     , composer_(std::make_unique<ComposerTextController>())
+    , storedDraft_(std::make_shared<KnownStoredDraft>())
 {
     connect(composer_.get(), &ComposerTextController::changed, this, &PromptSession::onComposerChanged);
 }
@@ -93,7 +94,7 @@ void PromptSession::open(const LoadedPrompt& prompt)
         row.currentVersionNumber != 0 ? std::optional<qint64>(row.currentVersionNumber) : std::nullopt;
     context.hasUnsavedChanges = false;
     context.isPersisted = true;
-    storedDraftText_ = row.draftText;
+    storedDraft_->set(row.draftText);
     parkComposerValue();
     setContext(context);
     activateComposerSession(row.id, false, TextEditingValue::withCaret(row.draftText, int(row.draftText.size())));
@@ -107,7 +108,7 @@ void PromptSession::openFreshDraft(const QString& conversationId, const QString&
     currentTagNames_.clear();
     currentAttachmentCount_ = 0;
     persistedState_.reset();
-    storedDraftText_.reset();
+    storedDraft_->set(std::nullopt);
     baselineText_.clear();
     const EditorContext draft = EditorContext::newDraft(conversationId, dialogId);
     parkComposerValue();
@@ -128,7 +129,7 @@ void PromptSession::close(bool clearSelectedConversation, bool dropUndoHistory)
     currentTagNames_.clear();
     currentAttachmentCount_ = 0;
     persistedState_.reset();
-    storedDraftText_.reset();
+    storedDraft_->set(std::nullopt);
     baselineText_.clear();
     parkComposerValue();
     setContext(std::nullopt);
@@ -168,7 +169,7 @@ bool PromptSession::adoptStoredRow(const PromptTicket& ticket, const Dialog& row
         return false;
     }
     persistedState_ = PersistedDialogState::fromDialog(row);
-    storedDraftText_ = row.draftText;
+    storedDraft_->set(row.draftText);
     context_ = context_->withIsPersisted(true);
     return true;
 }
@@ -192,9 +193,9 @@ bool PromptSession::markWritten(const PromptTicket& ticket, qint64 revision, boo
     writtenComposerRevision_ = revision;
     if (!persisted) {
         persistedState_.reset();
-        storedDraftText_.reset();
+        storedDraft_->set(std::nullopt);
     } else if (writtenText) {
-        storedDraftText_ = writtenText;
+        storedDraft_->set(writtenText);
     }
     // Typing that arrived while the pass wrote is still unsaved; its own autosave is under way.
     context_ = context_->withIsPersisted(persisted).withHasUnsavedChanges(composerRevision_ != revision);
@@ -264,7 +265,7 @@ bool PromptSession::markDropped(const PromptTicket& ticket)
     }
     currentAttachmentCount_ = 0;
     persistedState_.reset();
-    storedDraftText_.reset();
+    storedDraft_->set(std::nullopt);
     context_ = context_->withIsPersisted(false).withHasUnsavedChanges(false);
     return true;
 }
@@ -275,7 +276,7 @@ bool PromptSession::markVersionSaved(const PromptTicket& ticket, const QString& 
         return false;
     }
     baselineText_ = text;
-    storedDraftText_ = text;
+    storedDraft_->set(text);
     if (persistedState_ && persistedState_->id == ticket.dialogId) {
         persistedState_ = persistedState_->withCurrentVersionNumber(versionNumber);
     }

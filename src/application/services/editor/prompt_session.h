@@ -2,6 +2,7 @@
 
 #include "application/services/editor/dialog_edit_history.h"
 #include "application/services/editor/editor_context.h"
+#include "application/services/editor/known_stored_draft.h"
 #include "application/services/editor/loaded_prompt.h"
 #include "application/services/editor/persisted_dialog_state.h"
 #include "application/services/editor/prompt_ticket.h"
@@ -61,7 +62,9 @@ public:
     // The draft text the open prompt's row holds as far as this editor knows: what it loaded or
     // last wrote there; none while it knows of no row. A row holding another text was written by
     // something else (a pulled change), and the autosave writes nothing over it.
-    const std::optional<QString>& storedDraftText() const { return storedDraftText_; }
+    std::optional<QString> storedDraftText() const { return storedDraft_->text(); }
+    // The same, for the database worker to judge the row against.
+    const std::shared_ptr<KnownStoredDraft>& knownStoredDraft() const { return storedDraft_; }
     // What the open prompt's text is compared with to tell whether a stored prompt was edited.
     const QString& baselineText() const { return baselineText_; }
     // Counts text changes since the prompt opened; the autosave writes up to a revision.
@@ -186,7 +189,7 @@ private:
     QStringList currentTagNames_;
     qint64 currentAttachmentCount_ = 0;
     std::optional<PersistedDialogState> persistedState_;
-    std::optional<QString> storedDraftText_;
+    std::shared_ptr<KnownStoredDraft> storedDraft_;
     QString baselineText_;
     std::map<QString, DialogEditHistory> editHistories_;
 

@@ -389,8 +389,8 @@ void ComposerPanel::refreshRowLabels()
     }
     screen_.work().start([](QPointer<ComposerPanel> self, WorkspacePaneActions& actions, QString dialogId,
                             bool persisted, std::optional<qint64> original) -> QCoro::Task<> {
-        QCoro::Task<std::optional<Dialog>> reading = actions.activeRow();
-        const std::optional<Dialog> row = co_await std::move(reading);
+        QCoro::Task<std::optional<DialogRowStamps>> reading = actions.activeRowStamps();
+        const std::optional<DialogRowStamps> row = co_await std::move(reading);
         if (!self) {
             co_return;
         }
