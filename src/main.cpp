@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     // Start-up runs up to its first wait here and goes on inside the event loop.
     auto starting = startup.run();
     const int exitCode = quillory::QuilloryApplication::exec();
+    startup.waitForBackgroundWrites();
     // Every entry logged during the session reaches the file before the process goes.
     QCoro::waitFor(quillory::AppLogger::instance().close());
     return exitCode;

@@ -353,6 +353,7 @@ int main(int argc, char** argv)
     auto starting = startup.run();
     auto acting = quillory::act(startup, mode);
     const int exitCode = quillory::QuilloryApplication::exec();
+    startup.waitForBackgroundWrites();
     QCoro::waitFor(quillory::AppLogger::instance().close());
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "app/startup/startup_sequence.h"
 
 #include "app/app_window.h"
+#include "app/application_scope.h"
 #include "app/quillory_app.h"
 #include "app/startup/platform_interrupted_work_recovery.h"
 #include "app/startup/platform_new_install_reset.h"
@@ -36,7 +37,7 @@ StartupSequence::Dependencies StartupSequence::platform()
     dependencies.installToolkitErrorRouting = QtErrorRouting::install;
     dependencies.openPreferences = [] {
         return std::make_unique<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultFilePath(),
-                                                         &AppLogger::instance());
+                                                         &AppLogger::instance(), PreferenceWrites::inBackground);
     };
     dependencies.createWindowModeGeometryCoordinator = createPlatformWindowModeGeometryCoordinator;
     dependencies.loadStorageLayout = loadConfiguredAppStorageLayout;
@@ -149,6 +150,13 @@ void StartupSequence::showFallbackWindow(const QString& errorText)
     }
     window_->setRootView(new AppBootstrapErrorScreen(errorText));
     window_->show();
+}
+
+void StartupSequence::waitForBackgroundWrites()
+{
+    if (app_ != nullptr) {
+        app_->scope().preferences().waitForWrites();
+    }
 }
 
 } // namespace quillory

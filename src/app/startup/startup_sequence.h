@@ -64,6 +64,11 @@ public:
     // The root view, once shown.
     QuilloryApp* app() const { return app_; }
 
+    // Once the event loop has ended, before the log closes: what the program still writes in the
+    // background (the preferences saved last, such as the window's place and the views' state)
+    // reaches the disk, or its failure the log.
+    void waitForBackgroundWrites();
+
 private:
     QCoro::Task<> runSteps();
     void showFallbackWindow(const QString& errorText);

@@ -4,6 +4,7 @@
 #include "infrastructure/preferences/preference_store_error.h"
 #include "infrastructure/storage/app_storage_exception.h"
 #include "infrastructure/storage/atomic_file_writer.h"
+#include "infrastructure/storage/background_file_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,10 +116,31 @@ QString JsonFilePreferenceStore::defaultFilePath()
         .filePath(QStringLiteral("preferences.json"));
 }
 
-JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath, AppLogger* logger)
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath, AppLogger* logger, PreferenceWrites writes)
     : filePath_(std::move(filePath))
     , values_(loadValues(filePath_, logger))
 {
+    if (writes == PreferenceWrites::inBackground) {
+        writer_ = std::make_unique<BackgroundFileWriter>(filePath_, [path = filePath_, logger](const QString& failure) {
+            if (logger == nullptr) {
+                return;
+            }
+            LogDetails details = LogDetails::object();
+            details["path"] = QDir::toNativeSeparators(path).toStdString();
+            logger->warning(QStringLiteral("preferences could not be saved"), QStringLiteral("preferences"), details,
+                            failure);
+        });
+    }
+}
+
+// The write in flight reaches the disk first.
+JsonFilePreferenceStore::~JsonFilePreferenceStore() = default;
+
+void JsonFilePreferenceStore::waitForWrites()
+{
+    if (writer_) {
+        writer_->waitForWrites();
+    }
 }
 
 const nlohmann::ordered_json* JsonFilePreferenceStore::find(const QString& key) const
@@ -259,6 +281,11 @@ void JsonFilePreferenceStore::put(const QString& key, nlohmann::ordered_json val
 void JsonFilePreferenceStore::commit(nlohmann::ordered_json next)
 {
     const std::string text = next.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (writer_) {
+        values_ = std::move(next);
+        writer_->write(QByteArray::fromStdString(text));
+        return;
+    }
     try {
         // Whole or not at all: a full disk or a crash mid-write leaves the last good file.
         AtomicFileWriter::writeBytes(QByteArray::fromStdString(text), filePath_);

@@ -35,6 +35,10 @@ public:
     virtual void remove(const QString& key) = 0;
     // Removes every key.
     virtual void clear() = 0;
+
+    // Returns once every change made so far is on disk, or its failure reported: a store that
+    // writes in the background is waited for before the process goes.
+    virtual void waitForWrites() {}
 };
 
 } // namespace quillory

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace quillory {
@@ -22,6 +24,14 @@ class JsonFilePreferenceStoreTest : public ::testing::Test {
 protected:
     QString path() const { return root.filePath(QStringLiteral("support/preferences.json")); }
     QByteArray fileBytes() const { return root.readFile(QStringLiteral("support/preferences.json")); }
+    // What `logger` logs from now on, its own start-up entry left out.
+    static std::shared_ptr<std::vector<AppLogEntry>> recordedEntriesOf(AppLogger& logger)
+    {
+        auto entries = testing::RecordingAppLogSink::attachTo(logger);
+        QCoro::waitFor(logger.initialize());
+        entries->clear();
+        return entries;
+    }
 
     testing::TemporaryStorageRoot root;
 };
@@ -82,9 +92,7 @@ TEST_F(JsonFilePreferenceStoreTest, UnreadableFileCountsAsEmptyAndIsReplacedByTh
 TEST_F(JsonFilePreferenceStoreTest, AFileThatCannotBeParsedIsKeptAsideWithAWarning)
 {
     AppLogger logger;
-    const auto entries = testing::RecordingAppLogSink::attachTo(logger);
-    QCoro::waitFor(logger.initialize());
-    entries->clear();
+    const auto entries = recordedEntriesOf(logger);
     root.writeFile("support/preferences.json.corrupt", "an older damaged file");
     const QByteArray damaged("{\"theme\": \"dark\", \"wallpaper\": ");
     root.writeFile("support/preferences.json", damaged);
@@ -168,6 +176,63 @@ TEST_F(JsonFilePreferenceStoreTest, NonFiniteNumbersAreRefused)
     JsonFilePreferenceStore store(path());
     EXPECT_THROW(store.setDouble("ratio", std::numeric_limits<double>::infinity()), PreferenceStoreError);
     EXPECT_FALSE(store.containsKey("ratio"));
+}
+
+// The program's store writes in the background: a change returns before the disk has it, reads
+// see it at once, and whatever was still to be written when the store goes (at quit) is on disk
+// after, the latest value of each key.
+TEST_F(JsonFilePreferenceStoreTest, ChangesWrittenInTheBackgroundAreOnDiskOnceTheStoreGoes)
+{
+    {
+        JsonFilePreferenceStore store(path(), nullptr, PreferenceWrites::inBackground);
+        for (int move = 0; move < 200; ++move) {
+            store.setInt("window.x", move);
+            ASSERT_EQ(store.getInt("window.x"), move) << "a read sees the change at once";
+        }
+        store.setString("theme", "dark");
+        store.remove("nothing");
+    }
+    JsonFilePreferenceStore reopened(path());
+    EXPECT_EQ(reopened.getInt("window.x"), 199);
+    EXPECT_EQ(reopened.getString("theme"), "dark");
+
+    JsonFilePreferenceStore store(path(), nullptr, PreferenceWrites::inBackground);
+    store.setString("theme", "light");
+    store.waitForWrites();
+    EXPECT_EQ(JsonFilePreferenceStore(path()).getString("theme"), "light") << "waited for, it is on disk";
+}
+
+// A write that fails in the background cannot throw at its caller: it is logged once (every later
+// save into the same folder fails alike), from the event loop or at the latest when the writes are
+// waited for, and the session keeps the value that was chosen.
+TEST_F(JsonFilePreferenceStoreTest, ABackgroundWriteThatFailsIsLoggedOnceAndTheValueIsKept)
+{
+    AppLogger logger;
+    const auto entries = recordedEntriesOf(logger);
+    root.writeFile("blocked", "a file where the folder should be");
+    const QString blocked = root.filePath("blocked/preferences.json");
+    const auto failures = [&entries] {
+        return std::count_if(entries->begin(), entries->end(), [](const AppLogEntry& entry) {
+            return entry.message == "preferences could not be saved";
+        });
+    };
+
+    JsonFilePreferenceStore store(blocked, &logger, PreferenceWrites::inBackground);
+    store.setString("theme", "dark");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures() > 0; }, 10'000)) << "reported from the event loop";
+    store.setString("theme", "light");
+    store.setInt("window.x", 4);
+    store.waitForWrites();
+    QCoro::waitFor(logger.flush());
+
+    EXPECT_EQ(store.getString("theme"), "light");
+    ASSERT_EQ(failures(), 1);
+    const AppLogEntry& failure = entries->back();
+    EXPECT_EQ(failure.level, AppLogLevel::warning);
+    EXPECT_EQ(failure.category, "preferences");
+    EXPECT_EQ(failure.details.value("path", ""), blocked.toStdString());
+    EXPECT_TRUE(failure.error && !failure.error->isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(blocked));
 }
 
 TEST(JsonFilePreferenceStoreLocationTest, LivesInTheApplicationSupportDirectory)
