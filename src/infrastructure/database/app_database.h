@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace quillory {
 
@@ -64,6 +65,34 @@ public:
     {
         return std::make_unique<QueryWatch<T>>(*connection_, std::move(tables), std::move(query), std::move(onResult),
                                                std::move(onError), repeats);
+    }
+
+    // A watch of a list that tells what changed in it: each run reads the list and hands
+    // `describe` the list the run before read (null on the first run) with the new one, and every
+    // description is delivered. The lists stay with the query on the worker, where the runs go one
+    // at a time; the one before the last is held until the next run, so the worker rather than the
+    // main thread (which lets it go when the last arrives) frees a list of thousands of records.
+    template <class Records, class Delivery>
+    std::unique_ptr<QueryWatch<Delivery>> watchChanges(
+        QSet<QString> tables, std::function<Records(SqliteConnection&)> read,
+        std::function<Delivery(const std::shared_ptr<const Records>& previous, std::shared_ptr<const Records> next)>
+            describe,
+        std::function<void(const Delivery&)> onResult, std::function<void(std::exception_ptr)> onError = {})
+    {
+        struct Kept {
+            std::shared_ptr<const Records> last;
+            std::shared_ptr<const Records> beforeLast;
+        };
+        auto kept = std::make_shared<Kept>();
+        return watch<Delivery>(
+            std::move(tables),
+            [kept, read = std::move(read), describe = std::move(describe)](SqliteConnection& connection) {
+                auto next = std::make_shared<const Records>(read(connection));
+                Delivery delivery = describe(kept->last, next);
+                kept->beforeLast = std::exchange(kept->last, std::move(next));
+                return delivery;
+            },
+            std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
     }
 
     // "PRAGMA wal_checkpoint(TRUNCATE);": afterwards the main file alone holds the library.

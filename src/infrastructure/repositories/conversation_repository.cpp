@@ -449,27 +449,19 @@ ConversationRepository::watchConversationListOrderChanges(
     std::function<void(const KeyedListDelivery<ConversationListOrderRecord>&)> onResult, ErrorCallback onError)
 {
     using Records = std::vector<ConversationListOrderRecord>;
-    // The lists the last runs read, kept by the query on the worker, where the watch's runs go one
-    // at a time; the one before the last is held until the next run, so the worker rather than the
-    // main thread frees its thousands of tasks.
-    struct Kept {
-        std::shared_ptr<const Records> last;
-        std::shared_ptr<const Records> beforeLast;
-    };
-    auto kept = std::make_shared<Kept>();
-    return database_.watch<KeyedListDelivery<ConversationListOrderRecord>>(
+    return database_.watchChanges<Records, KeyedListDelivery<ConversationListOrderRecord>>(
         ConversationListQueries::listOrderTables(),
-        [projectId, kept](SqliteConnection& connection) {
-            auto records = std::make_shared<const Records>(
-                projectId ? ConversationListQueries::listOrderRecordsInProject(connection, *projectId)
-                          : ConversationListQueries::listOrderRecords(connection));
+        [projectId](SqliteConnection& connection) {
+            return projectId ? ConversationListQueries::listOrderRecordsInProject(connection, *projectId)
+                             : ConversationListQueries::listOrderRecords(connection);
+        },
+        [](const std::shared_ptr<const Records>& previous, std::shared_ptr<const Records> records) {
             KeyedListChanges changes =
-                kept->last ? KeyedListChanges::between(*kept->last, *records, &ConversationListOrderRecord::id)
-                           : KeyedListChanges::wholeList();
-            kept->beforeLast = std::exchange(kept->last, records);
+                previous ? KeyedListChanges::between(*previous, *records, &ConversationListOrderRecord::id)
+                         : KeyedListChanges::wholeList();
             return KeyedListDelivery<ConversationListOrderRecord>{std::move(records), std::move(changes)};
         },
-        std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
+        std::move(onResult), std::move(onError));
 }
 
 ConversationRepository::Watch<std::vector<ProjectTaskCount>>
@@ -492,26 +484,17 @@ ConversationRepository::Watch<std::vector<ConversationSummary>> ConversationRepo
 ConversationRepository::Watch<ConversationSummaryReading> ConversationRepository::watchConversationSummaryReadings(
     std::function<void(const ConversationSummaryReading&)> onResult, ErrorCallback onError)
 {
-    // The readings before, kept by the query on the worker, where the watch's runs go one at a time.
-    // The one before the last is held until the next run: the main thread lets it go when the
-    // last arrives, so the worker is left to free its thousands of tasks.
-    struct Kept {
-        std::shared_ptr<const std::vector<ConversationSummary>> last;
-        std::shared_ptr<const std::vector<ConversationSummary>> beforeLast;
-    };
-    auto kept = std::make_shared<Kept>();
-    return database_.watch<ConversationSummaryReading>(
-        ConversationListQueries::summaryTables(),
-        [kept](SqliteConnection& connection) {
-            ConversationSummaryReading reading{.summaries = std::make_shared<const std::vector<ConversationSummary>>(
-                                                   ConversationListQueries::summaries(connection))};
-            if (kept->last) {
-                reading.changes = ConversationSummaryChanges::between(*kept->last, *reading.summaries);
+    using Summaries = std::vector<ConversationSummary>;
+    return database_.watchChanges<Summaries, ConversationSummaryReading>(
+        ConversationListQueries::summaryTables(), &ConversationListQueries::summaries,
+        [](const std::shared_ptr<const Summaries>& previous, std::shared_ptr<const Summaries> summaries) {
+            ConversationSummaryReading reading{.summaries = std::move(summaries)};
+            if (previous) {
+                reading.changes = ConversationSummaryChanges::between(*previous, *reading.summaries);
             }
-            kept->beforeLast = std::exchange(kept->last, reading.summaries);
             return reading;
         },
-        std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
+        std::move(onResult), std::move(onError));
 }
 
 ConversationRepository::Watch<std::optional<ConversationSummary>> ConversationRepository::watchConversationSummaryById(
