@@ -91,6 +91,9 @@ QSet<QString> DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteCon
     }
     WriteContext context(connection);
     connection.inTransaction([&] { work(context); });
+    for (const std::function<void()>& step : context.afterCommitSteps()) {
+        step();
+    }
     QSet<QString> changed = widener_.widen(context.changes());
     if (holdingAnnouncements_) {
         // Announced with the other held writes' changes once the hold goes.

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace quillory {
 
 class SqliteConnection;
@@ -28,9 +31,16 @@ public:
 
     const QHash<QString, TableChangeKind>& changes() const { return changes_; }
 
+    // Runs `step` on the worker once the write has committed, before its changes are announced
+    // (so before any watch runs again); never when the write rolls back. For state beside the
+    // database that must follow the rows exactly, such as the text an editor knows its row holds.
+    void afterCommit(std::function<void()> step) { afterCommit_.push_back(std::move(step)); }
+    const std::vector<std::function<void()>>& afterCommitSteps() const { return afterCommit_; }
+
 private:
     SqliteConnection& connection_;
     QHash<QString, TableChangeKind> changes_;
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 } // namespace quillory

@@ -436,7 +436,9 @@ DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<Kno
             const KnownDraftText now = known();
             return DraftTextJudgement{matchDraftText(connection, dialogId, now.text), now.serial};
         },
-        std::move(onResult), std::move(onError));
+        // Every verdict: a second outside write judged under the same serial as the first (whose
+        // text is still being taken) reads alike, and must start a follow-up of its own.
+        std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
 }
 
 DialogRepository::Watch<std::vector<DialogListItem>>

@@ -88,6 +88,20 @@ TEST_F(OpenPromptOutsideWritesTest, APulledChangeReachesTheComposerAndTheNextKey
     EXPECT_EQ(composerText(), QStringLiteral("written here"));
 }
 
+// A second change written elsewhere while the editor is still taking the first is judged under the
+// same known text as the first, and reaches the composer too.
+TEST_F(OpenPromptOutsideWritesTest, ASecondPulledChangeWhileTheFirstIsBeingTakenReachesTheComposer)
+{
+    runToCompletion(pull(remotePrompt(QStringLiteral("first elsewhere"), 2)));
+    // The first change's verdict is in and its follow-up reads the row.
+    settle();
+    runToCompletion(pull(remotePrompt(QStringLiteral("second elsewhere"), 3)));
+    settleFollowUp();
+    settleFollowUp();
+    EXPECT_EQ(composerText(), QStringLiteral("second elsewhere"));
+    EXPECT_EQ(stored("draft_text"), QStringLiteral("second elsewhere"));
+}
+
 // Typing the autosave had not written when the pull arrived is not written over the pulled text;
 // it stays in the composer's history.
 TEST_F(OpenPromptOutsideWritesTest, TypingNotYetWrittenWhenAPullArrivesStaysOneUndoBack)

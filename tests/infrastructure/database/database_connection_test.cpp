@@ -197,6 +197,29 @@ TEST_F(DatabaseConnectionTest, ARunCommitsEachWriteOnItsOwnAndStopsAtTheFirstFai
     EXPECT_EQ(otherCount(*database), 5);
 }
 
+TEST_F(DatabaseConnectionTest, StepsAfterTheCommitRunOnlyOnceItHasCommittedAndBeforeItIsAnnounced)
+{
+    auto database = open();
+    std::vector<QString> seen;
+    const WorkerChangeListeners::Key key = database->workerListeners().add(
+        {QStringLiteral("others")}, [&seen] { seen.push_back(QStringLiteral("announced")); });
+    const auto writeOther = [&seen](qint64 id, bool thenFail) {
+        return [&seen, id, thenFail](WriteContext& context) {
+            context.connection().execute(QStringLiteral("INSERT INTO others (id) VALUES (?);"), {id});
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+            context.afterCommit([&seen, id] { seen.push_back(QStringLiteral("after %1").arg(id)); });
+            if (thenFail) {
+                throw StateError(QStringLiteral("Changed my mind."));
+            }
+        };
+    };
+    EXPECT_THROW(runToCompletion(database->write<void>(writeOther(1, true))), StateError);
+    runToCompletion(database->write<void>(writeOther(2, false)));
+    database->workerListeners().remove(key);
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("after 2"), QStringLiteral("announced")}));
+    EXPECT_EQ(otherCount(*database), 1);
+}
+
 TEST_F(DatabaseConnectionTest, ANestedTransactionRollsBackOnlyItsOwnWork)
 {
     auto database = open();

@@ -233,7 +233,8 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
         if (recordActivity) {
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
-        known->replaceIfStill(knownSerial, draft);
+        // Known as the row's text only once it is: a commit that fails leaves the text known before.
+        context.afterCommit([known, knownSerial, draft] { known->replaceIfStill(knownSerial, draft); });
         return WrittenDraft{draft, reopenedAt};
     };
     QCoro::Task<std::optional<WrittenDraft>> job = database_.write<std::optional<WrittenDraft>>(std::move(write));
@@ -279,7 +280,7 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
             if (bump) {
                 conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
             }
-            known->replaceIfStill(knownSerial, text);
+            context.afterCommit([known, knownSerial, text] { known->replaceIfStill(knownSerial, text); });
             return EmptiedDialogOutcome::kept;
         };
     QCoro::Task<EmptiedDialogOutcome> job = database_.write<EmptiedDialogOutcome>(std::move(write));

@@ -172,7 +172,16 @@ QCoro::Task<> LocalSyncPullService::applyPage(LocalSyncPullResult& result, std::
         }
         Run next = std::move(running.front());
         running.pop_front();
-        const WriteRunOutcome<SyncPullApplyDisposition> outcome = co_await std::move(next.outcome);
+        WriteRunOutcome<SyncPullApplyDisposition> outcome;
+        try {
+            QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>> waiting = std::move(next.outcome);
+            outcome = co_await std::move(waiting);
+        } catch (...) {
+            // The run could not be served (a closed connection) or its clean-up failed: the run
+            // behind it writes nothing more, and the pass ends once it has.
+            chain->broken = true;
+            outcome.failure = std::current_exception();
+        }
         if (failure) {
             continue;
         }
