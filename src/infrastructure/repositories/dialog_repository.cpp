@@ -417,15 +417,6 @@ QCoro::Task<int> DialogRepository::deleteById(const QString& dialogId)
     return database_.write<int>([dialogId](WriteContext& context) { return deleteById(context, dialogId); });
 }
 
-DialogRepository::Watch<std::optional<Dialog>>
-DialogRepository::watchById(const QString& dialogId, std::function<void(const std::optional<Dialog>&)> onResult,
-                            ErrorCallback onError)
-{
-    return database_.watch<std::optional<Dialog>>(
-        {kDialogsTable}, [dialogId](SqliteConnection& connection) { return getById(connection, dialogId); },
-        std::move(onResult), std::move(onError));
-}
-
 DialogRepository::Watch<DraftTextJudgement>
 DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<KnownDraftText()> known,
                                       std::function<void(const DraftTextJudgement&)> onResult, ErrorCallback onError)

@@ -85,11 +85,9 @@ public:
 
     // Change streams: the current result at once, then each changed result after a committed
     // write to a table the statement reads. The stream ends when the returned watch is destroyed.
-    Watch<std::optional<Dialog>> watchById(const QString& dialogId,
-                                           std::function<void(const std::optional<Dialog>&)> onResult,
-                                           ErrorCallback onError = {});
     // The prompt's row judged on the worker against what `known` answers there at each run (called
-    // on the worker), so that no text travels: the judgement at once, then each changed one.
+    // on the worker), so that no text travels: the judgement at once, then one after every committed
+    // write to the prompts, alike or not.
     Watch<DraftTextJudgement> watchDraftTextMatch(const QString& dialogId, std::function<KnownDraftText()> known,
                                                   std::function<void(const DraftTextJudgement&)> onResult,
                                                   ErrorCallback onError = {});

@@ -103,8 +103,10 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
         while (first < last) {
             const int middle = first + (last - first) / 2;
             const SidebarListRow& row = model.at(middle);
-            const bool isTile = row.entry.kind == ConversationListEntry::Kind::task && row.record;
-            if (!options.statusGrouping && !isTile) {
+            const bool isTask = row.entry.kind == ConversationListEntry::Kind::task;
+            const bool isTile = isTask && row.record;
+            // A task tile without its record cannot be ordered against: regroup instead.
+            if ((!options.statusGrouping && !isTile) || (isTask && !row.record)) {
                 return false;
             }
             const bool inGroup = !options.statusGrouping || (isTile && row.entry.status == record.status);
