@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace quillory {
@@ -85,6 +87,60 @@ TEST(ExactExtentIndexTest, AChangedRowMovesOnlyTheRowsBelowIt)
     // A reset starts from rows of nothing.
     index.reset(3);
     expectConsistent(index, {0, 0, 0});
+}
+
+// Rows coming and going anywhere, in runs that fit inside a block and runs that span several,
+// keep every other row's extent and the running sums: checked against a plain vector after each.
+TEST(ExactExtentIndexTest, RowsComingAndGoingKeepTheOtherRowsAndTheirSums)
+{
+    std::mt19937 random(57);
+    std::vector<int> extents(1500);
+    std::iota(extents.begin(), extents.end(), 1);
+    ExactExtentIndex index = indexOf(extents);
+    const auto insert = [&](int row, int count) {
+        index.insertRows(row, count);
+        extents.insert(extents.begin() + row, std::size_t(count), 0);
+        for (int added = row; added < row + count; added += 3) {
+            const int extent = int(random() % 90);
+            index.setExtent(added, extent);
+            extents[std::size_t(added)] = extent;
+        }
+    };
+    const auto remove = [&](int row, int count) {
+        index.removeRows(row, count);
+        extents.erase(extents.begin() + row, extents.begin() + row + count);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"a few rows at the top", [&] { insert(0, 3); }},
+        {"one row at the end", [&] { insert(int(extents.size()), 1); }},
+        {"a run longer than several blocks in the middle", [&] { insert(700, 1400); }},
+        {"a run across blocks goes", [&] { remove(100, 900); }},
+        {"the first row goes", [&] { remove(0, 1); }},
+        {"rows go one at a time near a block's edge",
+         [&] {
+             for (int i = 0; i < 300; ++i) {
+                 remove(250, 1);
+             }
+         }},
+        {"the rows at the top come in one by one",
+         [&] {
+             for (int i = 0; i < 600; ++i) {
+                 insert(0, 1);
+             }
+         }},
+        {"every row goes", [&] { remove(0, int(extents.size())); }},
+        {"rows come into an empty list", [&] { insert(0, 40); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        ASSERT_EQ(index.count(), int(extents.size()));
+        expectConsistent(index, extents);
+    }
 }
 
 } // namespace

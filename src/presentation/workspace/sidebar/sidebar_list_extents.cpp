@@ -42,49 +42,123 @@ void SidebarListExtents::followModel()
     QObject::connect(model, &QAbstractItemModel::layoutChanged, &connections_, [this] { invalidate(); });
 }
 
-void SidebarListExtents::rowsInserted(int first, int last)
+bool SidebarListExtents::indexFollows(int rows) const
 {
-    dirty_ = true;
-    if (tileExtents_.size() + std::size_t(last - first + 1) != std::size_t(rowCount())) {
-        tileExtents_.clear();
+    return !dirty_ && index_.count() == rows && stale_.size() == std::size_t(rows);
+}
+
+void SidebarListExtents::markStale(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, int(stale_.size()) - 1);
+    if (first > last) {
         return;
     }
-    tileExtents_.insert(tileExtents_.begin() + first, std::size_t(last - first + 1), kUnmeasured);
+    std::fill(stale_.begin() + first, stale_.begin() + last + 1, char(1));
+    if (staleFirst_ > staleLast_) {
+        staleFirst_ = first;
+        staleLast_ = last;
+    } else {
+        staleFirst_ = std::min(staleFirst_, first);
+        staleLast_ = std::max(staleLast_, last);
+    }
+}
+
+void SidebarListExtents::rowsInserted(int first, int last)
+{
+    const int added = last - first + 1;
+    const int before = rowCount() - added;
+    if (tileExtents_.size() != std::size_t(before)) {
+        tileExtents_.clear();
+        dirty_ = true;
+        return;
+    }
+    tileExtents_.insert(tileExtents_.begin() + first, std::size_t(added), kUnmeasured);
+    if (!indexFollows(before)) {
+        dirty_ = true;
+        return;
+    }
+    index_.insertRows(first, added);
+    stale_.insert(stale_.begin() + first, std::size_t(added), char(0));
+    if (staleFirst_ <= staleLast_ && staleLast_ >= first) {
+        staleLast_ += added;
+        staleFirst_ = staleFirst_ >= first ? staleFirst_ + added : staleFirst_;
+    }
+    // The row above may gain a gap, and the row below may lose its place at the top or under a
+    // status separator.
+    markStale(first - 1, last + 1);
 }
 
 void SidebarListExtents::rowsRemoved(int first, int last)
 {
-    dirty_ = true;
-    if (tileExtents_.size() != std::size_t(rowCount() + last - first + 1)) {
+    const int removed = last - first + 1;
+    const int before = rowCount() + removed;
+    if (tileExtents_.size() != std::size_t(before)) {
         tileExtents_.clear();
+        dirty_ = true;
         return;
     }
     tileExtents_.erase(tileExtents_.begin() + first, tileExtents_.begin() + last + 1);
+    if (!indexFollows(before)) {
+        dirty_ = true;
+        return;
+    }
+    index_.removeRows(first, removed);
+    stale_.erase(stale_.begin() + first, stale_.begin() + last + 1);
+    if (staleFirst_ <= staleLast_) {
+        // The range keeps covering every stale row left; it may cover a few more.
+        staleFirst_ = std::min(staleFirst_, first);
+        staleLast_ = std::min(std::max(staleLast_ - removed, first), int(stale_.size()) - 1);
+    }
+    markStale(first - 1, first);
 }
 
 void SidebarListExtents::rowsMoved(int first, int last, int destination)
 {
-    dirty_ = true;
-    if (tileExtents_.size() != std::size_t(rowCount())) {
+    const int count = rowCount();
+    if (tileExtents_.size() != std::size_t(count)) {
         tileExtents_.clear();
+        dirty_ = true;
         return;
     }
-    const auto begin = tileExtents_.begin();
-    if (destination > last) {
-        std::rotate(begin + first, begin + last + 1, begin + destination);
-    } else {
-        std::rotate(begin + destination, begin + first, begin + last + 1);
+    const auto rotateRows = [first, last, destination](auto& rows) {
+        const auto begin = rows.begin();
+        if (destination > last) {
+            std::rotate(begin + first, begin + last + 1, begin + destination);
+        } else {
+            std::rotate(begin + destination, begin + first, begin + last + 1);
+        }
+    };
+    rotateRows(tileExtents_);
+    if (!indexFollows(count)) {
+        dirty_ = true;
+        return;
     }
+    rotateRows(stale_);
+    const int moved = last - first + 1;
+    const int movedTo = destination > last ? destination - moved : destination;
+    // The moved rows take their place in the index afresh; their tiles keep their heights.
+    index_.removeRows(first, moved);
+    index_.insertRows(movedTo, moved);
+    const int lowest = std::min(first, movedTo) - 1;
+    const int highest = std::max(last, movedTo + moved - 1) + 1;
+    markStale(lowest, highest);
 }
 
 void SidebarListExtents::rowsChanged(int first, int last)
 {
-    dirty_ = true;
     if (tileExtents_.size() != std::size_t(rowCount())) {
         tileExtents_.clear();
+        dirty_ = true;
         return;
     }
     std::fill(tileExtents_.begin() + first, tileExtents_.begin() + last + 1, kUnmeasured);
+    if (!indexFollows(rowCount())) {
+        dirty_ = true;
+        return;
+    }
+    // A row that changed kind changes its neighbours' gaps and separators.
+    markStale(first - 1, last + 1);
 }
 
 void SidebarListExtents::setLayout(ConversationTileMetrics metrics, bool showDescriptions, bool showProjectRow,
@@ -120,13 +194,19 @@ int SidebarListExtents::rowCount() const
 int SidebarListExtents::entryExtent(int row) const
 {
     ensureComputed();
-    return entryExtents_.at(std::size_t(row));
+    if (row < 0 || row >= index_.count()) {
+        throw std::out_of_range("SidebarListExtents::entryExtent");
+    }
+    return computeEntryExtent(row);
 }
 
 int SidebarListExtents::gapAfter(int row) const
 {
     ensureComputed();
-    return gaps_.at(std::size_t(row));
+    if (row < 0 || row >= index_.count()) {
+        throw std::out_of_range("SidebarListExtents::gapAfter");
+    }
+    return computeGapAfter(row);
 }
 
 int SidebarListExtents::rowOffset(int row) const
@@ -150,12 +230,6 @@ int SidebarListExtents::statusSeparatorExtent(int row)
     return 22 + 6 + (row == 0 ? 0 : 10);
 }
 
-int SidebarListExtents::prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row)
-{
-    return prioritySeparatorExtent(row == 0, row > 0 && entries[std::size_t(row - 1)]->kind ==
-                                                            ConversationListEntry::Kind::statusSeparator);
-}
-
 int SidebarListExtents::prioritySeparatorExtent(bool isFirst, bool followsStatusSeparator)
 {
     // 26 high and 6 below; above, 4 right under a status separator, else 10 (none at the top).
@@ -170,51 +244,59 @@ int SidebarListExtents::prioritySeparatorExtent(bool isFirst, bool followsStatus
 
 void SidebarListExtents::ensureComputed() const
 {
-    if (!dirty_) {
-        return;
+    if (!dirty_ && index_.count() != rowCount()) {
+        // Rows changed without a signal the extents follow.
+        dirty_ = true;
     }
-    const int count = rowCount();
-    std::vector<const ConversationListEntry*> entries;
-    entries.reserve(std::size_t(count));
-    for (int row = 0; row < count; ++row) {
-        entries.push_back(&model_.at(row).entry);
-    }
-    if (tileExtents_.size() != std::size_t(count)) {
-        tileExtents_.assign(std::size_t(count), kUnmeasured);
-    }
-    entryExtents_.assign(std::size_t(count), 0);
-    gaps_.assign(std::size_t(count), 0);
-    index_.reset(count);
-    for (int row = 0; row < count; ++row) {
-        const ConversationListEntry& entry = *entries[std::size_t(row)];
-        switch (entry.kind) {
-        case ConversationListEntry::Kind::statusSeparator:
-            entryExtents_[std::size_t(row)] = statusSeparatorExtent(row);
-            break;
-        case ConversationListEntry::Kind::prioritySeparator:
-            entryExtents_[std::size_t(row)] = prioritySeparatorExtent(entries, row);
-            break;
-        case ConversationListEntry::Kind::doneDaySeparator:
-            entryExtents_[std::size_t(row)] = kDoneDaySeparatorExtent;
-            break;
-        case ConversationListEntry::Kind::task: {
-            int& tile = tileExtents_[std::size_t(row)];
-            if (tile == kUnmeasured) {
-                tile = computeEntryExtent(row);
-            }
-            entryExtents_[std::size_t(row)] = tile;
-            break;
+    if (dirty_) {
+        const int count = rowCount();
+        if (tileExtents_.size() != std::size_t(count)) {
+            tileExtents_.assign(std::size_t(count), kUnmeasured);
         }
-        }
-        if (row + 1 < count && !entry.isSeparator() && !entries[std::size_t(row + 1)]->isSeparator()) {
-            gaps_[std::size_t(row)] = kGap;
-        }
-        index_.setExtent(row, entryExtents_[std::size_t(row)] + gaps_[std::size_t(row)]);
+        index_.reset(count);
+        stale_.assign(std::size_t(count), char(1));
+        staleFirst_ = 0;
+        staleLast_ = count - 1;
+        dirty_ = false;
     }
-    dirty_ = false;
+    for (int row = staleFirst_; row <= staleLast_; ++row) {
+        if (stale_[std::size_t(row)] != 0) {
+            stale_[std::size_t(row)] = 0;
+            index_.setExtent(row, computeEntryExtent(row) + computeGapAfter(row));
+        }
+    }
+    staleFirst_ = 0;
+    staleLast_ = -1;
 }
 
 int SidebarListExtents::computeEntryExtent(int row) const
+{
+    const ConversationListEntry& entry = model_.at(row).entry;
+    switch (entry.kind) {
+    case ConversationListEntry::Kind::statusSeparator:
+        return statusSeparatorExtent(row);
+    case ConversationListEntry::Kind::prioritySeparator:
+        return prioritySeparatorExtent(row == 0, row > 0 && model_.at(row - 1).entry.kind ==
+                                                                ConversationListEntry::Kind::statusSeparator);
+    case ConversationListEntry::Kind::doneDaySeparator:
+        return kDoneDaySeparatorExtent;
+    case ConversationListEntry::Kind::task:
+        break;
+    }
+    int& tile = tileExtents_[std::size_t(row)];
+    if (tile == kUnmeasured) {
+        tile = measureTile(row);
+    }
+    return tile;
+}
+
+int SidebarListExtents::computeGapAfter(int row) const
+{
+    return row + 1 < rowCount() && !model_.at(row).entry.isSeparator() && !model_.at(row + 1).entry.isSeparator() ? kGap
+                                                                                                                  : 0;
+}
+
+int SidebarListExtents::measureTile(int row) const
 {
     const SidebarListRow& listRow = model_.at(row);
     ++measuredTileCount_;

@@ -13,15 +13,16 @@ namespace quillory {
 
 class SidebarEntryListModel;
 class WorkspaceQuickSearchService;
-struct ConversationListEntry;
 
 // The exact height of every row of the task list, from its record and the tile's fixed layout,
 // without building or painting anything; so the list knows its length and the offset of any row
 // at once. A row is its entry followed by the gap before the next one (6 px between two tasks,
-// none beside a separator, none after the last). Computed on first use after a change. The
-// tiles' heights follow the model's row signals: a tile is measured again only when its row
-// changed or came in, all of them when the layout or the width change; separators, gaps and
-// offsets are plain arithmetic and are summed again after any change.
+// none beside a separator, none after the last). The extents follow the model's row signals: rows
+// that come, go or move take their heights with them in the index, and only the rows a signal
+// named and their neighbours (whose gaps and separators depend on them) are worked out again on
+// the next question, so a delivery that brings a few tasks to the top of ten thousand costs those
+// few. A tile is measured again only when its row changed or came in, all of them when the layout
+// or the width change.
 class SidebarListExtents final : public RowExtents {
 public:
     static constexpr int kListPadding = 8;
@@ -52,7 +53,6 @@ public:
 
     // The fixed separator heights, with the space above and below them.
     static int statusSeparatorExtent(int row);
-    static int prioritySeparatorExtent(const std::vector<const ConversationListEntry*>& entries, int row);
     static int prioritySeparatorExtent(bool isFirst, bool followsStatusSeparator);
     static constexpr int kDoneDaySeparatorExtent = 28;
 
@@ -64,8 +64,15 @@ private:
     void rowsRemoved(int first, int last);
     void rowsMoved(int first, int last, int destination);
     void rowsChanged(int first, int last);
+    // The rows `first` to `last` (clamped to the rows) are worked out again on the next question.
+    void markStale(int first, int last);
+    // Whether the index still holds `rows` rows, as it did before the change being followed.
+    bool indexFollows(int rows) const;
     void ensureComputed() const;
+    // The entry's height and its gap, from the row and its neighbours.
     int computeEntryExtent(int row) const;
+    int computeGapAfter(int row) const;
+    int measureTile(int row) const;
 
     const SidebarEntryListModel& model_;
     std::optional<ConversationTileMetrics> metrics_;
@@ -73,14 +80,18 @@ private:
     bool showProjectRow_ = false;
     const WorkspaceQuickSearchService* quickSearch_ = nullptr;
     int rowWidth_ = 0;
+    // The whole index is built again on the next question (the tiles measured keep their heights).
     mutable bool dirty_ = true;
     // Per row, the tile's measured height while it holds, else kUnmeasured; in step with the
     // model's rows.
     mutable std::vector<int> tileExtents_;
-    mutable std::vector<int> entryExtents_;
-    mutable std::vector<int> gaps_;
-    // The rows with their gaps.
+    // The rows with their gaps, in step with the model's rows while not dirty_.
     mutable ExactExtentIndex index_;
+    // Per row of the index, whether it is to be worked out again; all of them lie between
+    // staleFirst_ and staleLast_ (none when staleFirst_ is past staleLast_).
+    mutable std::vector<char> stale_;
+    mutable int staleFirst_ = 0;
+    mutable int staleLast_ = -1;
     mutable long long measuredTileCount_ = 0;
     // Holds the connections to the model's signals.
     QObject connections_;

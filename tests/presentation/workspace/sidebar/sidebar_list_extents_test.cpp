@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quillory {
 namespace {
 
@@ -172,6 +174,71 @@ TEST(SidebarListExtentsTest, MeasuresAgainOnlyTheTilesWhoseRowsChangedOrCameIn)
             EXPECT_EQ(followed.extents.rowOffset(row), fresh.extents.rowOffset(row)) << "row " << row;
         }
         EXPECT_EQ(followed.extents.measuredTileCount() - measured, c.measured);
+    }
+}
+
+// A long list followed through a pull's worth of changes (tasks coming in at the top of their
+// group, tasks leaving, moving to another group and changing height) holds the offsets a list
+// built afresh from the same rows holds, far below the rows that changed included.
+TEST(SidebarListExtentsTest, ALongListFollowedThroughItsChangesKeepsEveryOffset)
+{
+    const auto copyOf = [](const QString& id) {
+        ConversationListOrderRecord copy = record(id);
+        copy.conflictGroupId = QStringLiteral("g");
+        return copy;
+    };
+    const auto groups = [](const std::vector<SidebarListRow>& open, const std::vector<SidebarListRow>& done) {
+        std::vector<SidebarListRow> rows{statusRow("OPEN")};
+        rows.insert(rows.end(), open.begin(), open.end());
+        rows.push_back(statusRow("DONE"));
+        rows.insert(rows.end(), done.begin(), done.end());
+        return rows;
+    };
+    std::vector<SidebarListRow> open;
+    std::vector<SidebarListRow> done;
+    for (int i = 0; i < 1200; ++i) {
+        const QString id = QString::number(i);
+        open.push_back(i % 7 == 0 ? taskRow(id, copyOf(id)) : taskRow(id));
+        done.push_back(taskRow(QStringLiteral("d") + id));
+    }
+    Fixture followed;
+    followed.model.setRecords(groups(open, done));
+    followed.extents.totalExtent();
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"tasks come in at the top of the first group",
+         [&] {
+             for (int i = 0; i < 5; ++i) {
+                 open.insert(open.begin(), taskRow(QStringLiteral("n") + QString::number(i)));
+             }
+         }},
+        {"a task comes in at the top of the second group",
+         [&] { done.insert(done.begin(), taskRow(QStringLiteral("dn"), copyOf(QStringLiteral("dn")))); }},
+        {"tasks leave from the middle", [&] { open.erase(open.begin() + 400, open.begin() + 700); }},
+        {"a task becomes a conflict copy far down",
+         [&] { done[900] = taskRow(done[900].entry.conversationId, copyOf(done[900].entry.conversationId)); }},
+        {"a task moves from the top of one group to the other",
+         [&] {
+             done.insert(done.begin() + 10, open.front());
+             open.erase(open.begin());
+         }},
+        {"the first group empties", [&] { open.clear(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        const std::vector<SidebarListRow> rows = groups(open, done);
+        followed.model.setRecords(rows);
+        Fixture fresh;
+        fresh.model.setRecords(rows);
+        ASSERT_EQ(followed.extents.rowCount(), fresh.extents.rowCount());
+        for (int row = 0; row <= fresh.extents.rowCount(); ++row) {
+            ASSERT_EQ(followed.extents.rowOffset(row), fresh.extents.rowOffset(row)) << "row " << row;
+        }
+        EXPECT_EQ(followed.extents.rowAt(fresh.extents.totalExtent() - 1), fresh.extents.rowCount() - 1);
     }
 }
 
