@@ -7,20 +7,14 @@
 namespace quillory {
 namespace {
 
-// The composer's value after the replacement `delta` makes, forward (redo) or backward (undo), as
-// the editor replays its history: the offsets are clamped, so a text changed by other means never
-// makes the replay fail.
+// The composer's value after it replays `delta`, forward (redo) or backward (undo), as the editor
+// replays its history: the offsets are clamped, so a text changed by other means never makes the
+// replay fail.
 TextEditingValue replayed(const TextEditingValue& current, const TextEditDelta& delta, bool backward = false)
 {
     ComposerTextController composer;
     composer.resetValue(current);
-    if (backward) {
-        composer.replaceText(delta.start, int(delta.insertedText.size()), delta.removedText, delta.selectionBefore,
-                             delta.composingBefore);
-    } else {
-        composer.replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
-                             delta.composingAfter);
-    }
+    composer.replay(delta, backward);
     return composer.value();
 }
 

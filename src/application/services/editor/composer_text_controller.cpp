@@ -141,6 +141,17 @@ void ComposerTextController::replaceText(int start, int removedLength, const QSt
     emit changed();
 }
 
+void ComposerTextController::replay(const TextEditDelta& delta, bool backward)
+{
+    if (backward) {
+        replaceText(delta.start, int(delta.insertedText.size()), delta.removedText, delta.selectionBefore,
+                    delta.composingBefore);
+    } else {
+        replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
+                    delta.composingAfter);
+    }
+}
+
 void ComposerTextController::setSelection(const TextSelection& selection)
 {
     if (selection == selection_) {

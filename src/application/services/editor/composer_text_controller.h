@@ -72,6 +72,10 @@ public:
     // selection nor the composing region changed.
     void replaceText(int start, int removedLength, const QString& inserted, const TextSelection& selection,
                      const TextRange& composing = TextRange::empty());
+    // Makes the change `delta` again (a redo) or, `backward`, takes it back (an undo), as the
+    // editor replays its history: through replaceText, so a text changed by other means since
+    // never makes the replay fail.
+    void replay(const TextEditDelta& delta, bool backward);
     void setSelection(const TextSelection& selection);
 
     const QList<TextRange>& highlightRanges() const { return highlightRanges_; }

@@ -342,14 +342,12 @@ void PromptSession::applyComposerHistoryGroup(const TextEditGroup& group, bool b
     FlagScope applying(isApplyingHistoryValue_);
     if (backward) {
         for (auto delta = group.deltas.crbegin(); delta != group.deltas.crend(); ++delta) {
-            composer_->replaceText(delta->start, int(delta->insertedText.size()), delta->removedText,
-                                   delta->selectionBefore, delta->composingBefore);
+            composer_->replay(*delta, true);
         }
         return;
     }
     for (const TextEditDelta& delta : group.deltas) {
-        composer_->replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
-                               delta.composingAfter);
+        composer_->replay(delta, false);
     }
 }
 
