@@ -8,6 +8,7 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "support/pulled_change_application.h"
 #include "support/run_to_completion.h"
 
 #include <QAccessible>
@@ -60,9 +61,10 @@ TEST(PulledConflictCopySidebarTest, TheCopyStandsBesideItsOriginal)
     remote.originClientDeviceId = QStringLiteral("device-other");
     remote.snapshot = {{"title", "Renamed elsewhere"}, {"status", "OPEN"},       {"pinned", false}, {"priority", 3},
                        {"createdAt", now - 5000},      {"updatedAt", now - 4000}};
-    EXPECT_EQ(testing::runToCompletion(applier.applyChange(QStringLiteral("account-1"), remote,
-                                                           QStringLiteral("device-this"), QStringLiteral("This Mac"))),
-              SyncPullApplyDisposition::applied);
+    EXPECT_EQ(
+        testing::runToCompletion(testing::applyPulledChange(applier, QStringLiteral("account-1"), remote,
+                                                            QStringLiteral("device-this"), QStringLiteral("This Mac"))),
+        SyncPullApplyDisposition::applied);
 
     const SidebarEntryListModel& model = taskList.model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5; }, 10000));

@@ -262,16 +262,17 @@ TEST(WorkspaceSearchResultsTest, AQueryWithThousandsOfHitsShowsItsFirstScreenful
     // The header, every hit and the snippet's header and tile.
     ASSERT_EQ(model.rowCount(), 1 + kPrompts + 2 + 2);
     for (int row = 1; row <= SidebarSearchResultsController::kFirstScreenTiles; ++row) {
-        EXPECT_FALSE(model.isPreviewPendingAt(row)) << row;
+        EXPECT_NE(model.previewAt(row), nullptr) << row;
     }
     EXPECT_TRUE(model.markedPreviewAt(1).contains(QStringLiteral("<mark>")));
     const int last = model.rowCount() - 3;
-    EXPECT_TRUE(model.isPreviewPendingAt(last));
+    ASSERT_GE(model.resultIndexAt(last), 0);
+    EXPECT_EQ(model.previewAt(last), nullptr);
 
     // The end of the list: its previews come once it is shown there.
     shown.list()->setScrollOffset(shown.list()->maximumScrollOffset());
     shown.list()->viewport()->repaint();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isPreviewPendingAt(last); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.previewAt(last) != nullptr; }, 10000));
     EXPECT_LE(shown.results().previews().heldCount(), SearchResultPreviewWindow::kCapacity);
     // Its rows are measured with them: the last tile is where the end of the range is.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.list()->extents().estimatedCount() == 0; }, 10000));

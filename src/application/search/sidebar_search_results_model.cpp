@@ -58,11 +58,6 @@ QString SidebarSearchResultsModel::markedPreviewAt(int row) const
     return preview != nullptr ? *preview : QString();
 }
 
-bool SidebarSearchResultsModel::isPreviewPendingAt(int row) const
-{
-    return resultIndexAt(row) >= 0 && previewAt(row) == nullptr;
-}
-
 void SidebarSearchResultsModel::previewsArrived(const std::vector<int>& resultIndices)
 {
     std::vector<int> rows;

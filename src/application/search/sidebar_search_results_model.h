@@ -46,10 +46,9 @@ public:
     // hit's tile, or -1 when it has none (hidden in a collapsed group, or filtered out).
     int resultIndexAt(int row) const;
     int rowOfResult(int resultIndex) const;
-    // A hit's preview as the index marked it, empty while it is on its way; whether it is; the
-    // preview, null while it is on its way (and for rows without one).
+    // A hit's preview as the index marked it, empty while it is on its way; the preview, null
+    // while it is on its way (and for rows without one).
     QString markedPreviewAt(int row) const;
-    bool isPreviewPendingAt(int row) const;
     const QString* previewAt(int row) const;
     // Previews arrived for these hits: their rows change.
     void previewsArrived(const std::vector<int>& resultIndices);

@@ -62,7 +62,8 @@ public:
     // Entries are built for the current query and results.
     bool isSettled() const { return snapshot_.has_value(); }
     // The hits' entries held (at most a title and a preview for each hit the result list's preview
-    // window may hold, the most recently drawn), for tests.
+    // window may hold, the most recently drawn). For tests: an entry let go is made again alike
+    // when its tile is next drawn, so no answer shows the bound, only the count.
     int heldHitEntryCount() const { return int(hitEntries_.size()); }
 
     void updateWorkspaceScope(const WorkspaceSearchHighlightWorkspaceScope& scope);

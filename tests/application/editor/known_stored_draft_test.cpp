@@ -28,7 +28,7 @@ TEST(KnownStoredDraftTest, TheSerialMovesForAnotherStringButNotForTheSameOne)
         const quint64 before = known.serial();
         known.set(step.text);
         EXPECT_EQ(known.serial() != before, step.moves) << step.what;
-        EXPECT_EQ(known.text(), step.text) << step.what;
+        EXPECT_EQ(known.snapshot().text, step.text) << step.what;
     }
 }
 
@@ -40,7 +40,7 @@ TEST(KnownStoredDraftTest, AWriteRecordsItsTextOnlyWhileTheTextItStartedFromIsSt
     const quint64 loaded = known.serial();
 
     EXPECT_TRUE(known.replaceIfStill(loaded, QStringLiteral("written")));
-    EXPECT_EQ(known.text(), QStringLiteral("written"));
+    EXPECT_EQ(known.snapshot().text, QStringLiteral("written"));
     EXPECT_NE(known.serial(), loaded);
 
     EXPECT_FALSE(known.replaceIfStill(loaded, QStringLiteral("written again"))) << "another text came meanwhile";

@@ -1,6 +1,7 @@
 #include "editor_service_fixture.h"
 
 #include "application/services/sync/canonical_sync_snapshot_applier.h"
+#include "support/pulled_change_application.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,8 +43,8 @@ protected:
 
     QCoro::Task<SyncPullApplyDisposition> pull(SyncPullChange change)
     {
-        return applier_.applyChange(QStringLiteral("account-1"), std::move(change), QStringLiteral("device-this"),
-                                    QStringLiteral("This Mac"));
+        return applyPulledChange(applier_, QStringLiteral("account-1"), std::move(change),
+                                 QStringLiteral("device-this"), QStringLiteral("This Mac"));
     }
 
     QString composerText() { return editor().session().composer().text(); }
@@ -73,7 +74,7 @@ TEST_F(OpenPromptOutsideWritesTest, APulledChangeReachesTheComposerAndTheNextKey
     EXPECT_EQ(composerText(), QStringLiteral("written elsewhere"));
     ASSERT_TRUE(editor().session().context());
     EXPECT_FALSE(editor().session().context()->hasUnsavedChanges);
-    EXPECT_EQ(editor().session().storedDraftText(), QStringLiteral("written elsewhere"));
+    EXPECT_EQ(editor().session().knownStoredDraft()->snapshot().text, QStringLiteral("written elsewhere"));
 
     type(QStringLiteral("written elsewhere!"));
     advance(EditorAutosave::kDelayMs);
@@ -151,7 +152,7 @@ TEST_F(OpenPromptOutsideWritesTest, AChangePulledRightBehindAnAutosaveReachesThe
 
     EXPECT_EQ(stored("draft_text"), QStringLiteral("written elsewhere"));
     EXPECT_EQ(composerText(), QStringLiteral("written elsewhere"));
-    EXPECT_EQ(editor().session().storedDraftText(), QStringLiteral("written elsewhere"));
+    EXPECT_EQ(editor().session().knownStoredDraft()->snapshot().text, QStringLiteral("written elsewhere"));
     editor().session().undoComposer();
     EXPECT_EQ(composerText(), QStringLiteral("written here, and more"));
 }

@@ -6,6 +6,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "local_delete_purge_fixture.h"
+#include "support/pulled_change_application.h"
 #include "support/seeded_id_generator.h"
 #include "support/sync_test_ids.h"
 
@@ -71,7 +72,8 @@ class CanonicalSyncSnapshotApplierTest : public LocalDeletePurgeFixture {
 protected:
     ApplyDisposition apply(const SyncPullChange& pulled)
     {
-        return runToCompletion(applier.applyChange(kAccount, pulled, kThisDevice, QStringLiteral("This Mac")));
+        return runToCompletion(
+            testing::applyPulledChange(applier, kAccount, pulled, kThisDevice, QStringLiteral("This Mac")));
     }
 
     QString applyFailure(const SyncPullChange& pulled)

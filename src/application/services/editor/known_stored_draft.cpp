@@ -12,12 +12,6 @@ KnownDraftText KnownStoredDraft::snapshot() const
     return current_;
 }
 
-std::optional<QString> KnownStoredDraft::text() const
-{
-    const QMutexLocker lock(&mutex_);
-    return current_.text;
-}
-
 quint64 KnownStoredDraft::serial() const
 {
     const QMutexLocker lock(&mutex_);

@@ -22,7 +22,6 @@ namespace quillory {
 class KnownStoredDraft {
 public:
     KnownDraftText snapshot() const;
-    std::optional<QString> text() const;
     quint64 serial() const;
 
     // None: no row is known.

@@ -59,11 +59,10 @@ public:
     const QStringList& currentTagNames() const { return currentTagNames_; }
     qint64 currentAttachmentCount() const { return currentAttachmentCount_; }
     const std::optional<PersistedDialogState>& persistedState() const { return persistedState_; }
-    // The draft text the open prompt's row holds as far as this editor knows: what it loaded or
-    // last wrote there; none while it knows of no row. A row holding another text was written by
-    // something else (a pulled change), and the autosave writes nothing over it.
-    std::optional<QString> storedDraftText() const { return storedDraft_->text(); }
-    // The same, for the database worker to judge the row against.
+    // The draft text the open prompt's row holds as far as this editor knows (what it loaded or
+    // last wrote there; none while it knows of no row), for the database worker to judge the row
+    // against. A row holding another text was written by something else (a pulled change), and
+    // the autosave writes nothing over it.
     const std::shared_ptr<KnownStoredDraft>& knownStoredDraft() const { return storedDraft_; }
     // What the open prompt's text is compared with to tell whether a stored prompt was edited.
     const QString& baselineText() const { return baselineText_; }

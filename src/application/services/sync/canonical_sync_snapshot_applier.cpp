@@ -54,23 +54,6 @@ CanonicalSyncSnapshotApplier::CanonicalSyncSnapshotApplier(AppDatabase& database
 {
 }
 
-QCoro::Task<SyncPullApplyDisposition> CanonicalSyncSnapshotApplier::applyChange(QString accountId,
-                                                                                SyncPullChange change, QString deviceId,
-                                                                                QString deviceDisplayName,
-                                                                                AlsoInTransaction alsoInTransaction)
-{
-    std::vector<SyncPullChange> one;
-    one.push_back(std::move(change));
-    QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>> run =
-        applyRun(std::move(accountId), std::move(one), std::move(deviceId), std::move(deviceDisplayName),
-                 std::move(alsoInTransaction));
-    const WriteRunOutcome<SyncPullApplyDisposition> outcome = co_await std::move(run);
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
-    }
-    co_return outcome.values.front();
-}
-
 QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>>
 CanonicalSyncSnapshotApplier::applyRun(QString accountId, std::vector<SyncPullChange> changes, QString deviceId,
                                        QString deviceDisplayName, AlsoInTransaction alsoInTransaction,

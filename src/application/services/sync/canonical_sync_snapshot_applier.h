@@ -58,20 +58,13 @@ public:
     // What the pull writes after a change in the change's transaction (its cursor).
     using AlsoInTransaction = std::function<void(WriteContext&, const SyncPullChange&)>;
 
-    // The change in a transaction of its own on the database worker; `alsoInTransaction` runs
-    // after it in the same transaction (the pull writes its cursor there). A remote delete of a
-    // project, task or prompt also drops the barrier rows of that root. After the commit the
-    // warnings are logged and the files of purged attachments are deleted. A failure rolls the
-    // whole change back. The applier must outlive the task.
-    QCoro::Task<SyncPullApplyDisposition> applyChange(QString accountId, SyncPullChange change, QString deviceId,
-                                                      QString deviceDisplayName,
-                                                      AlsoInTransaction alsoInTransaction = {});
-
-    // The changes in order, each as applyChange() applies it, in one run on the database worker
-    // (DatabaseConnection::writeRun, on `chain` when given): the run stops at the first change
-    // that fails, which is rolled back, while the ones before it stay. Answers the dispositions of
-    // the committed changes and the failure; their warnings are logged and the files of purged
-    // attachments deleted once the run has ended. The applier must outlive the task.
+    // The changes in order, each in a transaction of its own, in one run on the database worker
+    // (DatabaseConnection::writeRun, on `chain` when given); `alsoInTransaction` runs after each
+    // change in its transaction (the pull writes its cursor there). A remote delete of a project,
+    // task or prompt also drops the barrier rows of that root. The run stops at the first change
+    // that fails, which is rolled back whole, while the ones before it stay. Answers the
+    // dispositions of the committed changes and the failure; their warnings are logged and the
+    // files of purged attachments deleted once the run has ended. The applier must outlive the task.
     QCoro::Task<WriteRunOutcome<SyncPullApplyDisposition>>
     applyRun(QString accountId, std::vector<SyncPullChange> changes, QString deviceId, QString deviceDisplayName,
              AlsoInTransaction alsoInTransaction = {}, std::shared_ptr<DatabaseConnection::WriteRunChain> chain = {});

@@ -1,7 +1,6 @@
 #include "application/workspace/controls/project_conversation_counts.h"
 
 #include "core/dialog_status.h"
-#include "domain/models/conversation_list_order_record.h"
 #include "domain/models/conversation_summary.h"
 
 namespace quillory {
@@ -13,16 +12,6 @@ bool isActiveStatus(const QString& status)
 }
 
 } // namespace
-
-QHash<QString, ProjectConversationCounts>
-ProjectConversationCounts::byProjectId(const std::vector<ConversationListOrderRecord>& records)
-{
-    QHash<QString, ProjectConversationCounts> counts;
-    for (const ConversationListOrderRecord& record : records) {
-        counts[record.projectId].add(record.status);
-    }
-    return counts;
-}
 
 QHash<QString, ProjectConversationCounts>
 ProjectConversationCounts::byProjectId(const std::vector<ConversationSummary>& summaries)

@@ -7,7 +7,6 @@
 
 namespace quillory {
 
-struct ConversationListOrderRecord;
 struct ConversationSummary;
 
 // How many visible tasks a project holds, and how many of them are still being worked on
@@ -16,10 +15,8 @@ struct ProjectConversationCounts {
     int total = 0;
     int active = 0;
 
-    // Counted over every visible task of the library, before any project or status filter, so
-    // narrowing the list never changes the numbers the picker shows.
-    static QHash<QString, ProjectConversationCounts>
-    byProjectId(const std::vector<ConversationListOrderRecord>& records);
+    // The counts of the tasks given, by project. The board counts every visible task of the
+    // library, before its filters, so that narrowing the board never changes its picker's numbers.
     static QHash<QString, ProjectConversationCounts> byProjectId(const std::vector<ConversationSummary>& summaries);
     // Counts one more task of this status.
     void add(const QString& status);

@@ -1,25 +1,25 @@
 #include "application/workspace/controls/project_conversation_counts.h"
 
-#include "domain/models/conversation_list_order_record.h"
+#include "domain/models/conversation_summary.h"
 
 #include <gtest/gtest.h>
 
 namespace quillory {
 namespace {
 
-ConversationListOrderRecord task(const QString& project, const QString& status, bool pinned = false)
+ConversationSummary task(const QString& project, const QString& status, bool pinned = false)
 {
-    ConversationListOrderRecord record;
-    record.id = project + status;
-    record.projectId = project;
-    record.status = status;
-    record.pinned = pinned;
-    return record;
+    ConversationSummary summary;
+    summary.id = project + status;
+    summary.projectId = project;
+    summary.status = status;
+    summary.pinned = pinned;
+    return summary;
 }
 
 TEST(ProjectConversationCountsTest, FinishedAndRejectedTasksCountInTheTotalOnly)
 {
-    const std::vector<ConversationListOrderRecord> records = {
+    const std::vector<ConversationSummary> summaries = {
         task("client", "OPEN"),
         task("client", "DONE"),
         task("client", "REJECTED"),
@@ -28,7 +28,7 @@ TEST(ProjectConversationCountsTest, FinishedAndRejectedTasksCountInTheTotalOnly)
         task("home", "DONE", true),
         task("client", "EXECUTING", true),
     };
-    const QHash<QString, ProjectConversationCounts> counts = ProjectConversationCounts::byProjectId(records);
+    const QHash<QString, ProjectConversationCounts> counts = ProjectConversationCounts::byProjectId(summaries);
     EXPECT_EQ(counts.value("client"), (ProjectConversationCounts{5, 3}));
     EXPECT_EQ(counts.value("home"), (ProjectConversationCounts{2, 1}));
     // A project without visible tasks reads as nothing counted.
