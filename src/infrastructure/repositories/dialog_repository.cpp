@@ -61,8 +61,11 @@ QString listItemSql(const QString& selector, bool ordered)
         QStringLiteral("COALESCE((SELECT json_group_array(ordered_tags.name) FROM (   SELECT t.name AS name   "
                        "FROM dialog_tags dt   JOIN tags t ON t.id = dt.tag_id   WHERE dt.dialog_id = d.id   "
                        "ORDER BY t.name COLLATE NOCASE ASC ) AS ordered_tags), '[]') AS tag_names_json,"),
-        QStringLiteral("COALESCE((SELECT v.text FROM dialog_versions v WHERE v.dialog_id = d.id ORDER BY "
-                       "v.version_number DESC LIMIT 1), '') AS latest_saved_text,"),
+        // Only a prompt without a draft shows its saved text: a long prompt's versions are not read
+        // for prompts that never show them.
+        QStringLiteral("CASE WHEN COALESCE(d.draft_text, '') = '' THEN COALESCE((SELECT v.text FROM dialog_versions v "
+                       "WHERE v.dialog_id = d.id ORDER BY v.version_number DESC LIMIT 1), '') ELSE '' END "
+                       "AS latest_saved_text,"),
         QStringLiteral(
             "COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
         QStringLiteral("FROM dialogs d"),
@@ -177,8 +180,8 @@ private:
     mutable std::optional<QString> draft_;
 };
 
-// A prompt's row followed by its tag names, newest saved text and attachment count. The saved
-// text is the draft's string when they agree (as they do right after a save).
+// A prompt's row followed by its tag names, newest saved text (read only for an empty draft) and
+// attachment count.
 class ListItemColumns {
 public:
     explicit ListItemColumns(const ResultRowReader& reader)
@@ -195,9 +198,7 @@ public:
         DialogListItem item;
         item.dialog = readRowAt<Dialog>(dialog_, ListDialogRow(reader, dialogColumns_, conversationIds_, statuses_));
         item.tagNames = TagNamesJson::parse(reader.textBytes(tagNames_), tagNamePool_);
-        item.latestSavedText = ListDialogRow::sameText(reader, latestSavedText_, dialogColumns_.draftText)
-                                   ? item.dialog.draftText
-                                   : reader.text(latestSavedText_);
+        item.latestSavedText = reader.text(latestSavedText_);
         item.attachmentCount = reader.integer(attachmentCount_);
         return item;
     }

@@ -111,13 +111,16 @@ TEST_F(DialogRepositoryTest, AHiddenPromptLeavesTheVisibleReadsButNotThePlainOne
     }
 }
 
+// The newest saved version is what a prompt without a draft shows; a prompt with a draft shows
+// that, and its versions are not read.
 TEST_F(DialogRepositoryTest, ListItemsCarryTagsInNameOrderTheNewestVersionAndTheAttachmentCount)
 {
     addDialog(QStringLiteral("d2"), 2);
+    library.insertVersion(QStringLiteral("d2"), 1, QStringLiteral("first"));
+    library.insertVersion(QStringLiteral("d2"), 2, QStringLiteral("second"));
     library.clock().advance(5);
     addDialog(QStringLiteral("d1"), 1, QStringLiteral("draft"));
-    library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("first"));
-    library.insertVersion(QStringLiteral("d1"), 2, QStringLiteral("second"));
+    library.insertVersion(QStringLiteral("d1"), 1, QStringLiteral("saved before the draft changed"));
     library.insertAttachment(QStringLiteral("a1"), QStringLiteral("d1"), QStringLiteral("x.png"));
     library.insertAttachment(QStringLiteral("a2"), QStringLiteral("d1"), QStringLiteral("y.png"));
     // A separator that a joined text would split on stays inside one name.
@@ -131,18 +134,24 @@ TEST_F(DialogRepositoryTest, ListItemsCarryTagsInNameOrderTheNewestVersionAndThe
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].dialog.id, QStringLiteral("d1"));
     EXPECT_EQ(items[0].tagNames, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c||d")}));
-    EXPECT_EQ(items[0].latestSavedText, QStringLiteral("second"));
+    EXPECT_EQ(items[0].latestSavedText, QString());
     EXPECT_EQ(items[0].attachmentCount, 2);
     EXPECT_EQ(items[0].dialog.draftText, QStringLiteral("draft"));
     EXPECT_EQ(items[1].dialog.id, QStringLiteral("d2"));
     EXPECT_TRUE(items[1].tagNames.isEmpty());
-    EXPECT_EQ(items[1].latestSavedText, QString());
+    EXPECT_EQ(items[1].latestSavedText, QStringLiteral("second"));
     EXPECT_EQ(items[1].attachmentCount, 0);
+    // The same prompt read alone, as a copy reads it.
+    const auto alone = read<std::optional<DialogListItem>>(
+        [](SqliteConnection& c) { return DialogRepository::dialogListItemById(c, QStringLiteral("d2")); });
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(*alone, items[1]);
 }
 
 TEST_F(DialogRepositoryTest, ListItemsReadEveryTextOfTheRowWhetherOrNotItMatchesTheDraft)
 {
     // The list shares a text with the draft where their bytes agree; every other text is its own.
+    // The saved text is read only for an empty draft, which it stands in for.
     struct Case {
         const char* id;
         const char* status;
@@ -156,6 +165,7 @@ TEST_F(DialogRepositoryTest, ListItemsReadEveryTextOfTheRowWhetherOrNotItMatches
         {"prefix", "OPEN", QStringLiteral("draft"), QStringLiteral("draft and more"), QStringLiteral("dra")},
         {"empty draft", "DRAFT", QString(), QStringLiteral("body"), QStringLiteral("saved")},
         {"only a draft", "OPEN", QStringLiteral("\u00e9t\u00e9 \U0001F600"), QString(), QString()},
+        {"nothing yet", "DRAFT", QString(), QString(), QString()},
     };
     qint64 sortOrder = 0;
     for (const Case& row : cases) {
@@ -185,7 +195,7 @@ TEST_F(DialogRepositoryTest, ListItemsReadEveryTextOfTheRowWhetherOrNotItMatches
         EXPECT_EQ(item.dialog.status, QString::fromLatin1(row.status));
         EXPECT_EQ(item.dialog.draftText, row.draft);
         EXPECT_EQ(item.dialog.plainTextSearchBody, row.searchBody);
-        EXPECT_EQ(item.latestSavedText, row.saved);
+        EXPECT_EQ(item.latestSavedText, row.draft.isEmpty() ? row.saved : QString());
     }
 }
 
