@@ -174,11 +174,14 @@ void ExactExtentIndex::rebalance(int block)
         return;
     }
     std::vector<int> extents = std::move(blocks_[std::size_t(block)].extents);
+    // Pieces of equal size, so that rows taken in one at a time leave no small blocks behind.
+    const std::size_t pieceCount = (size + kBlockRows - 1) / kBlockRows;
     std::vector<Block> pieces;
-    for (std::size_t first = 0; first < size; first += kBlockRows) {
+    for (std::size_t part = 0; part < pieceCount; ++part) {
+        const std::size_t first = size * part / pieceCount;
+        const std::size_t end = size * (part + 1) / pieceCount;
         Block piece;
-        piece.extents.assign(extents.begin() + std::ptrdiff_t(first),
-                             extents.begin() + std::ptrdiff_t(std::min(size, first + kBlockRows)));
+        piece.extents.assign(extents.begin() + std::ptrdiff_t(first), extents.begin() + std::ptrdiff_t(end));
         piece.sum = std::accumulate(piece.extents.begin(), piece.extents.end(), 0);
         pieces.push_back(std::move(piece));
     }

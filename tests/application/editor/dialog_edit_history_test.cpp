@@ -53,8 +53,7 @@ public:
             return std::nullopt;
         }
         for (auto delta = group->deltas.crbegin(); delta != group->deltas.crend(); ++delta) {
-            composer_.replaceText(delta->start, int(delta->insertedText.size()), delta->removedText,
-                                  delta->selectionBefore, delta->composingBefore);
+            composer_.replay(*delta, true);
         }
         history_.syncFromAppliedHistory();
         return composer_.value();
@@ -67,8 +66,7 @@ public:
             return std::nullopt;
         }
         for (const TextEditDelta& delta : group->deltas) {
-            composer_.replaceText(delta.start, int(delta.removedText.size()), delta.insertedText, delta.selectionAfter,
-                                  delta.composingAfter);
+            composer_.replay(delta, false);
         }
         history_.syncFromAppliedHistory();
         return composer_.value();

@@ -140,9 +140,14 @@ void SidebarListExtents::rowsMoved(int first, int last, int destination)
     // The moved rows take their place in the index afresh; their tiles keep their heights.
     index_.removeRows(first, moved);
     index_.insertRows(movedTo, moved);
-    const int lowest = std::min(first, movedTo) - 1;
-    const int highest = std::max(last, movedTo + moved - 1) + 1;
-    markStale(lowest, highest);
+    // The rows the move passes keep their neighbours; only those on either side of the gap it
+    // leaves and of the place it lands change their gaps and separators.
+    if (movedTo < first) {
+        markStale(last, last + 1);
+    } else {
+        markStale(first - 1, first);
+    }
+    markStale(movedTo - 1, movedTo + moved);
 }
 
 void SidebarListExtents::rowsChanged(int first, int last)

@@ -80,7 +80,8 @@ private:
     bool showProjectRow_ = false;
     const WorkspaceQuickSearchService* quickSearch_ = nullptr;
     int rowWidth_ = 0;
-    // The whole index is built again on the next question (the tiles measured keep their heights).
+    // The whole index is built again on the next question (the tiles measured keep their heights
+    // only where the tile extents still follow the rows; a fallback clears them too).
     mutable bool dirty_ = true;
     // Per row, the tile's measured height while it holds, else kUnmeasured; in step with the
     // model's rows.
