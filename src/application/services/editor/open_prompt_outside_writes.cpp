@@ -7,6 +7,8 @@
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
 
+#include <QScopeGuard>
+
 namespace quillory {
 
 OpenPromptOutsideWrites::OpenPromptOutsideWrites(DialogRepository& dialogs, ConversationRepository& conversations,
@@ -74,7 +76,31 @@ void OpenPromptOutsideWrites::startFollowUp(QString dialogId)
     if (disposed_ || !ticket || ticket->dialogId != dialogId) {
         return;
     }
-    tracker_.start([this, open = *ticket] { return followUp(open); }, onFailure_);
+    if (followingUp_) {
+        followUpAgain_ = true;
+        return;
+    }
+    followingUp_ = true;
+    tracker_.start([this, open = *ticket] { return followUps(open); }, onFailure_);
+}
+
+QCoro::Task<> OpenPromptOutsideWrites::followUps(PromptTicket ticket)
+{
+    const auto done = qScopeGuard([this] { followingUp_ = false; });
+    for (;;) {
+        followUpAgain_ = false;
+        QCoro::Task<> round = followUp(ticket);
+        co_await std::move(round);
+        if (disposed_ || !followUpAgain_) {
+            co_return;
+        }
+        // With the prompt open now: the round opened it again (a new ticket), or opened another.
+        const std::optional<PromptTicket> current = session_.ticket();
+        if (!current) {
+            co_return;
+        }
+        ticket = *current;
+    }
 }
 
 QCoro::Task<> OpenPromptOutsideWrites::followUp(PromptTicket ticket)

@@ -47,6 +47,8 @@ private:
     std::function<KnownDraftText()> knownText() const;
     void onJudged(const DraftTextJudgement& judged);
     void startFollowUp(QString dialogId);
+    // Follows up until no verdict arrived while it ran.
+    QCoro::Task<> followUps(PromptTicket ticket);
     QCoro::Task<> followUp(PromptTicket ticket);
 
     DialogRepository& dialogs_;
@@ -58,6 +60,11 @@ private:
     BackgroundWorkTracker::FailureHandler onFailure_;
     std::unique_ptr<QueryWatch<DraftTextJudgement>> watch_;
     QString followedId_;
+    // One follow-up runs at a time: two in flight could adopt their readings out of order, the
+    // later adoption refused as stale, leaving the composer on the older text. A verdict that
+    // arrives meanwhile has the running one judge the row once more.
+    bool followingUp_ = false;
+    bool followUpAgain_ = false;
     bool disposed_ = false;
 };
 
