@@ -4,6 +4,8 @@
 #include "core/utils/local_day_key_cache.h"
 #include "domain/ordering/conversation_list_ordering.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quillory {
@@ -144,6 +146,11 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
     list.rows.reserve(entries.size());
     int prioritySeparators = 0;
     const bool hasRowKeys = order.rowKeys.size() == ordered.size();
+    // Looked up once per row: a delivery may name thousands of tasks (a project switched to all).
+    QSet<QString> named;
+    if (recordsOf) {
+        named = QSet<QString>(recordsOf->begin(), recordsOf->end());
+    }
     for (ConversationListGrouping::PlacedEntry& placed : entries) {
         if (!placed.record) {
             list.rows.push_back({rowKey(placed.entry, prioritySeparators), std::move(placed.entry), std::nullopt});
@@ -151,7 +158,7 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
         }
         const std::size_t place = std::size_t(placed.record - ordered.data());
         std::optional<ConversationListOrderRecord> record;
-        if (!recordsOf || std::find(recordsOf->begin(), recordsOf->end(), placed.record->id) != recordsOf->end()) {
+        if (!recordsOf || named.contains(placed.record->id)) {
             record = *placed.record;
         }
         list.rows.push_back({hasRowKeys ? order.rowKeys[place] : SidebarTaskListPipeline::taskRowKey(placed.record->id),
