@@ -87,6 +87,16 @@ struct TaskOnScreen {
         QTextCursor cursor = editor.textCursor();
         cursor.setPosition(16);
         editor.setTextCursor(cursor);
+        settleTimeline();
+    }
+
+    // The timeline measures the rows out of view in idle batches after a change of its rows or
+    // of the matches; those belong to the change, not to the keystrokes timed after it.
+    void settleTimeline()
+    {
+        while (timeline.extents().estimatedCount() > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     // Types one character at the caret; what the keystroke scheduled is painted before it returns.
@@ -125,10 +135,13 @@ void BM_ComposerKeystrokeQuickFindOpen(benchmark::State& state)
     TaskOnScreen shown;
     shown.quickSearch.open();
     QCoreApplication::processEvents();
+    shown.settleTimeline();
     state.counters["matches"] = double(shown.quickSearch.matches().size());
     for (auto _ : state) {
         shown.typeAndRepaint();
     }
+    // A keystroke in the composer leaves the prompts' cards as they were measured.
+    state.counters["rowsLeftToMeasure"] = double(shown.timeline.extents().estimatedCount());
 }
 
 } // namespace
