@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QPointF>
 #include <QRgb>
 #include <QSize>
 
@@ -35,6 +36,11 @@ public:
 
     // Draws at `target` what `paint` paints within bounds of `target`'s size at the origin.
     void draw(QPainter& painter, const QRect& target, const Look& look, const Paint& paint);
+    // The same for a target that may start within a device pixel: its pixels are kept for that
+    // place within the pixel too, and `paint` gets bounds of `target`'s size starting there. Only
+    // a picture that one pass of the painter puts down (one path, one colour) copies back exactly:
+    // pictures laid over each other round their blend once more in a pixmap than painted directly.
+    void drawUnaligned(QPainter& painter, const QRectF& target, const Look& look, const Paint& paint);
     // Paints at `target` without keeping pixels: a picture on its way from one look to another,
     // whose passing colours would only crowd out the kept ones.
     static void drawUncached(QPainter& painter, const QRect& target, const Paint& paint);
@@ -43,12 +49,16 @@ public:
 private:
     struct Key {
         Look look;
-        QSize size;
+        QSizeF size;
         qreal devicePixelRatio = 1;
+        // Where the picture starts within its first device pixel.
+        QPointF phase;
 
         bool operator==(const Key&) const = default;
     };
     friend size_t qHash(const Key& key, size_t seed);
+
+    void drawKept(QPainter& painter, const QRectF& target, const Look& look, const Paint& paint, bool aligned);
 
     int capacity_;
     QHash<Key, QPixmap> pixmaps_;

@@ -1,5 +1,7 @@
 #include "presentation/workspace/timeline/timeline_icon.h"
 
+#include "presentation/shared/cached_picture_painter.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +10,14 @@
 namespace quillory {
 
 void TimelineIcon::paint(QPainter& painter, Kind kind, const QRectF& box, const QColor& color)
+{
+    // A few kinds in a few colours at a few places within a pixel; more means the theme changed.
+    static CachedPicturePainter kept(128);
+    kept.drawUnaligned(painter, box, {.kind = int(kind), .first = color.rgba()},
+                       [&](QPainter& onto, const QRectF& bounds) { stroke(onto, kind, bounds, color); });
+}
+
+void TimelineIcon::stroke(QPainter& painter, Kind kind, const QRectF& box, const QColor& color)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -156,7 +166,7 @@ QIcon TimelineIcon::icon(Kind kind, int size, const QColor& color)
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paint(painter, kind, QRectF(0, 0, size, size), color);
+    stroke(painter, kind, QRectF(0, 0, size, size), color);
     painter.end();
     return QIcon(pixmap);
 }
