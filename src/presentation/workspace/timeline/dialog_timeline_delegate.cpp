@@ -86,13 +86,13 @@ DialogTimelineDelegate::CardLayout DialogTimelineDelegate::cardLayout(const QRec
     if (attachmentStrip_ != nullptr) {
         layout.attachmentTiles = attachmentStrip_->tilesOf(item.dialog.id, attachmentsExpanded, layout.attachments);
     }
-    const int metadataHeight = metrics.metadataRowHeight(item, textWidth, extents_.inputs().showCreationDate);
+    layout.badges = metrics.metadataItems(item, extents_.inputs().showCreationDate);
+    const int metadataHeight = metrics.metadataRowHeight(layout.badges, textWidth);
     layout.metadata = QRectF(left, layout.attachments.bottom(), layout.content.width(), metadataHeight);
 
     const QSizeF copy = metrics.copyButtonSize();
     layout.copyButton = QRectF(QPointF(right - copy.width(), layout.metadata.bottom() - copy.height()), copy);
     layout.copyMenuButton = QRectF(layout.copyButton.right() - 30, layout.copyButton.top(), 30, copy.height());
-    layout.badges = metrics.metadataItems(item, extents_.inputs().showCreationDate);
     std::vector<QSizeF> sizes;
     for (const auto& badge : layout.badges) {
         sizes.push_back(badge.size);

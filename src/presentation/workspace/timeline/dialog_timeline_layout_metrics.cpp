@@ -86,7 +86,23 @@ int DialogTimelineLayoutMetrics::notesExtentFor(const QString& notes, int width)
 
 int DialogTimelineLayoutMetrics::promptTextHeight(const QString& displayText, int textWidth) const
 {
-    return paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
+    if (displayText.size() > kMeasuredTextLength) {
+        return paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
+    }
+    for (const MeasuredText& measured : measuredTexts_) {
+        if (measured.width == textWidth && measured.text == displayText) {
+            return measured.height;
+        }
+    }
+    const int height = paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
+    MeasuredText measured{displayText, textWidth, height};
+    if (measuredTexts_.size() < kMeasuredTexts) {
+        measuredTexts_.push_back(std::move(measured));
+    } else {
+        measuredTexts_[nextMeasuredText_] = std::move(measured);
+        nextMeasuredText_ = (nextMeasuredText_ + 1) % kMeasuredTexts;
+    }
+    return height;
 }
 
 int DialogTimelineLayoutMetrics::estimatedPromptTextHeight(const QString& bodyText, bool expanded, int textWidth) const
@@ -210,8 +226,13 @@ qreal DialogTimelineLayoutMetrics::metadataAvailableWidth(int textWidth) const
 int DialogTimelineLayoutMetrics::metadataRowHeight(const DialogListItem& item, int textWidth,
                                                    bool showCreationDate) const
 {
+    return metadataRowHeight(metadataItems(item, showCreationDate), textWidth);
+}
+
+int DialogTimelineLayoutMetrics::metadataRowHeight(const std::vector<MetadataItem>& badges, int textWidth) const
+{
     std::vector<QSizeF> sizes;
-    for (const MetadataItem& badge : metadataItems(item, showCreationDate)) {
+    for (const MetadataItem& badge : badges) {
         sizes.push_back(badge.size);
     }
     const qreal wrapped = WrapMeasurement::height(sizes, metadataAvailableWidth(textWidth));

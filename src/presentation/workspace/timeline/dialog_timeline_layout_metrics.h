@@ -97,6 +97,8 @@ public:
     std::vector<MetadataItem> metadataItems(const DialogListItem& item, bool showCreationDate,
                                             std::optional<qint64> now = std::nullopt) const;
     int metadataRowHeight(const DialogListItem& item, int textWidth, bool showCreationDate) const;
+    // The same for badges already made.
+    int metadataRowHeight(const std::vector<MetadataItem>& badges, int textWidth) const;
     // The width left to the badges beside the copy button.
     qreal metadataAvailableWidth(int textWidth) const;
     QSizeF metaBadgeSize(const QString& text) const;
@@ -107,6 +109,19 @@ public:
 private:
     int cardExtent(const DialogListItem& item, int textHeight, bool attachmentsExpanded, int textWidth,
                    int metadataHeight) const;
+
+    // A card's text is laid out to measure its row and again to lay the card out for painting:
+    // the heights of the texts measured last are kept for that second look. Only short texts (a
+    // collapsed card's) are kept, so that no long prompt is held here once its card has changed.
+    struct MeasuredText {
+        QString text;
+        int width = 0;
+        int height = 0;
+    };
+    static constexpr int kMeasuredTexts = 32;
+    static constexpr qsizetype kMeasuredTextLength = 1024;
+    mutable std::vector<MeasuredText> measuredTexts_;
+    mutable std::size_t nextMeasuredText_ = 0;
 
     // Measured once: every card asks for them.
     qreal promptAverageCharWidth_ = 1;

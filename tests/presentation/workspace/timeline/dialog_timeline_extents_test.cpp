@@ -291,5 +291,27 @@ TEST(DialogTimelineExtentsTest, EstimatedRowsBecomeTheExactFormulaOnceMeasuredWi
     }
 }
 
+// A card's text height is asked for to measure its row and again to paint it; whatever was asked
+// before, the answer is what a first measurement gives.
+TEST(DialogTimelineExtentsTest, ATextMeasuredAgainHasTheHeightOfItsFirstMeasurement)
+{
+    const QString wide = QStringLiteral("Summarise the release notes for the mobile app in three short bullet points");
+    const QString sameLength = QString(wide).replace(QLatin1Char('e'), QLatin1Char('W'));
+    const QString longText = QStringLiteral("Outline the migration plan step by step. ").repeated(40);
+    std::vector<std::pair<QString, int>> asked = {{wide, 400},     {wide, 120}, {sameLength, 400}, {longText, 400},
+                                                  {longText, 150}, {wide, 400}, {sameLength, 120}};
+    // More texts than are kept, then the first ones again.
+    for (int index = 0; index < 40; ++index) {
+        asked.emplace_back(QStringLiteral("Prompt %1 ").arg(index).repeated(index % 7 + 1), 90 + index);
+    }
+    asked.emplace_back(wide, 120);
+    asked.emplace_back(QStringLiteral("Prompt 3 ").repeated(4), 93);
+    const Metrics metrics(QApplication::font());
+    for (const auto& [text, width] : asked) {
+        SCOPED_TRACE((text.left(24) + QStringLiteral(" at ") + QString::number(width)).toStdString());
+        EXPECT_EQ(metrics.promptTextHeight(text, width), Metrics(QApplication::font()).promptTextHeight(text, width));
+    }
+}
+
 } // namespace
 } // namespace quillory
