@@ -16,9 +16,42 @@ void addUnlessBlank(QStringList& names, const QString& name)
     }
 }
 
-// The names of an array as SQLite writes it for plain ASCII names: `["a","b"]`, no escapes and
-// no white space. Anything else answers false and goes to the full parser, so this path never
-// decides what a JSON text means.
+// The length of the well-formed UTF-8 sequence that starts at `at` (RFC 3629: no overlong form,
+// no surrogate, nothing past U+10FFFF), or 0 where none does.
+std::size_t wellFormedSequenceAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t offset = 2; offset < length; ++offset) {
+        if (byte(offset) < 0x80 || byte(offset) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// The names of an array as SQLite writes it for names without escapes: `["a","b"]`, no white
+// space, other scripts as their UTF-8 bytes. Anything else (an ill-formed byte included) answers
+// false and goes to the full parser, so this path never decides what a JSON text means.
 bool appendPlainNames(std::string_view json, QStringList& names, RecurringTextPool& pool)
 {
     if (json.size() < 2 || json.front() != '[' || json.back() != ']') {
@@ -33,10 +66,18 @@ bool appendPlainNames(std::string_view json, QStringList& names, RecurringTextPo
         const std::size_t first = ++at;
         while (at < end && json[at] != '"') {
             const auto byte = static_cast<unsigned char>(json[at]);
-            if (byte == '\\' || byte < 0x20 || byte >= 0x80) {
+            if (byte == '\\' || byte < 0x20) {
                 return false;
             }
-            ++at;
+            if (byte < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t sequence = wellFormedSequenceAt(json.substr(0, end), at);
+            if (sequence == 0) {
+                return false;
+            }
+            at += sequence;
         }
         if (at == end) {
             return false;
@@ -92,7 +133,7 @@ private:
 QStringList TagNamesJson::parse(std::string_view json, RecurringTextPool& names)
 {
     QStringList parsed;
-    // Most prompts carry no tag or plain ones; their arrays need no parser.
+    // Most prompts carry no tag or names without escapes; their arrays need no parser.
     if (appendPlainNames(json, parsed, names)) {
         return parsed;
     }
