@@ -4,10 +4,13 @@
 #include "application/search/search_result_preview_window.h"
 #include "application/search/workspace_quick_search_service.h"
 #include "application/services/search/workspace_search_service.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/least_recently_used.h"
 #include "core/utils/search_text_edit_delta.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/workspace_search_matcher.h"
+
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -270,13 +273,22 @@ void WorkspaceSearchHighlightService::updateWorkspaceScope(const WorkspaceSearch
         return;
     }
     const bool onlyComposer = workspaceScope_.differsOnlyByComposerFrom(scope);
-    workspaceScope_ = scope;
+    ReplacedScope replaced{std::exchange(workspaceScope_, scope), {}};
     // The composer entry follows edits by itself.
-    if (!snapshot_ || onlyComposer) {
-        return;
+    const bool rebuilds = snapshot_ && !onlyComposer;
+    if (rebuilds) {
+        replaced.entries = std::exchange(workspaceEntries_, {});
+        rebuildWorkspaceEntries();
     }
-    rebuildWorkspaceEntries();
-    emit changed();
+    // Every autosave of a long prompt hands the pane its row read anew, so the text it replaces
+    // goes with the scope (and the entries) it was last held by: unmapping its block on the GUI
+    // thread would cost every autosave the length of the prompt.
+    if (replaced.scope.holdsMappedText()) {
+        FreedMemory::letGoInBackground(std::make_shared<const ReplacedScope>(std::move(replaced)));
+    }
+    if (rebuilds) {
+        emit changed();
+    }
 }
 
 void WorkspaceSearchHighlightService::clearWorkspaceScope()

@@ -106,6 +106,11 @@ private:
         std::vector<WorkspaceSearchHighlightEntryMatch> matches;
     };
     using Entries = QHash<QString, EntryState>;
+    // What a new scope replaced, let go of together.
+    struct ReplacedScope {
+        WorkspaceSearchHighlightWorkspaceScope scope;
+        Entries entries;
+    };
     struct HitEntry {
         EntryState entry;
         // When its tile last drew it; the least recent go first once there are too many.

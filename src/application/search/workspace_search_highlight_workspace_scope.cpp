@@ -1,5 +1,9 @@
 #include "application/search/workspace_search_highlight_workspace_scope.h"
 
+#include "core/utils/freed_memory.h"
+
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -35,6 +39,14 @@ WorkspaceSearchHighlightWorkspaceScope WorkspaceSearchHighlightWorkspaceScope::c
     copy.composerText = text;
     copy.includesComposer = includes;
     return copy;
+}
+
+bool WorkspaceSearchHighlightWorkspaceScope::holdsMappedText() const
+{
+    return FreedMemory::isMappedOnItsOwn(title) || FreedMemory::isMappedOnItsOwn(taskNotes) ||
+           std::ranges::any_of(dialogs, [](const WorkspaceSearchHighlightDialogScope& dialog) {
+               return FreedMemory::isMappedOnItsOwn(dialog.text);
+           });
 }
 
 } // namespace quillory

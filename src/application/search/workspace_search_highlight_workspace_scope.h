@@ -34,6 +34,9 @@ struct WorkspaceSearchHighlightWorkspaceScope {
     // differs.
     bool differsOnlyByComposerFrom(const WorkspaceSearchHighlightWorkspaceScope& other) const;
     WorkspaceSearchHighlightWorkspaceScope copyWithComposer(const EditedText& text, bool includes) const;
+    // Whether the title, the notes or a prompt's text is long enough to be mapped on its own
+    // (the composer's text is the composer's to let go).
+    bool holdsMappedText() const;
 
     bool operator==(const WorkspaceSearchHighlightWorkspaceScope&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <memory>
 
@@ -37,6 +39,12 @@ public:
     // go from its next frame. What `held` owns must be safe to destroy on another thread (values,
     // implicitly shared texts, shared pointers).
     static void releaseInBackground(std::shared_ptr<const void> held);
+    // Lets `held` go on a thread of the global pool, without the trim: for a few long blocks, each
+    // mapped on its own, which go back to the system as they are freed. Unmapping the 40 MB of a
+    // text of 20 million characters takes the thread that frees it some 5 ms.
+    static void letGoInBackground(std::shared_ptr<const void> held);
+    // Whether `text` is long enough to be mapped on its own.
+    static bool isMappedOnItsOwn(const QString& text);
 };
 
 } // namespace quillory

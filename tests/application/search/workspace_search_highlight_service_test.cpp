@@ -202,6 +202,30 @@ TEST_F(WorkspaceSearchHighlightServiceTest, ThePaneTextsFollowTheTaskButNotTheCo
     EXPECT_EQ(highlights.workspaceScope(), WorkspaceSearchHighlightWorkspaceScope{});
 }
 
+// The pane's scope is replaced at every autosave of a long prompt (its row read anew); the scope
+// it replaces is let go off this thread, and the new one's texts are the ones highlighted.
+TEST_F(WorkspaceSearchHighlightServiceTest, AReplacedScopeOfALongPromptIsHighlightedAsItNowStands)
+{
+    const QString filler(600'000, QLatin1Char('x'));
+    WorkspaceSearchHighlightWorkspaceScope first = paneScope("c1");
+    first.dialogs = {{"d1", filler + " deploy"}};
+    ASSERT_TRUE(first.holdsMappedText());
+    highlights.updateWorkspaceScope(first);
+    search("deploy");
+    const int end = int(filler.size());
+    EXPECT_EQ(highlights.entryMatches("dialog-text:d1", first.dialogs[0].text), (Matches{{end + 1, end + 7, false}}));
+
+    WorkspaceSearchHighlightWorkspaceScope second = first;
+    second.dialogs = {{"d1", "deploy " + filler}};
+    first = {};
+    changed.clear();
+    highlights.updateWorkspaceScope(second);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(highlights.workspaceScope(), second);
+    EXPECT_EQ(highlights.entryMatches("dialog-text:d1", second.dialogs[0].text), (Matches{{0, 6, false}}));
+    EXPECT_EQ(highlights.entryMatches("conversation-title:c1", QString("deploy plan")), (Matches{{0, 6, false}}));
+}
+
 TEST_F(WorkspaceSearchHighlightServiceTest, ComposerEditsCarryTheHighlightsThroughTheEdit)
 {
     highlights.updateWorkspaceScope(paneScope("c1", "deploy and deploy"));

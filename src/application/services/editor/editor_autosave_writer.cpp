@@ -19,6 +19,9 @@
 #include "infrastructure/repositories/search_repository.h"
 #include "infrastructure/repositories/sync/local_library_operation_lock_repository.h"
 
+#include <memory>
+#include <utility>
+
 namespace quillory {
 
 namespace {
@@ -40,11 +43,14 @@ void writeStoredDraft(WriteContext& context, const QString& dialogId, const QStr
     DialogRepository::updateById(context, dialogId, values);
 }
 
-// Whether the prompt's row still holds the text the editor knows to be stored there.
-bool stillHolds(WriteContext& context, const QString& dialogId, const QString& storedText)
+// Whether the prompt's row still holds the text the editor knows to be stored there. The text is
+// taken out of the box its write's job was handed, so that it goes on the worker: once the write
+// commits, the known text is the one written, and whoever holds the old one last frees it (40 MB
+// for a prompt of 20 million characters). The job's closure is let go on the GUI thread.
+bool stillHolds(WriteContext& context, const QString& dialogId, const std::shared_ptr<QString>& storedText)
 {
-    return DialogRepository::matchDraftText(context.connection(), dialogId, storedText) ==
-           DraftTextMatch::holdsKnownText;
+    const QString known = std::exchange(*storedText, QString());
+    return DialogRepository::matchDraftText(context.connection(), dialogId, known) == DraftTextMatch::holdsKnownText;
 }
 
 // Whether the text holds anything but white space, read in its pieces without putting it together.
@@ -103,15 +109,17 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
                                              : PromptWriteFollowUp::checkpointAndIndexRefresh;
 
     std::optional<PersistedDialogState> stored;
+    // The text the row is known to hold goes on to the write's job, and no copy of it stays here
+    // (see stillHolds()).
     QString storedText;
     // What the editor knew of the row when the pass started: a write records what it put there
     // only while nothing replaced that meanwhile.
-    const KnownDraftText knownText = session_.knownStoredDraft()->snapshot();
+    KnownDraftText knownText = session_.knownStoredDraft()->snapshot();
     if (before.isPersisted) {
         const std::optional<PersistedDialogState>& known = session_.persistedState();
         if (known && known->id == before.dialogId && knownText.text) {
             stored = known;
-            storedText = *knownText.text;
+            storedText = std::move(*knownText.text);
         } else {
             QCoro::Task<std::optional<Dialog>> read = dialogs_.getById(before.dialogId);
             const std::optional<Dialog> row = co_await std::move(read);
@@ -140,8 +148,8 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
         const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
         // White space alone, short as a rule: put together here.
         const QString blank = text.toString();
-        QCoro::Task<EmptiedDialogOutcome> empty =
-            dropOrClearEmptiedDialog(ticket, *stored, storedText, knownText.serial, blank, before.mode, now, bump);
+        QCoro::Task<EmptiedDialogOutcome> empty = dropOrClearEmptiedDialog(
+            ticket, *stored, std::move(storedText), knownText.serial, blank, before.mode, now, bump);
         const EmptiedDialogOutcome outcome = co_await std::move(empty);
         if (outcome == EmptiedDialogOutcome::writtenElsewhere) {
             session_.reportWrittenElsewhere(ticket);
@@ -179,8 +187,8 @@ QCoro::Task<bool> EditorAutosaveWriter::persistComposerState(EditorFlushOptions 
 
     const qint64 now = clock_.nowMs();
     const std::optional<qint64> bump = activity_.consumeBump(stored->conversationId, now);
-    QCoro::Task<std::optional<QString>> update =
-        updateExistingDialog(ticket, *stored, storedText, knownText.serial, text, before.mode, now, bump, options);
+    QCoro::Task<std::optional<QString>> update = updateExistingDialog(
+        ticket, *stored, std::move(storedText), knownText.serial, text, before.mode, now, bump, options);
     const std::optional<QString> written = co_await std::move(update);
     if (!written) {
         session_.reportWrittenElsewhere(ticket);
@@ -217,7 +225,8 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
     // The draft, the task's preview (and bumped activity) commit together.
     std::function<std::optional<WrittenDraft>(WriteContext&)> write =
         [locks = LocalLibraryOperationLockRepository(database_), &conversations, known = session_.knownStoredDraft(),
-         knownSerial, stored, storedText, text, baseline = session_.baselineText(), mode, now, bump,
+         knownSerial, stored, storedText = std::make_shared<QString>(std::move(storedText)), text,
+         baseline = session_.baselineText(), mode, now, bump,
          recordActivity](WriteContext& context) -> std::optional<WrittenDraft> {
         // A draft is recorded for sync only at its checkpoint, so the refusal of local writes
         // while the library is locked (a restore/reset under way) is asked here, where it is typed.
@@ -261,7 +270,8 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
     std::function<EmptiedDialogOutcome(WriteContext&)> write =
         [locks = LocalLibraryOperationLockRepository(database_), rule = tools_.hardDeleteRule, &purge = deletePurge_,
          sync = tools_.derivedState, &conversations = conversations_, known = session_.knownStoredDraft(), knownSerial,
-         stored, storedText, text, reopenedAt, now, bump, upkeep](WriteContext& context) {
+         stored, storedText = std::make_shared<QString>(std::move(storedText)), text, reopenedAt, now, bump,
+         upkeep](WriteContext& context) {
             locks.assertLocalMutationsAllowedInCurrentTransaction(context.connection());
             if (!stillHolds(context, stored.id, storedText)) {
                 return EmptiedDialogOutcome::writtenElsewhere;
