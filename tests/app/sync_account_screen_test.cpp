@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -380,11 +382,19 @@ TEST_F(SyncAccountScreenTest, TheHeroPillsWrapOnANarrowPage)
         }
         return tops.size();
     };
+    // The state pill's text follows the session as the sign-in settles; each change lays the row
+    // out again on its next turn.
+    const auto laidOut = [&] {
+        return std::all_of(pills.begin(), pills.end(),
+                           [](const SyncAccountHeroPill* pill) { return pill->width() == pill->sizeHint().width(); });
+    };
     QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor(laidOut, 2000));
     EXPECT_EQ(rowsOfPills(), 1);
     app_->window->resize(560, 760);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->heroInnerWidth() < 480; }, 2000));
     QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor(laidOut, 2000));
     EXPECT_GE(rowsOfPills(), 2);
     if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
         (void)QTest::qWaitFor([&] { return !page->findChild<SyncAccountHeroCard*>()->isCrossFading(); }, 2000);
