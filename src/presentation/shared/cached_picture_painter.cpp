@@ -74,7 +74,7 @@ void CachedPicturePainter::drawKept(QPainter& painter, const QRectF& target, con
     }
     const qreal ratio = painter.device() == nullptr ? 1.0 : painter.device()->devicePixelRatioF();
     const std::optional<QPointF> phase = keptPhase(painter, target.topLeft(), ratio);
-    if (!phase || (aligned && !phase->isNull())) {
+    if (!phase || (aligned && !phase->isNull()) || (!aligned && !isWhole(ratio))) {
         if (aligned) {
             drawUncached(painter, target.toRect(), paint);
         } else {

@@ -17,8 +17,9 @@ namespace quillory {
 // Draws pictures that depend only on their size and a few colours from pixmaps kept for them: a
 // board paints the same card and column surfaces again on every keystroke, and rasterising an
 // antialiased rounded outline costs far more than copying its pixels. A painter that scales or
-// rotates, or moves by a fraction of a pixel, gets the picture painted directly, so what is shown
-// is the same either way.
+// rotates, or blends otherwise than by plain source-over, gets the picture painted directly, and
+// so does a target that starts within a device pixel unless drawn through drawUnaligned() on a
+// whole pixel ratio; what is shown is the same either way.
 class CachedPicturePainter {
 public:
     // What a picture looks like besides its size: the caller's kind of picture and its colours.
@@ -40,6 +41,8 @@ public:
     // place within the pixel too, and `paint` gets bounds of `target`'s size starting there. Only
     // a picture that one pass of the painter puts down (one path, one colour) copies back exactly:
     // pictures laid over each other round their blend once more in a pixmap than painted directly.
+    // On a fractional pixel ratio the picture is painted directly: rows there start at ever other
+    // places within a pixel, and keeping each would only crowd the pixmaps out.
     void drawUnaligned(QPainter& painter, const QRectF& target, const Look& look, const Paint& paint);
     // Paints at `target` without keeping pixels: a picture on its way from one look to another,
     // whose passing colours would only crowd out the kept ones.

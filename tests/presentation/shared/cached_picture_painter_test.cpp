@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace quillory {
 namespace {
@@ -77,6 +78,31 @@ TEST(CachedPicturePainterTest, ACachedPictureStandsWherePaintingWouldPutItUnderE
             EXPECT_LE(largestDifference(direct, cached), 2) << c.name << " drawing " << drawing;
         }
         EXPECT_EQ(cache.cachedCount(), c.cached ? 1 : 0) << c.name;
+    }
+}
+
+// On a fractional pixel ratio rows start at ever other places within a pixel: the picture is
+// painted directly there, as it stands, instead of kept once for each place.
+TEST(CachedPicturePainterTest, AnUnalignedPictureIsKeptOnlyOnAWholePixelRatio)
+{
+    const QRectF target(13.25, 7.5, 40, 30);
+    for (const auto& [ratio, kept] : {std::pair{1.0, 1}, std::pair{2.0, 1}, std::pair{1.25, 0}, std::pair{1.5, 0}}) {
+        QImage direct = canvas(ratio);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintSurface(painter, target);
+        }
+        CachedPicturePainter cache;
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            QImage drawn = canvas(ratio);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            cache.drawUnaligned(painter, target, {.kind = 1, .first = 2}, paintSurface);
+            painter.end();
+            EXPECT_LE(largestDifference(direct, drawn), kept ? 2 : 0) << "ratio " << ratio << " drawing " << drawing;
+        }
+        EXPECT_EQ(cache.cachedCount(), kept) << "ratio " << ratio;
     }
 }
 

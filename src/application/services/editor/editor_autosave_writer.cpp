@@ -46,7 +46,8 @@ void writeStoredDraft(WriteContext& context, const QString& dialogId, const QStr
 // Whether the prompt's row still holds the text the editor knows to be stored there. The text is
 // taken out of the box its write's job was handed, so that it goes on the worker: once the write
 // commits, the known text is the one written, and whoever holds the old one last frees it (40 MB
-// for a prompt of 20 million characters). The job's closure is let go on the GUI thread.
+// for a prompt of 20 million characters). Taken out here, it goes on the worker wherever the
+// job's closure ends (on the GUI thread when the library has closed under it).
 bool stillHolds(WriteContext& context, const QString& dialogId, const std::shared_ptr<QString>& storedText)
 {
     const QString known = std::exchange(*storedText, QString());

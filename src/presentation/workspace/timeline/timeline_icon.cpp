@@ -13,8 +13,11 @@ void TimelineIcon::paint(QPainter& painter, Kind kind, const QRectF& box, const 
 {
     // A few kinds in a few colours at a few places within a pixel; more means the theme changed.
     static CachedPicturePainter kept(128);
-    kept.drawUnaligned(painter, box, {.kind = int(kind), .first = color.rgba()},
-                       [&](QPainter& onto, const QRectF& bounds) { stroke(onto, kind, bounds, color); });
+    // Painted in the colour the key holds, so two colours alike to 8 bits share their pixels rightly.
+    const QRgb rgba = color.rgba();
+    kept.drawUnaligned(painter, box, {.kind = int(kind), .first = rgba}, [&](QPainter& onto, const QRectF& bounds) {
+        stroke(onto, kind, bounds, QColor::fromRgba(rgba));
+    });
 }
 
 void TimelineIcon::stroke(QPainter& painter, Kind kind, const QRectF& box, const QColor& color)
