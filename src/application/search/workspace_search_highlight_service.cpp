@@ -282,9 +282,11 @@ void WorkspaceSearchHighlightService::updateWorkspaceScope(const WorkspaceSearch
     }
     // Every autosave of a long prompt hands the pane its row read anew, so the text it replaces
     // goes with the scope (and the entries) it was last held by: unmapping its block on the GUI
-    // thread would cost every autosave the length of the prompt.
-    if (replaced.scope.holdsMappedText()) {
-        FreedMemory::letGoInBackground(std::make_shared<const ReplacedScope>(std::move(replaced)));
+    // thread would cost every autosave the length of the prompt. A composer edit shares the
+    // prompts' texts with the new scope, and letting it go frees none of them.
+    if (replaced.scope.holdsMappedTextApartFrom(workspaceScope_)) {
+        FreedMemory::releaseInBackground(std::make_shared<const ReplacedScope>(std::move(replaced)),
+                                         FreedMemory::AfterRelease::keepPages);
     }
     if (rebuilds) {
         emit changed();

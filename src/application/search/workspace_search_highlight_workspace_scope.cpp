@@ -2,7 +2,7 @@
 
 #include "core/utils/freed_memory.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace quillory {
 namespace {
@@ -41,12 +41,23 @@ WorkspaceSearchHighlightWorkspaceScope WorkspaceSearchHighlightWorkspaceScope::c
     return copy;
 }
 
-bool WorkspaceSearchHighlightWorkspaceScope::holdsMappedText() const
+bool WorkspaceSearchHighlightWorkspaceScope::holdsMappedTextApartFrom(
+    const WorkspaceSearchHighlightWorkspaceScope& kept) const
 {
-    return FreedMemory::isMappedOnItsOwn(title) || FreedMemory::isMappedOnItsOwn(taskNotes) ||
-           std::ranges::any_of(dialogs, [](const WorkspaceSearchHighlightDialogScope& dialog) {
-               return FreedMemory::isMappedOnItsOwn(dialog.text);
-           });
+    const auto freedWithThis = [](const QString& text, const QString* keptText) {
+        return FreedMemory::isMappedOnItsOwn(text) && !(keptText && text.isSharedWith(*keptText));
+    };
+    if (freedWithThis(title, &kept.title) || freedWithThis(taskNotes, &kept.taskNotes)) {
+        return true;
+    }
+    // A composer edit keeps the prompts as they were, in their places.
+    const bool samePlaces = dialogs.size() == kept.dialogs.size();
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        if (freedWithThis(dialogs[i].text, samePlaces ? &kept.dialogs[i].text : nullptr)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace quillory

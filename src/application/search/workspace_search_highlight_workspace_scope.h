@@ -35,8 +35,9 @@ struct WorkspaceSearchHighlightWorkspaceScope {
     bool differsOnlyByComposerFrom(const WorkspaceSearchHighlightWorkspaceScope& other) const;
     WorkspaceSearchHighlightWorkspaceScope copyWithComposer(const EditedText& text, bool includes) const;
     // Whether the title, the notes or a prompt's text is long enough to be mapped on its own
-    // (the composer's text is the composer's to let go).
-    bool holdsMappedText() const;
+    // and is not shared with `kept`'s text in the same place, so that letting this scope go frees
+    // it (the composer's text is the composer's to let go).
+    bool holdsMappedTextApartFrom(const WorkspaceSearchHighlightWorkspaceScope& kept) const;
 
     bool operator==(const WorkspaceSearchHighlightWorkspaceScope&) const = default;
 };

@@ -24,21 +24,18 @@ void FreedMemory::returnToSystem()
 #endif
 }
 
-void FreedMemory::letGoInBackground(std::shared_ptr<const void> held)
-{
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
-}
-
 bool FreedMemory::isMappedOnItsOwn(const QString& text)
 {
     return std::size_t(text.capacity()) * sizeof(QChar) >= kMappedBlockSize;
 }
 
-void FreedMemory::releaseInBackground(std::shared_ptr<const void> held)
+void FreedMemory::releaseInBackground(std::shared_ptr<const void> held, AfterRelease after)
 {
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable {
+    QThreadPool::globalInstance()->start([held = std::move(held), after]() mutable {
         held.reset();
-        returnToSystem();
+        if (after == AfterRelease::returnPages) {
+            returnToSystem();
+        }
     });
 }
 

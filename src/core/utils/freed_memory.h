@@ -34,15 +34,22 @@ public:
     static void boundRetention();
 
     static void returnToSystem();
-    // Lets `held` go on a thread of the global pool and hands the freed pages back there: freeing
-    // tens of thousands of items, and unmapping their blocks, would keep the thread that lets them
-    // go from its next frame. What `held` owns must be safe to destroy on another thread (values,
-    // implicitly shared texts, shared pointers).
-    static void releaseInBackground(std::shared_ptr<const void> held);
-    // Lets `held` go on a thread of the global pool, without the trim: for a few long blocks, each
-    // mapped on its own, which go back to the system as they are freed. Unmapping the 40 MB of a
-    // text of 20 million characters takes the thread that frees it some 5 ms.
-    static void letGoInBackground(std::shared_ptr<const void> held);
+
+    // What follows the release on the pool thread.
+    enum class AfterRelease {
+        // Hand the freed pages back (returnToSystem()): for tens of thousands of small items,
+        // whose memory the allocator would otherwise keep.
+        returnPages,
+        // Nothing: for a few long blocks, each mapped on its own, which go back to the system as
+        // they are freed, so walking every arena would be work for nothing.
+        keepPages,
+    };
+    // Lets `held` go on a thread of the global pool: freeing tens of thousands of items, or
+    // unmapping a long text's block (some 5 ms for the 40 MB of 20 million characters), would keep
+    // the thread that lets them go from its next frame. What `held` owns must be safe to destroy on
+    // another thread (values, implicitly shared texts, shared pointers).
+    static void releaseInBackground(std::shared_ptr<const void> held,
+                                    AfterRelease after = AfterRelease::returnPages);
     // Whether `text` is long enough to be mapped on its own.
     static bool isMappedOnItsOwn(const QString& text);
 };

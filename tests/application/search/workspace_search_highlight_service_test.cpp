@@ -209,7 +209,13 @@ TEST_F(WorkspaceSearchHighlightServiceTest, AReplacedScopeOfALongPromptIsHighlig
     const QString filler(600'000, QLatin1Char('x'));
     WorkspaceSearchHighlightWorkspaceScope first = paneScope("c1");
     first.dialogs = {{"d1", filler + " deploy"}};
-    ASSERT_TRUE(first.holdsMappedText());
+    ASSERT_TRUE(first.holdsMappedTextApartFrom({}));
+    // A composer edit's scope shares the long text, which letting the old scope go cannot free;
+    // the same text read anew is a block of its own.
+    EXPECT_FALSE(first.holdsMappedTextApartFrom(first.copyWithComposer(EditedText(QString("x")), true)));
+    WorkspaceSearchHighlightWorkspaceScope readAnew = first;
+    readAnew.dialogs[0].text = QString(first.dialogs[0].text.constData(), first.dialogs[0].text.size());
+    EXPECT_TRUE(first.holdsMappedTextApartFrom(readAnew));
     highlights.updateWorkspaceScope(first);
     search("deploy");
     const int end = int(filler.size());
