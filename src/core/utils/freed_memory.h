@@ -48,8 +48,7 @@ public:
     // unmapping a long text's block (some 5 ms for the 40 MB of 20 million characters), would keep
     // the thread that lets them go from its next frame. What `held` owns must be safe to destroy on
     // another thread (values, implicitly shared texts, shared pointers).
-    static void releaseInBackground(std::shared_ptr<const void> held,
-                                    AfterRelease after = AfterRelease::returnPages);
+    static void releaseInBackground(std::shared_ptr<const void> held, AfterRelease after = AfterRelease::returnPages);
     // Whether `text` is long enough to be mapped on its own.
     static bool isMappedOnItsOwn(const QString& text);
 };
