@@ -125,7 +125,13 @@ struct SummaryColumns {
         ConversationSummary summary;
         fields.read(row, summary);
         summary.projectName = row.recurringText(projectName, projectNames);
-        summary.rawTitle = row.optionalText(rawTitle);
+        // The shown title is the stored one unless that is empty: the same bytes make the same
+        // string, so the summary holds it once.
+        if (row.sameTextBytes(rawTitle, fields.derivedTitle)) {
+            summary.rawTitle = summary.derivedTitle;
+        } else {
+            summary.rawTitle = row.optionalText(rawTitle, fields.texts);
+        }
         return summary;
     }
 

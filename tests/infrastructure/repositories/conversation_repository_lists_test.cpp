@@ -209,12 +209,14 @@ TEST_F(ConversationRepositoryListsTest, RecordsShowComputedTitlesAndTexts)
     struct Expected {
         QString derivedTitle;
         QString explicitTitle;
+        std::optional<QString> rawTitle;
     };
     const std::map<QString, Expected> titles = {
-        {QStringLiteral("null-title"), {QStringLiteral("Untitled task"), QStringLiteral("Untitled task")}},
-        {QStringLiteral("empty-title"), {QStringLiteral("Untitled task"), QStringLiteral("Untitled task")}},
-        {QStringLiteral("blank-title"), {QStringLiteral("  "), QStringLiteral("Untitled task")}},
-        {QStringLiteral("titled"), {QStringLiteral(" Plan "), QStringLiteral("Plan")}},
+        {QStringLiteral("null-title"),
+         {QStringLiteral("Untitled task"), QStringLiteral("Untitled task"), std::nullopt}},
+        {QStringLiteral("empty-title"), {QStringLiteral("Untitled task"), QStringLiteral("Untitled task"), QString()}},
+        {QStringLiteral("blank-title"), {QStringLiteral("  "), QStringLiteral("Untitled task"), QStringLiteral("  ")}},
+        {QStringLiteral("titled"), {QStringLiteral(" Plan "), QStringLiteral("Plan"), QStringLiteral(" Plan ")}},
     };
     for (const ConversationListOrderRecord& record : listOrder()) {
         SCOPED_TRACE(record.id.toStdString());
@@ -227,6 +229,7 @@ TEST_F(ConversationRepositoryListsTest, RecordsShowComputedTitlesAndTexts)
         SCOPED_TRACE(summary.id.toStdString());
         EXPECT_EQ(summary.derivedTitle, titles.at(summary.id).derivedTitle);
         EXPECT_EQ(summary.explicitTitleOrFallback(), titles.at(summary.id).explicitTitle);
+        EXPECT_EQ(summary.rawTitle, titles.at(summary.id).rawTitle);
     }
 
     const ConversationSummary titled = *library.read<std::optional<ConversationSummary>>(

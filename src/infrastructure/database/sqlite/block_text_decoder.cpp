@@ -1,5 +1,7 @@
 #include "infrastructure/database/sqlite/block_text_decoder.h"
 
+#include "infrastructure/database/sqlite/utf8_text.h"
+
 #include <algorithm>
 
 namespace quillory {
@@ -16,14 +18,17 @@ QString BlockTextDecoder::decode(std::string_view text)
     // room the text needs; one more unit holds the terminator QString keeps after its text.
     const qsizetype room = bytes + 1;
     if (bytes == 0 || room > kBlockUnits / 4) {
-        return QString::fromUtf8(text.data(), bytes);
+        return Utf8Text::decode(text);
     }
     if (room > freeUnits_) {
         startBlock(room);
     }
     char16_t* start = free_;
-    auto* end = reinterpret_cast<char16_t*>(
-        decoder_.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(text.data(), bytes)));
+    char16_t* end = start + bytes;
+    if (!Utf8Text::widenAscii(text, start)) {
+        end = reinterpret_cast<char16_t*>(
+            decoder_.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(text.data(), bytes)));
+    }
     const qsizetype length = end - start;
     *end = u'\0';
     free_ = end + 1;

@@ -3,10 +3,10 @@
 #include <QString>
 
 #include <cstddef>
-#include <functional>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace quillory {
 
@@ -16,18 +16,28 @@ namespace quillory {
 // column a pool of its own, so that a run of equal values in it is found without a look-up.
 class RecurringTextPool {
 public:
+    // The string stays where it is for the pool's life.
     const QString& text(std::string_view utf8);
 
 private:
-    struct BytesHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
+    struct Entry {
+        std::string bytes;
+        QString text;
+        std::size_t hash = 0;
     };
-    using Texts = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
 
-    Texts texts_;
-    // The text handed out last; nodes of the map stay where they are while it grows.
-    const Texts::value_type* last_ = nullptr;
+    // A few bytes hashed a word at a time: the keys are short ids and names, and a look-up per
+    // row costs about as much as hashing its key.
+    static std::size_t hashOf(std::string_view bytes);
+    void placeInSlots(const Entry& entry);
+
+    // A deque, so that an entry stays where it is while the pool grows.
+    std::deque<Entry> entries_;
+    // Open addressing over the entries, a power of two in size and at most half full; a free
+    // slot holds null.
+    std::vector<const Entry*> slots_;
+    // The entry handed out last.
+    const Entry* last_ = nullptr;
 };
 
 } // namespace quillory

@@ -41,6 +41,12 @@ public:
     std::string_view textBytes(int position) const;
     // The same, none for NULL and for values of other kinds.
     std::optional<std::string_view> optionalTextBytes(int position) const { return statement_.textBytes(position); }
+    // Whether both columns hold texts of the same bytes, which then read as the same string.
+    bool sameTextBytes(int position, int otherPosition) const
+    {
+        const std::optional<std::string_view> bytes = optionalTextBytes(position);
+        return bytes && *bytes == optionalTextBytes(otherPosition);
+    }
     // A text of a column whose values recur from row to row, shared through `pool`.
     QString recurringText(int position, RecurringTextPool& pool) const
     {
@@ -71,8 +77,12 @@ private:
     // A text's bytes made a string by `decode`; NULL and values of other kinds as optionalText.
     template <typename Decode> std::optional<QString> optionalTextThrough(int position, Decode decode) const
     {
-        if (const std::optional<std::string_view> bytes = statement_.textBytes(position)) {
-            return decode(*bytes);
+        const SqliteStatement::TextLook look = statement_.lookAtText(position);
+        if (look.isText) {
+            return decode(look.bytes);
+        }
+        if (look.isNull) {
+            return std::nullopt;
         }
         return optionalText(position);
     }

@@ -1,6 +1,7 @@
 #include "infrastructure/database/sqlite/sqlite_statement.h"
 
 #include "infrastructure/database/sqlite/sqlite_error.h"
+#include "infrastructure/database/sqlite/utf8_text.h"
 
 #include <sqlite3.h>
 
@@ -99,26 +100,34 @@ int SqliteStatement::columnCount() const
     return sqlite3_column_count(statement_);
 }
 
+namespace {
+
 // A statement is stepped by one thread at a time, so the column's value is taken once, under the
 // connection's lock, and read without it: one call into SQLite per column rather than one each for
 // its type, its bytes and their length, which a list of thousands of rows pays for every column.
-sqlite3_value* SqliteStatement::columnValue(int index) const
+sqlite3_value* columnValue(sqlite3_stmt* statement, int index)
 {
-    return sqlite3_column_value(statement_, index);
+    return sqlite3_column_value(statement, index);
 }
+
+std::string_view valueTextBytes(sqlite3_value* value)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+} // namespace
 
 SqlValue SqliteStatement::column(int index) const
 {
-    sqlite3_value* value = columnValue(index);
+    sqlite3_value* value = columnValue(statement_, index);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return static_cast<qint64>(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
-    case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        return QString::fromUtf8(data, sqlite3_value_bytes(value));
-    }
+    case SQLITE_TEXT:
+        return Utf8Text::decode(valueTextBytes(value));
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
         return QByteArray(data, sqlite3_value_bytes(value));
@@ -130,24 +139,34 @@ SqlValue SqliteStatement::column(int index) const
 
 std::optional<std::string_view> SqliteStatement::textBytes(int index) const
 {
-    sqlite3_value* value = columnValue(index);
+    sqlite3_value* value = columnValue(statement_, index);
     if (sqlite3_value_type(value) != SQLITE_TEXT) {
         return std::nullopt;
     }
-    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    return valueTextBytes(value);
+}
+
+SqliteStatement::TextLook SqliteStatement::lookAtText(int index) const
+{
+    sqlite3_value* value = columnValue(statement_, index);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_TEXT:
+        return {.bytes = valueTextBytes(value), .isText = true};
+    case SQLITE_NULL:
+        return {.isNull = true};
+    default:
+        return {};
+    }
 }
 
 std::optional<QString> SqliteStatement::readText(int index) const
 {
-    sqlite3_value* value = columnValue(index);
+    sqlite3_value* value = columnValue(statement_, index);
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
-    case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        return QString::fromUtf8(data, sqlite3_value_bytes(value));
-    }
+    case SQLITE_TEXT:
+        return Utf8Text::decode(valueTextBytes(value));
     default:
         return readConverted<QString>(index);
     }
@@ -155,7 +174,7 @@ std::optional<QString> SqliteStatement::readText(int index) const
 
 std::optional<qint64> SqliteStatement::readInteger(int index) const
 {
-    sqlite3_value* value = columnValue(index);
+    sqlite3_value* value = columnValue(statement_, index);
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
@@ -168,7 +187,7 @@ std::optional<qint64> SqliteStatement::readInteger(int index) const
 
 std::optional<bool> SqliteStatement::readBoolean(int index) const
 {
-    sqlite3_value* value = columnValue(index);
+    sqlite3_value* value = columnValue(statement_, index);
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;

@@ -46,12 +46,20 @@ public:
     template <typename T> std::optional<T> read(int index) const;
     // The UTF-8 of a TEXT value, valid until the statement steps; none for other storage classes.
     std::optional<std::string_view> textBytes(int index) const;
+    // What a text read needs of a column, in one look at its value: the UTF-8 of a TEXT value
+    // (valid until the statement steps), or else whether the value is NULL. Lists read many
+    // columns that are mostly NULL, and each look at a value is a call into SQLite.
+    struct TextLook {
+        std::string_view bytes;
+        bool isText = false;
+        bool isNull = false;
+    };
+    TextLook lookAtText(int index) const;
     const std::shared_ptr<const QStringList>& columnNames() const { return columnNames_; }
     SqlRow currentRow() const;
 
 private:
     [[noreturn]] void fail(int resultCode) const;
-    sqlite3_value* columnValue(int index) const;
     std::optional<QString> readText(int index) const;
     std::optional<qint64> readInteger(int index) const;
     std::optional<bool> readBoolean(int index) const;

@@ -1,0 +1,86 @@
+#include "infrastructure/database/sqlite/utf8_text.h"
+
+#include <QStringDecoder>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillory {
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen bytes at `in` widened to `out`, unless one of them is not ASCII.
+bool widenSixteen(const char* in, char16_t* out)
+{
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (_mm_movemask_epi8(chunk) != 0) {
+        return false;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+    return true;
+}
+
+// The same for eight bytes.
+bool widenEight(const char* in, char16_t* out)
+{
+    const __m128i chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    if ((_mm_movemask_epi8(chunk) & 0xFF) != 0) {
+        return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+    return true;
+}
+#endif
+
+} // namespace
+
+bool Utf8Text::widenAscii(std::string_view bytes, char16_t* out)
+{
+    const char* in = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t index = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        for (; index + 16 <= size; index += 16) {
+            if (!widenSixteen(in + index, out + index)) {
+                return false;
+            }
+        }
+        // The tail as the last sixteen bytes, overlapping what is already written with the same units.
+        return index == size || widenSixteen(in + size - 16, out + size - 16);
+    }
+    if (size >= 8) {
+        return widenEight(in, out) && widenEight(in + size - 8, out + size - 8);
+    }
+#endif
+    for (; index < size; ++index) {
+        const auto byte = static_cast<unsigned char>(in[index]);
+        if (byte >= 0x80) {
+            return false;
+        }
+        out[index] = byte;
+    }
+    return true;
+}
+
+QString Utf8Text::decode(std::string_view bytes)
+{
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (size == 0) {
+        return QString::fromUtf8(bytes.data(), size);
+    }
+    // UTF-8 never takes fewer code units than UTF-16 for the same text, so the bytes bound the room.
+    QString text(size, Qt::Uninitialized);
+    if (!widenAscii(bytes, reinterpret_cast<char16_t*>(text.data()))) {
+        // From the start again: the decoder drops a byte order mark only at the start of a text.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes.data(), size));
+        text.resize(end - text.constData());
+    }
+    return text;
+}
+
+} // namespace quillory

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+namespace quillory {
+
+// UTF-8 from SQLite's buffers made UTF-16. Nearly every text of a library is ASCII, which widens
+// byte for byte, sixteen bytes at a time; Qt's decoder handles the rest, and both answer what
+// QString::fromUtf8 answers.
+class Utf8Text {
+public:
+    Utf8Text() = delete;
+
+    // Writes `bytes` widened to `out` (room for bytes.size() units) when every byte is ASCII.
+    // Answers false at the first other byte, with `out` partly written.
+    static bool widenAscii(std::string_view bytes, char16_t* out);
+
+    // The same string as QString::fromUtf8.
+    static QString decode(std::string_view bytes);
+};
+
+} // namespace quillory
