@@ -17,18 +17,42 @@ QStringList visibleTasksLines()
            ConversationListQueries::visibilityConditionLines();
 }
 
-QStringList summaryLines()
+// The columns that ListFieldColumns reads, for the list order and the summaries alike: the
+// summaries once read "c.*" besides, every stored column stepped and copied by SQLite for nothing.
+QStringList listFieldLines()
 {
     return QStringList{
-               QStringLiteral("SELECT c.*,"),
+        QStringLiteral("c.id,"),
+        QStringLiteral("c.project_id,"),
+        QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') AS derived_title,"),
+        QStringLiteral("COALESCE(c.status, 'OPEN') AS conversation_status,"),
+        QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
+        QStringLiteral("COALESCE(c.preview_text, '') AS preview_text,"),
+        QStringLiteral("c.created_at,"),
+        QStringLiteral("c.updated_at,"),
+        QStringLiteral("c.last_activity_at,"),
+        QStringLiteral("c.completed_at,"),
+        QStringLiteral("c.pinned,"),
+        QStringLiteral("c.priority,"),
+        QStringLiteral("COALESCE(c.open_dialog_count, 0) AS open_dialog_count,"),
+        QStringLiteral("COALESCE(c.dialog_count, 0) AS dialog_count,"),
+        QStringLiteral("c.conflict_group_id,"),
+        QStringLiteral("c.conflict_origin_conversation_id,"),
+        QStringLiteral("c.conflict_source_device_id,"),
+        QStringLiteral("c.conflict_source_device_name,"),
+        QStringLiteral("c.conflict_created_at,"),
+        QStringLiteral("c.conflict_reason"),
+    };
+}
+
+QStringList summaryLines()
+{
+    QStringList fields = listFieldLines();
+    fields.last() += QLatin1Char(',');
+    return QStringList{QStringLiteral("SELECT")} + fields +
+           QStringList{
                QStringLiteral("c.title AS raw_title,"),
-               QStringLiteral("p.name AS project_name,"),
-               QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
-               QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') AS derived_title,"),
-               QStringLiteral("COALESCE(c.preview_text, '') AS preview_text,"),
-               QStringLiteral("COALESCE(c.open_dialog_count, 0) AS open_dialog_count,"),
-               QStringLiteral("COALESCE(c.dialog_count, 0) AS dialog_count,"),
-               QStringLiteral("COALESCE(c.status, 'OPEN') AS conversation_status"),
+               QStringLiteral("p.name AS project_name"),
                QStringLiteral("FROM conversations c"),
                QStringLiteral("JOIN projects p ON p.id = c.project_id"),
            } +
@@ -110,8 +134,6 @@ struct ListOrderRecordColumns {
     ListFieldColumns fields;
 };
 
-// The computed columns come after "c.*", so the reader's later-column rule gives the computed
-// derived title, notes, preview and counts, never the stored ones.
 struct SummaryColumns {
     explicit SummaryColumns(const ResultRowReader& row)
         : fields(row)
@@ -175,32 +197,8 @@ const QStringList& ConversationListQueries::visibilityConditionLines()
 
 const QString& ConversationListQueries::listOrderSql()
 {
-    static const QString sql =
-        joinSqlLines(QStringList{
-                         QStringLiteral("SELECT"),
-                         QStringLiteral("c.id,"),
-                         QStringLiteral("c.project_id,"),
-                         QStringLiteral("COALESCE(NULLIF(c.title, ''), 'Untitled task') AS derived_title,"),
-                         QStringLiteral("COALESCE(c.status, 'OPEN') AS conversation_status,"),
-                         QStringLiteral("COALESCE(c.task_notes, '') AS task_notes,"),
-                         QStringLiteral("COALESCE(c.preview_text, '') AS preview_text,"),
-                         QStringLiteral("c.created_at,"),
-                         QStringLiteral("c.updated_at,"),
-                         QStringLiteral("c.last_activity_at,"),
-                         QStringLiteral("c.completed_at,"),
-                         QStringLiteral("c.pinned,"),
-                         QStringLiteral("c.priority,"),
-                         QStringLiteral("COALESCE(c.open_dialog_count, 0) AS open_dialog_count,"),
-                         QStringLiteral("COALESCE(c.dialog_count, 0) AS dialog_count,"),
-                         QStringLiteral("c.conflict_group_id,"),
-                         QStringLiteral("c.conflict_origin_conversation_id,"),
-                         QStringLiteral("c.conflict_source_device_id,"),
-                         QStringLiteral("c.conflict_source_device_name,"),
-                         QStringLiteral("c.conflict_created_at,"),
-                         QStringLiteral("c.conflict_reason"),
-                         QStringLiteral("FROM conversations c"),
-                     } +
-                     visibleTasksLines());
+    static const QString sql = joinSqlLines(QStringList{QStringLiteral("SELECT")} + listFieldLines() +
+                                            QStringList{QStringLiteral("FROM conversations c")} + visibleTasksLines());
     return sql;
 }
 
