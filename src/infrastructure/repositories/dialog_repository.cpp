@@ -158,18 +158,11 @@ public:
                 return draft_;
             }
             if (position == positions_.searchBody && draft_ &&
-                sameText(reader_, positions_.searchBody, positions_.draftText)) {
+                reader_.sameTextBytes(positions_.searchBody, positions_.draftText)) {
                 return draft_;
             }
         }
         return reader_.read<T>(position);
-    }
-
-    // Whether two columns of the row hold the same text, compared as SQLite holds them.
-    static bool sameText(const ResultRowReader& reader, int position, int otherPosition)
-    {
-        const std::optional<std::string_view> bytes = reader.optionalTextBytes(position);
-        return bytes && *bytes == reader.optionalTextBytes(otherPosition);
     }
 
 private:
