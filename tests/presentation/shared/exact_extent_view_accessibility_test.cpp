@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -57,7 +58,8 @@ ConversationListOrderRecord task(const QString& id, const QString& title, const 
 
 SidebarListRow taskRow(const ConversationListOrderRecord& record)
 {
-    return {QStringLiteral("conversation:") + record.id, ConversationListEntry::task(record.id, record.status), record};
+    return {QStringLiteral("conversation:") + record.id, ConversationListEntry::task(record.id, record.status),
+            std::make_shared<const ConversationListOrderRecord>(record)};
 }
 
 struct Sidebar {

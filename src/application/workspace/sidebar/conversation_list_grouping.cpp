@@ -102,6 +102,18 @@ std::vector<ConversationListGrouping::PlacedEntry>
 ConversationListGrouping::place(const std::vector<ConversationListOrderRecord>& records,
                                 const ConversationListGroupingOptions& options)
 {
+    Records places;
+    places.reserve(records.size());
+    for (const ConversationListOrderRecord& record : records) {
+        places.push_back(&record);
+    }
+    return place(places, options);
+}
+
+std::vector<ConversationListGrouping::PlacedEntry>
+ConversationListGrouping::place(const std::vector<const ConversationListOrderRecord*>& places,
+                                const ConversationListGroupingOptions& options)
+{
     Chain chain;
     chain.priorityBase = options.priorityGrouping;
     chain.prioritySeparators =
@@ -110,13 +122,8 @@ ConversationListGrouping::place(const std::vector<ConversationListOrderRecord>& 
     chain.statusSeparators = options.statusSeparatorVisibility;
     chain.collapsedStatuses = &options.collapsedStatuses;
     chain.collapsedDoneDayKeys = &options.collapsedDoneDayKeys;
-    Records places;
-    places.reserve(records.size());
-    for (const ConversationListOrderRecord& record : records) {
-        places.push_back(&record);
-    }
     Entries entries;
-    entries.reserve(records.size() + 16);
+    entries.reserve(places.size() + 16);
     if (options.statusGrouping) {
         pinnedThenByStatus(places, chain, entries);
     } else {

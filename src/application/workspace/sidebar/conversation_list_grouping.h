@@ -45,6 +45,9 @@ public:
     // records, never copies of them.
     static std::vector<PlacedEntry> place(const std::vector<ConversationListOrderRecord>& records,
                                           const ConversationListGroupingOptions& options);
+    // The same over records held elsewhere, given in list order; each entry's record is one of them.
+    static std::vector<PlacedEntry> place(const std::vector<const ConversationListOrderRecord*>& records,
+                                          const ConversationListGroupingOptions& options);
 
     // The order of completed tasks: latest completion, then latest activity, then title without
     // regard to case, then id. Negative when `a` comes first.

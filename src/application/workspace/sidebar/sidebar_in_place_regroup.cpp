@@ -28,9 +28,10 @@ int groupEnd(const SidebarEntryListModel& model, int separator)
 } // namespace
 
 bool SidebarInPlaceRegroup::apply(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
-                                  const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
+                                  const ConversationListOrderRecord& before, const SharedListRecord& shared,
                                   const std::function<int(const QString&)>& placeOf)
 {
+    const ConversationListOrderRecord& after = *shared;
     const int row = model.rowOfConversation(after.id);
     // A task of a collapsed group has no row; where it goes is the grouping's business.
     if (row < 0 || !model.at(row).record || !(*model.at(row).record == before)) {
@@ -47,17 +48,17 @@ bool SidebarInPlaceRegroup::apply(SidebarEntryListModel& model, const Conversati
             return false;
         }
         const SidebarListRow& held = model.at(row);
-        model.replaceRecord(row, {held.key, held.entry, after});
+        model.replaceRecord(row, {held.key, held.entry, shared});
         return true;
     }
     if (byDay) {
         return false;
     }
-    return moveToGroup(model, options, row, before, after, placeOf);
+    return moveToGroup(model, options, row, before, shared, placeOf);
 }
 
 bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
-                                   const std::vector<ConversationListOrderRecord>& added, const RecordBefore& before)
+                                   const std::vector<SharedListRecord>& added, const RecordBefore& before)
 {
     if (options.priorityGrouping) {
         return false;
@@ -68,7 +69,8 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
     QHash<QString, int> joining;
     QHash<QString, int> separators;
     places.reserve(added.size());
-    for (const ConversationListOrderRecord& record : added) {
+    for (const SharedListRecord& shared : added) {
+        const ConversationListOrderRecord& record = *shared;
         if (record.pinned) {
             return false;
         }
@@ -137,11 +139,11 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
         }
         std::vector<SidebarListRow> rows;
         for (std::size_t tile = begin; tile < end; ++tile) {
-            const ConversationListOrderRecord& record = added[tiles[tile]];
+            const SharedListRecord& record = added[tiles[tile]];
             // A tile in a status group names its group.
-            const std::optional<QString> group = options.statusGrouping ? std::optional(record.status) : std::nullopt;
-            rows.push_back({SidebarTaskListPipeline::taskRowKey(record.id),
-                            ConversationListEntry::task(record.id, group), record});
+            const std::optional<QString> group = options.statusGrouping ? std::optional(record->status) : std::nullopt;
+            rows.push_back({SidebarTaskListPipeline::taskRowKey(record->id),
+                            ConversationListEntry::task(record->id, group), record});
         }
         model.insertRecords(place, std::move(rows));
         end = begin;
@@ -152,16 +154,17 @@ bool SidebarInPlaceRegroup::insert(SidebarEntryListModel& model, const Conversat
         model.replaceRecord(separator, {joined.key(),
                                         ConversationListEntry::statusSeparator(
                                             *group.status, group.count + joined.value(), group.collapsed),
-                                        std::nullopt});
+                                        nullptr});
     }
     return true;
 }
 
 bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
                                         int row, const ConversationListOrderRecord& before,
-                                        const ConversationListOrderRecord& after,
+                                        const SharedListRecord& shared,
                                         const std::function<int(const QString&)>& placeOf)
 {
+    const ConversationListOrderRecord& after = *shared;
     // Other statuses are ordered by where they first occur, which the move can change.
     if (!options.statusSeparatorVisibility || !DialogStatus::isKnown(before.status) ||
         !DialogStatus::isKnown(after.status)) {
@@ -192,17 +195,17 @@ bool SidebarInPlaceRegroup::moveToGroup(SidebarEntryListModel& model, const Conv
         }
     }
     const SidebarListRow& held = model.at(row);
-    SidebarListRow moved{held.key, ConversationListEntry::task(after.id, after.status), after};
+    SidebarListRow moved{held.key, ConversationListEntry::task(after.id, after.status), shared};
     const int to = row < first ? first - 1 : first;
     model.moveRow(row, to);
     model.replaceRecord(to, std::move(moved));
     model.replaceRecord(
         model.rowOf(fromKey),
         {fromKey, ConversationListEntry::statusSeparator(before.status, fromGroup.count - 1, fromGroup.collapsed),
-         std::nullopt});
+         nullptr});
     model.replaceRecord(
         model.rowOf(toKey),
-        {toKey, ConversationListEntry::statusSeparator(after.status, toGroup.count + 1, false), std::nullopt});
+        {toKey, ConversationListEntry::statusSeparator(after.status, toGroup.count + 1, false), nullptr});
     return true;
 }
 

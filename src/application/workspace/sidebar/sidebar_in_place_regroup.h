@@ -24,7 +24,7 @@ public:
     // `placeOf` answers the place in the list's order of any shown task. Whether the model now
     // holds what grouping afresh with the task as `after` gives; when false it is untouched.
     static bool apply(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
-                      const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
+                      const ConversationListOrderRecord& before, const SharedListRecord& after,
                       const std::function<int(const QString&)>& placeOf);
 
     using RecordBefore = std::function<bool(const ConversationListOrderRecord&, const ConversationListOrderRecord&)>;
@@ -37,11 +37,11 @@ public:
     // day, a group that appears, groups without separators and priority groups are left to a full
     // grouping.
     static bool insert(SidebarEntryListModel& model, const ConversationListGroupingOptions& options,
-                       const std::vector<ConversationListOrderRecord>& added, const RecordBefore& before);
+                       const std::vector<SharedListRecord>& added, const RecordBefore& before);
 
 private:
     static bool moveToGroup(SidebarEntryListModel& model, const ConversationListGroupingOptions& options, int row,
-                            const ConversationListOrderRecord& before, const ConversationListOrderRecord& after,
+                            const ConversationListOrderRecord& before, const SharedListRecord& after,
                             const std::function<int(const QString&)>& placeOf);
 };
 

@@ -5,9 +5,15 @@
 
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 namespace quillory {
+
+// A record of the sidebar's list, shared between the list's held records, its kept order and the
+// rows that show it: a delivery of new tasks then moves handles along those long lists instead
+// of records, and a task's record is made once however many of them hold it. Shared records are
+// never changed; a changed task gets a new one.
+using SharedListRecord = std::shared_ptr<const ConversationListOrderRecord>;
 
 // One row of the sidebar's list model: an entry under a key that stays the same while the entry
 // means the same thing ("conversation:<id>", "status:<status>", "day:<day key>", and
@@ -16,9 +22,14 @@ namespace quillory {
 struct SidebarListRow {
     QString key;
     ConversationListEntry entry;
-    std::optional<ConversationListOrderRecord> record;
+    SharedListRecord record;
 
-    bool operator==(const SidebarListRow&) const = default;
+    // Rows are equal when they show the same: records compare by what they hold.
+    bool operator==(const SidebarListRow& other) const
+    {
+        return key == other.key && entry == other.entry &&
+               (record == other.record || (record && other.record && *record == *other.record));
+    }
 };
 
 } // namespace quillory

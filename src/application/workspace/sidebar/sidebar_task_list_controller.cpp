@@ -117,11 +117,12 @@ bool SidebarTaskListController::expandGroupsHiding(const QString& conversationId
     if (!quickActions_.isStatusGroupingEnabled()) {
         return false;
     }
-    const auto record = std::find_if(reducedRecords_.begin(), reducedRecords_.end(),
-                                     [&](const ConversationListOrderRecord& r) { return r.id == conversationId; });
-    if (record == reducedRecords_.end() || record->pinned) {
+    const auto found = std::find_if(reducedRecords_.begin(), reducedRecords_.end(),
+                                    [&](const SharedListRecord& r) { return r->id == conversationId; });
+    if (found == reducedRecords_.end() || (*found)->pinned) {
         return false;
     }
+    const SharedListRecord record = *found;
     bool expanded = false;
     if (quickActions_.collapsedStatuses().contains(record->status)) {
         expanded = quickActions_.expandCurrentCollapsedStatus(record->status);
@@ -239,12 +240,12 @@ void SidebarTaskListController::takeRecords()
         const ConversationListOrderRecord& record = records[std::size_t(row)];
         // The details first, so rows that the grouping inserts already find theirs.
         model_.updateDetailsOf(record);
-        ConversationListOrderRecord reduced = SidebarTaskListPipeline::reduced(record);
-        ConversationListOrderRecord& held = reducedRecords_[std::size_t(row)];
-        if (reduced == held) {
+        SharedListRecord reduced = SidebarTaskListPipeline::reduced(record);
+        SharedListRecord& held = reducedRecords_[std::size_t(row)];
+        if (*reduced == *held) {
             continue;
         }
-        orderKept = orderKept && SidebarTaskListPipeline::keepsOrder(held, reduced, options);
+        orderKept = orderKept && SidebarTaskListPipeline::keepsOrder(*held, *reduced, options);
         held = std::move(reduced);
         reshaped.push_back(row);
     }
@@ -264,7 +265,7 @@ void SidebarTaskListController::takeRecords()
 void SidebarTaskListController::takeInsertedRecords(const std::vector<ConversationListOrderRecord>& records,
                                                     const std::vector<int>& insertedRows)
 {
-    // In place from the end: each held record moves once to its new row, and only the new ones
+    // In place from the end: each held handle moves once to its new row, and only the new records
     // are reduced.
     std::size_t held = reducedRecords_.size();
     reducedRecords_.resize(records.size());
@@ -287,21 +288,19 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
 {
     // The tasks that came go into the kept order at their places, which only a list ordered by
     // activity (the classic order) without conflict copies (kept beside their task) can say alone.
-    std::vector<ConversationListOrderRecord> added;
+    std::vector<SharedListRecord> added;
     for (const int row : insertedRows) {
-        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
-        if (options.projectFilter && record.projectId != *options.projectFilter) {
+        const SharedListRecord& record = reducedRecords_[std::size_t(row)];
+        if (options.projectFilter && record->projectId != *options.projectFilter) {
             continue;
         }
         order_.projectHasTasks = true;
         list_.projectHasTasks = true;
-        if (SidebarTaskListPipeline::isShown(record, options)) {
+        if (SidebarTaskListPipeline::isShown(*record, options)) {
             added.push_back(record);
         }
     }
-    const auto isCopy = [](const ConversationListOrderRecord& record) {
-        return ConversationPacks::isConflictCopy(record);
-    };
+    const auto isCopy = [](const SharedListRecord& record) { return ConversationPacks::isConflictCopy(*record); };
     if (options.grouping.priorityGrouping || order_.rowKeys.size() != order_.records.size() ||
         std::any_of(added.begin(), added.end(), isCopy) ||
         (!added.empty() && std::any_of(order_.records.begin(), order_.records.end(), isCopy))) {
@@ -311,39 +310,42 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
     // The records that changed in place first, while the places they are looked up by hold.
     std::vector<QString> changedIds;
     // Each as the rows show it and as it is now.
-    std::vector<std::pair<ConversationListOrderRecord, ConversationListOrderRecord>> changedShown;
+    std::vector<std::pair<SharedListRecord, SharedListRecord>> changedShown;
     const auto before = &ConversationListOrdering::classicBefore;
+    const auto heldBefore = [](const SharedListRecord& left, const SharedListRecord& right) {
+        return ConversationListOrdering::classicBefore(*left, *right);
+    };
     for (const int row : reshaped) {
-        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+        const SharedListRecord& record = reducedRecords_[std::size_t(row)];
         // A task the list does not show is not in the order.
-        if ((options.projectFilter && record.projectId != *options.projectFilter) ||
-            !SidebarTaskListPipeline::isShown(record, options)) {
+        if ((options.projectFilter && record->projectId != *options.projectFilter) ||
+            !SidebarTaskListPipeline::isShown(*record, options)) {
             continue;
         }
         // A change that keeps the order leaves the task where the kept order has it, which a
         // bisection finds without placing every task (a conflict copy sits beside its task
         // instead, found by its place).
-        auto found = std::lower_bound(order_.records.begin(), order_.records.end(), record, before);
-        if (found == order_.records.end() || found->id != record.id) {
+        auto found = std::lower_bound(order_.records.begin(), order_.records.end(), record, heldBefore);
+        if (found == order_.records.end() || (*found)->id != record->id) {
             ensureOrderPlaces();
-            const auto place = orderPlaces_.constFind(record.id);
+            const auto place = orderPlaces_.constFind(record->id);
             if (place == orderPlaces_.constEnd()) {
                 continue;
             }
             found = order_.records.begin() + *place;
         }
         changedShown.emplace_back(std::exchange(*found, record), record);
-        changedIds.push_back(record.id);
+        changedIds.push_back(record->id);
     }
-    std::sort(added.begin(), added.end(), before);
+    std::sort(added.begin(), added.end(), heldBefore);
     if (!added.empty()) {
         // Each found by bisection, then the order widened in place from the end: every held
-        // record moves once.
+        // handle moves once.
         std::vector<std::size_t> places;
         places.reserve(added.size());
         auto from = order_.records.begin();
-        for (const ConversationListOrderRecord& record : added) {
-            from = std::lower_bound(from, order_.records.end(), record, before);
+        for (const SharedListRecord& record : added) {
+            from = std::lower_bound(from, order_.records.end(), record, heldBefore);
             places.push_back(std::size_t(from - order_.records.begin()));
         }
         std::size_t held = order_.records.size();
@@ -355,7 +357,7 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
             --row;
             if (places[next - 1] == held) {
                 --next;
-                order_.rowKeys[row] = SidebarTaskListPipeline::taskRowKey(added[next].id);
+                order_.rowKeys[row] = SidebarTaskListPipeline::taskRowKey(added[next]->id);
                 order_.records[row] = added[next];
             } else {
                 --held;
@@ -374,11 +376,11 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
         return orderPlaces_.value(id, -1);
     };
     for (const auto& [shownBefore, after] : changedShown) {
-        placed = placed && SidebarInPlaceRegroup::apply(model_, options.grouping, shownBefore, after, placeOf);
+        placed = placed && SidebarInPlaceRegroup::apply(model_, options.grouping, *shownBefore, after, placeOf);
     }
     placed = placed && SidebarInPlaceRegroup::insert(model_, options.grouping, added, before);
-    for (const ConversationListOrderRecord& record : added) {
-        changedIds.push_back(record.id);
+    for (const SharedListRecord& record : added) {
+        changedIds.push_back(record->id);
     }
     if (placed) {
         emit listChanged();
@@ -386,7 +388,7 @@ void SidebarTaskListController::placeAdded(const std::vector<int>& reshaped, con
     }
     // Rows placed so far are as grouping gives them; the rest is compared with what it gives.
     list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
-    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });
+    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record != nullptr; });
 }
 
 bool SidebarTaskListController::keepsGrouping(const SidebarTaskListOptions& options)
@@ -408,15 +410,17 @@ void SidebarTaskListController::ensureOrderPlaces()
     }
     orderPlaces_.reserve(qsizetype(order_.records.size()));
     for (int place = 0; place < int(order_.records.size()); ++place) {
-        orderPlaces_.insert(order_.records[std::size_t(place)].id, place);
+        orderPlaces_.insert(order_.records[std::size_t(place)]->id, place);
     }
 }
 
 void SidebarTaskListController::takeAllRecords(const std::vector<ConversationListOrderRecord>& records)
 {
-    std::vector<ConversationListOrderRecord> reduced = SidebarTaskListPipeline::reduced(records);
+    std::vector<SharedListRecord> reduced = SidebarTaskListPipeline::reduced(records);
     // The details first, so rows that the rebuild inserts already find theirs.
-    const bool shapeChanged = reduced != reducedRecords_;
+    const bool shapeChanged =
+        !std::equal(reduced.begin(), reduced.end(), reducedRecords_.begin(), reducedRecords_.end(),
+                    [](const SharedListRecord& left, const SharedListRecord& right) { return *left == *right; });
     if (shapeChanged) {
         reducedRecords_ = std::move(reduced);
         ++recordsRevision_;
@@ -482,17 +486,16 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
     // Few at a time: looked up in order rather than hashed, once per row of the list.
     std::vector<QString> changedIds;
     // The shown task that changed, as the rows show it, and its place (the last one's).
-    ConversationListOrderRecord shownBefore;
+    SharedListRecord shownBefore;
     int shownPlace = -1;
     for (const int row : rows) {
-        const ConversationListOrderRecord& record = reducedRecords_[std::size_t(row)];
+        const SharedListRecord& record = reducedRecords_[std::size_t(row)];
         // A task of another project is not in the order.
-        const auto place = orderPlaces_.constFind(record.id);
+        const auto place = orderPlaces_.constFind(record->id);
         if (place != orderPlaces_.constEnd()) {
             shownPlace = *place;
-            ConversationListOrderRecord& ordered = order_.records[std::size_t(shownPlace)];
-            shownBefore = std::exchange(ordered, record);
-            changedIds.push_back(record.id);
+            shownBefore = std::exchange(order_.records[std::size_t(shownPlace)], record);
+            changedIds.push_back(record->id);
         }
     }
     // Grouped alike, a task row can differ from the model's only when its record changed: the
@@ -507,15 +510,15 @@ void SidebarTaskListController::regroup(const std::vector<int>& rows, const Side
         return;
     }
     if (changedIds.size() == 1) {
-        const ConversationListOrderRecord& after = order_.records[std::size_t(shownPlace)];
+        const SharedListRecord& after = order_.records[std::size_t(shownPlace)];
         const auto placeOf = [this](const QString& id) { return orderPlaces_.value(id, -1); };
-        if (SidebarInPlaceRegroup::apply(model_, options.grouping, shownBefore, after, placeOf)) {
+        if (SidebarInPlaceRegroup::apply(model_, options.grouping, *shownBefore, after, placeOf)) {
             emit listChanged();
             return;
         }
     }
     list_ = SidebarTaskListPipeline::regroup(order_, options, changedIds);
-    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record.has_value(); });
+    showRows([](const SidebarListRow& row) { return row.entry.isSeparator() || row.record != nullptr; });
 }
 
 void SidebarTaskListController::showRows(const std::function<bool(const SidebarListRow&)>& mayDiffer)

@@ -132,7 +132,7 @@ private:
     bool prioritySeparators_ = true;
     bool showsSearchResults_ = false;
     bool isWatching_ = false;
-    std::vector<ConversationListOrderRecord> reducedRecords_;
+    std::vector<SharedListRecord> reducedRecords_;
     // What the task model reported since the last records: the rows whose record changed in
     // place, and whether rows came, went or moved (then every record is compared again).
     std::vector<int> changedRows_;

@@ -4,9 +4,12 @@
 #include "core/utils/local_day_key_cache.h"
 #include "domain/ordering/conversation_list_ordering.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace quillory {
 namespace {
@@ -45,21 +48,20 @@ bool SidebarTaskListPipeline::isShown(const ConversationListOrderRecord& record,
     return options.statusFilter.areAllSelected() || options.statusFilter.isSelected(record.status);
 }
 
-ConversationListOrderRecord SidebarTaskListPipeline::reduced(const ConversationListOrderRecord& record)
+SharedListRecord SidebarTaskListPipeline::reduced(const ConversationListOrderRecord& record)
 {
     static const QString somePreview = QStringLiteral("preview");
-    ConversationListOrderRecord copy = record;
-    copy.taskNotes = QString();
-    copy.previewText = record.previewText.isEmpty() ? QString() : somePreview;
-    copy.openDialogCount = 0;
-    copy.dialogCount = 0;
+    auto copy = std::make_shared<ConversationListOrderRecord>(record);
+    copy->taskNotes = QString();
+    copy->previewText = record.previewText.isEmpty() ? QString() : somePreview;
+    copy->openDialogCount = 0;
+    copy->dialogCount = 0;
     return copy;
 }
 
-std::vector<ConversationListOrderRecord>
-SidebarTaskListPipeline::reduced(const std::vector<ConversationListOrderRecord>& records)
+std::vector<SharedListRecord> SidebarTaskListPipeline::reduced(const std::vector<ConversationListOrderRecord>& records)
 {
-    std::vector<ConversationListOrderRecord> result;
+    std::vector<SharedListRecord> result;
     result.reserve(records.size());
     for (const ConversationListOrderRecord& record : records) {
         result.push_back(reduced(record));
@@ -67,26 +69,35 @@ SidebarTaskListPipeline::reduced(const std::vector<ConversationListOrderRecord>&
     return result;
 }
 
-SidebarTaskListOrder SidebarTaskListPipeline::order(const std::vector<ConversationListOrderRecord>& records,
+SidebarTaskListOrder SidebarTaskListPipeline::order(const std::vector<SharedListRecord>& records,
                                                     const SidebarTaskListOptions& options)
 {
     SidebarTaskListOrder order;
     std::vector<ConversationListOrderRecord> shown;
     shown.reserve(records.size());
-    for (const ConversationListOrderRecord& record : records) {
-        if (options.projectFilter && record.projectId != *options.projectFilter) {
+    // The ordered copies are matched back to the held records by id, so the order shares them.
+    QHash<QString, const SharedListRecord*> held;
+    held.reserve(qsizetype(records.size()));
+    for (const SharedListRecord& record : records) {
+        if (options.projectFilter && record->projectId != *options.projectFilter) {
             continue;
         }
         order.projectHasTasks = true;
-        if (isShown(record, options)) {
-            shown.push_back(record);
+        if (isShown(*record, options)) {
+            shown.push_back(*record);
+            held.insert(record->id, &record);
         }
     }
-    order.records = ConversationListOrdering::order(shown, options.grouping.priorityGrouping
-                                                               ? ConversationListOrderingMode::repository
-                                                               : ConversationListOrderingMode::classic);
-    order.rowKeys.reserve(order.records.size());
-    for (const ConversationListOrderRecord& record : order.records) {
+    const std::vector<ConversationListOrderRecord> ordered = ConversationListOrdering::order(
+        shown, options.grouping.priorityGrouping ? ConversationListOrderingMode::repository
+                                                 : ConversationListOrderingMode::classic);
+    order.records.reserve(ordered.size());
+    order.rowKeys.reserve(ordered.size());
+    for (const ConversationListOrderRecord& record : ordered) {
+        const SharedListRecord* source = held.value(record.id);
+        // Ids are unique in the list; a repeated one keeps a record of its own.
+        order.records.push_back(
+            source && **source == record ? *source : std::make_shared<const ConversationListOrderRecord>(record));
         order.rowKeys.push_back(SidebarTaskListPipeline::taskRowKey(record.id));
     }
     return order;
@@ -123,16 +134,25 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
 {
     SidebarTaskList list;
     list.projectHasTasks = order.projectHasTasks;
-    const std::vector<ConversationListOrderRecord>& ordered = order.records;
+    const std::vector<SharedListRecord>& ordered = order.records;
     const ConversationListGroupingOptions& grouping = options.grouping;
-    std::vector<ConversationListGrouping::PlacedEntry> entries = ConversationListGrouping::place(ordered, grouping);
+    std::vector<const ConversationListOrderRecord*> records;
+    records.reserve(ordered.size());
+    // Each placed record's place in the order, for its row key and its shared record.
+    std::unordered_map<const ConversationListOrderRecord*, std::size_t> places;
+    places.reserve(ordered.size());
+    for (const SharedListRecord& record : ordered) {
+        places.emplace(record.get(), records.size());
+        records.push_back(record.get());
+    }
+    std::vector<ConversationListGrouping::PlacedEntry> entries = ConversationListGrouping::place(records, grouping);
     if (grouping.statusGrouping && !grouping.priorityGrouping) {
         // Every finished day heads its tasks, unless the whole finished group is collapsed.
         if (grouping.statusSeparatorVisibility && grouping.collapsedStatuses.contains(DialogStatus::done)) {
             LocalDayKeyCache dayKeys;
-            for (const ConversationListOrderRecord& record : ordered) {
-                if (!record.pinned && record.status == DialogStatus::done) {
-                    list.doneDayKeys.insert(dayKeys.keyOf(record.effectiveCompletedAt()));
+            for (const ConversationListOrderRecord* record : records) {
+                if (!record->pinned && record->status == DialogStatus::done) {
+                    list.doneDayKeys.insert(dayKeys.keyOf(record->effectiveCompletedAt()));
                 }
             }
         } else {
@@ -153,13 +173,13 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
     }
     for (ConversationListGrouping::PlacedEntry& placed : entries) {
         if (!placed.record) {
-            list.rows.push_back({rowKey(placed.entry, prioritySeparators), std::move(placed.entry), std::nullopt});
+            list.rows.push_back({rowKey(placed.entry, prioritySeparators), std::move(placed.entry), nullptr});
             continue;
         }
-        const std::size_t place = std::size_t(placed.record - ordered.data());
-        std::optional<ConversationListOrderRecord> record;
+        const std::size_t place = places.at(placed.record);
+        SharedListRecord record;
         if (!recordsOf || named.contains(placed.record->id)) {
-            record = *placed.record;
+            record = ordered[place];
         }
         list.rows.push_back({hasRowKeys ? order.rowKeys[place] : SidebarTaskListPipeline::taskRowKey(placed.record->id),
                              std::move(placed.entry), std::move(record)});

@@ -32,7 +32,8 @@ struct SidebarTaskList {
 
 // The records that the list shows, in the order it shows them before grouping.
 struct SidebarTaskListOrder {
-    std::vector<ConversationListOrderRecord> records;
+    // Shared with the list's held records and the rows that show them.
+    std::vector<SharedListRecord> records;
     // The row key of each record's tile, made once with the order so that grouping it again
     // makes no string.
     std::vector<QString> rowKeys;
@@ -50,11 +51,11 @@ public:
 
     // The record with what changes while the user types taken out (notes emptied, a preview
     // reduced to whether there is one, counts zeroed): equal reduced lists give the same rows.
-    static ConversationListOrderRecord reduced(const ConversationListOrderRecord& record);
-    static std::vector<ConversationListOrderRecord> reduced(const std::vector<ConversationListOrderRecord>& records);
+    static SharedListRecord reduced(const ConversationListOrderRecord& record);
+    static std::vector<SharedListRecord> reduced(const std::vector<ConversationListOrderRecord>& records);
 
     // The filters and the order: the first half.
-    static SidebarTaskListOrder order(const std::vector<ConversationListOrderRecord>& records,
+    static SidebarTaskListOrder order(const std::vector<SharedListRecord>& records,
                                       const SidebarTaskListOptions& options);
     // The grouping of ordered records into rows: the second half.
     static SidebarTaskList group(const SidebarTaskListOrder& order, const SidebarTaskListOptions& options);

@@ -301,6 +301,23 @@ TEST_P(SidebarTaskListMoveTest, NewTasksOfShownGroupsGoInAsTilesOfTheirOwn)
     EXPECT_EQ(follower.model().records(), freshlyShown().rows);
 }
 
+TEST_P(SidebarTaskListMoveTest, ADeletedTaskTakesItsTileAwayAndRedrawsNoOtherTile)
+{
+    // Every record is read afresh after a task went; the tiles whose tasks are as they were stay.
+    ModelSignalLog log(follower.model());
+    write(QStringLiteral("DELETE FROM conversations WHERE id = 't12'"));
+
+    EXPECT_EQ(log.removes, 1);
+    EXPECT_EQ(log.inserts + log.moves + log.resets, 0);
+    EXPECT_EQ(follower.model().rowOfConversation(QStringLiteral("t12")), -1);
+    for (const auto& [first, last] : log.changedRows) {
+        for (int row = first; row <= last; ++row) {
+            EXPECT_TRUE(follower.model().at(row).entry.isSeparator()) << "row " << row;
+        }
+    }
+    EXPECT_EQ(follower.model().records(), freshlyShown().rows);
+}
+
 TEST_P(SidebarTaskListMoveTest, AChangeAfterAnUnannouncedModeChangeShowsTheNewMode)
 {
     // The mode changed without a refresh: the next change may not take the rows as grouped before.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace quillory {
 namespace {
@@ -26,7 +27,7 @@ ConversationListOrderRecord record(const QString& id)
 SidebarListRow taskRow(const QString& id, std::optional<ConversationListOrderRecord> withRecord = {})
 {
     return {QStringLiteral("conversation:") + id, ConversationListEntry::task(id),
-            withRecord ? withRecord : std::optional(record(id))};
+            std::make_shared<const ConversationListOrderRecord>(withRecord ? *withRecord : record(id))};
 }
 
 SidebarListRow statusRow(const QString& status)
@@ -129,7 +130,9 @@ TEST(SidebarListExtentsTest, MeasuresAgainOnlyTheTilesWhoseRowsChangedOrCameIn)
         return copy;
     };
     const auto withStatus = [](SidebarListRow row, const QString& status) {
-        row.record->status = status;
+        ConversationListOrderRecord changed = *row.record;
+        changed.status = status;
+        row.record = std::make_shared<const ConversationListOrderRecord>(changed);
         return row;
     };
     const std::vector<SidebarListRow> before = {
