@@ -152,7 +152,7 @@ struct SwitchWindow {
         app->controller().openConversation(id);
         return finish(clock, [&] {
             return editing(id) && pane->conversationId() == id && pane->hasPromptList() &&
-                   pane->prompts().size() >= size_t(kPrompts);
+                   pane->promptCount() >= size_t(kPrompts);
         });
     }
 

@@ -333,7 +333,7 @@ struct PullWindow {
         const bool open = QTest::qWaitFor(
             [&] {
                 const TaskPaneContentController* pane = controller.paneContent();
-                return pane != nullptr && pane->hasPromptList() && pane->prompts().size() >= size_t(kOpenTaskPrompts);
+                return pane != nullptr && pane->hasPromptList() && pane->promptCount() >= size_t(kOpenTaskPrompts);
             },
             60000);
         if (!open) {

@@ -79,7 +79,6 @@ void openTaskPane(benchmark::State& state, bool measureAll)
         view.resize(900, 700);
         std::optional<Conversation> row;
         bool hasRow = false;
-        std::vector<DialogListItem> prompts;
         bool hasPrompts = false;
         const auto rowWatch = conversations.watchById(taskId, [&](const std::optional<Conversation>& result) {
             row = result;
@@ -87,10 +86,10 @@ void openTaskPane(benchmark::State& state, bool measureAll)
         });
         const auto promptsWatch =
             dialogs.watchDialogsForConversation(taskId, [&](const std::vector<DialogListItem>& result) {
-                prompts = result;
+                // As the pane's controller takes them: the rows are the one copy of the list.
                 hasPrompts = true;
                 model.setRecords(DialogTimelineEntries::build(row && row->taskNotes ? *row->taskNotes : QString(),
-                                                              TaskNotesPlacement::last, prompts));
+                                                              TaskNotesPlacement::last, result));
             });
         while (!hasRow || !hasPrompts) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +273,46 @@ TEST(WorkspacePaneTest, ACardCollapsesALongPromptAndItsBadgeAndButtonsDriveThePr
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return fixture.content().prompts().size() == 2 && fixture.content().prompts()[0].dialog.id == "p2"; },
         10000));
+}
+
+// The reorder menu knows a prompt's place among the prompts alone: the notes card, first or last,
+// is no prompt to move past.
+TEST(WorkspacePaneTest, AReorderMenuOffersTheMovesThePromptsPlaceAllowsWhereverTheNotesSit)
+{
+    struct Case {
+        const char* id;
+        bool canMoveUp;
+        bool canMoveDown;
+    };
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    fixture.insertTask("t", "Task", "Notes of the task",
+                       {{"p1", "OPEN", "First"}, {"p2", "OPEN", "Second"}, {"p3", "OPEN", "Third"}});
+    ASSERT_TRUE(fixture.open("t", 4));
+    DialogTimelineView* view = fixture.timeline();
+    for (const TaskNotesPlacement placement : {TaskNotesPlacement::first, TaskNotesPlacement::last}) {
+        SCOPED_TRACE(placement == TaskNotesPlacement::first ? "notes first" : "notes last");
+        fixture.content().setTaskNotesPlacement(placement);
+        QApplication::processEvents();
+        ASSERT_EQ(fixture.content().timeline().at(placement == TaskNotesPlacement::first ? 0 : 3).kind,
+                  DialogTimelineEntry::Kind::notes);
+        for (const Case& c : {Case{"p1", false, true}, Case{"p2", true, true}, Case{"p3", true, false}}) {
+            SCOPED_TRACE(c.id);
+            view->scrollTo(view->model()->index(view->rowOfDialog(c.id), 0));
+            QApplication::processEvents();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, fixture.partCenter(c.id, Part::reorderButton));
+            QPointer<DialogReorderMenu> menu;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return (menu = fixture.pane()->findChild<DialogReorderMenu*>()) != nullptr && menu->isVisible();
+                },
+                2000));
+            EXPECT_EQ(menu->findChild<QPushButton*>("dialogReorderMenuItemMoveUp")->isEnabled(), c.canMoveUp);
+            EXPECT_EQ(menu->findChild<QPushButton*>("dialogReorderMenuItemMoveDown")->isEnabled(), c.canMoveDown);
+            menu->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }, 2000));
+        }
+    }
 }
 
 QString paneToastText()

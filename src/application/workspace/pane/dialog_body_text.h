@@ -7,8 +7,9 @@
 namespace quillory {
 
 // The text a prompt card shows and a copy takes: the prompt's draft when it has one, else the
-// text of its newest saved version.
-inline QString dialogBodyText(const DialogListItem& item)
+// text of its newest saved version. Returned by reference: the heights of thousands of rows are
+// estimated from it, and a copy would touch each text's shared header twice.
+inline const QString& dialogBodyText(const DialogListItem& item)
 {
     return item.dialog.draftText.isEmpty() ? item.latestSavedText : item.dialog.draftText;
 }

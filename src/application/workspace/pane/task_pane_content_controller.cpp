@@ -91,8 +91,7 @@ void TaskPaneContentController::syncWithEditor()
         conversationId_ = selected;
         conversation_.reset();
         hasPromptList_ = false;
-        prompts_.clear();
-        rebuildTimeline();
+        rebuildTimeline({});
         emit conversationChanged();
     }
     const std::optional<QString> active = activeDialogId();
@@ -110,7 +109,7 @@ void TaskPaneContentController::takeConversation(const std::optional<Conversatio
     const QString notesBefore = trimmedNotes();
     conversation_ = row;
     if (trimmedNotes() != notesBefore) {
-        rebuildTimeline();
+        rebuildTimeline(prompts());
     }
     emit conversationChanged();
 }
@@ -118,8 +117,9 @@ void TaskPaneContentController::takeConversation(const std::optional<Conversatio
 void TaskPaneContentController::takePrompts(const std::vector<DialogListItem>& items)
 {
     hasPromptList_ = true;
-    prompts_ = items;
-    rebuildTimeline();
+    // The rows copy the delivered list once; a copy kept beside them would cost as much again
+    // before the first frame and its release later.
+    rebuildTimeline(items);
 }
 
 void TaskPaneContentController::setTaskNotesPlacement(TaskNotesPlacement placement)
@@ -128,13 +128,26 @@ void TaskPaneContentController::setTaskNotesPlacement(TaskNotesPlacement placeme
         return;
     }
     placement_ = placement;
-    rebuildTimeline();
+    rebuildTimeline(prompts());
 }
 
-void TaskPaneContentController::rebuildTimeline()
+void TaskPaneContentController::rebuildTimeline(const std::vector<DialogListItem>& items)
 {
-    timeline_.setRecords(DialogTimelineEntries::build(trimmedNotes(), placement_, prompts_));
+    promptCount_ = items.size();
+    timeline_.setRecords(DialogTimelineEntries::build(trimmedNotes(), placement_, items));
     emit timelineChanged();
+}
+
+std::vector<DialogListItem> TaskPaneContentController::prompts() const
+{
+    std::vector<DialogListItem> items;
+    items.reserve(promptCount_);
+    for (const DialogTimelineEntry& entry : timeline_.records()) {
+        if (entry.kind == DialogTimelineEntry::Kind::dialog) {
+            items.push_back(entry.item);
+        }
+    }
+    return items;
 }
 
 QString TaskPaneContentController::displayedTitle() const
@@ -152,9 +165,9 @@ QString TaskPaneContentController::trimmedNotes() const
 
 const DialogListItem* TaskPaneContentController::itemById(const QString& dialogId) const
 {
-    for (const DialogListItem& item : prompts_) {
-        if (item.dialog.id == dialogId) {
-            return &item;
+    for (const DialogTimelineEntry& entry : timeline_.records()) {
+        if (entry.kind == DialogTimelineEntry::Kind::dialog && entry.item.dialog.id == dialogId) {
+            return &entry.item;
         }
     }
     return nullptr;

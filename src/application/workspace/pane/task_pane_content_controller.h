@@ -47,7 +47,10 @@ public:
     QString trimmedNotes() const;
     // The prompt open in the composer (a new draft's id before it is stored).
     std::optional<QString> activeDialogId() const;
-    const std::vector<DialogListItem>& prompts() const { return prompts_; }
+    // The task's prompts in order, as the timeline holds them (a copy, for the few readers that
+    // want a list; the timeline's rows are the one list kept).
+    std::vector<DialogListItem> prompts() const;
+    std::size_t promptCount() const { return promptCount_; }
     bool hasPromptList() const { return hasPromptList_; }
     DialogTimelineModel& timeline() { return timeline_; }
     const DialogTimelineModel& timeline() const { return timeline_; }
@@ -79,7 +82,7 @@ private:
     void syncWithEditor();
     void takeConversation(const std::optional<Conversation>& row);
     void takePrompts(const std::vector<DialogListItem>& items);
-    void rebuildTimeline();
+    void rebuildTimeline(const std::vector<DialogListItem>& items);
 
     ConversationEditorService& editor_;
     ConversationRepository& conversations_;
@@ -88,8 +91,8 @@ private:
     std::optional<QString> conversationId_;
     std::optional<QString> lastActiveDialogId_;
     std::optional<Conversation> conversation_;
-    std::vector<DialogListItem> prompts_;
     bool hasPromptList_ = false;
+    std::size_t promptCount_ = 0;
     DialogTimelineModel timeline_;
     // Declared after what they feed, so they stop first.
     std::unique_ptr<QueryWatch<std::optional<Conversation>>> conversationWatch_;

@@ -401,17 +401,21 @@ void WorkspacePane::openActiveDialogReorderMenu()
 
 void WorkspacePane::showReorderMenu(const QString& dialogId, const QRect& globalAnchor, bool focusFirstOption)
 {
-    const std::vector<DialogListItem>& prompts = content_->prompts();
     int index = -1;
-    for (std::size_t row = 0; row < prompts.size(); ++row) {
-        if (prompts[row].dialog.id == dialogId) {
-            index = int(row);
+    int count = 0;
+    for (const DialogTimelineEntry& entry : content_->timeline().records()) {
+        if (entry.kind != DialogTimelineEntry::Kind::dialog) {
+            continue;
         }
+        if (entry.item.dialog.id == dialogId) {
+            index = count;
+        }
+        ++count;
     }
     if (index < 0 || globalAnchor.isNull()) {
         return;
     }
-    auto* menu = new DialogReorderMenu(index > 0, index < int(prompts.size()) - 1, focusFirstOption, this);
+    auto* menu = new DialogReorderMenu(index > 0, index < count - 1, focusFirstOption, this);
     QPointer<WorkspacePane> self(this);
     connect(menu, &DialogReorderMenu::chosen, this, [self, dialogId](DialogReorderMenu::Action action) {
         if (!self || self->content_ == nullptr) {
@@ -614,8 +618,10 @@ void WorkspacePane::reportScopes()
         highlightScope.conversationId = content_->conversationId();
         highlightScope.title = content_->displayedTitle();
         highlightScope.taskNotes = content_->trimmedNotes();
-        for (const DialogListItem& item : content_->prompts()) {
-            highlightScope.dialogs.push_back({item.dialog.id, dialogBodyText(item)});
+        for (const DialogTimelineEntry& entry : content_->timeline().records()) {
+            if (entry.kind == DialogTimelineEntry::Kind::dialog) {
+                highlightScope.dialogs.push_back({entry.item.dialog.id, dialogBodyText(entry.item)});
+            }
         }
     }
     // Quick find is told of the task only while it is open, from the texts that follow the
