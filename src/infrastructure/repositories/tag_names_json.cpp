@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace quillory {
 namespace {
 
@@ -59,6 +61,11 @@ bool appendPlainNames(std::string_view json, QStringList& names, RecurringTextPo
     }
     std::size_t at = 1;
     const std::size_t end = json.size() - 1;
+    if (at < end) {
+        // A name follows each comma (a comma inside a name only leaves room unused): the list is
+        // allocated once rather than grown name by name.
+        names.reserve(qsizetype(std::count(json.begin(), json.end(), ',')) + 1);
+    }
     while (at < end) {
         if (json[at] != '"') {
             return false;
