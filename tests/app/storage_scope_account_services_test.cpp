@@ -145,7 +145,7 @@ TEST_F(StorageScopeSignedInLibraryTest, ARestoreWaitsTwentySecondsForEachOfItsAn
                              {QStringLiteral("dialogs"), 0},
                              {QStringLiteral("snippets"), 0}};
     marker.accountId = signedInAccount();
-    // The marker lies beside the library's root, in the temporary directory that other tests share.
+    // The marker lies beside the library's root.
     const auto clearMarker = qScopeGuard([this] { runToCompletion(storage_.restoreResetMarkers().clear()); });
     runToCompletion(storage_.restoreResetMarkers().write(marker));
     // The server takes the restore's start and never answers its baseline.

@@ -10,6 +10,8 @@ namespace quillory::testing {
 
 TemporaryStorageRoot::TemporaryStorageRoot()
     : directory_(QDir::tempPath() + QStringLiteral("/quillory-root-XXXXXX"))
+    , root_(directory_.filePath(QStringLiteral("root")))
+    , valid_(directory_.isValid() && QDir().mkpath(root_))
 {
 }
 

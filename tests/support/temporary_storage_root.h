@@ -11,9 +11,9 @@ class TemporaryStorageRoot {
 public:
     TemporaryStorageRoot();
 
-    bool isValid() const { return directory_.isValid(); }
-    QString path() const { return directory_.path(); }
-    QString filePath(const QString& relativePath) const { return directory_.filePath(relativePath); }
+    bool isValid() const { return valid_; }
+    QString path() const { return root_; }
+    QString filePath(const QString& relativePath) const { return root_ + QLatin1Char('/') + relativePath; }
 
     // Writes `content` to `relativePath` below the root, creating parent directories.
     void writeFile(const QString& relativePath, const QByteArray& content) const;
@@ -21,7 +21,11 @@ public:
     bool exists(const QString& relativePath) const;
 
 private:
+    // The program keeps some files beside its root (the restore marker): the root is a directory
+    // of its own inside the temporary one, so that tests running side by side never share them.
     QTemporaryDir directory_;
+    QString root_;
+    bool valid_ = false;
 };
 
 } // namespace quillory::testing
