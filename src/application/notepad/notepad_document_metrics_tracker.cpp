@@ -2,6 +2,7 @@
 
 #include "application/services/editor/composer_text_controller.h"
 #include "application/workspace/workspace_work.h"
+#include "core/utils/background_work_pool.h"
 #include "core/utils/timer_factory.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -107,7 +108,7 @@ QCoro::Task<> NotepadDocumentMetricsTracker::measureInBackground(EditedText text
     QPointer<NotepadDocumentMetricsTracker> self(this);
     const Measure measure = measure_;
     QFuture<std::optional<NotepadDocumentMetrics>> future =
-        QtConcurrent::run([measure, text]() -> std::optional<NotepadDocumentMetrics> {
+        QtConcurrent::run(BackgroundWorkPool::instance(), [measure, text]() -> std::optional<NotepadDocumentMetrics> {
             try {
                 return measure(text);
             } catch (...) {

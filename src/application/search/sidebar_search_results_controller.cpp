@@ -8,6 +8,7 @@
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
 #include "application/workspace/sidebar/workspace_sidebar_quick_action_controller.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/background_work_pool.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/freed_memory.h"
 #include "infrastructure/database/query_watch.h"
@@ -124,7 +125,7 @@ QCoro::Task<> SidebarSearchResultsController::organizeInBackground(QPointer<Side
                                                                    Inputs inputs)
 {
     // Values only: the pool's thread reads nothing the GUI thread changes.
-    QFuture<SidebarSearchResultsContent> organizing = QtConcurrent::run([inputs] {
+    QFuture<SidebarSearchResultsContent> organizing = QtConcurrent::run(BackgroundWorkPool::instance(), [inputs] {
         SidebarSearchResultsContent content =
             SidebarSearchResultsContent::organized(inputs.results, inputs.snippets, inputs.statusFilter,
                                                    inputs.summaries, inputs.projectFilter, inputs.grouping);

@@ -1,5 +1,7 @@
 #include "core/utils/freed_memory.h"
 
+#include "core/utils/background_work_pool.h"
+
 #include <QThreadPool>
 
 #if defined(__GLIBC__)
@@ -31,7 +33,7 @@ bool FreedMemory::isMappedOnItsOwn(const QString& text)
 
 void FreedMemory::releaseInBackground(std::shared_ptr<const void> held, AfterRelease after)
 {
-    QThreadPool::globalInstance()->start([held = std::move(held), after]() mutable {
+    BackgroundWorkPool::instance()->start([held = std::move(held), after]() mutable {
         held.reset();
         if (after == AfterRelease::returnPages) {
             returnToSystem();

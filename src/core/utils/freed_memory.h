@@ -44,7 +44,7 @@ public:
         // they are freed, so walking every arena would be work for nothing.
         keepPages,
     };
-    // Lets `held` go on a thread of the global pool: freeing tens of thousands of items, or
+    // Lets `held` go on a thread of the background pool: freeing tens of thousands of items, or
     // unmapping a long text's block (some 5 ms for the 40 MB of 20 million characters), would keep
     // the thread that lets them go from its next frame. What `held` owns must be safe to destroy on
     // another thread (values, implicitly shared texts, shared pointers).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/background_work_pool.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -11,10 +13,10 @@
 
 namespace quillory {
 
-// Runs blocking file work on the thread pool and resumes the awaiting coroutine on its own
-// thread with the result. An exception thrown by the work is rethrown to the awaiter as itself
-// (QtConcurrent alone would wrap it in QUnhandledException). The work must not capture anything
-// that may die while it runs: capture values, not `this`.
+// Runs blocking file work on the program's background pool and resumes the awaiting coroutine on
+// its own thread with the result. An exception thrown by the work is rethrown to the awaiter as
+// itself (QtConcurrent alone would wrap it in QUnhandledException). The work must not capture
+// anything that may die while it runs: capture values, not `this`.
 //
 // GCC 12 destroys some temporaries of a co_await expression twice, so nothing but a named
 // future is awaited here; callers should likewise hand in a named lambda, not a temporary.
@@ -22,14 +24,15 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work&>> runBlockingFil
 {
     using Result = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Result>) {
-        QFuture<std::exception_ptr> future = QtConcurrent::run([work = std::move(work)]() mutable {
-            try {
-                work();
-                return std::exception_ptr();
-            } catch (...) {
-                return std::current_exception();
-            }
-        });
+        QFuture<std::exception_ptr> future =
+            QtConcurrent::run(BackgroundWorkPool::instance(), [work = std::move(work)]() mutable {
+                try {
+                    work();
+                    return std::exception_ptr();
+                } catch (...) {
+                    return std::current_exception();
+                }
+            });
         const std::exception_ptr error = co_await future;
         if (error) {
             std::rethrow_exception(error);
@@ -39,7 +42,7 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work&>> runBlockingFil
             std::optional<Result> value;
             std::exception_ptr error;
         };
-        QFuture<Outcome> future = QtConcurrent::run([work = std::move(work)]() mutable {
+        QFuture<Outcome> future = QtConcurrent::run(BackgroundWorkPool::instance(), [work = std::move(work)]() mutable {
             Outcome result;
             try {
                 result.value.emplace(work());

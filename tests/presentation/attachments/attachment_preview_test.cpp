@@ -1,6 +1,7 @@
 #include "attachment_strip_fixture.h"
 
 #include "application/services/attachments/attachment_open_service.h"
+#include "core/utils/background_work_pool.h"
 #include "presentation/workspace/attachments/attachment_preview_screen.h"
 #include "presentation/workspace/attachments/attachment_strip_model.h"
 #include "presentation/workspace/attachments/widget_attachment_preview_launcher.h"
@@ -144,7 +145,7 @@ TEST_F(AttachmentPreviewTest, AViewGoneWhileTheFileLoadedShowsNothing)
     auto* card = new QWidget(window_.get());
     // A small file can load before the open even waits for it, and the page would then open on a
     // card still alive: the pool's one thread is held until the card has gone.
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = BackgroundWorkPool::instance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
     QSemaphore cardGone;

@@ -6,6 +6,7 @@
 #include "application/services/sync/restore_reset_marker_store.h"
 #include "core/id_generator.h"
 #include "core/quillory_error.h"
+#include "core/utils/background_work_pool.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "infrastructure/database/app_database.h"
@@ -256,7 +257,7 @@ QCoro::Task<AppDataImportResult> AppDataBackupImporter::importBackupArchive(QStr
     const BackupImportWorkFolder folder = BackupImportWorkFolder::forImport(layout_, clock_.nowMs());
 
     // The digest of a large archive is read beside the extraction rather than after it.
-    QFuture<Fingerprint> fingerprint = QtConcurrent::run([archive] {
+    QFuture<Fingerprint> fingerprint = QtConcurrent::run(BackgroundWorkPool::instance(), [archive] {
         try {
             return Fingerprint{FileSha256::hexDigest(archive), nullptr};
         } catch (...) {

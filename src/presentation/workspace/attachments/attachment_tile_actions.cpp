@@ -1,6 +1,7 @@
 #include "presentation/workspace/attachments/attachment_tile_actions.h"
 
 #include "application/services/attachments/attachment_open_service.h"
+#include "core/utils/background_work_pool.h"
 #include "presentation/toast/show_app_toast.h"
 #include "presentation/workspace/attachments/attachment_strip_model.h"
 #include "presentation/workspace/attachments/attachment_strip_view.h"
@@ -110,6 +111,7 @@ QCoro::Task<> AttachmentTileActions::download(QString attachmentId)
     // The copy runs on the pool and is never abandoned: the watcher outlives this view if need be.
     auto watcher = std::make_shared<QFutureWatcher<std::optional<QString>>>();
     watcher->setFuture(QtConcurrent::run(
+        BackgroundWorkPool::instance(),
         [download = services_.download, name, path = tile->descriptor.storagePath] { return download(name, path); }));
     bool reportedFailure = false;
     if (!watcher->isFinished()) {
