@@ -7,6 +7,11 @@
 //                            timeline is painted at 900 x 700 (only the cards in view).
 //   BM_TaskPaneOpenMeasured  The same, then the event loop runs until the idle batches have
 //                            measured every row exactly: the whole measuring work, spread out.
+//   BM_TaskPaneSwitchTyped   The same as the program opens a task: in a pane already on screen
+//                            with a task of three prompts, the large task's queries go to the
+//                            worker first, the task before is let go while they run, then the
+//                            rows are built and the first frame painted. Going back to the small
+//                            task between repetitions is not timed.
 //   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
 //                            column read, nothing built, over a copy of the library's file (the
 //                            program holds the file itself exclusively).
@@ -32,6 +37,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace quillory {
 namespace {
 
@@ -53,17 +62,29 @@ bench::GeneratedBenchLibrary& library()
     return generated;
 }
 
+// The pane's two repositories over the generated library.
+struct PaneRepositories {
+    explicit PaneRepositories(AppDatabase& database)
+        : conversations(database, ids, clock)
+        , dialogs(database)
+    {
+    }
+
+    IdGenerator ids;
+    testing::ManualClock clock{1'700'000'000'000};
+    ConversationRepository conversations;
+    DialogRepository dialogs;
+};
+
 // Opens the task and paints its first frame; with `measureAll`, then runs the event loop until
 // every row is measured exactly.
 void openTaskPane(benchmark::State& state, bool measureAll)
 {
     bench::GeneratedBenchLibrary& generated = library();
-    AppDatabase& database = *generated.database;
     const QString taskId = generated.generated.largeConversationId;
-    IdGenerator ids;
-    testing::ManualClock clock(1'700'000'000'000);
-    ConversationRepository conversations(database, ids, clock);
-    DialogRepository dialogs(database);
+    PaneRepositories repositories(*generated.database);
+    ConversationRepository& conversations = repositories.conversations;
+    DialogRepository& dialogs = repositories.dialogs;
     {
         // Fonts and the platform's first paint load once per program, not per opened task.
         DialogTimelineModel warmModel;
@@ -106,6 +127,70 @@ void openTaskPane(benchmark::State& state, bool measureAll)
     state.counters["measuredForFirstFrame"] = static_cast<double>(measuredForFirstFrame);
 }
 
+// One task shown in the pane: its watches and what they delivered.
+struct ShownTask {
+    std::optional<Conversation> row;
+    bool hasRow = false;
+    bool hasPrompts = false;
+    std::unique_ptr<QueryWatch<std::optional<Conversation>>> rowWatch;
+    std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> promptsWatch;
+};
+
+// Shows `taskId` in the pane as its controller switches tasks, and paints the first frame.
+std::unique_ptr<ShownTask> switchTo(PaneRepositories& repositories, DialogTimelineModel& model,
+                                    DialogTimelineView& view, const QString& taskId, std::unique_ptr<ShownTask> before)
+{
+    ConversationRepository& conversations = repositories.conversations;
+    DialogRepository& dialogs = repositories.dialogs;
+    auto shown = std::make_unique<ShownTask>();
+    ShownTask* task = shown.get();
+    task->rowWatch = conversations.watchById(taskId, [task](const std::optional<Conversation>& result) {
+        task->row = result;
+        task->hasRow = true;
+    });
+    task->promptsWatch =
+        dialogs.watchDialogsForConversation(taskId, [task, &model](const std::vector<DialogListItem>& result) {
+            task->hasPrompts = true;
+            model.setRecords(
+                DialogTimelineEntries::build(task->row && task->row->taskNotes ? *task->row->taskNotes : QString(),
+                                             TaskNotesPlacement::last, result));
+        });
+    before.reset();
+    model.setRecords({});
+    while (!task->hasRow || !task->hasPrompts) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const QPixmap frame = view.grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+    return shown;
+}
+
+void BM_TaskPaneSwitchTyped(benchmark::State& state)
+{
+    bench::GeneratedBenchLibrary& generated = library();
+    const QString largeTaskId = generated.generated.largeConversationId;
+    QString smallTaskId;
+    for (const QString& id : generated.generated.conversationIds) {
+        if (id != largeTaskId) {
+            smallTaskId = id;
+            break;
+        }
+    }
+    PaneRepositories repositories(*generated.database);
+    DialogTimelineModel model;
+    DialogTimelineView view(model);
+    view.resize(900, 700);
+    std::unique_ptr<ShownTask> shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown = switchTo(repositories, model, view, smallTaskId, std::move(shown));
+        state.ResumeTiming();
+        shown = switchTo(repositories, model, view, largeTaskId, std::move(shown));
+    }
+    state.counters["rows"] = static_cast<double>(model.rowCount());
+    state.counters["measuredForFirstFrame"] = static_cast<double>(view.extents().measuredCount());
+}
+
 void BM_TaskPaneOpenTyped(benchmark::State& state)
 {
     openTaskPane(state, false);
@@ -132,10 +217,13 @@ void BM_TaskPaneOpenBareSql(benchmark::State& state)
 
 BENCHMARK(BM_TaskPaneOpenTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaskPaneOpenMeasured)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaskPaneSwitchTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaskPaneOpenBareSql)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio openRatio{"task pane open (2,000 prompts)", "BM_TaskPaneOpenTyped",
                                       "BM_TaskPaneOpenBareSql", 2.0};
+const bench::BenchmarkRatio switchRatio{"task pane switch to 2,000 prompts", "BM_TaskPaneSwitchTyped",
+                                        "BM_TaskPaneOpenBareSql", 2.0};
 
 } // namespace
 } // namespace quillory
