@@ -157,6 +157,9 @@ TEST_F(AttachmentPreviewTest, AViewGoneWhileTheFileLoadedShowsNothing)
     pool->setMaxThreadCount(threads);
 
     const AttachmentPreviewLaunchResult result = runToCompletion(std::move(opening));
+    // The holding job may start only now, when other work held the pool's one thread before it:
+    // it must have run before its semaphore goes with this scope.
+    pool->waitForDone();
     EXPECT_FALSE(result.opened);
     EXPECT_EQ(result.message, QStringLiteral("Could not preview photo.png."));
     EXPECT_EQ(screen(), nullptr);
