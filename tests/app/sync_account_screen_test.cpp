@@ -5,6 +5,7 @@
 
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
@@ -571,7 +572,7 @@ TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         SCOPED_TRACE(static_cast<int>(theme));
         app_->app->scope().theme().selectTheme(theme);
-        QTest::qWait(400);
+        ASSERT_TRUE(testing::waitForThemeArrival(app_->window.get()));
         QPointer<SyncAccountScreen> page = openFromDrawer();
         ASSERT_NE(page, nullptr);
         QTest::qWait(100);

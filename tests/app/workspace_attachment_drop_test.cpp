@@ -1,6 +1,7 @@
 #include "app/application_scope.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_attachment_services.h"
 #include "app/workspace_scope.h"
 #include "application/services/attachments/attachment_import_activity.h"
@@ -10,6 +11,7 @@
 #include "application/workspace/workspace_screen_controller.h"
 #include "core/utils/async_gate.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/workspace/composer/composer_drop_surface.h"
 #include "presentation/workspace/composer/composer_panel.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
@@ -84,6 +86,12 @@ public:
     QImage grabCard() const { return timeline()->viewport()->grab(cardRect().adjusted(-6, -6, 6, 6)).toImage(); }
     QImage grabComposer() const { return composer()->grab().toImage(); }
     QColor primary() const { return AppAppearance::themeOf(pane()).scheme.primary; }
+    // How far the composer's drop outline has faded in.
+    qreal composerOutlineOpacity() const
+    {
+        const auto* surface = composer()->findChild<ComposerDropSurface*>();
+        return surface != nullptr ? surface->opacity() : -1;
+    }
 
     // A file dragged from the desktop, entered and moved over a point of the pane given in global
     // coordinates, as the window would deliver it.
@@ -120,7 +128,7 @@ TEST(WorkspaceAttachmentDropTest, ADragLightsUpTheOpenCardThenTheComposerAndLeav
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         SCOPED_TRACE(int(theme));
         fixture.shown.running.app->scope().theme().selectTheme(theme);
-        QTest::qWait(260);
+        ASSERT_TRUE(testing::waitForThemeArrival(fixture.pane()));
         const QImage plainCard = fixture.grabCard();
         const QImage plainComposer = fixture.grabComposer();
 
@@ -145,7 +153,7 @@ TEST(WorkspaceAttachmentDropTest, ADragLightsUpTheOpenCardThenTheComposerAndLeav
         fixture.dragTo(composerCentre);
         EXPECT_EQ(fixture.pane()->hoveredDropSurface(), AttachmentDropSurface::composer);
         EXPECT_TRUE(fixture.composer()->isDropTarget());
-        QTest::qWait(260);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.composerOutlineOpacity() == 1; }, 3000));
         const QImage hoveredComposer = fixture.grabComposer();
         const QPoint composerEdge(0, hoveredComposer.height() / 2);
         EXPECT_LT(distance(hoveredComposer.pixelColor(composerEdge), fixture.primary()), 90)
@@ -159,7 +167,7 @@ TEST(WorkspaceAttachmentDropTest, ADragLightsUpTheOpenCardThenTheComposerAndLeav
 
         fixture.dragLeave();
         EXPECT_EQ(fixture.pane()->hoveredDropSurface(), std::nullopt);
-        QTest::qWait(260);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.composerOutlineOpacity() == 0; }, 3000));
         EXPECT_EQ(differingPixels(plainComposer, fixture.grabComposer()), 0) << "the outline has faded out";
     }
 }

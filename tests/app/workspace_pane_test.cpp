@@ -1,6 +1,7 @@
 #include "app/application_scope.h"
 #include "app/running_app.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
@@ -160,7 +161,7 @@ TEST(WorkspacePaneTest, TheNoSelectionStateListsTheGuideAndNotepadModeWithTheirC
     std::vector<QImage> pictures;
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         fixture.running.app->scope().theme().selectTheme(theme);
-        QTest::qWait(260);
+        ASSERT_TRUE(testing::waitForThemeArrival(fixture.running.window.get()));
         QWidget* hint = row("workspaceEmptyStateNotepadShortcutHint");
         ASSERT_NE(hint, nullptr);
         pictures.push_back(hint->grab().toImage());

@@ -3,6 +3,7 @@
 #include "app/shown_text_contrast.h"
 #include "app/storage_scope.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_repositories.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
@@ -180,7 +181,7 @@ TEST(WorkspaceSidebarTest, AListThatCannotBeReadSaysWhyAndShowsItsTasksOnceARead
     EXPECT_TRUE(retry->isVisible());
     // The reason reads in a dark theme too.
     shown.running.app->scope().theme().selectTheme(AppThemeId::neon);
-    QTest::qWait(260);
+    ASSERT_TRUE(testing::waitForThemeArrival(shown.running.window.get()));
     auto* hint = empty->findChild<QLabel*>(QStringLiteral("workspaceSidebarEmptyStateHint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_GE(testing::shownTextContrast(shown.running.window.get(), hint), 4.5);

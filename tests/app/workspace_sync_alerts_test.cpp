@@ -2,6 +2,7 @@
 #include "app/shown_workspace.h"
 #include "app/storage_scope.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scope.h"
 #include "application/services/editor/conversation_editor_service.h"
 #include "application/services/editor/prompt_session.h"
@@ -275,7 +276,7 @@ TEST_F(WorkspaceSyncAlertsTest, GrabsTheAlertsPageInALightAndADarkTheme)
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         SCOPED_TRACE(AppThemeCatalog::nameOf(theme).toStdString());
         themes.selectTheme(theme);
-        QTest::qWait(400);
+        ASSERT_TRUE(testing::waitForThemeArrival(workspace.running.window.get()));
         SyncConflictsScreen* page = openAlertsFromDrawer();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(waitForCards(*page, 3));

@@ -5,6 +5,7 @@
 #include "app/storage_account_services.h"
 #include "app/storage_scope.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/account/auth_session_manager.h"
@@ -114,7 +115,7 @@ void grabInBothThemes(const RunningApp& app, QWidget* target, const QString& nam
     std::vector<QImage> images;
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         themes.selectTheme(theme);
-        QTest::qWait(500);
+        EXPECT_TRUE(testing::waitForThemeArrival(target));
         images.push_back(target->grab().toImage());
         const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
         if (!directory.isEmpty()) {

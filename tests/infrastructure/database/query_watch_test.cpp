@@ -132,19 +132,21 @@ TEST_F(QueryWatchTest, NotificationsWhileARunIsQueuedShareThatRun)
     CountWatch watch(*database_, QStringLiteral("others"));
     settle();
 
-    // Three writes, then a job that holds the worker, so that the watch's next run must queue behind it.
+    // A job that holds the worker, then three writes queued behind it: the first write's
+    // announcement queues the watch's next run behind the other two, whose announcements find it
+    // queued. (Writes queued first could run, and their run with them, before the last was queued.)
     QSemaphore release;
+    auto holder = database_->read<bool>([&release](SqliteConnection&) { return release.tryAcquire(1, 10000); });
     std::vector<QCoro::Task<>> writes;
     for (int id = 1; id <= 3; ++id) {
         writes.push_back(
             insert(QStringLiteral("INSERT INTO others (id) VALUES (%1);").arg(id), QStringLiteral("others")));
     }
-    auto holder = database_->read<bool>([&release](SqliteConnection&) { return release.tryAcquire(1, 10000); });
+    release.release();
+    EXPECT_TRUE(runToCompletion(std::move(holder)));
     for (auto& write : writes) {
         runToCompletion(std::move(write)); // all three announcements have reached the watch
     }
-    release.release();
-    EXPECT_TRUE(runToCompletion(std::move(holder)));
     settle();
 
     EXPECT_EQ(watch.runs(), 2);
