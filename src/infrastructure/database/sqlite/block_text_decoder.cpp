@@ -24,11 +24,7 @@ QString BlockTextDecoder::decode(std::string_view text)
         startBlock(room);
     }
     char16_t* start = free_;
-    char16_t* end = start + bytes;
-    if (!Utf8Text::widenAscii(text, start)) {
-        end = reinterpret_cast<char16_t*>(
-            decoder_.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(text.data(), bytes)));
-    }
+    char16_t* end = Utf8Text::decodeInto(text, start);
     const qsizetype length = end - start;
     *end = u'\0';
     free_ = end + 1;

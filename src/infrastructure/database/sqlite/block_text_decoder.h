@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringDecoder>
 
 #include <string_view>
 
@@ -38,7 +37,6 @@ private:
     void startBlock(qsizetype room);
     void releaseBlock();
 
-    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     Block* block_ = nullptr;
     char16_t* free_ = nullptr;
     qsizetype freeUnits_ = 0;

@@ -35,9 +35,9 @@ bool widenEight(const char* in, char16_t* out)
 }
 #endif
 
-} // namespace
-
-bool Utf8Text::widenAscii(std::string_view bytes, char16_t* out)
+// Writes `bytes` widened to `out` when every byte is ASCII; answers false at the first other
+// byte, with `out` partly written.
+bool widenAscii(std::string_view bytes, char16_t* out)
 {
     const char* in = bytes.data();
     const std::size_t size = bytes.size();
@@ -66,19 +66,30 @@ bool Utf8Text::widenAscii(std::string_view bytes, char16_t* out)
     return true;
 }
 
+} // namespace
+
+char16_t* Utf8Text::decodeInto(std::string_view bytes, char16_t* out)
+{
+    if (widenAscii(bytes, out)) {
+        return out + bytes.size();
+    }
+    // From the start again: the decoder drops a byte order mark only at the start of a text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return reinterpret_cast<char16_t*>(decoder.appendToBuffer(
+        reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+}
+
 QString Utf8Text::decode(std::string_view bytes)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (size == 0) {
         return QString::fromUtf8(bytes.data(), size);
     }
-    // UTF-8 never takes fewer code units than UTF-16 for the same text, so the bytes bound the room.
     QString text(size, Qt::Uninitialized);
-    if (!widenAscii(bytes, reinterpret_cast<char16_t*>(text.data()))) {
-        // From the start again: the decoder drops a byte order mark only at the start of a text.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes.data(), size));
-        text.resize(end - text.constData());
+    auto* start = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype length = decodeInto(bytes, start) - start;
+    if (length != size) {
+        text.resize(length);
     }
     return text;
 }

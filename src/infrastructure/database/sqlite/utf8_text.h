@@ -13,9 +13,9 @@ class Utf8Text {
 public:
     Utf8Text() = delete;
 
-    // Writes `bytes` widened to `out` (room for bytes.size() units) when every byte is ASCII.
-    // Answers false at the first other byte, with `out` partly written.
-    static bool widenAscii(std::string_view bytes, char16_t* out);
+    // Writes the UTF-16 of `bytes` to `out`, which has room for bytes.size() units (UTF-8 never
+    // takes fewer units than UTF-16 for the same text), and answers the end of what it wrote.
+    static char16_t* decodeInto(std::string_view bytes, char16_t* out);
 
     // The same string as QString::fromUtf8.
     static QString decode(std::string_view bytes);
