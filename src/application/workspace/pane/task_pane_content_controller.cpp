@@ -163,14 +163,20 @@ QString TaskPaneContentController::trimmedNotes() const
     return conversation_ && conversation_->taskNotes ? conversation_->taskNotes->trimmed() : QString();
 }
 
-const DialogListItem* TaskPaneContentController::itemById(const QString& dialogId) const
+const DialogTimelineEntry* TaskPaneContentController::promptEntryById(const QString& dialogId) const
 {
     for (const DialogTimelineEntry& entry : timeline_.records()) {
         if (entry.kind == DialogTimelineEntry::Kind::dialog && entry.item.dialog.id == dialogId) {
-            return &entry.item;
+            return &entry;
         }
     }
     return nullptr;
+}
+
+const DialogListItem* TaskPaneContentController::itemById(const QString& dialogId) const
+{
+    const DialogTimelineEntry* entry = promptEntryById(dialogId);
+    return entry != nullptr ? &entry->item : nullptr;
 }
 
 QCoro::Task<> TaskPaneContentController::setDialogStatus(QString dialogId, QString status)

@@ -69,6 +69,8 @@ public:
     QCoro::Task<> renameConversation(QString title);
     QCoro::Task<> startNewPrompt();
     const DialogListItem* itemById(const QString& dialogId) const;
+    // The timeline's row of a prompt, which knows the prompt's place among the task's prompts.
+    const DialogTimelineEntry* promptEntryById(const QString& dialogId) const;
 
 signals:
     // The task row, or which task is selected, changed.

@@ -401,21 +401,12 @@ void WorkspacePane::openActiveDialogReorderMenu()
 
 void WorkspacePane::showReorderMenu(const QString& dialogId, const QRect& globalAnchor, bool focusFirstOption)
 {
-    int index = -1;
-    int count = 0;
-    for (const DialogTimelineEntry& entry : content_->timeline().records()) {
-        if (entry.kind != DialogTimelineEntry::Kind::dialog) {
-            continue;
-        }
-        if (entry.item.dialog.id == dialogId) {
-            index = count;
-        }
-        ++count;
-    }
-    if (index < 0 || globalAnchor.isNull()) {
+    const DialogTimelineEntry* entry = content_->promptEntryById(dialogId);
+    if (entry == nullptr || globalAnchor.isNull()) {
         return;
     }
-    auto* menu = new DialogReorderMenu(index > 0, index < count - 1, focusFirstOption, this);
+    const bool canMoveDown = std::size_t(entry->index) + 1 < content_->promptCount();
+    auto* menu = new DialogReorderMenu(entry->index > 0, canMoveDown, focusFirstOption, this);
     QPointer<WorkspacePane> self(this);
     connect(menu, &DialogReorderMenu::chosen, this, [self, dialogId](DialogReorderMenu::Action action) {
         if (!self || self->content_ == nullptr) {
