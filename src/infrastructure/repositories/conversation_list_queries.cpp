@@ -17,8 +17,8 @@ QStringList visibleTasksLines()
            ConversationListQueries::visibilityConditionLines();
 }
 
-// The columns that ListFieldColumns reads, for the list order and the summaries alike: the
-// summaries once read "c.*" besides, every stored column stepped and copied by SQLite for nothing.
+// The columns that ListFieldColumns reads, for the list order and the summaries alike, and no
+// more: SQLite steps and copies every column a statement answers, read or not.
 QStringList listFieldLines()
 {
     return QStringList{

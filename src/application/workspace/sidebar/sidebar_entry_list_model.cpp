@@ -16,7 +16,7 @@ QVariant SidebarEntryListModel::data(const QModelIndex& index, int role) const
     }
     const SidebarListRow& row = at(index.row());
     const ConversationListEntry& entry = row.entry;
-    const ConversationListOrderRecord* record = row.record ? &*row.record : nullptr;
+    const ConversationListOrderRecord* record = row.record.get();
     switch (role) {
     case Qt::DisplayRole:
         switch (entry.kind) {
