@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 namespace quillory {
 namespace {
@@ -138,9 +137,11 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
     const ConversationListGroupingOptions& grouping = options.grouping;
     std::vector<const ConversationListOrderRecord*> records;
     records.reserve(ordered.size());
-    // Each placed record's place in the order, for its row key and its shared record.
-    std::unordered_map<const ConversationListOrderRecord*, std::size_t> places;
-    places.reserve(ordered.size());
+    // Each placed record's place in the order, for its row key and its shared record; held in a
+    // table that allocates no node per record, since a list of thousands is grouped whole on
+    // every change of filter or mode.
+    QHash<const ConversationListOrderRecord*, std::size_t> places;
+    places.reserve(qsizetype(ordered.size()));
     for (const SharedListRecord& record : ordered) {
         places.emplace(record.get(), records.size());
         records.push_back(record.get());
@@ -176,7 +177,7 @@ SidebarTaskList SidebarTaskListPipeline::build(const SidebarTaskListOrder& order
             list.rows.push_back({rowKey(placed.entry, prioritySeparators), std::move(placed.entry), nullptr});
             continue;
         }
-        const std::size_t place = places.at(placed.record);
+        const std::size_t place = places.value(placed.record);
         SharedListRecord record;
         if (!recordsOf || named.contains(placed.record->id)) {
             record = ordered[place];
