@@ -13,8 +13,9 @@
 //
 // Both sides start from the same QString data, so the raw side pays for the UTF-8 conversion too.
 // Times are wall-clock: the typed side works on the database thread, and a watched re-run crosses
-// between the threads four times (write to the worker, announcement back, re-run to the worker,
-// result back), which the single-threaded raw side never does. After the runs the program prints,
+// between the threads twice (the write to the worker; its completion and the re-run's result back,
+// which the worker queues behind the write and posts together), which the single-threaded raw side
+// never does. After the runs the program prints,
 // for each pair, typed time / raw time per iteration: 1.0 means no cost over raw SQLite, the aim is
 // at most 1.5.
 //

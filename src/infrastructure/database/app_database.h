@@ -71,7 +71,8 @@ public:
     // `describe` the list the run before read (null on the first run) with the new one, and every
     // description is delivered. The lists stay with the query on the worker, where the runs go one
     // at a time; the one before the last is held until the next run, so the worker rather than the
-    // main thread (which lets it go when the last arrives) frees a list of thousands of records.
+    // main thread (which lets it go when the last arrives) frees a list of thousands of records,
+    // after that run's description is on its way.
     template <class Records, class Delivery>
     std::unique_ptr<QueryWatch<Delivery>> watchChanges(
         QSet<QString> tables, std::function<Records(SqliteConnection&)> read,
@@ -82,17 +83,20 @@ public:
         struct Kept {
             std::shared_ptr<const Records> last;
             std::shared_ptr<const Records> beforeLast;
+            // The list before those, which the watch releases after handing on the new one.
+            std::shared_ptr<const Records> letGo;
         };
         auto kept = std::make_shared<Kept>();
-        return watch<Delivery>(
-            std::move(tables),
+        return std::make_unique<QueryWatch<Delivery>>(
+            *connection_, std::move(tables),
             [kept, read = std::move(read), describe = std::move(describe)](SqliteConnection& connection) {
                 auto next = std::make_shared<const Records>(read(connection));
                 Delivery delivery = describe(kept->last, next);
-                kept->beforeLast = std::exchange(kept->last, std::move(next));
+                kept->letGo = std::exchange(kept->beforeLast, std::exchange(kept->last, std::move(next)));
                 return delivery;
             },
-            std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
+            std::move(onResult), std::move(onError), QueryWatchRepeats::delivered,
+            [kept]() -> std::shared_ptr<const void> { return std::exchange(kept->letGo, {}); });
     }
 
     // "PRAGMA wal_checkpoint(TRUNCATE);": afterwards the main file alone holds the library.

@@ -14,8 +14,9 @@
 namespace quillory {
 namespace {
 
-// Completions go to the application object rather than to the connection, so that a coroutine
-// awaiting a job still resumes when the connection was destroyed in the meantime.
+// A job refused before it reached the worker. Completions go to the application object rather
+// than to the connection, so that a coroutine awaiting a job still resumes when the connection was
+// destroyed in the meantime.
 void complete(DatabaseConnection::JobCompletion done, std::exception_ptr failure)
 {
     if (!done) {
@@ -23,6 +24,14 @@ void complete(DatabaseConnection::JobCompletion done, std::exception_ptr failure
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [done = std::move(done), failure] { done(failure); }, Qt::QueuedConnection);
+}
+
+// The same from inside a job on the worker, which may hold it behind the job's follow-ups.
+void completeFromJob(DatabaseWorker& worker, DatabaseConnection::JobCompletion done, std::exception_ptr failure)
+{
+    if (done) {
+        worker.deliver([done = std::move(done), failure] { done(failure); });
+    }
 }
 
 } // namespace
@@ -80,7 +89,7 @@ void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobComplet
         } catch (...) {
             failure = std::current_exception();
         }
-        complete(std::move(done), failure);
+        completeFromJob(*worker, std::move(done), failure);
     });
 }
 
@@ -217,7 +226,7 @@ QCoro::Task<> DatabaseConnection::close()
     DatabaseJobAwaiter closed([worker](JobCompletion done) {
         worker->post([worker, done = std::move(done)]() mutable {
             worker->closeConnection();
-            complete(std::move(done), nullptr);
+            completeFromJob(*worker, std::move(done), nullptr);
         });
     });
     co_await closed;
@@ -243,7 +252,7 @@ QCoro::Task<bool> DatabaseConnection::fileHasMoved()
             } catch (...) {
                 // A library that never opened, or one closed meanwhile, has nothing to lose.
             }
-            complete(std::move(done), nullptr);
+            completeFromJob(*worker, std::move(done), nullptr);
         });
     });
     co_await asked;
@@ -266,7 +275,7 @@ QCoro::Task<QString> DatabaseConnection::writeBack(LibraryWriteBackPlace place)
             } catch (...) {
                 failure = std::current_exception();
             }
-            complete(std::move(done), failure);
+            completeFromJob(*worker, std::move(done), failure);
         });
     });
     co_await written;

@@ -7,6 +7,7 @@
 #include "infrastructure/storage/atomic_file_writer.h"
 #include "infrastructure/storage/free_sibling_name.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +89,46 @@ DatabaseWorker::~DatabaseWorker()
 
 void DatabaseWorker::post(std::function<void()> job)
 {
-    QMetaObject::invokeMethod(jobReceiver_.get(), std::move(job), Qt::QueuedConnection);
+    if (QThread::currentThread() == &thread_) {
+        ++followUpsQueued_;
+        QMetaObject::invokeMethod(
+            jobReceiver_.get(),
+            [this, job = std::move(job)] {
+                job();
+                if (--followUpsQueued_ == 0) {
+                    postHeldCompletions();
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        jobReceiver_.get(),
+        [this, job = std::move(job)] {
+            // The main thread hears of everything before this job first, so a completion is never
+            // held behind work the main thread queued after it.
+            postHeldCompletions();
+            job();
+        },
+        Qt::QueuedConnection);
+}
+
+void DatabaseWorker::deliver(std::function<void()> completion)
+{
+    heldCompletions_.push_back(std::move(completion));
+    if (followUpsQueued_ == 0) {
+        postHeldCompletions();
+    }
+}
+
+void DatabaseWorker::postHeldCompletions()
+{
+    // To the application object rather than to the connection, so that a coroutine awaiting a job
+    // still resumes when the connection was destroyed in the meantime.
+    for (std::function<void()>& completion : heldCompletions_) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(completion), Qt::QueuedConnection);
+    }
+    heldCompletions_.clear();
 }
 
 SqliteConnection& DatabaseWorker::connection()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
@@ -34,8 +35,18 @@ public:
     DatabaseWorker(const DatabaseWorker&) = delete;
     DatabaseWorker& operator=(const DatabaseWorker&) = delete;
 
-    // Queues `job` without waiting. Jobs must not throw.
+    // Queues `job` without waiting. Jobs must not throw. A job queued from the worker itself, by
+    // the job it is running (a watch's next run, queued by the write it follows), is a follow-up of
+    // that job: see deliver().
     void post(std::function<void()> job);
+
+    // Worker thread only, inside a job: hands `completion` to the main thread's event loop. While
+    // follow-ups are queued it is held, and the held completions are posted in the order given once
+    // the last follow-up has run, or before the next job the main thread queued starts. A write
+    // and the watch runs it caused then wake the main thread once instead of once each, and a
+    // completion waits at most for the follow-ups queued ahead of the next job of the main thread.
+    // Each stays an event of its own, so one that turns a nested event loop does not hold the others.
+    void deliver(std::function<void()> completion);
 
     // Worker thread only. The open connection; throws the opening's failure, or a StateError once closed.
     SqliteConnection& connection();
@@ -63,6 +74,7 @@ public:
 
 private:
     void open();
+    void postHeldCompletions();
     void noticeMove();
     void removeOwnLogFiles();
     void removeLogsBesidePath() const;
@@ -82,6 +94,9 @@ private:
     std::optional<FileIdentity> ownLog_;
     std::optional<FileIdentity> ownIndex_;
     bool closed_ = false;
+    // Worker thread only: follow-ups queued and not yet run, and the completions held for them.
+    int followUpsQueued_ = 0;
+    std::vector<std::function<void()>> heldCompletions_;
     QThread thread_;
     // Receiver of the posted jobs; it lives on thread_ so that they run there.
     std::unique_ptr<QObject> jobReceiver_;

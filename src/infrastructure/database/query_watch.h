@@ -31,9 +31,13 @@ public:
     using Query = std::function<T(SqliteConnection&)>;
     using ResultCallback = std::function<void(const T&)>;
     using ErrorCallback = std::function<void(std::exception_ptr)>;
+    // Called on the worker after each run that succeeded: what the query let go of (a result it
+    // kept for comparing), which the worker releases once the run's result is on its way rather
+    // than before, so that freeing it does not delay the main thread.
+    using LetGo = std::function<std::shared_ptr<const void>()>;
 
     QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
-               ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed);
+               ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed, LetGo letGo = {});
     ~QueryWatch();
     QueryWatch(const QueryWatch&) = delete;
     QueryWatch& operator=(const QueryWatch&) = delete;
@@ -44,6 +48,7 @@ private:
         ResultCallback onResult;
         ErrorCallback onError;
         QueryWatchRepeats repeats = QueryWatchRepeats::suppressed;
+        LetGo letGo;
         std::atomic<bool> stopped = false;
         // Set on the main thread when a run is queued, cleared by the worker when the run starts.
         std::atomic<bool> runQueued = false;
@@ -63,7 +68,7 @@ private:
 
 template <class T>
 QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
-                          ErrorCallback onError, QueryWatchRepeats repeats)
+                          ErrorCallback onError, QueryWatchRepeats repeats, LetGo letGo)
     : state_(std::make_shared<State>())
     , database_(&database)
 {
@@ -71,6 +76,7 @@ QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Qu
     state_->onResult = std::move(onResult);
     state_->onError = std::move(onError);
     state_->repeats = repeats;
+    state_->letGo = std::move(letGo);
     // The listener runs inside the connection's own write jobs, so the connection is alive there.
     listenerKey_ = database.workerListeners().add(std::move(tables), [state = state_, connection = &database] {
         queueRun(*connection, &DatabaseConnection::enqueueFromWorker, state);
@@ -94,10 +100,11 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
     }
     // One slot per run carries a changed result from the worker to the main thread.
     auto changed = std::make_shared<std::shared_ptr<const T>>();
-    // The result a changed one replaces. Only the run's job holds it, so it is released on the
-    // worker once the job has handed its news to the main thread: freeing a list of thousands of
-    // records then overlaps the main thread taking the new one instead of delaying it.
-    auto replaced = std::make_shared<std::shared_ptr<const T>>();
+    // The result a changed one replaces, or what the query let go of. Only the run's job holds it,
+    // so it is released on the worker once the job has handed its news to the main thread: freeing
+    // a list of thousands of records then overlaps the main thread taking the new one instead of
+    // delaying it.
+    auto replaced = std::make_shared<std::shared_ptr<const void>>();
     (database.*queue)(
         [state, changed, replaced](SqliteConnection& connection) {
             // A change announced from now on may not be seen by this run, so it needs a run of its own.
@@ -106,6 +113,9 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
                 return;
             }
             auto result = std::make_shared<const T>(state->query(connection));
+            if (state->letGo) {
+                *replaced = state->letGo();
+            }
             if (state->repeats == QueryWatchRepeats::delivered) {
                 *changed = std::move(result);
                 return;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace quillory {
@@ -174,6 +176,92 @@ TEST_F(QueryWatchTest, AWriteQueuesTheNextRunOnTheWorkerWithoutWaitingForTheMain
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
 }
 
+// What the main thread hears, and how far the watch had got when it did.
+struct Heard {
+    QString what;
+    int runs = 0;
+    std::size_t results = 0;
+    bool operator==(const Heard&) const = default;
+    friend void PrintTo(const Heard& heard, std::ostream* out)
+    {
+        *out << heard.what.toStdString() << " after " << heard.runs << " runs and " << heard.results << " results";
+    }
+};
+
+TEST_F(QueryWatchTest, AWritesCompletionComesAfterTheRunItCausedAndBeforeThatRunsResult)
+{
+    CountWatch watch(*database_, QStringLiteral("others"));
+    settle();
+
+    // A slow job queued from inside the write lies between its commit and the watch's re-run, which
+    // the commit queues: a completion sent at once would arrive before the re-run had run.
+    std::vector<Heard> heard;
+    database_->enqueueWrite(
+        [this](WriteContext& context) {
+            context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+            database_->enqueueFromWorker([](SqliteConnection&) { QThread::msleep(100); }, {});
+        },
+        [&](std::exception_ptr) {
+            heard.push_back({QStringLiteral("write"), watch.runs(), watch.results.size()});
+        });
+    // Heard before anything else is queued: a job of the main thread's would send it on.
+    const QDeadlineTimer deadline(5000);
+    while (heard.empty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    settle();
+
+    // One wake of the main thread for both: the completion waited for the runs on the worker.
+    EXPECT_EQ(heard, (std::vector<Heard>{{QStringLiteral("write"), 2, 1}}));
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
+}
+
+TEST_F(QueryWatchTest, ACompletionIsNotHeldBehindAJobTheMainThreadQueuedAfterIt)
+{
+    CountWatch watch(*database_, QStringLiteral("others"));
+    settle();
+
+    // The write and a read that holds the worker are queued behind a job that holds it first, so
+    // the write's re-run is queued behind the read.
+    QSemaphore go;
+    QSemaphore readHolds;
+    QSemaphore releaseRead;
+    auto first = database_->read<bool>([&go](SqliteConnection&) { return go.tryAcquire(1, 10000); });
+    std::vector<Heard> heard;
+    const auto hear = [&](const QString& what) {
+        return [&heard, &watch, what](std::exception_ptr) {
+            heard.push_back({what, watch.runs(), watch.results.size()});
+        };
+    };
+    database_->enqueueWrite(
+        [](WriteContext& context) {
+            context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
+            context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
+        },
+        hear(QStringLiteral("write")));
+    database_->enqueue(
+        [&readHolds, &releaseRead](SqliteConnection&) {
+            readHolds.release();
+            releaseRead.tryAcquire(1, 10000);
+        },
+        hear(QStringLiteral("read")));
+    go.release();
+    EXPECT_TRUE(runToCompletion(std::move(first)));
+    ASSERT_TRUE(readHolds.tryAcquire(1, 5000));
+
+    // The write's completion is on its way while the read still holds the worker and the re-run waits.
+    const QDeadlineTimer deadline(5000);
+    while (heard.empty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    releaseRead.release();
+    settle();
+
+    EXPECT_EQ(heard, (std::vector<Heard>{{QStringLiteral("write"), 1, 1}, {QStringLiteral("read"), 2, 1}}));
+    EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
+}
+
 TEST_F(QueryWatchTest, WritesUnderAnAnnouncementHoldRunAWatchOnceWhenTheHoldGoes)
 {
     CountWatch others(*database_, QStringLiteral("others"));
@@ -217,20 +305,24 @@ TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)
     // Hold the worker right after the insert, so the re-run that the insert triggers is still
     // queued (behind the held job) when the watch stops. The held job is queued from inside the
     // write: the re-run is queued as the write commits, so a job queued from here afterwards could
-    // land behind it.
+    // land behind it. The write's completion waits for both, so the held job says when it holds.
+    QSemaphore holding;
     QSemaphore releaseWorker;
-    QSignalSpy announced(database_.get(), &DatabaseConnection::tablesChanged);
     bool heldJobDone = false;
     database_->enqueueWrite(
-        [this, &releaseWorker, &heldJobDone](WriteContext& context) {
+        [this, &holding, &releaseWorker, &heldJobDone](WriteContext& context) {
             context.connection().executeScript(QStringLiteral("INSERT INTO others (id) VALUES (1);"));
             context.noteChange(QStringLiteral("others"), TableChangeKind::insert);
-            database_->enqueueFromWorker([&releaseWorker](SqliteConnection&) { releaseWorker.acquire(); },
-                                         [&heldJobDone](std::exception_ptr) { heldJobDone = true; });
+            database_->enqueueFromWorker(
+                [&holding, &releaseWorker](SqliteConnection&) {
+                    holding.release();
+                    releaseWorker.acquire();
+                },
+                [&heldJobDone](std::exception_ptr) { heldJobDone = true; });
         },
         [](std::exception_ptr) {});
-    // The announcement queues the watch's re-run behind the held job.
-    ASSERT_TRUE(announced.wait(5000));
+    // The write has committed and queued the watch's re-run behind the held job.
+    ASSERT_TRUE(holding.tryAcquire(1, 5000));
     watch.stop();
     releaseWorker.release();
     settle();
