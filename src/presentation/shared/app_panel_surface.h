@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/cached_picture_painter.h"
+
 #include <QWidget>
 
 namespace quillory {
@@ -15,6 +17,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    CachedPicturePainter surface_;
 };
 
 } // namespace quillory

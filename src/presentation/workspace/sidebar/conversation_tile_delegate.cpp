@@ -216,10 +216,16 @@ void ConversationTileDelegate::paintTile(QPainter& painter, const QStyleOptionVi
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const qreal level = selected ? 1.0 : (hovered ? 0.5 : 0.0);
 
-    painter.setPen(QPen(colors_.outlineAt(level), 1));
-    painter.setBrush(colors_.surfaceAt(level));
-    painter.drawRoundedRect(QRectF(layout.tile).adjusted(0.5, 0.5, -0.5, -0.5), ConversationTileMetrics::kCornerRadius,
-                            ConversationTileMetrics::kCornerRadius);
+    const QColor outline = colors_.outlineAt(level);
+    const QColor surface = colors_.surfaceAt(level);
+    surfaces_.draw(painter, layout.tile, {.first = outline.rgba(), .second = surface.rgba()},
+                   [&](QPainter& surfacePainter, const QRectF& bounds) {
+                       surfacePainter.setPen(QPen(outline, 1));
+                       surfacePainter.setBrush(surface);
+                       surfacePainter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5),
+                                                      ConversationTileMetrics::kCornerRadius,
+                                                      ConversationTileMetrics::kCornerRadius);
+                   });
 
     // Status dot, with the open-prompt indicator on a running task that has prompts waiting.
     painter.setPen(Qt::NoPen);

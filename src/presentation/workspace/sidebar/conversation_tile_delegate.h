@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/text_match_highlight.h"
+#include "presentation/shared/cached_picture_painter.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 
 #include <QStyledItemDelegate>
@@ -51,6 +52,9 @@ private:
     SidebarColors colors_;
     const WorkspaceQuickSearchService* quickSearch_ = nullptr;
     mutable long long paintedRowCount_ = 0;
+    // Tile surfaces by size and look: every delivery of a pull repaints the tiles in view, and
+    // rasterising their antialiased outlines again cost more than the rest of a tile.
+    mutable CachedPicturePainter surfaces_;
 };
 
 } // namespace quillory
