@@ -1,5 +1,6 @@
 #include "application/services/theme/app_theme_catalog.h"
 #include "presentation/appearance/app_appearance.h"
+#include "presentation/shared/app_panel_surface.h"
 #include "presentation/shared/app_split_button_surface.h"
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/shared/dismissible_selection_area.h"
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace quillory {
 namespace {
@@ -108,6 +111,50 @@ TEST(AppThemedBackgroundTest, FollowsTheWindowThemeWallpaperAndOverlay)
     clear.background.overlayBottom = QColor::fromRgba(0x00FFFFFFu);
     appearance->setTheme(clear);
     EXPECT_FALSE(background->hasOverlay());
+}
+
+// The panel over a stand-in for the wallpaper, painted only within `area`.
+QImage panelPainted(AppPanelSurface& panel, const QRect& area)
+{
+    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 120, 60));
+    // Rendered where it stands: render() puts the region's corner at the offset it is given.
+    panel.render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+    return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int channel : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) {
+                largest = std::max(largest, channel);
+            }
+        }
+    }
+    return largest;
+}
+
+// A list repaints only the part of the panel behind it, which comes from kept pixels: they stand
+// where painting the whole surface puts it, at the size the panel has now.
+TEST(AppPanelSurfaceTest, APartRepaintedShowsWhatTheWholeSurfaceShowsAfterEveryResize)
+{
+    AppPanelSurface panel;
+    for (const QSize size : {QSize(220, 320), QSize(260, 180), QSize(220, 320)}) {
+        panel.resize(size);
+        const QImage whole = panelPainted(panel, panel.rect());
+        // From below the top corners to the bottom, as a list's rows and scroll bar stand.
+        const QRect part(0, 40, size.width(), size.height() - 40);
+        const QImage partly = panelPainted(panel, part);
+        EXPECT_NE(partly.pixelColor(part.center()), QColor(30, 120, 60)) << size.width() << "x" << size.height();
+        // Blending kept premultiplied pixels rounds each channel once more than painting does.
+        EXPECT_LE(largestChannelDifference(whole.copy(part), partly.copy(part)), 2)
+            << size.width() << "x" << size.height();
+    }
 }
 
 } // namespace
