@@ -1,11 +1,11 @@
 #include "presentation/shared/cached_picture_painter.h"
+#include "support/image_channel_difference.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <utility>
 
 namespace quillory {
@@ -25,22 +25,6 @@ QImage canvas(qreal ratio)
     image.setDevicePixelRatio(ratio);
     image.fill(QColor(30, 120, 60));
     return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            for (const int channel : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) {
-                largest = std::max(largest, channel);
-            }
-        }
-    }
-    return largest;
 }
 
 TEST(CachedPicturePainterTest, ACachedPictureStandsWherePaintingWouldPutItUnderEveryTransform)
@@ -75,7 +59,7 @@ TEST(CachedPicturePainterTest, ACachedPictureStandsWherePaintingWouldPutItUnderE
             cache.draw(painter, target, {.kind = 1, .first = 2}, paintSurface);
             painter.end();
             // Blending a premultiplied pixmap rounds each channel once more than painting does.
-            EXPECT_LE(largestDifference(direct, cached), 2) << c.name << " drawing " << drawing;
+            EXPECT_LE(testing::largestChannelDifference(direct, cached), 2) << c.name << " drawing " << drawing;
         }
         EXPECT_EQ(cache.cachedCount(), c.cached ? 1 : 0) << c.name;
     }
@@ -100,7 +84,8 @@ TEST(CachedPicturePainterTest, AnUnalignedPictureIsKeptOnlyOnAWholePixelRatio)
             painter.setRenderHint(QPainter::Antialiasing);
             cache.drawUnaligned(painter, target, {.kind = 1, .first = 2}, paintSurface);
             painter.end();
-            EXPECT_LE(largestDifference(direct, drawn), kept ? 2 : 0) << "ratio " << ratio << " drawing " << drawing;
+            EXPECT_LE(testing::largestChannelDifference(direct, drawn), kept ? 2 : 0)
+                << "ratio " << ratio << " drawing " << drawing;
         }
         EXPECT_EQ(cache.cachedCount(), kept) << "ratio " << ratio;
     }

@@ -5,6 +5,7 @@
 #include "presentation/shared/app_themed_background.h"
 #include "presentation/shared/dismissible_selection_area.h"
 #include "presentation/shared/quillory_header_icon.h"
+#include "support/image_channel_difference.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace quillory {
 namespace {
@@ -123,22 +122,6 @@ QImage panelPainted(AppPanelSurface& panel, const QRect& area)
     return image;
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            for (const int channel : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) {
-                largest = std::max(largest, channel);
-            }
-        }
-    }
-    return largest;
-}
-
 // A list repaints only the part of the panel behind it, which comes from kept pixels: they stand
 // where painting the whole surface puts it, at the size the panel has now.
 TEST(AppPanelSurfaceTest, APartRepaintedShowsWhatTheWholeSurfaceShowsAfterEveryResize)
@@ -152,7 +135,7 @@ TEST(AppPanelSurfaceTest, APartRepaintedShowsWhatTheWholeSurfaceShowsAfterEveryR
         const QImage partly = panelPainted(panel, part);
         EXPECT_NE(partly.pixelColor(part.center()), QColor(30, 120, 60)) << size.width() << "x" << size.height();
         // Blending kept premultiplied pixels rounds each channel once more than painting does.
-        EXPECT_LE(largestChannelDifference(whole.copy(part), partly.copy(part)), 2)
+        EXPECT_LE(testing::largestChannelDifference(whole.copy(part), partly.copy(part)), 2)
             << size.width() << "x" << size.height();
     }
 }
