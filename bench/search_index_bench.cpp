@@ -40,6 +40,7 @@ namespace {
 using quillory::AppDatabase;
 using quillory::DialogListItem;
 using quillory::DialogRepository;
+using quillory::KeyedListDelivery;
 using quillory::SearchRepository;
 using quillory::SqliteConnection;
 using quillory::WriteContext;
@@ -229,8 +230,8 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
             return DialogRepository::listDialogsForConversation(connection, conversationId).front().id;
         }));
     int emissions = 0;
-    auto watch = dialogs.watchDialogsForConversation(conversationId,
-                                                     [&emissions](const std::vector<DialogListItem>&) { ++emissions; });
+    auto watch = dialogs.watchDialogsForConversation(
+        conversationId, [&emissions](const KeyedListDelivery<DialogListItem>&) { ++emissions; });
     // A job queued behind the watch's run returns after its result has been delivered.
     const auto waitForEmissionAfter = [&bench, &emissions](int count) {
         while (emissions == count) {

@@ -106,11 +106,11 @@ void openTaskPane(benchmark::State& state, bool measureAll)
             hasRow = true;
         });
         const auto promptsWatch =
-            dialogs.watchDialogsForConversation(taskId, [&](const std::vector<DialogListItem>& result) {
-                // As the pane's controller takes them: the rows are the one copy of the list.
+            dialogs.watchDialogsForConversation(taskId, [&](const KeyedListDelivery<DialogListItem>& result) {
+                // As the pane's controller takes them: the rows share the delivered list.
                 hasPrompts = true;
                 model.setRecords(DialogTimelineEntries::build(row && row->taskNotes ? *row->taskNotes : QString(),
-                                                              TaskNotesPlacement::last, result));
+                                                              TaskNotesPlacement::last, result.records));
             });
         while (!hasRow || !hasPrompts) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -133,7 +133,7 @@ struct ShownTask {
     bool hasRow = false;
     bool hasPrompts = false;
     std::unique_ptr<QueryWatch<std::optional<Conversation>>> rowWatch;
-    std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> promptsWatch;
+    std::unique_ptr<QueryWatch<KeyedListDelivery<DialogListItem>>> promptsWatch;
 };
 
 // Shows `taskId` in the pane as its controller switches tasks, and paints the first frame.
@@ -149,11 +149,11 @@ std::unique_ptr<ShownTask> switchTo(PaneRepositories& repositories, DialogTimeli
         task->hasRow = true;
     });
     task->promptsWatch =
-        dialogs.watchDialogsForConversation(taskId, [task, &model](const std::vector<DialogListItem>& result) {
+        dialogs.watchDialogsForConversation(taskId, [task, &model](const KeyedListDelivery<DialogListItem>& result) {
             task->hasPrompts = true;
             model.setRecords(
                 DialogTimelineEntries::build(task->row && task->row->taskNotes ? *task->row->taskNotes : QString(),
-                                             TaskNotesPlacement::last, result));
+                                             TaskNotesPlacement::last, result.records));
         });
     before.reset();
     model.setRecords({});

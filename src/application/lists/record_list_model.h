@@ -209,7 +209,13 @@ private:
             return true;
         }
         Record& incoming = incoming_[std::size_t(row)];
-        if ((mayDiffer_ && !(*mayDiffer_)(incoming)) || held == incoming) {
+        if (mayDiffer_ && !(*mayDiffer_)(incoming)) {
+            return false;
+        }
+        if (held == incoming) {
+            // The equal incoming record is kept all the same (a move, no signal): a record that
+            // shares its data with the list it came in then lets the list before go.
+            held = std::move(incoming);
             return false;
         }
         held = std::move(incoming);

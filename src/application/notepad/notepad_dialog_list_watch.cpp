@@ -4,6 +4,8 @@
 #include "core/utils/exception_text.h"
 #include "infrastructure/repositories/dialog_repository.h"
 
+#include <utility>
+
 namespace quillory {
 
 NotepadDialogListWatch::NotepadDialogListWatch(DialogRepository& dialogs, QObject* parent)
@@ -23,7 +25,12 @@ void NotepadDialogListWatch::watch(const QString& conversationId)
     conversationId_ = conversationId;
     watch_ = dialogs_.watchDialogsForConversation(
         conversationId,
-        [this, conversationId](const std::vector<DialogListItem>& items) {
+        [this, conversationId, first = true](const KeyedListDelivery<DialogListItem>& delivery) mutable {
+            // A run that read the list as it was delivers nothing new.
+            if (!std::exchange(first, false) && delivery.changes.isEmpty()) {
+                return;
+            }
+            const std::vector<DialogListItem>& items = *delivery.records;
             emit delivered(conversationId, QList<DialogListItem>(items.begin(), items.end()));
         },
         [this, conversationId](std::exception_ptr error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/dialog_list_item.h"
+#include "infrastructure/database/keyed_list_changes.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +36,7 @@ signals:
 private:
     DialogRepository& dialogs_;
     QString conversationId_;
-    std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> watch_;
+    std::unique_ptr<QueryWatch<KeyedListDelivery<DialogListItem>>> watch_;
 };
 
 } // namespace quillory

@@ -426,15 +426,24 @@ DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<Kno
         std::move(onResult), std::move(onError), QueryWatchRepeats::delivered);
 }
 
-DialogRepository::Watch<std::vector<DialogListItem>>
+DialogRepository::Watch<KeyedListDelivery<DialogListItem>>
 DialogRepository::watchDialogsForConversation(const QString& conversationId,
-                                              std::function<void(const std::vector<DialogListItem>&)> onResult,
+                                              std::function<void(const KeyedListDelivery<DialogListItem>&)> onResult,
                                               ErrorCallback onError)
 {
-    return database_.watch<std::vector<DialogListItem>>(
+    using Records = std::vector<DialogListItem>;
+    return database_.watchChanges<Records, KeyedListDelivery<DialogListItem>>(
         listItemTables(),
         [conversationId](SqliteConnection& connection) {
             return dialogListItemsForConversation(connection, conversationId);
+        },
+        [](const std::shared_ptr<const Records>& previous, std::shared_ptr<const Records> records) {
+            KeyedListChanges changes =
+                previous ? KeyedListChanges::between(
+                               *previous, *records,
+                               [](const DialogListItem& item) -> const QString& { return item.dialog.id; })
+                         : KeyedListChanges::wholeList();
+            return KeyedListDelivery<DialogListItem>{std::move(records), std::move(changes)};
         },
         std::move(onResult), std::move(onError));
 }

@@ -5,6 +5,7 @@
 #include "domain/models/dialog_row_stamps.h"
 #include "domain/records/dialogs_table.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/database/keyed_list_changes.h"
 #include "infrastructure/repositories/draft_text_match.h"
 
 #include <QString>
@@ -91,9 +92,11 @@ public:
     Watch<DraftTextJudgement> watchDraftTextMatch(const QString& dialogId, std::function<KnownDraftText()> known,
                                                   std::function<void(const DraftTextJudgement&)> onResult,
                                                   ErrorCallback onError = {});
-    Watch<std::vector<DialogListItem>>
+    // The task's prompt list, delivered after every run with what changed since the run before
+    // (nothing when it is the same list); the list is shared with the worker, not copied.
+    Watch<KeyedListDelivery<DialogListItem>>
     watchDialogsForConversation(const QString& conversationId,
-                                std::function<void(const std::vector<DialogListItem>&)> onResult,
+                                std::function<void(const KeyedListDelivery<DialogListItem>&)> onResult,
                                 ErrorCallback onError = {});
     Watch<std::optional<DialogListItem>>
     watchDialogListItemById(const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,

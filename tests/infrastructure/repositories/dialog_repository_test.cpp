@@ -322,7 +322,8 @@ TEST_F(DialogRepositoryTest, AnEmptyTaskStreamsEmptyLists)
 {
     std::vector<std::vector<DialogListItem>> lists;
     auto watch = repository.watchDialogsForConversation(
-        QStringLiteral("c1"), [&](const std::vector<DialogListItem>& list) { lists.push_back(list); });
+        QStringLiteral("c1"),
+        [&](const KeyedListDelivery<DialogListItem>& delivery) { lists.push_back(*delivery.records); });
     library.settle();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(lists[0].empty());

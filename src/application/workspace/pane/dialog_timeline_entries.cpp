@@ -2,25 +2,33 @@
 
 namespace quillory {
 
-std::vector<DialogTimelineEntry> DialogTimelineEntries::build(const QString& notes, TaskNotesPlacement placement,
-                                                              const std::vector<DialogListItem>& prompts)
+std::vector<DialogTimelineEntry>
+DialogTimelineEntries::build(const QString& notes, TaskNotesPlacement placement,
+                             const std::shared_ptr<const std::vector<DialogListItem>>& prompts)
 {
     const QString trimmed = notes.trimmed();
+    const std::size_t count = prompts ? prompts->size() : 0;
     std::vector<DialogTimelineEntry> entries;
-    entries.reserve(prompts.size() + 2);
+    entries.reserve(count + 2);
     if (placement == TaskNotesPlacement::first && !trimmed.isEmpty()) {
         entries.push_back(DialogTimelineEntry::forNotes(trimmed));
     }
-    for (std::size_t index = 0; index < prompts.size(); ++index) {
-        entries.push_back(DialogTimelineEntry::forDialog(prompts[index], static_cast<int>(index)));
+    for (std::size_t index = 0; index < count; ++index) {
+        entries.push_back(DialogTimelineEntry::forDialog(prompts, index));
     }
     if (placement == TaskNotesPlacement::last && !trimmed.isEmpty()) {
         entries.push_back(DialogTimelineEntry::forNotes(trimmed));
     }
-    if (prompts.empty() && !trimmed.isEmpty()) {
+    if (count == 0 && !trimmed.isEmpty()) {
         entries.push_back(DialogTimelineEntry::forHint());
     }
     return entries;
+}
+
+std::vector<DialogTimelineEntry> DialogTimelineEntries::build(const QString& notes, TaskNotesPlacement placement,
+                                                              const std::vector<DialogListItem>& prompts)
+{
+    return build(notes, placement, std::make_shared<const std::vector<DialogListItem>>(prompts));
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "application/workspace/pane/dialog_timeline_entry.h"
 #include "application/workspace/workspace_drawer_preferences.h"
 
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -14,6 +15,10 @@ class DialogTimelineEntries {
 public:
     DialogTimelineEntries() = delete;
 
+    // The prompt rows share `prompts` (which may be null for none).
+    static std::vector<DialogTimelineEntry> build(const QString& notes, TaskNotesPlacement placement,
+                                                  const std::shared_ptr<const std::vector<DialogListItem>>& prompts);
+    // As above, over a copy of `prompts`.
     static std::vector<DialogTimelineEntry> build(const QString& notes, TaskNotesPlacement placement,
                                                   const std::vector<DialogListItem>& prompts);
 };

@@ -2,6 +2,12 @@
 
 namespace quillory {
 
+const DialogListItem& DialogTimelineEntry::item() const
+{
+    static const DialogListItem none;
+    return prompt ? *prompt : none;
+}
+
 DialogTimelineEntry DialogTimelineEntry::forNotes(const QString& trimmedNotes)
 {
     DialogTimelineEntry entry;
@@ -11,13 +17,14 @@ DialogTimelineEntry DialogTimelineEntry::forNotes(const QString& trimmedNotes)
     return entry;
 }
 
-DialogTimelineEntry DialogTimelineEntry::forDialog(const DialogListItem& item, int index)
+DialogTimelineEntry DialogTimelineEntry::forDialog(const std::shared_ptr<const std::vector<DialogListItem>>& prompts,
+                                                   std::size_t index)
 {
     DialogTimelineEntry entry;
     entry.kind = Kind::dialog;
-    entry.key = QStringLiteral("dialog:") + item.dialog.id;
-    entry.item = item;
-    entry.index = index;
+    entry.prompt = std::shared_ptr<const DialogListItem>(prompts, &(*prompts)[index]);
+    entry.key = QStringLiteral("dialog:") + entry.prompt->dialog.id;
+    entry.index = static_cast<int>(index);
     return entry;
 }
 
@@ -27,6 +34,12 @@ DialogTimelineEntry DialogTimelineEntry::forHint()
     entry.kind = Kind::hint;
     entry.key = QStringLiteral("hint");
     return entry;
+}
+
+bool DialogTimelineEntry::operator==(const DialogTimelineEntry& other) const
+{
+    return kind == other.kind && index == other.index && key == other.key && notes == other.notes &&
+           (prompt == other.prompt || item() == other.item());
 }
 
 } // namespace quillory

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace quillory {
 
 // One row of a task's timeline: its notes, one of its prompts, or the hint under notes that no
@@ -18,15 +21,24 @@ struct DialogTimelineEntry {
     QString key;
     // The trimmed notes of a notes row.
     QString notes;
-    // The prompt of a dialog row and its place in the task, from 0.
-    DialogListItem item;
+    // The prompt of a dialog row, shared with the list it came in rather than copied from it
+    // (thousands of prompts would cost a pass over every text before the first frame); none for
+    // the other rows.
+    std::shared_ptr<const DialogListItem> prompt;
+    // A dialog row's place in the task, from 0.
     int index = 0;
 
+    // The prompt of a dialog row; an empty one for the other rows.
+    const DialogListItem& item() const;
+
     static DialogTimelineEntry forNotes(const QString& trimmedNotes);
-    static DialogTimelineEntry forDialog(const DialogListItem& item, int index);
+    // The row of `(*prompts)[index]`, which keeps the list alive.
+    static DialogTimelineEntry forDialog(const std::shared_ptr<const std::vector<DialogListItem>>& prompts,
+                                         std::size_t index);
     static DialogTimelineEntry forHint();
 
-    bool operator==(const DialogTimelineEntry&) const = default;
+    // Rows compare by what they show: two rows of one prompt from different lists are equal.
+    bool operator==(const DialogTimelineEntry& other) const;
 };
 
 } // namespace quillory

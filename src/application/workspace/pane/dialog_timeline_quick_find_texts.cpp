@@ -80,7 +80,7 @@ WorkspaceQuickSearchDialogScope DialogTimelineQuickFindTexts::textOf(int row) co
     if (entry.kind != DialogTimelineEntry::Kind::dialog) {
         return {};
     }
-    return {entry.item.dialog.id, dialogBodyText(entry.item)};
+    return {entry.item().dialog.id, dialogBodyText(entry.item())};
 }
 
 void DialogTimelineQuickFindTexts::readAll()

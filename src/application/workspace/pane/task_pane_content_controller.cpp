@@ -73,7 +73,7 @@ void TaskPaneContentController::syncWithEditor()
         // is let go here (thousands of prompts take a while to free); replacing the watches stops
         // the old ones, whose results no longer come.
         std::unique_ptr<QueryWatch<std::optional<Conversation>>> conversationWatch;
-        std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> promptsWatch;
+        std::unique_ptr<QueryWatch<KeyedListDelivery<DialogListItem>>> promptsWatch;
         if (selected) {
             conversationWatch = conversations_.watchById(
                 *selected, [this](const std::optional<Conversation>& row) { takeConversation(row); },
@@ -81,7 +81,7 @@ void TaskPaneContentController::syncWithEditor()
                     logWatchFailure("task pane row query failed", conversationId_, error);
                 });
             promptsWatch = dialogs_.watchDialogsForConversation(
-                *selected, [this](const std::vector<DialogListItem>& items) { takePrompts(items); },
+                *selected, [this](const KeyedListDelivery<DialogListItem>& delivery) { takePrompts(delivery); },
                 [this](std::exception_ptr error) {
                     logWatchFailure("task pane prompt list query failed", conversationId_, error);
                 });
@@ -91,7 +91,8 @@ void TaskPaneContentController::syncWithEditor()
         conversationId_ = selected;
         conversation_.reset();
         hasPromptList_ = false;
-        rebuildTimeline({});
+        prompts_.reset();
+        rebuildTimeline();
         emit conversationChanged();
     }
     const std::optional<QString> active = activeDialogId();
@@ -109,17 +110,19 @@ void TaskPaneContentController::takeConversation(const std::optional<Conversatio
     const QString notesBefore = trimmedNotes();
     conversation_ = row;
     if (trimmedNotes() != notesBefore) {
-        rebuildTimeline(prompts());
+        rebuildTimeline();
     }
     emit conversationChanged();
 }
 
-void TaskPaneContentController::takePrompts(const std::vector<DialogListItem>& items)
+void TaskPaneContentController::takePrompts(const KeyedListDelivery<DialogListItem>& delivery)
 {
+    if (hasPromptList_ && delivery.changes.isEmpty()) {
+        return;
+    }
     hasPromptList_ = true;
-    // The rows copy the delivered list once; a copy kept beside them would cost as much again
-    // before the first frame and its release later.
-    rebuildTimeline(items);
+    prompts_ = delivery.records;
+    rebuildTimeline();
 }
 
 void TaskPaneContentController::setTaskNotesPlacement(TaskNotesPlacement placement)
@@ -128,26 +131,21 @@ void TaskPaneContentController::setTaskNotesPlacement(TaskNotesPlacement placeme
         return;
     }
     placement_ = placement;
-    rebuildTimeline(prompts());
+    rebuildTimeline();
 }
 
-void TaskPaneContentController::rebuildTimeline(const std::vector<DialogListItem>& items)
+void TaskPaneContentController::rebuildTimeline()
 {
-    promptCount_ = items.size();
-    timeline_.setRecords(DialogTimelineEntries::build(trimmedNotes(), placement_, items));
+    // The rows point into the delivered list instead of copying it: a copy of thousands of
+    // prompts would cost a pass over every text before the first frame and another to free it.
+    timeline_.setRecords(DialogTimelineEntries::build(trimmedNotes(), placement_, prompts_));
     emit timelineChanged();
 }
 
-std::vector<DialogListItem> TaskPaneContentController::prompts() const
+const std::vector<DialogListItem>& TaskPaneContentController::prompts() const
 {
-    std::vector<DialogListItem> items;
-    items.reserve(promptCount_);
-    for (const DialogTimelineEntry& entry : timeline_.records()) {
-        if (entry.kind == DialogTimelineEntry::Kind::dialog) {
-            items.push_back(entry.item);
-        }
-    }
-    return items;
+    static const std::vector<DialogListItem> none;
+    return prompts_ ? *prompts_ : none;
 }
 
 QString TaskPaneContentController::displayedTitle() const
@@ -166,7 +164,7 @@ QString TaskPaneContentController::trimmedNotes() const
 const DialogTimelineEntry* TaskPaneContentController::promptEntryById(const QString& dialogId) const
 {
     for (const DialogTimelineEntry& entry : timeline_.records()) {
-        if (entry.kind == DialogTimelineEntry::Kind::dialog && entry.item.dialog.id == dialogId) {
+        if (entry.kind == DialogTimelineEntry::Kind::dialog && entry.item().dialog.id == dialogId) {
             return &entry;
         }
     }
@@ -176,7 +174,7 @@ const DialogTimelineEntry* TaskPaneContentController::promptEntryById(const QStr
 const DialogListItem* TaskPaneContentController::itemById(const QString& dialogId) const
 {
     const DialogTimelineEntry* entry = promptEntryById(dialogId);
-    return entry != nullptr ? &entry->item : nullptr;
+    return entry != nullptr ? &entry->item() : nullptr;
 }
 
 QCoro::Task<> TaskPaneContentController::setDialogStatus(QString dialogId, QString status)

@@ -3,6 +3,7 @@
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "application/workspace/workspace_drawer_preferences.h"
 #include "domain/records/conversations_table.h"
+#include "infrastructure/database/keyed_list_changes.h"
 #include "infrastructure/database/query_watch.h"
 
 #include <QObject>
@@ -47,10 +48,9 @@ public:
     QString trimmedNotes() const;
     // The prompt open in the composer (a new draft's id before it is stored).
     std::optional<QString> activeDialogId() const;
-    // The task's prompts in order, as the timeline holds them (a copy, for the few readers that
-    // want a list; the timeline's rows are the one list kept).
-    std::vector<DialogListItem> prompts() const;
-    std::size_t promptCount() const { return promptCount_; }
+    // The task's prompts in order, as delivered: the timeline's rows share this list.
+    const std::vector<DialogListItem>& prompts() const;
+    std::size_t promptCount() const { return prompts().size(); }
     bool hasPromptList() const { return hasPromptList_; }
     DialogTimelineModel& timeline() { return timeline_; }
     const DialogTimelineModel& timeline() const { return timeline_; }
@@ -83,8 +83,8 @@ signals:
 private:
     void syncWithEditor();
     void takeConversation(const std::optional<Conversation>& row);
-    void takePrompts(const std::vector<DialogListItem>& items);
-    void rebuildTimeline(const std::vector<DialogListItem>& items);
+    void takePrompts(const KeyedListDelivery<DialogListItem>& delivery);
+    void rebuildTimeline();
 
     ConversationEditorService& editor_;
     ConversationRepository& conversations_;
@@ -94,11 +94,12 @@ private:
     std::optional<QString> lastActiveDialogId_;
     std::optional<Conversation> conversation_;
     bool hasPromptList_ = false;
-    std::size_t promptCount_ = 0;
+    // Shared with the timeline's rows and the watch; none before the list came.
+    std::shared_ptr<const std::vector<DialogListItem>> prompts_;
     DialogTimelineModel timeline_;
     // Declared after what they feed, so they stop first.
     std::unique_ptr<QueryWatch<std::optional<Conversation>>> conversationWatch_;
-    std::unique_ptr<QueryWatch<std::vector<DialogListItem>>> promptsWatch_;
+    std::unique_ptr<QueryWatch<KeyedListDelivery<DialogListItem>>> promptsWatch_;
 };
 
 } // namespace quillory

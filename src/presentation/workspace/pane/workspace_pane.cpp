@@ -611,7 +611,7 @@ void WorkspacePane::reportScopes()
         highlightScope.taskNotes = content_->trimmedNotes();
         for (const DialogTimelineEntry& entry : content_->timeline().records()) {
             if (entry.kind == DialogTimelineEntry::Kind::dialog) {
-                highlightScope.dialogs.push_back({entry.item.dialog.id, dialogBodyText(entry.item)});
+                highlightScope.dialogs.push_back({entry.item().dialog.id, dialogBodyText(entry.item())});
             }
         }
     }

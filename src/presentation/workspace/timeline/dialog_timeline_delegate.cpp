@@ -49,7 +49,7 @@ DialogTimelineDelegate::CardLayout DialogTimelineDelegate::cardLayout(const QRec
                                                                       const DialogTimelineEntry& entry) const
 {
     const Metrics& metrics = extents_.metrics();
-    const DialogListItem& item = entry.item;
+    const DialogListItem& item = entry.item();
     CardLayout layout;
     layout.card = entryRect;
     layout.content = QRectF(entryRect).adjusted(Metrics::kCardPadding, Metrics::kCardPadding, -Metrics::kCardPadding,
@@ -130,9 +130,9 @@ std::unique_ptr<DialogPromptPreview> DialogTimelineDelegate::preview(const Dialo
                                                                      const CardLayout& layout) const
 {
     const Metrics& metrics = extents_.metrics();
-    auto preview = std::make_unique<DialogPromptPreview>(dialogBodyText(entry.item), layout.effectivelyExpanded,
+    auto preview = std::make_unique<DialogPromptPreview>(dialogBodyText(entry.item()), layout.effectivelyExpanded,
                                                          metrics.promptFont(), metrics.promptLineHeight(),
-                                                         extents_.dialogHighlights(entry.item));
+                                                         extents_.dialogHighlights(entry.item()));
     preview->layout(layout.text.width());
     return preview;
 }
@@ -241,7 +241,7 @@ void DialogTimelineDelegate::paintBadge(QPainter& painter, const QRectF& rect, c
 void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionViewItem& option,
                                        const DialogTimelineEntry& entry) const
 {
-    const DialogListItem& item = entry.item;
+    const DialogListItem& item = entry.item();
     const CardLayout layout = cardLayout(option.rect, entry);
     const bool selected = activeDialogId_ == item.dialog.id;
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);

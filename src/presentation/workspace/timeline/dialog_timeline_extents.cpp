@@ -95,8 +95,8 @@ int DialogTimelineExtents::computeEntryExtent(const DialogTimelineEntry& entry) 
         return metrics_.hintExtentFor(rowWidth_);
     case DialogTimelineEntry::Kind::dialog: {
         const QString text =
-            DialogPromptDisplay::projection(dialogBodyText(entry.item), isEffectivelyExpanded(entry.item)).text();
-        return metrics_.dialogExtentFor(entry.item, text, areAttachmentsExpanded(entry.item.dialog.id), rowWidth_,
+            DialogPromptDisplay::projection(dialogBodyText(entry.item()), isEffectivelyExpanded(entry.item())).text();
+        return metrics_.dialogExtentFor(entry.item(), text, areAttachmentsExpanded(entry.item().dialog.id), rowWidth_,
                                         inputs_.showCreationDate);
     }
     }
@@ -106,8 +106,8 @@ int DialogTimelineExtents::computeEntryExtent(const DialogTimelineEntry& entry) 
 int DialogTimelineExtents::estimateEntryExtent(const DialogTimelineEntry& entry) const
 {
     // A search match past the cut may show a collapsed prompt whole; the exact measurement knows.
-    const QString& id = entry.item.dialog.id;
-    return metrics_.estimatedDialogExtentFor(entry.item, dialogBodyText(entry.item), isPromptExpanded(id),
+    const QString& id = entry.item().dialog.id;
+    return metrics_.estimatedDialogExtentFor(entry.item(), dialogBodyText(entry.item()), isPromptExpanded(id),
                                              areAttachmentsExpanded(id), rowWidth_);
 }
 
@@ -125,8 +125,8 @@ LazyRowExtents::Start DialogTimelineExtents::startRow(int row) const
         return {.extent = computeEntryExtent(entry), .exact = true};
     }
     if (const auto found = measuredByKey_.constFind(entry.key);
-        found != measuredByKey_.constEnd() && found->item == entry.item &&
-        found->ageLabel == time_utils::formatRelativeTime(entry.item.dialog.updatedAt)) {
+        found != measuredByKey_.constEnd() && found->item == entry.item() &&
+        found->ageLabel == time_utils::formatRelativeTime(entry.item().dialog.updatedAt)) {
         keptByKey_.insert(entry.key, *found);
         return {.extent = found->extent, .exact = true};
     }
@@ -146,7 +146,8 @@ int DialogTimelineExtents::measureRow(int row) const
 void DialogTimelineExtents::rowMeasured(int row, int extent) const
 {
     const DialogTimelineEntry& entry = model_.at(row);
-    measuredByKey_.insert(entry.key, {entry.item, time_utils::formatRelativeTime(entry.item.dialog.updatedAt), extent});
+    measuredByKey_.insert(entry.key,
+                          {entry.item(), time_utils::formatRelativeTime(entry.item().dialog.updatedAt), extent});
 }
 
 int DialogTimelineExtents::measuredCount() const

@@ -111,7 +111,7 @@ void DialogTimelineView::syncImportSpinner()
     bool importing = false;
     for (int row = 0; row < model_.rowCount() && !importing; ++row) {
         const DialogTimelineEntry& entry = model_.at(row);
-        importing = entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item.dialog.id);
+        importing = entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item().dialog.id);
     }
     if (importing && importSpin_->state() != QAbstractAnimation::Running) {
         importSpin_->start();
@@ -130,7 +130,7 @@ void DialogTimelineView::repaintImportSpinners()
             break;
         }
         const DialogTimelineEntry& entry = model_.at(row);
-        if (entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item.dialog.id)) {
+        if (entry.kind == TimelineKind::dialog && delegate_->isImporting(entry.item().dialog.id)) {
             viewport()->update(delegate_->cardLayout(rect, entry).importSpinner.toAlignedRect().adjusted(-1, -1, 1, 1));
         }
     }
@@ -191,7 +191,7 @@ std::optional<AttachmentStripHit> DialogTimelineView::attachmentHitAt(int row, c
     }
     const DialogCardAttachmentStrip::Tiles tiles = delegate_->cardLayout(entryRect(row), *entry).attachmentTiles;
     std::optional<int> buttonsOn;
-    if (hoveredTileDialogId_ == entry->item.dialog.id && hoveredTileIndex_ >= 0 &&
+    if (hoveredTileDialogId_ == entry->item().dialog.id && hoveredTileIndex_ >= 0 &&
         hoveredTileIndex_ < int(tiles.tiles.size()) &&
         tiles.tiles[std::size_t(hoveredTileIndex_)].kind == AttachmentStripTile::Kind::attachment) {
         buttonsOn = hoveredTileIndex_;
@@ -420,7 +420,7 @@ void DialogTimelineView::paintEvent(QPaintEvent* event)
         option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow());
         delegate_->paint(&painter, option, model_.index(row));
         if (model_.at(row).kind == TimelineKind::dialog) {
-            painted.append(model_.at(row).item.dialog.id);
+            painted.append(model_.at(row).item().dialog.id);
         }
     }
     // The strips of the cards in view; rows that come later repaint their card.
@@ -447,7 +447,7 @@ void DialogTimelineView::mouseMoveEvent(QMouseEvent* event)
     Qt::CursorShape cursor = Qt::ArrowCursor;
     const std::optional<AttachmentStripHit> tile =
         entry != nullptr ? attachmentHitAt(index.row(), point) : std::nullopt;
-    setHoveredTile(tile.has_value() ? entry->item.dialog.id : QString(), tile.has_value() ? tile->index : -1);
+    setHoveredTile(tile.has_value() ? entry->item().dialog.id : QString(), tile.has_value() ? tile->index : -1);
     if (tile.has_value()) {
         cursor = Qt::PointingHandCursor;
     } else if (entry != nullptr && entry->kind == TimelineKind::dialog) {
@@ -496,7 +496,7 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
     }
     const Part part = delegate_->partAt(entryRect(index.row()), *entry, point);
     if (entry->kind == TimelineKind::dialog && part == Part::statusBadge && event->button() == Qt::RightButton) {
-        emit statusMenuRequested(entry->item.dialog.id, event->globalPosition().toPoint());
+        emit statusMenuRequested(entry->item().dialog.id, event->globalPosition().toPoint());
         return;
     }
     if (!primaryOnly) {
@@ -513,7 +513,8 @@ void DialogTimelineView::mousePressEvent(QMouseEvent* event)
     } else if (part == Part::text) {
         if (const std::optional<int> offset = textOffsetAt(index.row(), point)) {
             selecting_ = true;
-            setSelection([&](DialogCardTextSelection& selection) { selection.start(entry->item.dialog.id, *offset); });
+            setSelection(
+                [&](DialogCardTextSelection& selection) { selection.start(entry->item().dialog.id, *offset); });
         }
     }
 }
@@ -553,7 +554,7 @@ void DialogTimelineView::mouseReleaseEvent(QMouseEvent* event)
     if (entry.kind != TimelineKind::dialog) {
         return;
     }
-    const QString id = entry.item.dialog.id;
+    const QString id = entry.item().dialog.id;
     const Part part = delegate_->partAt(rect, entry, point);
     if (pressedTile.has_value()) {
         if (attachmentHitAt(pressedRow, point) == pressedTile) {
@@ -624,8 +625,8 @@ QString DialogTimelineView::accessibleRowName(int row) const
     case TimelineKind::dialog:
         break;
     }
-    const QString text = dialogBodyText(entry->item).trimmed();
-    QStringList parts{entry->item.dialog.status, QStringLiteral("prompt %1").arg(entry->index + 1),
+    const QString text = dialogBodyText(entry->item()).trimmed();
+    QStringList parts{entry->item().dialog.status, QStringLiteral("prompt %1").arg(entry->index + 1),
                       text.section(QLatin1Char('\n'), 0, 0).trimmed()};
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
@@ -634,7 +635,8 @@ QString DialogTimelineView::accessibleRowName(int row) const
 bool DialogTimelineView::isAccessibleRowSelected(int row) const
 {
     const DialogTimelineEntry* entry = entryAt(row);
-    return entry != nullptr && entry->kind == TimelineKind::dialog && delegate_->isActiveDialog(entry->item.dialog.id);
+    return entry != nullptr && entry->kind == TimelineKind::dialog &&
+           delegate_->isActiveDialog(entry->item().dialog.id);
 }
 
 bool DialogTimelineView::activateRow(int row)
@@ -648,7 +650,7 @@ bool DialogTimelineView::activateRow(int row)
         emit notesDoubleClicked();
         return true;
     }
-    emit cardClicked(entry->item.dialog.id, std::nullopt);
+    emit cardClicked(entry->item().dialog.id, std::nullopt);
     return true;
 }
 
@@ -658,7 +660,7 @@ std::vector<AccessibleRowPart> DialogTimelineView::accessibleRowParts(int row) c
     if (entry == nullptr || entry->kind != TimelineKind::dialog) {
         return {};
     }
-    const QString id = entry->item.dialog.id;
+    const QString id = entry->item().dialog.id;
     const DialogTimelineDelegate::CardLayout layout = delegate_->cardLayout(entryRect(row), *entry);
     auto* self = const_cast<DialogTimelineView*>(this);
     std::vector<AccessibleRowPart> parts;
@@ -668,7 +670,7 @@ std::vector<AccessibleRowPart> DialogTimelineView::accessibleRowParts(int row) c
                          .rect = rect.toAlignedRect(),
                          .press = [self, id, part] { self->clickButton(id, part); }});
     };
-    button(Part::statusBadge, layout.statusBadge, QStringLiteral("Status: ") + entry->item.dialog.status);
+    button(Part::statusBadge, layout.statusBadge, QStringLiteral("Status: ") + entry->item().dialog.status);
     button(Part::expandButton, layout.expandButton,
            DialogTimelineDelegate::toolTipFor(Part::expandButton, layout.effectivelyExpanded));
     for (const Part part :
@@ -724,7 +726,7 @@ QString DialogTimelineView::toolTipAt(const QPoint& point) const
         return {};
     }
     if (const std::optional<AttachmentStripHit> hit = attachmentHitAt(index.row(), point)) {
-        const std::vector<AttachmentStripTile> tiles = attachmentTiles(entry->item.dialog.id);
+        const std::vector<AttachmentStripTile> tiles = attachmentTiles(entry->item().dialog.id);
         const AttachmentStripTile& tile = tiles[std::size_t(hit->index)];
         return tile.kind == AttachmentStripTile::Kind::attachment
                    ? AttachmentStripLayout::toolTipFor(hit->target, tile.descriptor.fileName)

@@ -1,8 +1,13 @@
 #include "application/workspace/pane/dialog_prompt_display.h"
 #include "application/workspace/pane/dialog_prompt_expansion_state.h"
 #include "application/workspace/pane/dialog_timeline_entries.h"
+#include "application/workspace/pane/dialog_timeline_model.h"
+
+#include "support/model_signal_log.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quillory {
 namespace {
@@ -67,6 +72,37 @@ TEST(DialogTimelineEntriesTest, NotesStandFirstOrLastAndTheHintOnlyFollowsNotesW
     EXPECT_EQ(indexed[2].index, 1);
     EXPECT_EQ(DialogTimelineEntry::forHint().key, "hint");
     EXPECT_EQ(DialogTimelineEntry::hintText, "Start typing below. Drafts persist automatically.");
+}
+
+TEST(DialogTimelineEntriesTest, RowsFollowEachDeliveredListAndLetTheListBeforeGo)
+{
+    using List = std::vector<DialogListItem>;
+    DialogTimelineModel model;
+    auto first = std::make_shared<const List>(List{prompt("a"), prompt("b")});
+    model.setRecords(DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, first));
+    const std::weak_ptr<const List> firstHeld = first;
+    first.reset();
+    ASSERT_FALSE(firstHeld.expired());
+
+    // The same prompts read again, then one of them changed: the rows that did not change must not
+    // keep the list they came in alive (each re-read would otherwise leave a whole list behind).
+    List again{prompt("a"), prompt("b")};
+    auto second = std::make_shared<const List>(again);
+    testing::ModelSignalLog log(model);
+    model.setRecords(DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, second));
+    EXPECT_TRUE(firstHeld.expired());
+    EXPECT_TRUE(log.changedRows.empty());
+
+    again[1].dialog.status = QStringLiteral("DONE");
+    const std::weak_ptr<const List> secondHeld = second;
+    second.reset();
+    model.setRecords(
+        DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, std::make_shared<const List>(again)));
+    EXPECT_TRUE(secondHeld.expired());
+    ASSERT_EQ(log.changedRows.size(), 1u);
+    EXPECT_EQ(log.changedRows[0], std::make_pair(1, 1));
+    EXPECT_EQ(model.at(1).item().dialog.status, "DONE");
+    EXPECT_EQ(model.at(0).item().dialog.id, "a");
 }
 
 TEST(DialogPromptExpansionStateTest, OverridesInvertTheDefaultAndKeepTheirOrder)
