@@ -74,6 +74,14 @@ void KeyedListModel::applyIncomingIds(const std::vector<QString>& incomingIds)
         announceChangedRows(std::vector<bool>(ids_.size(), false));
         return;
     }
+    if (ids_.empty()) {
+        // Every row is new: one insertion, without hashing the ids of a list of thousands (a task
+        // opened, a list shown for the first time) to learn what nothing held could tell.
+        if (!incomingIds.empty()) {
+            insertIncomingRun(incomingIds, 0, static_cast<int>(incomingIds.size()) - 1);
+        }
+        return;
+    }
     if (const std::optional<std::vector<bool>> inserted = insertRowsIfThatIsAll(incomingIds)) {
         announceChangedRows(*inserted);
         return;
