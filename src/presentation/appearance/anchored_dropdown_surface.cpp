@@ -91,6 +91,8 @@ AnchoredDropdownSurface::AnchoredDropdownSurface(QWidget* window, const QRect& a
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
     window->installEventFilter(this);
+    // A section of the content opening or closing changes whether it fits.
+    content->installEventFilter(this);
     place();
 }
 
@@ -99,9 +101,18 @@ void AnchoredDropdownSurface::place()
     setGeometry(parentWidget()->rect());
     surface_->setGeometry(AnchoredDropdownPlacement::place(size(), anchor_, width_, height_, alignEnd_,
                                                            bounds_.value_or(QRect(QPoint(0, 0), size()))));
-    // Content that got its whole height scrolls nowhere; the scroll area would still show its bar
-    // for content exactly its own height.
-    scroll_->setVerticalScrollBarPolicy(surface_->height() >= height_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    showScrollBarOnlyForOverflow();
+}
+
+void AnchoredDropdownSurface::showScrollBarOnlyForOverflow()
+{
+    // Content that fits scrolls nowhere; the scroll area would still show its bar for content
+    // exactly its own height. Content taller than the surface (a long list under a capped height,
+    // or a surface the window cut short) keeps its bar.
+    const QWidget* content = scroll_->widget();
+    const int needed =
+        content->hasHeightForWidth() ? content->heightForWidth(surface_->width()) : content->sizeHint().height();
+    scroll_->setVerticalScrollBarPolicy(needed <= surface_->height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void AnchoredDropdownSurface::setBounds(const QRect& windowBounds)
@@ -128,6 +139,8 @@ bool AnchoredDropdownSurface::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+    } else if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest) {
+        showScrollBarOnlyForOverflow();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -53,6 +53,7 @@ private:
                             const QString& surfaceKey, int width, int height, bool alignEndToAnchor,
                             QList<QKeySequence> dismissShortcuts);
     void place();
+    void showScrollBarOnlyForOverflow();
 
     QWidget* surface_;
     QScrollArea* scroll_;

@@ -13,6 +13,8 @@
 #include "support/temporary_storage_root.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -114,6 +116,16 @@ TEST_F(DrawerSelectorsTest, WallpaperMenuOpensOnTheSelectedSectionAndNoneTurnsIt
     EXPECT_FALSE(sectionOpen("abstract"));
     EXPECT_FALSE(sectionOpen("nature"));
     EXPECT_EQ(focusedRow(), menuItem("drawerBackgroundImageMenuItem-rose-nebula"));
+    // The open section runs past the menu's height, and its scroll bar says so.
+    auto* surface = window.findChild<AnchoredDropdownSurface*>();
+    ASSERT_NE(surface, nullptr);
+    QScrollArea* scroll = surface->scrollArea();
+    const auto overflows = [scroll] {
+        QCoreApplication::sendPostedEvents();
+        return scroll->widget()->height() > scroll->viewport()->height();
+    };
+    ASSERT_TRUE(overflows());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 
     // Headers toggle their own section only, and the menu stays open.
     QWidget* natureHeader = menuItem("drawerBackgroundImageSectionHeader-nature");
@@ -122,6 +134,14 @@ TEST_F(DrawerSelectorsTest, WallpaperMenuOpensOnTheSelectedSectionAndNoneTurnsIt
     EXPECT_TRUE(sectionOpen("space"));
     QTest::mouseClick(natureHeader, Qt::LeftButton);
     EXPECT_FALSE(sectionOpen("nature"));
+    // With every section closed the menu holds its rows whole, with no scroll bar beside them.
+    QTest::mouseClick(menuItem("drawerBackgroundImageSectionHeader-space"), Qt::LeftButton);
+    EXPECT_FALSE(sectionOpen("space"));
+    EXPECT_FALSE(overflows());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    QTest::mouseClick(menuItem("drawerBackgroundImageSectionHeader-space"), Qt::LeftButton);
+    EXPECT_TRUE(overflows());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 
     QTest::mouseClick(menuItem("drawerBackgroundImageMenuItem-none"), Qt::LeftButton);
     EXPECT_EQ(preferences.getString("app.selectedBackgroundImage"), "none");
