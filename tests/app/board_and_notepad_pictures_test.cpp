@@ -3,6 +3,7 @@
 #include "app/shown_text_contrast.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scoped_app.h"
 #include "application/notepad/notepad_mode_bridge.h"
 #include "application/notepad/notepad_mode_controller.h"
@@ -87,7 +88,8 @@ struct PicturedWindow {
     {
         themes().selectTheme(id);
         const AppThemeData target = AppAppearance::selectedTheme(themes(), wallpapers());
-        const bool arrived = QTest::qWaitFor([&] { return theme() == target; }, 3000);
+        const bool arrived = QTest::qWaitFor([&] { return theme() == target; }, 3000) &&
+                             testing::waitForThemeArrival(&shown.app->screen());
         // Animations and late repaints settle before the picture.
         QTest::qWait(400);
         return arrived;

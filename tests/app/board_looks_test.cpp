@@ -3,6 +3,7 @@
 #include "app/shown_text_contrast.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/theme/app_theme_controller.h"
 #include "application/services/theme/app_theme_data.h"
@@ -75,7 +76,8 @@ struct BoardLooksWindow {
         AppThemeController& themes = shown.running.app->scope().theme();
         themes.selectTheme(id);
         const AppThemeData target = AppAppearance::selectedTheme(themes, shown.running.app->scope().wallpaper());
-        return QTest::qWaitFor([&] { return AppAppearance::themeOf(board) == target; }, 3000);
+        return QTest::qWaitFor([&] { return AppAppearance::themeOf(board) == target; }, 3000) &&
+               testing::waitForThemeArrival(board);
     }
 
     void resize(int width)

@@ -3,6 +3,7 @@
 #include "app/shown_text_contrast.h"
 #include "app/shown_workspace.h"
 #include "app/task_rows_writer.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/theme/app_color_math.h"
 #include "application/services/theme/app_contrast.h"
@@ -75,16 +76,16 @@ struct ThemedWindow {
     {
         themes().selectTheme(id);
         const AppThemeData target = AppAppearance::selectedTheme(themes(), wallpapers());
-        const bool arrived = QTest::qWaitFor([&] { return theme() == target; }, 3000);
-        QApplication::processEvents();
-        return arrived;
+        return QTest::qWaitFor([&] { return theme() == target; }, 3000) &&
+               testing::waitForThemeArrival(&shown.app->screen());
     }
 
     bool showWallpaper(std::optional<AppBackgroundImageId> id)
     {
         wallpapers().selectImage(id);
         const AppThemeData target = AppAppearance::selectedTheme(themes(), wallpapers());
-        return QTest::qWaitFor([&] { return theme() == target; }, 3000);
+        return QTest::qWaitFor([&] { return theme() == target; }, 3000) &&
+               testing::waitForThemeArrival(&shown.app->screen());
     }
 
     // Opens the delete confirmation of the task and waits for it.

@@ -4,6 +4,7 @@
 #include "app/quillory_app.h"
 #include "app/shown_workspace.h"
 #include "app/storage_scope.h"
+#include "app/theme_arrival.h"
 #include "app/workspace_scope.h"
 #include "app/workspace_scoped_app.h"
 #include "application/services/editor/composer_text_controller.h"
@@ -71,6 +72,7 @@ TEST(UnsavedTextCloseQuestionTest, TheWindowAsksInItsThemeAndCopyOrCancelKeepItO
     app->scope().theme().selectTheme(AppThemeId::neon);
     const AppThemeData neon = AppAppearance::selectedTheme(app->scope().theme(), app->scope().wallpaper());
     ASSERT_TRUE(QTest::qWaitFor([&] { return AppAppearance::themeOf(&shown.app->screen()) == neon; }, 3000));
+    ASSERT_TRUE(testing::waitForThemeArrival(&shown.app->screen()));
 
     ConversationEditorService& editor = shown.app->workspace().editor();
     runToCompletion(editor.tasks().createConversation());
