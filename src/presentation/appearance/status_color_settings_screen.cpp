@@ -2,6 +2,7 @@
 
 #include "application/services/status_colors/status_color_settings_controller.h"
 #include "application/services/theme/app_color_math.h"
+#include "application/services/theme/app_contrast.h"
 #include "core/dialog_status.h"
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
@@ -282,7 +283,13 @@ protected:
             selected ? AppColorMath::withOpacity(theme.scheme.surface, 0.72) : theme.scheme.surfaceContainerLow;
         painter.fillPath(AppSurfacePainter::roundedPath(pill, 10), pillFill);
         painter.setFont(pillFont());
-        painter.setPen(usesDefault_ ? theme.scheme.hint() : visual_.foreground);
+        // A dark theme's surface laid over a selected chip's pale status colour gives a mid grey,
+        // on which the theme's hint colour no longer reads; the pen is taken toward what does.
+        const QColor chipFill = selected ? visual_.background : theme.baseSurfaceColor();
+        const QColor shownPill =
+            AppColorMath::compositeOver(pillFill, AppColorMath::compositeOver(chipFill, theme.scheme.surface));
+        painter.setPen(AppContrast::readable(usesDefault_ ? theme.scheme.hint() : visual_.foreground, shownPill,
+                                             AppContrast::textMinimum));
         painter.drawText(pill, Qt::AlignCenter, pillText());
     }
 

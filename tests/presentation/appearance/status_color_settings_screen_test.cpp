@@ -1,18 +1,25 @@
 #include "application/services/status_colors/preference_status_color_preferences_store.h"
 #include "application/services/status_colors/status_color_settings_controller.h"
+#include "application/services/theme/app_contrast.h"
+#include "application/services/theme/app_theme_catalog.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/status_color_editor_area.h"
 #include "presentation/appearance/status_color_picker.h"
 #include "presentation/appearance/status_color_settings_screen.h"
 #include "support/temporary_storage_root.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +146,56 @@ TEST_F(StatusColorSettingsScreenTest, EscapeAsksToClose)
     QSignalSpy close(&screen, &StatusColorSettingsScreen::closeRequested);
     QTest::keyClick(&screen, Qt::Key_Escape);
     EXPECT_EQ(close.count(), 1);
+}
+
+// The contrast of the text in a chip's small pill against the pill: the pill is the colour most
+// often met along the chip's middle row apart from the chip's own, and its text what lies within
+// the pill's straight part.
+double chipPillTextContrast(const QImage& grabbed)
+{
+    const QImage chip = grabbed.convertToFormat(QImage::Format_RGB32);
+    const int middle = chip.height() / 2;
+    const QRgb chipFill = chip.pixel(chip.width() - 6, middle);
+    QHash<QRgb, int> counts;
+    for (int x = chip.width() / 3; x < chip.width() - 6; ++x) {
+        if (chip.pixel(x, middle) != chipFill) {
+            ++counts[chip.pixel(x, middle)];
+        }
+    }
+    QRgb pill = chipFill;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(pill)) {
+            pill = it.key();
+        }
+    }
+    QRect pillBounds;
+    for (int y = 0; y < chip.height(); ++y) {
+        for (int x = chip.width() / 3; x < chip.width(); ++x) {
+            if (chip.pixel(x, y) == pill) {
+                pillBounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    const QRect straight = pillBounds.adjusted(pillBounds.height() / 2, 2, -pillBounds.height() / 2, -2);
+    double strongest = 1;
+    for (int y = straight.top(); y <= straight.bottom(); ++y) {
+        for (int x = straight.left(); x <= straight.right(); ++x) {
+            strongest = std::max(strongest, AppContrast::ratio(QColor(chip.pixel(x, y)), QColor(pill)));
+        }
+    }
+    return strongest;
+}
+
+TEST_F(StatusColorSettingsScreenTest, TheChipsPillsReadInEveryThemeSelectedOrNot)
+{
+    auto* appearance = new AppAppearance(&screen, AppThemeCatalog::fallbackTheme());
+    for (const QuilloryThemeDefinition& definition : AppThemeCatalog::all()) {
+        appearance->setTheme(definition.theme);
+        for (const char* status : {"DONE", "OPEN"}) {
+            SCOPED_TRACE(definition.label.toStdString() + " " + status);
+            EXPECT_GE(chipPillTextContrast(chip(status)->grab().toImage()), AppContrast::textMinimum);
+        }
+    }
 }
 
 TEST(StatusColorEditorAreaTest, PickerBesideTheInspectorFrom760Pixels)
