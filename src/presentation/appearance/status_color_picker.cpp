@@ -1,12 +1,16 @@
 #include "presentation/appearance/status_color_picker.h"
 
+#include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
+#include "presentation/shared/accessibility/accessible_traits.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillory {
 namespace {
@@ -30,7 +34,8 @@ void paintMarker(QPainter& painter, QPointF centre, qreal radius, const QRectF& 
 }
 
 // Both parts share the pointer rule: a press picks and ends at once, a drag picks on every move
-// and ends when released or cancelled.
+// and ends when released or cancelled. From the keyboard an arrow moves the handle one step (ten
+// with Shift) and ends at once, as a press does.
 class PickerPart : public QWidget {
 public:
     explicit PickerPart(StatusColorPicker* picker)
@@ -38,12 +43,68 @@ public:
         , picker_(picker)
     {
         setCursor(Qt::CrossCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        AccessibleTraits::setRole(*this, QAccessible::Slider);
     }
+
+    // What a screen reader reads as the part's value.
+    virtual QString valueText() const = 0;
 
 protected:
     virtual QColor colorAt(QPointF position) const = 0;
+    // The colour `across` steps right and `up` steps up from the current one, or none when the
+    // part does not move that way.
+    virtual std::optional<QColor> stepped(int across, int up) const = 0;
 
     StatusColorPicker* picker() const { return picker_; }
+
+    void paintFocusRing(QPainter& painter, qreal radius) const
+    {
+        if (!hasFocus()) {
+            return;
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(AppAppearance::themeOf(this).scheme.primary, 2));
+        painter.drawPath(AppSurfacePainter::roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), radius));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int steps = event->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+        std::optional<QColor> moved;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            moved = stepped(-steps, 0);
+            break;
+        case Qt::Key_Right:
+            moved = stepped(steps, 0);
+            break;
+        case Qt::Key_Up:
+            moved = stepped(0, steps);
+            break;
+        case Qt::Key_Down:
+            moved = stepped(0, -steps);
+            break;
+        default:
+            break;
+        }
+        if (!moved) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        picker_->pick(*moved);
+        emit picker_->changeEnded();
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
 
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -97,6 +158,14 @@ public:
         setAccessibleName(QStringLiteral("Saturation and brightness"));
     }
 
+    QString valueText() const override
+    {
+        const QColor current = picker()->color();
+        return QStringLiteral("Saturation %1 %, brightness %2 %")
+            .arg(qRound(current.hsvSaturationF() * 100))
+            .arg(qRound(current.valueF() * 100));
+    }
+
 protected:
     QColor colorAt(QPointF position) const override
     {
@@ -105,6 +174,15 @@ protected:
         const qreal v = std::clamp(1 - position.y() / std::max(height(), 1), 0.0, 1.0);
         return QColor::fromHsvF(std::max(0.0F, current.hsvHueF()), static_cast<float>(s), static_cast<float>(v),
                                 current.alphaF());
+    }
+    // A step is one percent of saturation across or of brightness up.
+    std::optional<QColor> stepped(int across, int up) const override
+    {
+        const QColor current = picker()->color();
+        const int s = std::clamp(qRound(current.hsvSaturationF() * 100) + across, 0, 100);
+        const int v = std::clamp(qRound(current.valueF() * 100) + up, 0, 100);
+        return QColor::fromHsvF(std::max(0.0F, current.hsvHueF()), static_cast<float>(s) / 100,
+                                static_cast<float>(v) / 100, current.alphaF());
     }
 
     void paintEvent(QPaintEvent*) override
@@ -128,6 +206,7 @@ protected:
         painter.fillPath(clip, down);
         const QPointF handle(current.hsvSaturationF() * width(), (1 - current.valueF()) * height());
         paintMarker(painter, handle, 12, area);
+        paintFocusRing(painter, radius);
     }
 };
 
@@ -141,6 +220,11 @@ public:
         setFixedHeight(StatusColorPicker::hueSliderHeight);
     }
 
+    QString valueText() const override
+    {
+        return QStringLiteral("%1 degrees").arg(std::max(0, picker()->color().hsvHue()));
+    }
+
 protected:
     QColor colorAt(QPointF position) const override
     {
@@ -149,6 +233,17 @@ protected:
         // The right end is a full turn: hue 0 (red) again, never 360.
         const qreal hue = std::fmod(t * 360, 360.0);
         return QColor::fromHsvF(static_cast<float>(hue / 360), current.hsvSaturationF(), current.valueF(),
+                                current.alphaF());
+    }
+    // A step is one degree; the hue goes round, so left of red is the violet end.
+    std::optional<QColor> stepped(int across, int) const override
+    {
+        if (across == 0) {
+            return std::nullopt;
+        }
+        const QColor current = picker()->color();
+        const int hue = ((std::max(0, current.hsvHue()) + across) % 360 + 360) % 360;
+        return QColor::fromHsvF(static_cast<float>(hue) / 360, current.hsvSaturationF(), current.valueF(),
                                 current.alphaF());
     }
 
@@ -166,6 +261,7 @@ protected:
         painter.fillPath(AppSurfacePainter::roundedPath(area, height() / 2.0), hues);
         const qreal hue = std::max(0.0F, picker()->color().hsvHueF()) * 360;
         paintMarker(painter, QPointF(hue / 360 * width(), height() / 2.0), 10, area);
+        paintFocusRing(painter, height() / 2.0);
     }
 };
 
@@ -182,6 +278,7 @@ StatusColorPicker::StatusColorPicker(QWidget* parent)
     layout->addWidget(spectrum_);
     layout->addWidget(hueSlider_);
     setPickerWidth(kDefaultWidth);
+    showColor();
 }
 
 void StatusColorPicker::setColor(const QColor& color)
@@ -191,14 +288,21 @@ void StatusColorPicker::setColor(const QColor& color)
         return;
     }
     color_ = hsv;
-    spectrum_->update();
-    hueSlider_->update();
+    showColor();
 }
 
 void StatusColorPicker::setPickerWidth(int width)
 {
     setFixedSize(width, heightForWidth(width));
     spectrum_->setFixedSize(width, width);
+}
+
+void StatusColorPicker::showColor()
+{
+    for (QWidget* part : {spectrum_, hueSlider_}) {
+        part->setAccessibleDescription(static_cast<PickerPart*>(part)->valueText());
+        part->update();
+    }
 }
 
 QSize StatusColorPicker::sizeHint() const
@@ -209,8 +313,7 @@ QSize StatusColorPicker::sizeHint() const
 void StatusColorPicker::pick(const QColor& color)
 {
     color_ = color.toHsv();
-    spectrum_->update();
-    hueSlider_->update();
+    showColor();
     emit colorChanged(color_);
 }
 

@@ -8,7 +8,8 @@ namespace quillory {
 // The hue-saturation-value picker of the status colour screen: a square spectrum
 // ("status-color-spectrum", saturation across, value down) above a hue slider
 // ("status-color-hue-slider"). `colorChanged` fires with every movement; `changeEnded` when a
-// tap lands or a drag ends or is cancelled, which is when the caller stores the colour.
+// tap lands or a drag ends or is cancelled, which is when the caller stores the colour. Both parts
+// take focus and move by arrow keys, and read to screen readers as sliders with their values.
 class StatusColorPicker final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,9 @@ signals:
     void changeEnded();
 
 private:
+    // Repaints both parts and tells screen readers their values.
+    void showColor();
+
     QColor color_;
     QWidget* spectrum_;
     QWidget* hueSlider_;

@@ -141,6 +141,41 @@ TEST_F(StatusColorSettingsScreenTest, DragsStoreWhenTheyEndAndTheHueWrapsToRed)
     EXPECT_TRUE(storedText().contains("\"DONE\":4278190080"));
 }
 
+TEST_F(StatusColorSettingsScreenTest, ArrowKeysMoveEitherHandleAStepStoreAtOnceAndReadTheValue)
+{
+    QWidget* spectrum = part("status-color-spectrum");
+    QWidget* hue = part("status-color-hue-slider");
+    ASSERT_TRUE(spectrum->focusPolicy() & Qt::TabFocus);
+    ASSERT_TRUE(hue->focusPolicy() & Qt::TabFocus);
+    spectrum->setFocus(Qt::TabFocusReason);
+
+    const QColor before = screen.picker().color();
+    const QString storedBefore = storedText();
+    QTest::keyClick(spectrum, Qt::Key_Right);
+    EXPECT_EQ(qRound(screen.picker().color().hsvSaturationF() * 100), qRound(before.hsvSaturationF() * 100) + 1);
+    EXPECT_EQ(qRound(screen.picker().color().valueF() * 100), qRound(before.valueF() * 100));
+    EXPECT_NE(storedText(), storedBefore);
+    // Shift takes ten steps, and brightness stops at its top.
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(spectrum, Qt::Key_Up, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(screen.picker().color().value(), 255);
+    EXPECT_TRUE(spectrum->accessibleDescription().endsWith("brightness 100 %"))
+        << spectrum->accessibleDescription().toStdString();
+
+    // The hue goes round: left of red is the far end, and up or down leaves it alone.
+    controller.previewStatusColor("DONE", 0xFFFF0000);
+    hue->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(hue, Qt::Key_Left);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 359);
+    EXPECT_EQ(hue->accessibleDescription(), "359 degrees");
+    QTest::keyClick(hue, Qt::Key_Up);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 359);
+    QTest::keyClick(hue, Qt::Key_Right);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 0);
+    EXPECT_EQ(controller.palette().accentHexOf("DONE"), 0xFFFF0000u);
+}
+
 TEST_F(StatusColorSettingsScreenTest, EscapeAsksToClose)
 {
     QSignalSpy close(&screen, &StatusColorSettingsScreen::closeRequested);
