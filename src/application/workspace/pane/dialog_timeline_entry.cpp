@@ -12,7 +12,7 @@ DialogTimelineEntry DialogTimelineEntry::forNotes(const QString& trimmedNotes)
 {
     DialogTimelineEntry entry;
     entry.kind = Kind::notes;
-    entry.key = QStringLiteral("notes");
+    entry.key = notesKey;
     entry.notes = trimmedNotes;
     return entry;
 }
@@ -23,7 +23,7 @@ DialogTimelineEntry DialogTimelineEntry::forDialog(const std::shared_ptr<const s
     DialogTimelineEntry entry;
     entry.kind = Kind::dialog;
     entry.prompt = std::shared_ptr<const DialogListItem>(prompts, &(*prompts)[index]);
-    entry.key = QStringLiteral("dialog:") + entry.prompt->dialog.id;
+    entry.key = entry.prompt->dialog.id;
     entry.index = static_cast<int>(index);
     return entry;
 }
@@ -32,7 +32,7 @@ DialogTimelineEntry DialogTimelineEntry::forHint()
 {
     DialogTimelineEntry entry;
     entry.kind = Kind::hint;
-    entry.key = QStringLiteral("hint");
+    entry.key = hintKey;
     return entry;
 }
 

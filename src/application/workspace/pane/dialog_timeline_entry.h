@@ -16,6 +16,11 @@ struct DialogTimelineEntry {
     enum class Kind { notes, dialog, hint };
 
     static inline const QString hintText = QStringLiteral("Start typing below. Drafts persist automatically.");
+    // The keys of the notes row and the hint row. A prompt row's key is its prompt's id, shared
+    // rather than built (a key made for each of thousands of rows cost the opening of a long task
+    // a text's allocation per row); a prompt id is a UUID and never starts with a colon.
+    static inline const QString notesKey = QStringLiteral(":notes");
+    static inline const QString hintKey = QStringLiteral(":hint");
 
     Kind kind = Kind::hint;
     QString key;

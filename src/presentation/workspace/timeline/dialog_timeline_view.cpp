@@ -320,7 +320,7 @@ const DialogTimelineEntry* DialogTimelineView::entryAt(int row) const
 
 int DialogTimelineView::rowOfDialog(const QString& dialogId) const
 {
-    return model_.rowOf(QStringLiteral("dialog:") + dialogId);
+    return model_.rowOf(dialogId);
 }
 
 std::optional<QRect> DialogTimelineView::globalCardRect(const QString& dialogId) const

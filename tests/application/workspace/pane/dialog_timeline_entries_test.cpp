@@ -43,18 +43,18 @@ TEST(DialogTimelineEntriesTest, NotesStandFirstOrLastAndTheHintOnlyFollowsNotesW
     const std::vector<Case> cases = {
         {"neither", QString(), TaskNotesPlacement::last, {}, {}},
         {"notes of spaces only", QStringLiteral("  \n\t "), TaskNotesPlacement::first, {}, {}},
-        {"notes alone", QStringLiteral("  plan  "), TaskNotesPlacement::last, {}, {"notes", "hint"}},
+        {"notes alone", QStringLiteral("  plan  "), TaskNotesPlacement::last, {}, {":notes", ":hint"}},
         {"notes first",
          QStringLiteral("plan"),
          TaskNotesPlacement::first,
          {prompt("a"), prompt("b")},
-         {"notes", "dialog:a", "dialog:b"}},
+         {":notes", "a", "b"}},
         {"notes last",
          QStringLiteral("plan"),
          TaskNotesPlacement::last,
          {prompt("a"), prompt("b")},
-         {"dialog:a", "dialog:b", "notes"}},
-        {"prompts without notes", QString(), TaskNotesPlacement::first, {prompt("a")}, {"dialog:a"}},
+         {"a", "b", ":notes"}},
+        {"prompts without notes", QString(), TaskNotesPlacement::first, {prompt("a")}, {"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,7 @@ TEST(DialogTimelineEntriesTest, NotesStandFirstOrLastAndTheHintOnlyFollowsNotesW
         DialogTimelineEntries::build(QStringLiteral("n"), TaskNotesPlacement::first, {prompt("a"), prompt("b")});
     EXPECT_EQ(indexed[1].index, 0);
     EXPECT_EQ(indexed[2].index, 1);
-    EXPECT_EQ(DialogTimelineEntry::forHint().key, "hint");
+    EXPECT_EQ(DialogTimelineEntry::forHint().key, ":hint");
     EXPECT_EQ(DialogTimelineEntry::hintText, "Start typing below. Drafts persist automatically.");
 }
 
