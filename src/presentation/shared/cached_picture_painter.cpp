@@ -84,26 +84,79 @@ void CachedPicturePainter::drawKept(QPainter& painter, const QRectF& target, con
     }
     // The pixmap starts on the whole device pixel at or before the target.
     const QPointF start = target.topLeft() - *phase / ratio;
-    const Key key{.look = look, .size = target.size(), .devicePixelRatio = ratio, .phase = *phase};
-    auto found = pixmaps_.constFind(key);
-    if (found == pixmaps_.constEnd()) {
-        // A few sizes and colours recur; anything beyond the capacity is a change of theme or
-        // width, after which the old pictures are not drawn again.
-        if (pixmaps_.size() >= capacity_) {
-            pixmaps_.clear();
-        }
-        const QSize pixels(int(std::ceil(phase->x() + target.width() * ratio - 1e-6)),
-                           int(std::ceil(phase->y() + target.height() * ratio - 1e-6)));
-        QPixmap pixmap(pixels);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter offscreen(&pixmap);
-        offscreen.setRenderHints(painter.renderHints());
-        paint(offscreen, QRectF(*phase / ratio, target.size()));
-        offscreen.end();
-        found = pixmaps_.insert(key, pixmap);
+    painter.drawPixmap(
+        start,
+        keptPixmap(painter, {.look = look, .size = target.size(), .devicePixelRatio = ratio, .phase = *phase}, paint));
+}
+
+void CachedPicturePainter::drawStretched(QPainter& painter, const QRect& target, int corner, const Look& look,
+                                         const QColor& middle, const Paint& paint)
+{
+    const int kept = 2 * corner + 1;
+    if (target.width() <= kept || target.height() <= kept) {
+        draw(painter, target, look, paint);
+        return;
     }
-    painter.drawPixmap(start, *found);
+    const qreal ratio = painter.device() == nullptr ? 1.0 : painter.device()->devicePixelRatioF();
+    const std::optional<QPointF> phase = keptPhase(painter, QPointF(target.topLeft()), ratio);
+    if (!phase || !phase->isNull() || !isWhole(ratio)) {
+        drawUncached(painter, target, paint);
+        return;
+    }
+    const QPixmap& pixmap =
+        keptPixmap(painter, {.look = look, .size = QSizeF(kept, kept), .devicePixelRatio = ratio, .phase = {}}, paint);
+    // In the pixmap's own pixels: a corner, and the one pixel after it, the same all along an edge.
+    const qreal scale = std::round(ratio);
+    const qreal cornerPixels = corner * scale;
+    const qreal afterPixels = (corner + 1) * scale;
+    const int left = target.left();
+    const int top = target.top();
+    const int right = target.left() + target.width() - corner;
+    const int bottom = target.top() + target.height() - corner;
+    const int across = target.width() - 2 * corner;
+    const int down = target.height() - 2 * corner;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    // Sampled smoothly, the stretched edges would take in the neighbouring corner's pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(QRectF(left, top, corner, corner), pixmap, QRectF(0, 0, cornerPixels, cornerPixels));
+    painter.drawPixmap(QRectF(right, top, corner, corner), pixmap, QRectF(afterPixels, 0, cornerPixels, cornerPixels));
+    painter.drawPixmap(QRectF(left, bottom, corner, corner), pixmap,
+                       QRectF(0, afterPixels, cornerPixels, cornerPixels));
+    painter.drawPixmap(QRectF(right, bottom, corner, corner), pixmap,
+                       QRectF(afterPixels, afterPixels, cornerPixels, cornerPixels));
+    painter.drawPixmap(QRectF(left + corner, top, across, corner), pixmap,
+                       QRectF(cornerPixels, 0, scale, cornerPixels));
+    painter.drawPixmap(QRectF(left + corner, bottom, across, corner), pixmap,
+                       QRectF(cornerPixels, afterPixels, scale, cornerPixels));
+    painter.drawPixmap(QRectF(left, top + corner, corner, down), pixmap, QRectF(0, cornerPixels, cornerPixels, scale));
+    painter.drawPixmap(QRectF(right, top + corner, corner, down), pixmap,
+                       QRectF(afterPixels, cornerPixels, cornerPixels, scale));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.fillRect(QRect(left + corner, top + corner, across, down), middle);
+}
+
+const QPixmap& CachedPicturePainter::keptPixmap(const QPainter& painter, const Key& key, const Paint& paint)
+{
+    auto found = pixmaps_.constFind(key);
+    if (found != pixmaps_.constEnd()) {
+        return *found;
+    }
+    // A few sizes and colours recur; anything beyond the capacity is a change of theme or width,
+    // after which the old pictures are not drawn again.
+    if (pixmaps_.size() >= capacity_) {
+        pixmaps_.clear();
+    }
+    const qreal ratio = key.devicePixelRatio;
+    const QSize pixels(int(std::ceil(key.phase.x() + key.size.width() * ratio - 1e-6)),
+                       int(std::ceil(key.phase.y() + key.size.height() * ratio - 1e-6)));
+    QPixmap pixmap(pixels);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter offscreen(&pixmap);
+    offscreen.setRenderHints(painter.renderHints());
+    paint(offscreen, QRectF(key.phase / ratio, key.size));
+    offscreen.end();
+    return *pixmaps_.insert(key, pixmap);
 }
 
 } // namespace quillory

@@ -44,6 +44,13 @@ public:
     // On a fractional pixel ratio the picture is painted directly: rows there start at ever other
     // places within a pixel, and keeping each would only crowd the pixmaps out.
     void drawUnaligned(QPainter& painter, const QRectF& target, const Look& look, const Paint& paint);
+    // The same for a picture whose edges run straight between corners of `corner` pixels and whose
+    // middle is plainly `middle` (a rounded surface of any size, as tall as its text): one picture
+    // is kept for every size, its corners and one pixel of each edge, the edges are stretched from
+    // that pixel and the middle filled. A target no larger than its corners is kept whole, as
+    // draw() keeps it; where draw() would paint directly, so does this.
+    void drawStretched(QPainter& painter, const QRect& target, int corner, const Look& look, const QColor& middle,
+                       const Paint& paint);
     // Paints at `target` without keeping pixels: a picture on its way from one look to another,
     // whose passing colours would only crowd out the kept ones.
     static void drawUncached(QPainter& painter, const QRect& target, const Paint& paint);
@@ -62,6 +69,9 @@ private:
     friend size_t qHash(const Key& key, size_t seed);
 
     void drawKept(QPainter& painter, const QRectF& target, const Look& look, const Paint& paint, bool aligned);
+    // The pixmap kept for `key`, painted first when there is none: `paint` gets bounds of the key's
+    // size starting at its phase.
+    const QPixmap& keptPixmap(const QPainter& painter, const Key& key, const Paint& paint);
 
     int capacity_;
     QHash<Key, QPixmap> pixmaps_;

@@ -91,6 +91,64 @@ TEST(CachedPicturePainterTest, AnUnalignedPictureIsKeptOnlyOnAWholePixelRatio)
     }
 }
 
+// One kept picture stretched to every size must stand where painting each size whole would put
+// it: corners in place, edges taken from a pixel of their straight part, the middle filled.
+TEST(CachedPicturePainterTest, AStretchedPictureStandsWherePaintingItWholeWouldPutIt)
+{
+    struct Case {
+        const char* name;
+        qreal ratio;
+        QRect target;
+        QTransform transform;
+        int kept;
+    };
+    const QColor translucent(240, 236, 250, 150);
+    const auto paintTranslucent = [&](QPainter& painter, const QRectF& bounds) {
+        painter.setPen(QPen(QColor(90, 90, 120), 1));
+        painter.setBrush(translucent);
+        painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    };
+    for (const Case& c : {Case{"wide", 1, QRect(13, 7, 95, 40), {}, 1}, Case{"tall", 1, QRect(3, 2, 40, 85), {}, 1},
+                          Case{"twice the pixels", 2, QRect(13, 7, 95, 60), {}, 1},
+                          Case{"moved by whole pixels", 1, QRect(5, 5, 60, 40), QTransform::fromTranslate(7, 3), 1},
+                          Case{"no larger than its corners", 1, QRect(13, 7, 25, 60), {}, 1},
+                          Case{"moved by half a pixel", 1, QRect(13, 7, 95, 40), QTransform::fromTranslate(0.5, 0), 0},
+                          Case{"on a fractional ratio", 1.5, QRect(13, 7, 70, 50), {}, 0}}) {
+        for (const bool opaque : {true, false}) {
+            const CachedPicturePainter::Paint paint =
+                opaque ? CachedPicturePainter::Paint(paintSurface) : CachedPicturePainter::Paint(paintTranslucent);
+            const QColor middle = opaque ? QColor(240, 236, 250) : translucent;
+            QImage direct = canvas(c.ratio);
+            {
+                QPainter painter(&direct);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setTransform(c.transform);
+                painter.translate(c.target.topLeft());
+                paint(painter, QRectF(QPointF(0, 0), c.target.size()));
+            }
+            CachedPicturePainter cache;
+            // Another size first: the picture kept for it must serve the target too.
+            const std::pair<QRect, bool> drawings[] = {
+                {c.target.adjusted(0, 0, 1, 2), false}, {c.target, true}, {c.target, true}};
+            for (const auto& [target, compared] : drawings) {
+                QImage drawn = canvas(c.ratio);
+                QPainter painter(&drawn);
+                // Smooth sampling must not blend a stretched edge with its corner.
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                painter.setTransform(c.transform);
+                cache.drawStretched(painter, target, 12, {.kind = 1}, middle, paint);
+                painter.end();
+                if (!compared) {
+                    continue;
+                }
+                EXPECT_LE(testing::largestChannelDifference(direct, drawn), c.kept > 0 ? 2 : 0)
+                    << c.name << (opaque ? " opaque" : " translucent");
+            }
+            EXPECT_LE(cache.cachedCount(), c.kept == 0 ? 0 : 2) << c.name;
+        }
+    }
+}
+
 TEST(CachedPicturePainterTest, EachSizeAndLookHasItsOwnPictureUpToTheCapacity)
 {
     QImage image = canvas(1);

@@ -22,6 +22,10 @@ namespace {
 
 using Metrics = DialogTimelineLayoutMetrics;
 
+// The kinds of kept surface pictures.
+constexpr int kCardSurface = 1;
+constexpr int kCopyButtonSurface = 2;
+
 const DialogTimelineEntry& entryOf(const QModelIndex& index)
 {
     return static_cast<const DialogTimelineModel&>(*index.model()).at(index.row());
@@ -260,9 +264,16 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
                                         SidebarColors::blend(colors_.surfaceAt(level), tint, 0.65), colors_.primary,
                                         1.5);
     } else {
-        const QRectF card = QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5);
-        AppSurfacePainter::paintSurface(painter, card, Metrics::kCardCornerRadius, colors_.surfaceAt(level),
-                                        colors_.outlineAt(level), 1);
+        const QColor fill = colors_.surfaceAt(level);
+        const QColor outline = colors_.outlineAt(level);
+        // The outline runs a pixel and a half into the card past its rounding.
+        surfaces_.drawStretched(painter, layout.card, Metrics::kCardCornerRadius + 2,
+                                {.kind = kCardSurface, .first = fill.rgba(), .second = outline.rgba()}, fill,
+                                [&](QPainter& surfacePainter, const QRectF& bounds) {
+                                    AppSurfacePainter::paintSurface(surfacePainter,
+                                                                    bounds.adjusted(0.5, 0.5, -0.5, -0.5),
+                                                                    Metrics::kCardCornerRadius, fill, outline, 1);
+                                });
     }
 
     // Header: status, expand, then version, history, delete and reorder on the right.
@@ -312,8 +323,13 @@ void DialogTimelineDelegate::paintCard(QPainter& painter, const QStyleOptionView
     }
 
     // The copy split button: its label, a divider and the target menu's arrow.
-    AppSurfacePainter::paintSurface(painter, layout.copyButton.adjusted(0.5, 0.5, -0.5, -0.5), 10,
-                                    colors_.selectedSurface, colors_.selectedOutline, 1);
+    surfaces_.drawUnaligned(
+        painter, layout.copyButton,
+        {.kind = kCopyButtonSurface, .first = colors_.selectedSurface.rgba(), .second = colors_.selectedOutline.rgba()},
+        [this](QPainter& surfacePainter, const QRectF& bounds) {
+            AppSurfacePainter::paintSurface(surfacePainter, bounds.adjusted(0.5, 0.5, -0.5, -0.5), 10,
+                                            colors_.selectedSurface, colors_.selectedOutline, 1);
+        });
     painter.setFont(extents_.metrics().copyLabelFont());
     painter.setPen(colors_.primary);
     painter.drawText(QRectF(layout.copyButton.left(), layout.copyButton.top(), layout.copyButton.width() - 31,

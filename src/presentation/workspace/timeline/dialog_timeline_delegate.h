@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/workspace/pane/dialog_timeline_entry.h"
+#include "presentation/shared/cached_picture_painter.h"
 #include "presentation/workspace/sidebar/sidebar_colors.h"
 #include "presentation/workspace/timeline/dialog_card_attachment_strip.h"
 #include "presentation/workspace/timeline/dialog_timeline_layout_metrics.h"
@@ -132,6 +133,9 @@ private:
     std::optional<QString> dropTargetDialogId_;
     std::function<bool(const QString&)> isImporting_;
     qreal importSpinnerTurn_ = 0;
+    // The cards' surfaces and copy buttons: rasterising their antialiased outlines was the largest
+    // part of painting a card.
+    mutable CachedPicturePainter surfaces_;
 };
 
 } // namespace quillory
