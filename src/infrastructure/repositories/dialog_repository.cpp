@@ -130,17 +130,21 @@ struct ListDialogPositions {
 };
 
 // One prompt's row of a list, as readRowAt reads it: the task and the status come from pools
-// (every prompt of a list shares its task, and a handful of statuses recur), and the search body,
-// which follows the draft, is the draft's own string when their bytes agree, so the list holds
-// each prompt's text once. Made for each row, so the draft it shares is always the row's own.
+// (every prompt of a list shares its task, and a handful of statuses recur), the other texts are
+// decoded into the read's shared blocks (a list of thousands of prompts then allocates, and its
+// reader frees, a block per few dozen ids and short drafts instead of one string each), and the
+// search body, which follows the draft, is the draft's own string when their bytes agree, so the
+// list holds each prompt's text once. Made for each row, so the draft it shares is always the
+// row's own.
 class ListDialogRow {
 public:
     ListDialogRow(const ResultRowReader& reader, const ListDialogPositions& positions,
-                  RecurringTextPool& conversationIds, RecurringTextPool& statuses)
+                  RecurringTextPool& conversationIds, RecurringTextPool& statuses, BlockTextDecoder& texts)
         : reader_(reader)
         , positions_(positions)
         , conversationIds_(conversationIds)
         , statuses_(statuses)
+        , texts_(texts)
     {
     }
 
@@ -154,13 +158,14 @@ public:
                 return reader_.optionalRecurringText(position, statuses_);
             }
             if (position == positions_.draftText) {
-                draft_ = reader_.optionalText(position);
+                draft_ = reader_.optionalText(position, texts_);
                 return draft_;
             }
             if (position == positions_.searchBody && draft_ &&
                 reader_.sameTextBytes(positions_.searchBody, positions_.draftText)) {
                 return draft_;
             }
+            return reader_.optionalText(position, texts_);
         }
         return reader_.read<T>(position);
     }
@@ -170,6 +175,7 @@ private:
     const ListDialogPositions& positions_;
     RecurringTextPool& conversationIds_;
     RecurringTextPool& statuses_;
+    BlockTextDecoder& texts_;
     mutable std::optional<QString> draft_;
 };
 
@@ -189,9 +195,10 @@ public:
     DialogListItem read(const ResultRowReader& reader) const
     {
         DialogListItem item;
-        item.dialog = readRowAt<Dialog>(dialog_, ListDialogRow(reader, dialogColumns_, conversationIds_, statuses_));
+        item.dialog =
+            readRowAt<Dialog>(dialog_, ListDialogRow(reader, dialogColumns_, conversationIds_, statuses_, texts_));
         item.tagNames = TagNamesJson::parse(reader.textBytes(tagNames_), tagNamePool_);
-        item.latestSavedText = reader.text(latestSavedText_);
+        item.latestSavedText = reader.text(latestSavedText_, texts_);
         item.attachmentCount = reader.integer(attachmentCount_);
         return item;
     }
@@ -206,6 +213,7 @@ private:
     mutable RecurringTextPool tagNamePool_;
     int latestSavedText_;
     int attachmentCount_;
+    mutable BlockTextDecoder texts_;
 };
 
 class QuickSearchScopeColumns {
