@@ -3,6 +3,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/table_row_columns.h"
+#include "infrastructure/database/sqlite/utf8_text.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/sql_text.h"
 #include "infrastructure/repositories/tag_names_json.h"
@@ -53,8 +54,10 @@ QString conversationDialogsSql()
     return joinSqlLines(lines);
 }
 
-// Tag names travel as a JSON array: a separator inside a name could never split it.
-QString listItemSql(const QString& selector, bool ordered)
+// Tag names travel as a JSON array: a separator inside a name could never split it. `source`
+// names the prompts' rows d and their tasks c, and ends in the WHERE clause the visibility filter
+// adds to.
+QString listItemSql(const QStringList& source)
 {
     QStringList lines = {
         QStringLiteral("SELECT d.*,"),
@@ -68,15 +71,23 @@ QString listItemSql(const QString& selector, bool ordered)
                        "AS latest_saved_text,"),
         QStringLiteral(
             "COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
-        QStringLiteral("FROM dialogs d"),
-        QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
-        selector,
     };
+    lines << source;
     VisibleDialogFilter::appendTo(lines);
-    if (ordered) {
-        lines << kListOrder;
-    }
     return joinSqlLines(lines);
+}
+
+// A task's prompts in list order. The order is found from the rows' keys alone and the rows are
+// read in it: sorting the rows themselves copied every text through SQLite's sorter, a long
+// prompt's whole draft and search body on every run of the list's watch. LIMIT -1 keeps SQLite from
+// folding the ordered keys into the outer query, and CROSS JOIN keeps them its outer loop, so the
+// rows come out in their order.
+QString conversationListItemsSql()
+{
+    return listItemSql({QStringLiteral("FROM (SELECT rowid AS list_rowid FROM dialogs WHERE conversation_id = ? "
+                                       "ORDER BY sort_order ASC, created_at ASC LIMIT -1) AS ordered"),
+                        QStringLiteral("CROSS JOIN dialogs d"), QStringLiteral("CROSS JOIN conversations c"),
+                        QStringLiteral("WHERE d.rowid = ordered.list_rowid AND c.id = d.conversation_id")});
 }
 
 QString quickSearchSql()
@@ -262,10 +273,23 @@ DraftTextMatch DialogRepository::matchDraftText(SqliteConnection& connection, co
     static const QString sql = QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?");
     std::optional<DraftTextMatch> match;
     connection.forEachRow(sql, {dialogId}, [&known, &match](const SqliteStatement& statement) {
-        match = known && statement.read<QString>(0).value_or(QString()) == *known ? DraftTextMatch::holdsKnownText
-                                                                                  : DraftTextMatch::holdsOtherText;
+        // Compared from SQLite's own bytes: after every write the open prompt's row is judged, and
+        // a long prompt made a QString for it cost more than the comparison.
+        const std::optional<std::string_view> bytes = statement.textBytes(0);
+        const bool holdsKnown = known && (bytes ? Utf8Text::equals(*bytes, *known)
+                                                : statement.read<QString>(0).value_or(QString()) == *known);
+        match = holdsKnown ? DraftTextMatch::holdsKnownText : DraftTextMatch::holdsOtherText;
     });
     return match.value_or(DraftTextMatch::rowMissing);
+}
+
+DraftTextMatch DialogRepository::matchDraftText(SqliteConnection& connection, const QString& dialogId,
+                                                const KnownDraftText& known)
+{
+    if (known.text && known.heldAt && SqliteChangeMark::of(connection) == known.heldAt) {
+        return DraftTextMatch::holdsKnownText;
+    }
+    return matchDraftText(connection, dialogId, known.text);
 }
 
 std::vector<Dialog> DialogRepository::listDialogsForConversation(SqliteConnection& connection,
@@ -305,7 +329,7 @@ qint64 DialogRepository::nextSortOrder(SqliteConnection& connection, const QStri
 
 const QString& DialogRepository::dialogListItemsForConversationSql()
 {
-    static const QString sql = listItemSql(QStringLiteral("WHERE d.conversation_id = ?"), true);
+    static const QString sql = conversationListItemsSql();
     return sql;
 }
 
@@ -318,7 +342,9 @@ std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(Sql
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,
                                                                    const QString& dialogId)
 {
-    static const QString sql = listItemSql(QStringLiteral("WHERE d.id = ?"), false);
+    static const QString sql = listItemSql({QStringLiteral("FROM dialogs d"),
+                                            QStringLiteral("JOIN conversations c ON c.id = d.conversation_id"),
+                                            QStringLiteral("WHERE d.id = ?")});
     std::vector<DialogListItem> items = readRecords<ListItemColumns>(connection, sql, {dialogId});
     if (items.empty()) {
         return std::nullopt;
@@ -369,7 +395,7 @@ QCoro::Task<DialogRepository::JudgedRow> DialogRepository::judgeDraftText(const 
 {
     return database_.read<JudgedRow>([dialogId, known = std::move(known)](SqliteConnection& connection) {
         const KnownDraftText now = known();
-        JudgedRow judged{{matchDraftText(connection, dialogId, now.text), now.serial}, std::nullopt};
+        JudgedRow judged{{matchDraftText(connection, dialogId, now), now.serial}, std::nullopt};
         if (judged.judgement.match == DraftTextMatch::holdsOtherText) {
             judged.row = getById(connection, dialogId);
         }
@@ -427,7 +453,7 @@ DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<Kno
         {kDialogsTable},
         [dialogId, known = std::move(known)](SqliteConnection& connection) {
             const KnownDraftText now = known();
-            return DraftTextJudgement{matchDraftText(connection, dialogId, now.text), now.serial};
+            return DraftTextJudgement{matchDraftText(connection, dialogId, now), now.serial};
         },
         // Every verdict: a second outside write judged under the same serial as the first (whose
         // text is still being taken) reads alike, and must start a follow-up of its own.

@@ -43,6 +43,10 @@ public:
     // row is never the text of one nobody knows of.
     static DraftTextMatch matchDraftText(SqliteConnection& connection, const QString& dialogId,
                                          const std::optional<QString>& known);
+    // The same for a text someone knows, answered without reading the row while no row has changed
+    // since it was seen holding the text (KnownDraftText::heldAt).
+    static DraftTextMatch matchDraftText(SqliteConnection& connection, const QString& dialogId,
+                                         const KnownDraftText& known);
     // Every row of the task, in list order (sort order, then creation time).
     static std::vector<Dialog> listDialogsForConversation(SqliteConnection& connection, const QString& conversationId);
     static std::vector<Dialog> listVisibleDialogsForConversation(SqliteConnection& connection,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infrastructure/database/sqlite/sqlite_change_mark.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,10 +13,13 @@ namespace quillory {
 enum class DraftTextMatch { rowMissing, holdsKnownText, holdsOtherText };
 
 // A draft text someone knows a prompt's row to hold (none: they know of no row), with a serial
-// that moves whenever what they know changes.
+// that moves whenever what they know changes, and where the connection's data stood when the row
+// was last seen holding the text (none: not seen since). While the data stands there still, no row
+// has changed since, and the row holds the text without being read.
 struct KnownDraftText {
     std::optional<QString> text;
     quint64 serial = 0;
+    std::optional<SqliteChangeMark> heldAt;
 };
 
 // How the row stood beside the known text of `serial`.

@@ -48,5 +48,29 @@ TEST(KnownStoredDraftTest, AWriteRecordsItsTextOnlyWhileTheTextItStartedFromIsSt
     EXPECT_EQ(known.snapshot().serial, known.serial());
 }
 
+// Where the data stood when the row was seen holding the text belongs to that text alone: a write
+// records it, the very string known again keeps it, and any other text drops it, so that no mark
+// ever vouches for a text the row was not seen holding.
+TEST(KnownStoredDraftTest, WhereTheRowWasSeenHoldingTheTextGoesWithThatTextAlone)
+{
+    KnownStoredDraft known;
+    known.set(QStringLiteral("loaded"));
+    EXPECT_FALSE(known.snapshot().heldAt);
+
+    const QString written = QStringLiteral("written");
+    const SqliteChangeMark mark{.connection = 1, .totalChanges = 5, .dataVersion = 2};
+    ASSERT_TRUE(known.replaceIfStill(known.serial(), written, mark));
+    EXPECT_EQ(known.snapshot().heldAt, mark);
+
+    known.set(written);
+    EXPECT_EQ(known.snapshot().heldAt, mark) << "the same string";
+    known.set(QString::fromUtf8("written"));
+    EXPECT_FALSE(known.snapshot().heldAt) << "an equal text in a string of its own";
+
+    ASSERT_TRUE(known.replaceIfStill(known.serial(), written, mark));
+    known.set(std::nullopt);
+    EXPECT_FALSE(known.snapshot().heldAt) << "no row known";
+}
+
 } // namespace
 } // namespace quillory

@@ -46,5 +46,46 @@ TEST(Utf8TextTest, DecodesAsFromUtf8DoesAtEveryLengthAndWhereverAByteIsNotAscii)
     }
 }
 
+// A row's draft is compared with a known text a block at a time. Wherever a block ends (next to
+// sequences of several bytes, a byte order mark inside the text, bytes that are not UTF-8, runs
+// without ASCII), the answer must be the one decoding the whole text and comparing gives, for the
+// text itself and for texts that differ from it in one place.
+TEST(Utf8TextTest, ComparesWithATextAsDecodingItWholeWould)
+{
+    // Past the comparison's blocks of 8 KiB, so that blocks end next to what is placed there.
+    const std::string ascii(3 * 8192 + 11, 'q');
+    std::vector<std::string> texts = {"", "a", ascii, std::string(40'000, '\xC3') + "x", "\xEF\xBB\xBF" + ascii};
+    std::string wide;
+    for (int index = 0; index < 12'000; ++index) {
+        wide += "\xE2\x9C\x93";
+    }
+    texts.push_back(wide);
+    texts.push_back(ascii + wide + ascii);
+    for (const std::size_t place : {std::size_t{0}, std::size_t{8189}, std::size_t{8190}, std::size_t{8191},
+                                    std::size_t{8192}, std::size_t{16383}, ascii.size() - 1}) {
+        for (const char* other : {"\xC3\xA9", "\xE2\x9C\x93", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\x80", "\xC3"}) {
+            texts.push_back(ascii.substr(0, place) + other + ascii.substr(place));
+        }
+    }
+
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 24)) + " of " + std::to_string(text.size()) + " bytes");
+        const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        std::vector<QString> others = {decoded + QLatin1Char('q'),
+                                       decoded.chopped(std::min<qsizetype>(1, decoded.size()))};
+        for (const qsizetype at : {qsizetype{0}, decoded.size() / 2, decoded.size() - 1}) {
+            if (at >= 0 && at < decoded.size()) {
+                QString changed = decoded;
+                changed[at] = changed[at] == QLatin1Char('z') ? QLatin1Char('y') : QLatin1Char('z');
+                others.push_back(changed);
+            }
+        }
+        EXPECT_TRUE(Utf8Text::equals(text, decoded));
+        for (const QString& other : others) {
+            EXPECT_EQ(Utf8Text::equals(text, other), other == decoded);
+        }
+    }
+}
+
 } // namespace
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "infrastructure/repositories/dialog_repository.h"
 
 #include "core/id_generator.h"
+#include "infrastructure/database/sqlite/sqlite_change_mark.h"
 #include "infrastructure/repositories/tag_repository.h"
 #include "support/test_library_database.h"
 
@@ -166,6 +167,9 @@ TEST_F(DialogRepositoryTest, ListItemsReadEveryTextOfTheRowWhetherOrNotItMatches
         {"empty draft", "DRAFT", QString(), QStringLiteral("body"), QStringLiteral("saved")},
         {"only a draft", "OPEN", QStringLiteral("\u00e9t\u00e9 \U0001F600"), QString(), QString()},
         {"nothing yet", "DRAFT", QString(), QString(), QString()},
+        // Over many of SQLite's pages: the whole text, which the card's copy and the notepad take.
+        {"long", "OPEN", QStringLiteral("line of a long prompt\n").repeated(20'000),
+         QStringLiteral("line of a long prompt\n").repeated(20'000), QStringLiteral("saved")},
     };
     qint64 sortOrder = 0;
     for (const Case& row : cases) {
@@ -249,6 +253,111 @@ TEST_F(DialogRepositoryTest, OrderAndSortPositions)
         [](SqliteConnection& c) { return DialogRepository::latestOpenDialog(c, QStringLiteral("c1")); });
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->id, QStringLiteral("open-later"));
+}
+
+// The list finds its order apart from the rows it reads: rows written in an order against both
+// keys (position, then creation time on a tie) still come in list order, every list alike.
+TEST_F(DialogRepositoryTest, ListsComeInPositionThenCreationOrderWhateverOrderTheRowsWereWritten)
+{
+    const qint64 now = library.clock().nowMs();
+    struct Row {
+        const char* id;
+        qint64 sortOrder;
+        qint64 createdAt;
+    };
+    for (const Row& row :
+         {Row{"third", 2, now}, Row{"fourth", 9, now - 50}, Row{"second", 1, now}, Row{"first", 1, now - 10}}) {
+        library.insertDialog({.id = QString::fromLatin1(row.id),
+                              .conversationId = QStringLiteral("c1"),
+                              .status = QStringLiteral("OPEN"),
+                              .draftText = QStringLiteral("text of ") + QString::fromLatin1(row.id),
+                              .sortOrder = row.sortOrder,
+                              .createdAt = row.createdAt});
+    }
+    const QStringList expected = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+                                  QStringLiteral("fourth")};
+
+    QStringList listed;
+    for (const DialogListItem& item : read<std::vector<DialogListItem>>([](SqliteConnection& c) {
+             return DialogRepository::dialogListItemsForConversation(c, QStringLiteral("c1"));
+         })) {
+        listed << item.dialog.id;
+        EXPECT_EQ(item.dialog.draftText, QStringLiteral("text of ") + item.dialog.id);
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(ids(read<std::vector<Dialog>>([](SqliteConnection& c) {
+                  return DialogRepository::listVisibleDialogsForConversation(c, QStringLiteral("c1"));
+              })),
+              expected);
+}
+
+// A text known together with where the data stood when the row was seen holding it is taken as
+// held only while no row has changed since, on the same connection: whatever came after the mark
+// (a write of the row, its removal, a write of another prompt) is judged by reading the row, and a
+// mark of another connection with the same counts never stands for this one's.
+TEST_F(DialogRepositoryTest, AKnownTextIsTakenAsHeldOnlyWhileNothingChangedSinceTheRowWasSeen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestLibraryDatabase&)> after;
+        DraftTextMatch expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing since", [](TestLibraryDatabase&) {}, DraftTextMatch::holdsKnownText},
+        {"the row written elsewhere",
+         [](TestLibraryDatabase& db) {
+             db.write<void>([](WriteContext& context) {
+                 DialogRepository::updateById(context, QStringLiteral("d1"), {.draftText = QStringLiteral("pulled")});
+             });
+         },
+         DraftTextMatch::holdsOtherText},
+        {"the row removed",
+         [](TestLibraryDatabase& db) {
+             db.write<void>([](WriteContext& context) { DialogRepository::deleteById(context, QStringLiteral("d1")); });
+         },
+         DraftTextMatch::rowMissing},
+        {"another prompt written",
+         [](TestLibraryDatabase& db) {
+             db.insertDialog({.id = QStringLiteral("d2"), .conversationId = QStringLiteral("c1"), .sortOrder = 2});
+         },
+         DraftTextMatch::holdsKnownText},
+    };
+    const auto markOf = [](TestLibraryDatabase& db) {
+        return db.read<std::optional<SqliteChangeMark>>([](SqliteConnection& c) { return SqliteChangeMark::of(c); });
+    };
+    const auto judge = [](TestLibraryDatabase& db, const KnownDraftText& known) {
+        return db.read<DraftTextMatch>(
+            [known](SqliteConnection& c) { return DialogRepository::matchDraftText(c, QStringLiteral("d1"), known); });
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        TestLibraryDatabase db;
+        db.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+        db.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
+        db.insertDialog({.id = QStringLiteral("d1"),
+                         .conversationId = QStringLiteral("c1"),
+                         .draftText = QStringLiteral("written here"),
+                         .sortOrder = 1});
+        const KnownDraftText known{QStringLiteral("written here"), 1, markOf(db)};
+        ASSERT_TRUE(known.heldAt);
+        scenario.after(db);
+        EXPECT_EQ(judge(db, known), scenario.expected);
+    }
+
+    // Two libraries written alike stand at the same counts; the row of the second holds another text.
+    TestLibraryDatabase first;
+    TestLibraryDatabase second;
+    for (TestLibraryDatabase* db : {&first, &second}) {
+        db->insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+        db->insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
+        db->insertDialog({.id = QStringLiteral("d1"),
+                          .conversationId = QStringLiteral("c1"),
+                          .draftText = QString::fromLatin1(db == &first ? "known" : "other"),
+                          .sortOrder = 1});
+    }
+    const KnownDraftText knownInFirst{QStringLiteral("known"), 1, markOf(first)};
+    ASSERT_TRUE(knownInFirst.heldAt);
+    EXPECT_EQ(judge(second, knownInFirst), DraftTextMatch::holdsOtherText);
 }
 
 TEST_F(DialogRepositoryTest, WritesUpsertUpdateAndDeleteByIdAndAnswerWhatTheyChanged)

@@ -13,6 +13,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/database/sqlite/sqlite_change_mark.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -244,7 +245,9 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
         // Known as the row's text only once it is: a commit that fails leaves the text known before.
-        context.afterCommit([known, knownSerial, draft] { known->replaceIfStill(knownSerial, draft); });
+        context.afterCommit([known, knownSerial, draft, &connection = context.connection()] {
+            known->replaceIfStill(knownSerial, draft, SqliteChangeMark::of(connection));
+        });
         return WrittenDraft{draft, reopenedAt};
     };
     QCoro::Task<std::optional<WrittenDraft>> job = database_.write<std::optional<WrittenDraft>>(std::move(write));
@@ -291,7 +294,9 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
             if (bump) {
                 conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
             }
-            context.afterCommit([known, knownSerial, text] { known->replaceIfStill(knownSerial, text); });
+            context.afterCommit([known, knownSerial, text, &connection = context.connection()] {
+                known->replaceIfStill(knownSerial, text, SqliteChangeMark::of(connection));
+            });
             return EmptiedDialogOutcome::kept;
         };
     QCoro::Task<EmptiedDialogOutcome> job = database_.write<EmptiedDialogOutcome>(std::move(write));

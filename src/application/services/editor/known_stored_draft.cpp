@@ -26,7 +26,7 @@ void KnownStoredDraft::set(const std::optional<QString>& text)
     replaced = replace(text);
 }
 
-bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text)
+bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text, std::optional<SqliteChangeMark> heldAt)
 {
     std::optional<QString> replaced;
     const QMutexLocker lock(&mutex_);
@@ -34,6 +34,7 @@ bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text)
         return false;
     }
     replaced = replace(text);
+    current_.heldAt = heldAt;
     return true;
 }
 
@@ -44,6 +45,7 @@ std::optional<QString> KnownStoredDraft::replace(const std::optional<QString>& t
         (!text || (text->constData() == current_.text->constData() && text->size() == current_.text->size()));
     if (!same) {
         ++current_.serial;
+        current_.heldAt.reset();
     }
     return std::exchange(current_.text, text);
 }

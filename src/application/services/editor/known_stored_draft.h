@@ -24,12 +24,13 @@ public:
     KnownDraftText snapshot() const;
     quint64 serial() const;
 
-    // None: no row is known.
+    // None: no row is known. Another text than the known one was not seen in the row yet.
     void set(const std::optional<QString>& text);
     // Sets `text` only while the serial is still `serial` (nothing replaced the known text since it
     // was read); answers whether it did. A write on the worker records what it put into the row
-    // before any judgement after it can run.
-    bool replaceIfStill(quint64 serial, const QString& text);
+    // before any judgement after it can run, with where the data stood once it committed
+    // (`heldAt`), so that the judgement right after it need not read the row back.
+    bool replaceIfStill(quint64 serial, const QString& text, std::optional<SqliteChangeMark> heldAt = std::nullopt);
 
 private:
     // Answers the text it replaced, for the caller to release once the lock is let go.

@@ -10,8 +10,11 @@ class SqliteConnection;
 
 // Where a connection's data stood at one moment, so that what was derived from it can tell whether
 // it is still current: the rows this connection has changed so far and SQLite's data version,
-// which moves when another connection commits. Equal marks mean no row changed in between.
+// which moves when another connection commits, both counted from the connection's opening (which
+// the mark names, so that a mark kept past it never matches another's). Equal marks mean no row
+// changed in between.
 struct SqliteChangeMark {
+    quint64 connection = 0;
     qint64 totalChanges = 0;
     qint64 dataVersion = 0;
 

@@ -36,6 +36,7 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     , sql_(std::move(other.sql_))
     , columnNames_(std::move(other.columnNames_))
     , boundText_(std::move(other.boundText_))
+    , lastBoundSource_(std::move(other.lastBoundSource_))
 {
 }
 
@@ -57,7 +58,12 @@ void SqliteStatement::bind(int index, const SqlValue& value)
         result = sqlite3_bind_double(statement_, index, *real);
     } else if (const auto* text = std::get_if<QString>(&value)) {
         // SQLITE_STATIC spares SQLite a copy of the converted text; reset() unbinds it before it is freed.
-        const QByteArray& utf8 = boundText_.emplace_back(text->toUtf8());
+        // A text bound twice (a prompt's draft and the search body that follows it) is converted once.
+        const bool sameAsLast = !boundText_.empty() && text->constData() == lastBoundSource_.constData() &&
+                                text->size() == lastBoundSource_.size();
+        QByteArray converted = sameAsLast ? boundText_.back() : text->toUtf8();
+        const QByteArray& utf8 = boundText_.emplace_back(std::move(converted));
+        lastBoundSource_ = *text;
         result = sqlite3_bind_text64(statement_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                                      SQLITE_STATIC, SQLITE_UTF8);
     } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
@@ -93,6 +99,7 @@ void SqliteStatement::reset()
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
     boundText_.clear();
+    lastBoundSource_ = QString();
 }
 
 int SqliteStatement::columnCount() const

@@ -71,6 +71,8 @@ private:
     std::shared_ptr<const QStringList> columnNames_;
     // The UTF-8 of the bound texts, kept until reset so that SQLite reads them in place.
     std::vector<QByteArray> boundText_;
+    // The text boundText_.back() was converted from, held so that its data stays where it was.
+    QString lastBoundSource_;
     std::size_t rowsOfLastRun_ = 0;
 };
 

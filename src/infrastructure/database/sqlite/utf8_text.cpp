@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -66,6 +69,24 @@ bool widenAscii(std::string_view bytes, char16_t* out)
     return true;
 }
 
+// Where the block of `bytes` from `start` may end, at most `limit` bytes on: after an ASCII byte,
+// which leaves the decoder with no sequence under way, and not before a byte that may open a byte
+// order mark, which the decoder drops only at the start of what it decodes. None (`start`) when
+// the window holds no such place.
+std::size_t blockEnd(std::string_view bytes, std::size_t start, std::size_t limit)
+{
+    const std::size_t end = std::min(bytes.size(), start + limit);
+    if (end == bytes.size()) {
+        return end;
+    }
+    for (std::size_t cut = end; cut > start; --cut) {
+        if (static_cast<unsigned char>(bytes[cut - 1]) < 0x80 && static_cast<unsigned char>(bytes[cut]) != 0xEF) {
+            return cut;
+        }
+    }
+    return start;
+}
+
 } // namespace
 
 char16_t* Utf8Text::decodeInto(std::string_view bytes, char16_t* out)
@@ -92,6 +113,32 @@ QString Utf8Text::decode(std::string_view bytes)
         text.resize(length);
     }
     return text;
+}
+
+bool Utf8Text::equals(std::string_view bytes, QStringView text)
+{
+    // No byte decodes to more than one UTF-16 unit.
+    if (bytes.size() < static_cast<std::size_t>(text.size())) {
+        return false;
+    }
+    constexpr std::size_t kBlockBytes = 8 * 1024;
+    std::array<char16_t, kBlockBytes> units;
+    std::size_t start = 0;
+    qsizetype matched = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = blockEnd(bytes, start, kBlockBytes);
+        if (end == start) {
+            // Text without a place to cut (long runs of non-ASCII): decoded whole.
+            return decode(bytes.substr(start)) == text.sliced(matched);
+        }
+        const qsizetype decoded = decodeInto(bytes.substr(start, end - start), units.data()) - units.data();
+        if (decoded > text.size() - matched || QStringView(units.data(), decoded) != text.sliced(matched, decoded)) {
+            return false;
+        }
+        matched += decoded;
+        start = end;
+    }
+    return matched == text.size();
 }
 
 } // namespace quillory

@@ -19,6 +19,12 @@ public:
 
     // The same string as QString::fromUtf8.
     static QString decode(std::string_view bytes);
+
+    // Whether `bytes` decode to `text`, as decode(bytes) == text answers, but decoded a block at a
+    // time into a buffer of its own: a prompt's row is judged against the text the editor knows
+    // after every write, and a whole 20 MB draft made UTF-16 for that is 40 MB allocated, faulted
+    // in and freed each time.
+    static bool equals(std::string_view bytes, QStringView text);
 };
 
 } // namespace quillory
