@@ -467,6 +467,26 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
          QStringLiteral("16 tasks")},
         {"tasksGo", [&] { library.sql(QStringLiteral("DELETE FROM conversations WHERE id IN ('shipped', 'n3')")); },
          QStringLiteral("14 tasks")},
+        // Runs of cards, every third of two lines, coming and going in one delivery each: the cards
+        // left after a long run that went keep their own heights.
+        {"aLongRunArrives",
+         [&] {
+             library.sql(QStringLiteral("INSERT INTO conversations (id, project_id, title, status, derived_title,"
+                                        " preview_text, dialog_count, open_dialog_count, pinned, priority, created_at,"
+                                        " updated_at, last_activity_at)"
+                                        " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199)"
+                                        " SELECT 'r' || i, 'project_no_project', t, 'OPEN', t, '', 1, 0, 0, 3, 100 + i,"
+                                        " 100 + i, 100 + i FROM (SELECT i, CASE WHEN i % 3 = 0 THEN ?"
+                                        " ELSE 'Run ' || i END AS t FROM n)"),
+                         {SqlValue(longTitle)});
+         },
+         QStringLiteral("214 tasks")},
+        {"aLongRunGoes",
+         [&] {
+             library.sql(QStringLiteral("DELETE FROM conversations WHERE id LIKE 'r%' AND CAST(substr(id, 2) AS"
+                                        " INTEGER) BETWEEN 100 AND 189"));
+         },
+         QStringLiteral("124 tasks")},
     };
     for (const Step& step : steps) {
         std::vector<QPointer<KanbanColumn>> columns;

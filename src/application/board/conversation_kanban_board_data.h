@@ -5,16 +5,27 @@
 
 #include <QString>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
 namespace quillory {
 
+// A task as the board's columns hold it: one record shared by its handles, so that a column
+// following a change moves handles along its sections rather than records of some 400 bytes, and
+// a task that stays keeps its record, by whose address the column's rows and heights know it.
+using ConversationKanbanTask = std::shared_ptr<const ConversationSummary>;
+using ConversationKanbanTasks = std::vector<ConversationKanbanTask>;
+
+// Tasks are equal when their records are, wherever the records are kept.
+bool sameKanbanTask(const ConversationSummary* a, const ConversationSummary* b);
+bool sameKanbanTasks(const ConversationKanbanTasks& a, const ConversationKanbanTasks& b);
+
 // One task card in a section.
 struct ConversationKanbanConversationEntryData {
-    ConversationSummary summary;
+    ConversationKanbanTask summary;
 
-    bool operator==(const ConversationKanbanConversationEntryData&) const = default;
+    bool operator==(const ConversationKanbanConversationEntryData& other) const;
 };
 
 // The tasks of the DONE column completed on one local calendar day, in board order.
@@ -23,9 +34,9 @@ struct ConversationKanbanDateGroupEntryData {
     QString id;
     // "Mar 7, 2026"
     QString label;
-    std::vector<ConversationSummary> summaries;
+    ConversationKanbanTasks summaries;
 
-    bool operator==(const ConversationKanbanDateGroupEntryData&) const = default;
+    bool operator==(const ConversationKanbanDateGroupEntryData& other) const;
 };
 
 using ConversationKanbanSectionEntryData =

@@ -10,10 +10,9 @@ using Row = ConversationKanbanColumnRow;
 
 bool ConversationKanbanColumnRow::operator==(const ConversationKanbanColumnRow& other) const
 {
-    const bool sameTask =
-        summary == other.summary || (summary != nullptr && other.summary != nullptr && *summary == *other.summary);
-    return sameTask && kind == other.kind && groupId == other.groupId && label == other.label && count == other.count &&
-           isCollapsible == other.isCollapsible && isCollapsed == other.isCollapsed && gapAfter == other.gapAfter;
+    return sameKanbanTask(summary, other.summary) && kind == other.kind && groupId == other.groupId &&
+           label == other.label && count == other.count && isCollapsible == other.isCollapsible &&
+           isCollapsed == other.isCollapsed && gapAfter == other.gapAfter;
 }
 
 QStringList ConversationKanbanColumnRows::activeSectionIds(const ConversationKanbanColumnData& column)
@@ -96,7 +95,7 @@ std::vector<Row> ConversationKanbanColumnRows::build(const ConversationKanbanCol
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
             const ConversationKanbanSectionEntryData& entry = section.entries[index];
             if (const auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
-                addCard(card->summary);
+                addCard(*card->summary);
                 continue;
             }
             const auto& group = std::get<ConversationKanbanDateGroupEntryData>(entry);
@@ -110,8 +109,8 @@ std::vector<Row> ConversationKanbanColumnRows::build(const ConversationKanbanCol
                             .isCollapsed = collapsed,
                             .gapAfter = collapsed && isLast ? 0 : kCardGap});
             if (!collapsed) {
-                for (const ConversationSummary& summary : group.summaries) {
-                    addCard(summary);
+                for (const ConversationKanbanTask& summary : group.summaries) {
+                    addCard(*summary);
                 }
             }
         }

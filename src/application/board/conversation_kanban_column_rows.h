@@ -12,8 +12,9 @@ namespace quillory {
 
 // One painted row of a board column: a section header, a day separator of the DONE column, or a
 // task card. The column's list is these rows, one after another, each followed by its gap. A card
-// points to its task in the column data the rows were built from and lives no longer than it: a
-// keystroke in the board's search field builds the rows of thousands of cards.
+// points to its task's record, which the column data the rows were built from keeps, and lives no
+// longer than that data: a keystroke in the board's search field builds the rows of thousands of
+// cards.
 struct ConversationKanbanColumnRow {
     enum class Kind { sectionHeader, daySeparator, card };
 

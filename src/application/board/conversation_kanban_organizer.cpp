@@ -19,25 +19,36 @@ const QString kRecentActivityLabel = QStringLiteral("Recent activity");
 // text in the order it was first met.
 struct StatusBuckets {
     std::vector<QString> order = {DialogStatus::canonicalOrder().begin(), DialogStatus::canonicalOrder().end()};
-    std::map<QString, std::vector<ConversationSummary>> buckets;
+    std::map<QString, ConversationKanbanTasks> buckets;
 
-    explicit StatusBuckets(std::vector<ConversationSummary> summaries)
+    explicit StatusBuckets(ConversationKanbanTasks summaries)
     {
-        for (ConversationSummary& summary : summaries) {
-            if (std::find(order.begin(), order.end(), summary.status) == order.end()) {
-                order.push_back(summary.status);
+        for (ConversationKanbanTask& summary : summaries) {
+            if (std::find(order.begin(), order.end(), summary->status) == order.end()) {
+                order.push_back(summary->status);
             }
-            std::vector<ConversationSummary>& bucket = buckets[summary.status];
+            ConversationKanbanTasks& bucket = buckets[summary->status];
             bucket.push_back(std::move(summary));
         }
     }
     // Hands the status's tasks over; each status is taken once.
-    std::vector<ConversationSummary> take(const QString& status)
+    ConversationKanbanTasks take(const QString& status)
     {
         const auto found = buckets.find(status);
-        return found == buckets.end() ? std::vector<ConversationSummary>{} : std::move(found->second);
+        return found == buckets.end() ? ConversationKanbanTasks{} : std::move(found->second);
     }
 };
+
+// The record behind a task as the board holds it or as a delivery brings it.
+const ConversationSummary& recordOf(const ConversationSummary& summary)
+{
+    return summary;
+}
+
+const ConversationSummary& recordOf(const ConversationKanbanTask& task)
+{
+    return *task;
+}
 
 // A braced list would copy the section, every task in it included.
 std::vector<ConversationKanbanSectionData> single(ConversationKanbanSectionData section)
@@ -75,11 +86,20 @@ ConversationKanbanBoardData ConversationKanbanOrganizer::build(std::vector<Conve
                                                                ConversationKanbanOrderMode orderMode)
 {
     const int total = int(summaries.size());
+    // The records stay where the caller's list put them, in one block that their handles share: a
+    // keystroke builds the board of every visible task, and a record of its own each would cost an
+    // allocation per task. The block goes with the last of them.
+    const auto block = std::make_shared<const std::vector<ConversationSummary>>(std::move(summaries));
+    Summaries tasks;
+    tasks.reserve(block->size());
+    for (const ConversationSummary& summary : *block) {
+        tasks.emplace_back(block, &summary);
+    }
     return {
         .usesSecondaryGrouping = orderMode == ConversationKanbanOrderMode::secondaryGrouping,
         .columns = groupingMode == ConversationKanbanGroupingMode::status
-                       ? statusColumns(std::move(summaries), orderMode)
-                       : priorityColumns(std::move(summaries), orderMode),
+                       ? statusColumns(std::move(tasks), orderMode)
+                       : priorityColumns(std::move(tasks), orderMode),
         .totalCount = total,
     };
 }
@@ -134,8 +154,8 @@ std::vector<ConversationKanbanColumnData>
 ConversationKanbanOrganizer::priorityColumns(Summaries summaries, ConversationKanbanOrderMode orderMode)
 {
     std::map<int, Summaries> buckets;
-    for (ConversationSummary& summary : summaries) {
-        Summaries& bucket = buckets[ConversationPriority::normalize(summary.priority)];
+    for (ConversationKanbanTask& summary : summaries) {
+        Summaries& bucket = buckets[ConversationPriority::normalize(summary->priority)];
         bucket.push_back(std::move(summary));
     }
     std::vector<ConversationKanbanColumnData> columns;
@@ -166,8 +186,8 @@ ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::statusSection
 ConversationKanbanOrganizer::Sections ConversationKanbanOrganizer::prioritySections(Summaries summaries)
 {
     std::map<int, Summaries> byPriority;
-    for (ConversationSummary& summary : summaries) {
-        const int priority = ConversationPriority::normalize(summary.priority);
+    for (ConversationKanbanTask& summary : summaries) {
+        const int priority = ConversationPriority::normalize(summary->priority);
         byPriority[priority].push_back(std::move(summary));
     }
     Sections sections;
@@ -206,8 +226,8 @@ std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::don
         }
         open = {};
     };
-    for (ConversationSummary& summary : done) {
-        const qint64 completedAt = summary.effectiveCompletedAt();
+    for (ConversationKanbanTask& summary : done) {
+        const qint64 completedAt = summary->effectiveCompletedAt();
         const QString& dayKey = dayKeys.keyOf(completedAt);
         if (!open.summaries.empty() && open.id != dayKey) {
             close();
@@ -224,8 +244,9 @@ std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::don
 
 ConversationKanbanOrganizer::Summaries ConversationKanbanOrganizer::sorted(Summaries summaries, const SortKey& key)
 {
-    std::sort(summaries.begin(), summaries.end(),
-              [&key](const ConversationSummary& a, const ConversationSummary& b) { return precedes(a, b, key); });
+    std::sort(
+        summaries.begin(), summaries.end(),
+        [&key](const ConversationKanbanTask& a, const ConversationKanbanTask& b) { return precedes(*a, *b, key); });
     return summaries;
 }
 
@@ -238,7 +259,7 @@ std::vector<ConversationKanbanSectionEntryData> ConversationKanbanOrganizer::tas
 {
     std::vector<ConversationKanbanSectionEntryData> entries;
     entries.reserve(summaries.size());
-    for (ConversationSummary& summary : summaries) {
+    for (ConversationKanbanTask& summary : summaries) {
         // Made in place: a task moved through a temporary entry is moved twice.
         entries.emplace_back(std::in_place_type<ConversationKanbanConversationEntryData>, std::move(summary));
     }
@@ -286,7 +307,8 @@ bool ConversationKanbanOrganizer::followsInPlace(const ConversationKanbanBoardDa
     return true;
 }
 
-void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, Summaries before, Summaries after,
+void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, std::vector<ConversationSummary> before,
+                                         std::vector<ConversationSummary> after,
                                          ConversationKanbanGroupingMode groupingMode,
                                          ConversationKanbanOrderMode orderMode, Sections& replaced)
 {
@@ -298,11 +320,17 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
     };
     std::sort(before.begin(), before.end(), byOrder);
     std::sort(after.begin(), after.end(), byOrder);
+    // Only the tasks that came or changed get records of their own.
+    Summaries arrived;
+    arrived.reserve(after.size());
+    for (ConversationSummary& summary : after) {
+        arrived.push_back(std::make_shared<const ConversationSummary>(std::move(summary)));
+    }
     // The tasks of one section, taken out of `all` in their order.
-    const auto takeSection = [&](Summaries& all, const QString& sectionId) {
-        Summaries taken;
-        const auto split = std::stable_partition(all.begin(), all.end(), [&](const ConversationSummary& summary) {
-            return sectionIdOf(summary, groupingMode, orderMode) != sectionId;
+    const auto takeSection = [&]<typename Task>(std::vector<Task>& all, const QString& sectionId) {
+        std::vector<Task> taken;
+        const auto split = std::stable_partition(all.begin(), all.end(), [&](const Task& summary) {
+            return sectionIdOf(recordOf(summary), groupingMode, orderMode) != sectionId;
         });
         std::move(split, all.end(), std::back_inserter(taken));
         all.erase(split, all.end());
@@ -310,8 +338,8 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
     };
     int count = 0;
     for (ConversationKanbanSectionData& section : column.sections) {
-        Summaries leaving = takeSection(before, section.id);
-        Summaries arriving = takeSection(after, section.id);
+        const std::vector<ConversationSummary> leaving = takeSection(before, section.id);
+        Summaries arriving = takeSection(arrived, section.id);
         if (leaving.empty() && arriving.empty()) {
             count += section.count;
             continue;
@@ -319,13 +347,14 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
         replaced.push_back(std::move(section));
         ConversationKanbanSectionData& old = replaced.back();
         // The tasks shown, in order, are moved once, straight into the new section.
-        std::vector<ConversationSummary*> shown;
+        std::vector<ConversationKanbanTask*> shown;
         shown.reserve(std::size_t(old.count));
         for (ConversationKanbanSectionEntryData& entry : old.entries) {
             if (auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
                 shown.push_back(&card->summary);
             } else {
-                for (ConversationSummary& summary : std::get<ConversationKanbanDateGroupEntryData>(entry).summaries) {
+                for (ConversationKanbanTask& summary :
+                     std::get<ConversationKanbanDateGroupEntryData>(entry).summaries) {
                     shown.push_back(&summary);
                 }
             }
@@ -335,12 +364,12 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
             Summaries tasks;
             tasks.reserve(size);
             followed(shown, leaving, std::move(arriving), key,
-                     [&tasks](ConversationSummary&& summary) { tasks.push_back(std::move(summary)); });
+                     [&tasks](ConversationKanbanTask&& summary) { tasks.push_back(std::move(summary)); });
             section = ConversationKanbanSectionData::make(old.id, old.label, doneDateGroups(std::move(tasks)));
         } else {
             std::vector<ConversationKanbanSectionEntryData> entries;
             entries.reserve(size);
-            followed(shown, leaving, std::move(arriving), key, [&entries](ConversationSummary&& summary) {
+            followed(shown, leaving, std::move(arriving), key, [&entries](ConversationKanbanTask&& summary) {
                 entries.emplace_back(std::in_place_type<ConversationKanbanConversationEntryData>, std::move(summary));
             });
             section = ConversationKanbanSectionData::make(old.id, old.label, std::move(entries));
@@ -350,9 +379,10 @@ void ConversationKanbanOrganizer::follow(ConversationKanbanColumnData& column, S
     column.count = count;
 }
 
-void ConversationKanbanOrganizer::followed(const std::vector<ConversationSummary*>& shown, const Summaries& before,
-                                           Summaries after, const SortKey& key,
-                                           const std::function<void(ConversationSummary&&)>& take)
+void ConversationKanbanOrganizer::followed(const std::vector<ConversationKanbanTask*>& shown,
+                                           const std::vector<ConversationSummary>& before, Summaries after,
+                                           const SortKey& key,
+                                           const std::function<void(ConversationKanbanTask&&)>& take)
 {
     const auto byOrder = [&key](const ConversationSummary& a, const ConversationSummary& b) {
         return precedes(a, b, key);
@@ -362,11 +392,11 @@ void ConversationKanbanOrganizer::followed(const std::vector<ConversationSummary
     for (const ConversationSummary& summary : before) {
         auto place = std::lower_bound(
             shown.begin(), shown.end(), summary,
-            [&](const ConversationSummary* a, const ConversationSummary& b) { return byOrder(*a, b); });
-        if (place == shown.end() || (*place)->id != summary.id) {
+            [&](const ConversationKanbanTask* a, const ConversationSummary& b) { return byOrder(**a, b); });
+        if (place == shown.end() || (**place)->id != summary.id) {
             // Not as it was shown: looked for by id, so that it goes all the same.
             place = std::find_if(shown.begin(), shown.end(),
-                                 [&summary](const ConversationSummary* task) { return task->id == summary.id; });
+                                 [&summary](const ConversationKanbanTask* task) { return (*task)->id == summary.id; });
         }
         if (place != shown.end()) {
             gone[std::size_t(place - shown.begin())] = true;
@@ -379,7 +409,7 @@ void ConversationKanbanOrganizer::followed(const std::vector<ConversationSummary
     while (arriving != after.end()) {
         const auto place = std::upper_bound(
             next, shown.end(), *arriving,
-            [&](const ConversationSummary& a, const ConversationSummary* b) { return byOrder(a, *b); });
+            [&](const ConversationKanbanTask& a, const ConversationKanbanTask* b) { return byOrder(*a, **b); });
         for (; next != place; ++next) {
             if (!gone[std::size_t(next - shown.begin())]) {
                 take(std::move(**next));

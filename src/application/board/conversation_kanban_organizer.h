@@ -50,15 +50,16 @@ public:
                        ConversationKanbanOrderMode orderMode, std::vector<ConversationKanbanSectionData>& replaced);
 
 private:
-    using Summaries = std::vector<ConversationSummary>;
+    using Summaries = ConversationKanbanTasks;
     using Sections = std::vector<ConversationKanbanSectionData>;
 
     static QString sectionIdOf(const ConversationSummary& summary, ConversationKanbanGroupingMode groupingMode,
                                ConversationKanbanOrderMode orderMode);
     // The tasks shown (sorted) less `before`, with `after` (sorted) merged in, handed to `take` in
     // order, each moved once.
-    static void followed(const std::vector<ConversationSummary*>& shown, const Summaries& before, Summaries after,
-                         const SortKey& key, const std::function<void(ConversationSummary&&)>& take);
+    static void followed(const std::vector<ConversationKanbanTask*>& shown,
+                         const std::vector<ConversationSummary>& before, Summaries after, const SortKey& key,
+                         const std::function<void(ConversationKanbanTask&&)>& take);
     static std::vector<ConversationKanbanSectionEntryData> doneDateGroups(Summaries done);
 
     static std::vector<ConversationKanbanColumnData> statusColumns(Summaries summaries,

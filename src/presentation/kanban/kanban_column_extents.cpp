@@ -2,6 +2,10 @@
 
 #include "presentation/kanban/kanban_column_model.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace quillory {
 
 KanbanColumnExtents::KanbanColumnExtents(const KanbanColumnModel& model, std::shared_ptr<KanbanTitleWidths> titleWidths)
@@ -14,16 +18,14 @@ KanbanColumnExtents::KanbanColumnExtents(const KanbanColumnModel& model, std::sh
 void KanbanColumnExtents::setFont(const QFont& font)
 {
     layout_.emplace(font, titleWidths_);
-    faces_.clear();
-    remeasure();
+    measure({});
 }
 
 void KanbanColumnExtents::setRowWidth(int width)
 {
     if (width != rowWidth_) {
         rowWidth_ = width;
-        faces_.clear();
-        remeasure();
+        measure({});
     }
 }
 
@@ -34,35 +36,50 @@ int KanbanColumnExtents::gapAfter(int row) const
 
 void KanbanColumnExtents::remeasure()
 {
+    measure(model_.replacedRows());
+}
+
+void KanbanColumnExtents::measure(const std::vector<ConversationKanbanColumnRow>& held)
+{
     const std::vector<int> heldEntries = std::exchange(entries_, {});
-    const std::vector<CardFace> heldFaces = std::exchange(faces_, {});
+    const std::size_t heldCount = held.size() == heldEntries.size() ? held.size() : 0;
     const int count = model_.rowCount();
     entries_.resize(std::size_t(count));
-    faces_.resize(std::size_t(count));
     index_.reset(count);
-    // Tasks keep their order among the rows, so a task's card is looked for a little further on
-    // among the rows held (past the rows of tasks that went); a task not found there came, or is
-    // too far off to look for, and its card is measured.
+    // Records keep their order among the rows, so a card's record is looked for a little further
+    // on among the rows held (past the rows of tasks that went). A record not found there came, or
+    // is further off: past a few such misses every held record's row is looked up instead, which
+    // costs one pass over them rather than a card measured for each record further off.
     constexpr std::size_t kLookAhead = 64;
-    std::size_t held = 0;
+    constexpr int kMissesBeforeLookup = 64;
+    std::size_t next = 0;
+    int misses = 0;
+    QHash<const ConversationSummary*, std::size_t> heldRows;
+    const auto heldRowOf = [&](const ConversationSummary* record) -> std::optional<std::size_t> {
+        const std::size_t end = std::min(heldCount, next + kLookAhead);
+        for (std::size_t found = next; found < end; ++found) {
+            if (held[found].summary == record) {
+                return found;
+            }
+        }
+        if (++misses == kMissesBeforeLookup) {
+            heldRows.reserve(qsizetype(heldCount));
+            for (std::size_t row = 0; row < heldCount; ++row) {
+                if (held[row].summary != nullptr) {
+                    heldRows.insert(held[row].summary, row);
+                }
+            }
+        }
+        const auto found = heldRows.constFind(record);
+        return found == heldRows.cend() ? std::nullopt : std::optional<std::size_t>(*found);
+    };
     for (int row = 0; row < count; ++row) {
         const ConversationKanbanColumnRow& entry = model_.row(row);
         int height = -1;
-        if (entry.kind == ConversationKanbanColumnRow::Kind::card) {
-            const ConversationSummary& task = *entry.summary;
-            CardFace& face = faces_[std::size_t(row)];
-            face = {.id = task.id, .title = task.rawTitle, .pinned = task.pinned};
-            const std::size_t end = std::min(heldFaces.size(), held + kLookAhead);
-            std::size_t found = held;
-            while (found < end && heldFaces[found].id != task.id) {
-                ++found;
-            }
-            if (found < end) {
-                const CardFace& was = heldFaces[found];
-                if (was.title == face.title && was.pinned == face.pinned) {
-                    height = heldEntries[found];
-                }
-                held = found + 1;
+        if (entry.kind == ConversationKanbanColumnRow::Kind::card && heldCount > 0) {
+            if (const std::optional<std::size_t> found = heldRowOf(entry.summary)) {
+                height = heldEntries[*found];
+                next = std::max(next, *found + 1);
             }
         }
         if (height < 0) {

@@ -4,8 +4,6 @@
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/shared/fitted_row_extents.h"
 
-#include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,8 +21,8 @@ public:
     void setFont(const QFont& font) override;
     void setRowWidth(int width) override;
     const KanbanCardLayout& layout() const { return *layout_; }
-    // The rows changed. A card still showing the task, title and pin it showed keeps its height,
-    // so a change of a few tasks measures their cards only.
+    // The rows changed. A card still showing the record it showed keeps its height (a task that
+    // changed comes as a record of its own), so a change of a few tasks measures their cards only.
     void remeasure();
 
     int rowCount() const override { return index_.count(); }
@@ -35,18 +33,15 @@ public:
     int rowAt(int y) const override { return index_.rowAt(y); }
 
 private:
+    // Every row measured, or carried over from `held` (the rows before, whose heights `entries_`
+    // holds) where it shows the same record.
+    void measure(const std::vector<ConversationKanbanColumnRow>& held);
+
     const KanbanColumnModel& model_;
     std::shared_ptr<KanbanTitleWidths> titleWidths_;
     std::optional<KanbanCardLayout> layout_;
     int rowWidth_ = 0;
     std::vector<int> entries_;
-    // What a card's height depends on, per row (nothing for the other rows).
-    struct CardFace {
-        QString id;
-        std::optional<QString> title;
-        bool pinned = false;
-    };
-    std::vector<CardFace> faces_;
     ExactExtentIndex index_;
 };
 

@@ -21,8 +21,9 @@ void KanbanColumnModel::setRows(std::vector<ConversationKanbanColumnRow> rows)
 void KanbanColumnModel::replaceRows(std::vector<ConversationKanbanColumnRow> rows)
 {
     beginResetModel();
-    rows_ = std::move(rows);
+    replaced_ = std::exchange(rows_, std::move(rows));
     endResetModel();
+    replaced_ = {};
 }
 
 QVariant KanbanColumnModel::data(const QModelIndex& index, int role) const

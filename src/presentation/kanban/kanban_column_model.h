@@ -28,6 +28,9 @@ public:
     void replaceRows(std::vector<ConversationKanbanColumnRow> rows);
     const ConversationKanbanColumnRow& row(int index) const { return rows_[std::size_t(index)]; }
     const std::vector<ConversationKanbanColumnRow>& rows() const { return rows_; }
+    // While the model resets, the rows it held before (their tasks still kept by the column): what
+    // a view may carry over from them; none at any other time.
+    const std::vector<ConversationKanbanColumnRow>& replacedRows() const { return replaced_; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -36,6 +39,7 @@ public:
 private:
     QString columnId_;
     std::vector<ConversationKanbanColumnRow> rows_;
+    std::vector<ConversationKanbanColumnRow> replaced_;
 };
 
 } // namespace quillory

@@ -204,13 +204,13 @@ std::string describeBoard(const ConversationKanbanBoardData& board)
             QStringList tasks;
             for (const ConversationKanbanSectionEntryData& entry : section.entries) {
                 if (const auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
-                    tasks << card->summary.id;
+                    tasks << card->summary->id;
                     continue;
                 }
                 const auto& group = std::get<ConversationKanbanDateGroupEntryData>(entry);
                 QStringList grouped;
-                for (const ConversationSummary& summary : group.summaries) {
-                    grouped << summary.id;
+                for (const ConversationKanbanTask& summary : group.summaries) {
+                    grouped << summary->id;
                 }
                 tasks << group.id + QStringLiteral("[") + grouped.join(QLatin1Char(',')) + QStringLiteral("]");
             }

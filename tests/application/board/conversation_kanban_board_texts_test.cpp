@@ -107,9 +107,10 @@ QString describe(const std::vector<ConversationKanbanColumnRow>& rows)
 
 TEST(ConversationKanbanColumnRowsTest, SectionsDaysAndCollapsedGroupsBecomeRows)
 {
+    const auto held = [](ConversationSummary summary) { return std::make_shared<const ConversationSummary>(summary); };
     ConversationKanbanDateGroupEntryData day7{
-        "2026-03-07", "Mar 7, 2026", {task(1, "p", "DONE", "a"), task(2, "p", "DONE", "b")}};
-    ConversationKanbanDateGroupEntryData day5{"2026-03-05", "Mar 5, 2026", {task(3, "p", "DONE", "c")}};
+        "2026-03-07", "Mar 7, 2026", {held(task(1, "p", "DONE", "a")), held(task(2, "p", "DONE", "b"))}};
+    ConversationKanbanDateGroupEntryData day5{"2026-03-05", "Mar 5, 2026", {held(task(3, "p", "DONE", "c"))}};
     const ConversationKanbanColumnData done{
         "DONE", "DONE", 3, {ConversationKanbanSectionData::make("recent-activity", "Recent activity", {day7, day5})}};
     const auto order = ConversationKanbanOrderMode::recentActivity;

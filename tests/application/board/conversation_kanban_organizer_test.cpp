@@ -39,12 +39,12 @@ QString describe(const ConversationKanbanColumnData& column)
         QStringList tasks;
         for (const ConversationKanbanSectionEntryData& entry : section.entries) {
             if (const auto* card = std::get_if<ConversationKanbanConversationEntryData>(&entry)) {
-                tasks << card->summary.id;
+                tasks << card->summary->id;
             } else {
                 const auto& group = std::get<ConversationKanbanDateGroupEntryData>(entry);
                 QStringList grouped;
-                for (const ConversationSummary& summary : group.summaries) {
-                    grouped << summary.id;
+                for (const ConversationKanbanTask& summary : group.summaries) {
+                    grouped << summary->id;
                 }
                 tasks << group.label + QStringLiteral("[") + grouped.join(QLatin1Char(',')) + QStringLiteral("]");
             }
