@@ -28,23 +28,31 @@ DialogPromptPreview::~DialogPromptPreview() = default;
 
 void DialogPromptPreview::layout(qreal width)
 {
+    layout_ = layOut(projection_.text(), font_, lineHeight_, width, displayHighlights_);
+}
+
+std::shared_ptr<const QTextLayout> DialogPromptPreview::layOut(const QString& displayText, const QFont& font,
+                                                               qreal lineHeight, qreal width,
+                                                               const std::vector<TextMatchHighlight>& displayHighlights)
+{
     // Same length as the display text, so offsets hold; QTextLayout breaks only at the separator.
-    QString shown = projection_.text();
+    QString shown = displayText;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout_ = std::make_unique<QTextLayout>(shown, font_);
+    auto layout = std::make_shared<QTextLayout>(shown, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout_->setTextOption(option);
-    layout_->setFormats(HighlightedTextLayout::highlightFormats(shown, displayHighlights_));
-    const qreal fontHeight = QFontMetricsF(font_).height();
-    layout_->beginLayout();
+    layout->setTextOption(option);
+    layout->setFormats(HighlightedTextLayout::highlightFormats(shown, displayHighlights));
+    const qreal fontHeight = QFontMetricsF(font).height();
+    layout->beginLayout();
     int lines = 0;
-    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(std::max(width, 1.0));
-        line.setPosition(QPointF(0, lines * lineHeight_ + (lineHeight_ - fontHeight) / 2));
+        line.setPosition(QPointF(0, lines * lineHeight + (lineHeight - fontHeight) / 2));
         ++lines;
     }
-    layout_->endLayout();
+    layout->endLayout();
+    return layout;
 }
 
 qreal DialogPromptPreview::height() const

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -36,6 +37,15 @@ public:
     const std::vector<TextMatchHighlight>& displayHighlights() const { return displayHighlights_; }
 
     void layout(qreal width);
+    // Takes a layout layOut made of this preview's display text, display highlights, font and line
+    // height at the width it is drawn at (a card's measurement keeps one so that painting need not
+    // lay the text out again).
+    void setLayout(std::shared_ptr<const QTextLayout> layout) { layout_ = std::move(layout); }
+    // The one way a card's text is laid out, for measuring it and for drawing it: the lines at the
+    // line height, breaking at the paragraph's line breaks, with the highlights' formats.
+    static std::shared_ptr<const QTextLayout> layOut(const QString& displayText, const QFont& font, qreal lineHeight,
+                                                     qreal width,
+                                                     const std::vector<TextMatchHighlight>& displayHighlights);
     bool isLaidOut() const { return layout_ != nullptr; }
     qreal height() const;
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
@@ -56,7 +66,7 @@ private:
     QFont font_;
     qreal lineHeight_;
     std::vector<TextMatchHighlight> displayHighlights_;
-    std::unique_ptr<QTextLayout> layout_;
+    std::shared_ptr<const QTextLayout> layout_;
 };
 
 } // namespace quillory

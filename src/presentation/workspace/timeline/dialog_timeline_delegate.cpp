@@ -137,7 +137,12 @@ std::unique_ptr<DialogPromptPreview> DialogTimelineDelegate::preview(const Dialo
     auto preview = std::make_unique<DialogPromptPreview>(dialogBodyText(entry.item()), layout.effectivelyExpanded,
                                                          metrics.promptFont(), metrics.promptLineHeight(),
                                                          extents_.dialogHighlights(entry.item()));
-    preview->layout(layout.text.width());
+    // Without highlights the card draws the layout its row was measured with.
+    if (preview->displayHighlights().empty()) {
+        preview->setLayout(metrics.promptTextLayout(preview->displayText(), int(layout.text.width())));
+    } else {
+        preview->layout(layout.text.width());
+    }
     return preview;
 }
 

@@ -5,6 +5,7 @@
 #include "core/utils/time_utils.h"
 #include "presentation/appearance/app_typography.h"
 #include "presentation/workspace/sidebar/text_measurement.h"
+#include "presentation/workspace/timeline/dialog_prompt_preview.h"
 #include "presentation/workspace/timeline/wrap_measurement.h"
 
 #include <QFontMetricsF>
@@ -86,23 +87,32 @@ int DialogTimelineLayoutMetrics::notesExtentFor(const QString& notes, int width)
 
 int DialogTimelineLayoutMetrics::promptTextHeight(const QString& displayText, int textWidth) const
 {
+    return int(std::ceil(std::max(promptTextLayout(displayText, textWidth)->lineCount(), 1) * promptLineHeight()));
+}
+
+std::shared_ptr<const QTextLayout> DialogTimelineLayoutMetrics::promptTextLayout(const QString& displayText,
+                                                                                 int textWidth) const
+{
+    const auto layOut = [&] {
+        return DialogPromptPreview::layOut(displayText, promptFont_, promptLineHeight(), textWidth, {});
+    };
     if (displayText.size() > kMeasuredTextLength) {
-        return paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
+        return layOut();
     }
     for (const MeasuredText& measured : measuredTexts_) {
         if (measured.width == textWidth && measured.text == displayText) {
-            return measured.height;
+            return measured.layout;
         }
     }
-    const int height = paragraphHeight(promptFont_, promptLineHeight(), displayText, textWidth);
-    MeasuredText measured{displayText, textWidth, height};
+    MeasuredText measured{displayText, textWidth, layOut()};
+    std::shared_ptr<const QTextLayout> layout = measured.layout;
     if (measuredTexts_.size() < kMeasuredTexts) {
         measuredTexts_.push_back(std::move(measured));
     } else {
         measuredTexts_[nextMeasuredText_] = std::move(measured);
         nextMeasuredText_ = (nextMeasuredText_ + 1) % kMeasuredTexts;
     }
-    return height;
+    return layout;
 }
 
 int DialogTimelineLayoutMetrics::estimatedPromptTextHeight(const QString& bodyText, bool expanded, int textWidth) const

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QSizeF>
 #include <QString>
+#include <QTextLayout>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,6 +82,9 @@ public:
 
     // The text of a prompt card, a paragraph at the prompt's line height; a blank when empty.
     int promptTextHeight(const QString& displayText, int textWidth) const;
+    // That text without highlights laid out as its card draws it (DialogPromptPreview::layOut);
+    // the same layout for the same text and width while it is among the texts measured last.
+    std::shared_ptr<const QTextLayout> promptTextLayout(const QString& displayText, int textWidth) const;
     int estimatedPromptTextHeight(const QString& bodyText, bool expanded, int textWidth) const;
     int notesTextHeight(const QString& notes, int textWidth) const;
     int notesTitleHeight() const;
@@ -110,13 +115,13 @@ private:
     int cardExtent(const DialogListItem& item, int textHeight, bool attachmentsExpanded, int textWidth,
                    int metadataHeight) const;
 
-    // A card's text is laid out to measure its row and again to lay the card out for painting:
-    // the heights of the texts measured last are kept for that second look. Only short texts (a
-    // collapsed card's) are kept, so that no long prompt is held here once its card has changed.
+    // A card's text is laid out to measure its row and again to paint the card: the layouts of
+    // the texts measured last are kept for the card to draw. Only short texts (a collapsed card's)
+    // are kept, so that no long prompt is held here once its card has changed.
     struct MeasuredText {
         QString text;
         int width = 0;
-        int height = 0;
+        std::shared_ptr<const QTextLayout> layout;
     };
     static constexpr int kMeasuredTexts = 32;
     static constexpr qsizetype kMeasuredTextLength = 1024;

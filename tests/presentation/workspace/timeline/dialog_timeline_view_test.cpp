@@ -1,3 +1,5 @@
+#include "application/search/workspace_quick_search_service.h"
+#include "application/search/workspace_search_highlight_service.h"
 #include "application/workspace/pane/dialog_timeline_entries.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
 
@@ -73,6 +75,61 @@ struct Timeline {
     DialogTimelineModel model;
     DialogTimelineView view;
 };
+
+TEST(DialogTimelineViewTest, ACardWhoseTextWidthOrHighlightsChangeIsPaintedAnew)
+{
+    // A card draws the text layout its row was measured with: what it shows must follow every
+    // change of that text, of the width and of the search's highlights.
+    const auto records = [](const QString& secondText) {
+        std::vector<DialogListItem> items = prompts(3);
+        items[1].dialog.draftText = secondText;
+        return DialogTimelineEntries::build(QString(), TaskNotesPlacement::last, items);
+    };
+    const auto picture = [](DialogTimelineView& view) { return view.grab().toImage(); };
+    const auto fresh = [&](const QString& secondText, int width) {
+        DialogTimelineModel model;
+        DialogTimelineView view(model);
+        view.resize(width, 700);
+        model.setRecords(records(secondText));
+        return picture(view);
+    };
+
+    DialogTimelineModel model;
+    DialogTimelineView view(model);
+    view.resize(900, 700);
+    model.setRecords(records(QStringLiteral("alpha beta")));
+    const QImage before = picture(view);
+    EXPECT_EQ(before, fresh(QStringLiteral("alpha beta"), 900));
+
+    model.setRecords(records(QStringLiteral("gamma delta")));
+    const QImage edited = picture(view);
+    EXPECT_NE(edited, before);
+    EXPECT_EQ(edited, fresh(QStringLiteral("gamma delta"), 900));
+
+    view.resize(600, 700);
+    EXPECT_EQ(picture(view), fresh(QStringLiteral("gamma delta"), 600));
+    view.resize(900, 700);
+    EXPECT_EQ(picture(view), edited);
+
+    WorkspaceQuickSearchService quickSearch;
+    WorkspaceSearchHighlightService highlights(nullptr, &quickSearch);
+    std::vector<WorkspaceQuickSearchDialogScope> dialogs;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.at(row).kind == DialogTimelineEntry::Kind::dialog) {
+            dialogs.push_back({model.at(row).item().dialog.id, model.at(row).item().dialog.draftText});
+        }
+    }
+    quickSearch.updateWorkspaceScope({QStringLiteral("c1"), QString(), dialogs, QString(), false});
+    quickSearch.open();
+    quickSearch.setQueryText(QStringLiteral("delta"));
+    ASSERT_EQ(quickSearch.matches().size(), 1U);
+    view.extents().setInputs({.quickSearch = &quickSearch, .highlights = &highlights});
+    const QImage highlighted = picture(view);
+    EXPECT_NE(highlighted, edited);
+
+    view.extents().setInputs({});
+    EXPECT_EQ(picture(view), edited);
+}
 
 TEST(DialogTimelineViewTest, TheFirstFrameMeasuresTheRowsInViewAndIdleBatchesTheRest)
 {
