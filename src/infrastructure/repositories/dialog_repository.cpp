@@ -9,6 +9,9 @@
 #include "infrastructure/repositories/tag_names_json.h"
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace quillory {
 namespace {
 
@@ -82,7 +85,8 @@ QString listItemSql(const QStringList& source)
 // prompt's whole draft and search body on every run of the list's watch. LIMIT -1 keeps SQLite from
 // folding the ordered keys into the outer query, and CROSS JOIN keeps them the loop around the
 // rows, so the rows come out in their order. The task's row comes first, looked up once: inside the
-// loop it and its checks were made again for each prompt (a 2,000-prompt task's list 34 -> 59 ms).
+// loop it and its checks would be made again for each prompt (a 2,000-prompt task's list took 59
+// ms so, beside 34 ms).
 QString conversationListItemsSql()
 {
     return listItemSql({QStringLiteral("FROM conversations c"),
@@ -288,7 +292,8 @@ DraftTextMatch DialogRepository::matchDraftText(SqliteConnection& connection, co
 DraftTextMatch DialogRepository::matchDraftText(SqliteConnection& connection, const QString& dialogId,
                                                 const KnownDraftText& known)
 {
-    if (known.text && known.heldAt && SqliteChangeMark::of(connection) == known.heldAt) {
+    if (known.text && known.heldAt && known.heldAt->dialogId == dialogId &&
+        SqliteChangeMark::of(connection) == known.heldAt->mark) {
         return DraftTextMatch::holdsKnownText;
     }
     return matchDraftText(connection, dialogId, known.text);
@@ -338,7 +343,18 @@ const QString& DialogRepository::dialogListItemsForConversationSql()
 std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(SqliteConnection& connection,
                                                                              const QString& conversationId)
 {
-    return readRecords<ListItemColumns>(connection, dialogListItemsForConversationSql(), {conversationId});
+    std::vector<DialogListItem> items =
+        readRecords<ListItemColumns>(connection, dialogListItemsForConversationSql(), {conversationId});
+    // The statement reads the rows in the order of their keys, which is the order SQLite steps them
+    // in; the order is checked here, so that another plan of another SQLite could not shuffle the
+    // list. Putting it right costs only when it is wrong.
+    const auto before = [](const DialogListItem& a, const DialogListItem& b) {
+        return std::tie(a.dialog.sortOrder, a.dialog.createdAt) < std::tie(b.dialog.sortOrder, b.dialog.createdAt);
+    };
+    if (!std::is_sorted(items.begin(), items.end(), before)) {
+        std::stable_sort(items.begin(), items.end(), before);
+    }
+    return items;
 }
 
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,

@@ -58,7 +58,7 @@ TEST(KnownStoredDraftTest, WhereTheRowWasSeenHoldingTheTextGoesWithThatTextAlone
     EXPECT_FALSE(known.snapshot().heldAt);
 
     const QString written = QStringLiteral("written");
-    const SqliteChangeMark mark{.connection = 1, .totalChanges = 5, .dataVersion = 2};
+    const HeldDraftRow mark{QStringLiteral("d1"), {.connection = 1, .totalChanges = 5, .dataVersion = 2}};
     ASSERT_TRUE(known.replaceIfStill(known.serial(), written, mark));
     EXPECT_EQ(known.snapshot().heldAt, mark);
 

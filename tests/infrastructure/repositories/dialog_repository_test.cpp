@@ -322,8 +322,9 @@ TEST_F(DialogRepositoryTest, AKnownTextIsTakenAsHeldOnlyWhileNothingChangedSince
          },
          DraftTextMatch::holdsKnownText},
     };
-    const auto markOf = [](TestLibraryDatabase& db) {
-        return db.read<std::optional<SqliteChangeMark>>([](SqliteConnection& c) { return SqliteChangeMark::of(c); });
+    const auto markOf = [](TestLibraryDatabase& db, const QString& dialogId = QStringLiteral("d1")) {
+        return db.read<std::optional<HeldDraftRow>>(
+            [dialogId](SqliteConnection& c) { return HeldDraftRow::of(dialogId, c); });
     };
     const auto judge = [](TestLibraryDatabase& db, const KnownDraftText& known) {
         return db.read<DraftTextMatch>(
@@ -343,6 +344,19 @@ TEST_F(DialogRepositoryTest, AKnownTextIsTakenAsHeldOnlyWhileNothingChangedSince
         scenario.after(db);
         EXPECT_EQ(judge(db, known), scenario.expected);
     }
+
+    // The row seen holding the text was another prompt's (a write for the prompt before, landing
+    // after the next one opened): this prompt's row is read, whatever the mark says.
+    TestLibraryDatabase db;
+    db.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+    db.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
+    db.insertDialog({.id = QStringLiteral("d1"), .conversationId = QStringLiteral("c1"), .sortOrder = 1});
+    db.insertDialog({.id = QStringLiteral("d0"),
+                     .conversationId = QStringLiteral("c1"),
+                     .draftText = QStringLiteral("typed before"),
+                     .sortOrder = 2});
+    EXPECT_EQ(judge(db, {QStringLiteral("typed before"), 1, markOf(db, QStringLiteral("d0"))}),
+              DraftTextMatch::holdsOtherText);
 
     // Two libraries written alike stand at the same counts; the row of the second holds another text.
     TestLibraryDatabase first;

@@ -13,7 +13,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/app_database.h"
-#include "infrastructure/database/sqlite/sqlite_change_mark.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -245,8 +244,8 @@ EditorAutosaveWriter::updateExistingDialog(PromptTicket ticket, PersistedDialogS
             conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
         }
         // Known as the row's text only once it is: a commit that fails leaves the text known before.
-        context.afterCommit([known, knownSerial, draft, &connection = context.connection()] {
-            known->replaceIfStill(knownSerial, draft, SqliteChangeMark::of(connection));
+        context.afterCommit([known, knownSerial, draft, id = stored.id, &connection = context.connection()] {
+            known->replaceIfStill(knownSerial, draft, HeldDraftRow::of(id, connection));
         });
         return WrittenDraft{draft, reopenedAt};
     };
@@ -294,8 +293,8 @@ EditorAutosaveWriter::dropOrClearEmptiedDialog(PromptTicket ticket, PersistedDia
             if (bump) {
                 conversations.recordActivitySyncMutation(context, stored.conversationId, *bump);
             }
-            context.afterCommit([known, knownSerial, text, &connection = context.connection()] {
-                known->replaceIfStill(knownSerial, text, SqliteChangeMark::of(connection));
+            context.afterCommit([known, knownSerial, text, id = stored.id, &connection = context.connection()] {
+                known->replaceIfStill(knownSerial, text, HeldDraftRow::of(id, connection));
             });
             return EmptiedDialogOutcome::kept;
         };

@@ -26,7 +26,7 @@ void KnownStoredDraft::set(const std::optional<QString>& text)
     replaced = replace(text);
 }
 
-bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text, std::optional<SqliteChangeMark> heldAt)
+bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text, std::optional<HeldDraftRow> heldAt)
 {
     std::optional<QString> replaced;
     const QMutexLocker lock(&mutex_);
@@ -34,7 +34,7 @@ bool KnownStoredDraft::replaceIfStill(quint64 serial, const QString& text, std::
         return false;
     }
     replaced = replace(text);
-    current_.heldAt = heldAt;
+    current_.heldAt = std::move(heldAt);
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
     // was read); answers whether it did. A write on the worker records what it put into the row
     // before any judgement after it can run, with where the data stood once it committed
     // (`heldAt`), so that the judgement right after it need not read the row back.
-    bool replaceIfStill(quint64 serial, const QString& text, std::optional<SqliteChangeMark> heldAt = std::nullopt);
+    bool replaceIfStill(quint64 serial, const QString& text, std::optional<HeldDraftRow> heldAt = std::nullopt);
 
 private:
     // Answers the text it replaced, for the caller to release once the lock is let go.

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <exception>
+#include <variant>
 
 namespace quillory {
 namespace {
@@ -23,10 +25,19 @@ std::optional<SqliteChangeMark> SqliteChangeMark::of(SqliteConnection& connectio
     if (sqlite3_get_autocommit(connection.handle()) == 0) {
         return std::nullopt;
     }
-    const std::optional<SqlValue> version = connection.queryScalar(QStringLiteral("PRAGMA data_version"));
+    // Taken after commits, where a failure would leave the commit unannounced: a version that
+    // cannot be read gives no mark, and whoever asked reads what it would have kept instead.
+    std::optional<SqlValue> version;
+    try {
+        version = connection.queryScalar(QStringLiteral("PRAGMA data_version"));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!version || !std::holds_alternative<qint64>(*version)) {
+        return std::nullopt;
+    }
     return SqliteChangeMark{SqliteConnectionState::of<ConnectionNumber>(connection).value,
-                            sqlite3_total_changes64(connection.handle()),
-                            version ? std::get<qint64>(*version) : qint64{0}};
+                            sqlite3_total_changes64(connection.handle()), std::get<qint64>(*version)};
 }
 
 } // namespace quillory

@@ -19,7 +19,8 @@ struct SqliteChangeMark {
     qint64 dataVersion = 0;
 
     // None inside a transaction: a rollback takes changes back without moving either figure back,
-    // so nothing read there may be kept.
+    // so nothing read there may be kept. None too when the data version cannot be read; this never
+    // throws.
     static std::optional<SqliteChangeMark> of(SqliteConnection& connection);
 
     bool operator==(const SqliteChangeMark&) const = default;
