@@ -19,11 +19,11 @@
 #include "presentation/kanban/conversation_kanban_board.h"
 #include "presentation/notepad/notepad_mode_screen.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -99,10 +99,7 @@ struct PicturedWindow {
     QImage grab(const QString& file) const
     {
         QImage image = shown.running.window->grab().toImage();
-        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-        if (!directory.isEmpty()) {
-            EXPECT_TRUE(image.save(QDir(directory).filePath(file)));
-        }
+        EXPECT_TRUE(testing::keepReadmePicture(image, file));
         return image;
     }
 

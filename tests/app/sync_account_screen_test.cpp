@@ -25,6 +25,7 @@
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/event_loop_click.h"
+#include "support/kept_pictures.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/shown_child.h"
@@ -33,7 +34,6 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -343,9 +343,7 @@ TEST_F(SyncAccountScreenTest, TheHeroCrossFadesItsTextsWhenTheModeChanges)
     ASSERT_TRUE(QTest::qWaitFor([&] { return hero->textOpacity() >= 0.3; }, 1000));
     ASSERT_TRUE(hero->isCrossFading());
     const QImage halfway = shownTexts();
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-hero-fading.png"));
-    }
+    testing::keepPictureToLookAt(*app_->window, QStringLiteral("quillory-sync-account-hero-fading.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hero->isCrossFading(); }, 2000));
     QTest::qWait(20);
     const QImage after = shownTexts();
@@ -397,9 +395,9 @@ TEST_F(SyncAccountScreenTest, TheHeroPillsWrapOnANarrowPage)
     QTest::qWait(50);
     EXPECT_TRUE(QTest::qWaitFor(laidOut, 2000));
     EXPECT_GE(rowsOfPills(), 2);
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+    if (testing::picturesToLookAtWanted()) {
         (void)QTest::qWaitFor([&] { return !page->findChild<SyncAccountHeroCard*>()->isCrossFading(); }, 2000);
-        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-narrow.png"));
+        testing::keepPictureToLookAt(*app_->window, QStringLiteral("quillory-sync-account-narrow.png"));
     }
 }
 
@@ -460,9 +458,7 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     QTest::qWait(20);
     EXPECT_FALSE(page->heroHeaderIsRow());
     EXPECT_LT(icon->geometry().bottom(), titleAt().y());
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-        app_->window->grab().save(QStringLiteral("/tmp/quillory-sync-account-stacked.png"));
-    }
+    testing::keepPictureToLookAt(*app_->window, QStringLiteral("quillory-sync-account-stacked.png"));
 }
 
 TEST_F(SyncAccountScreenTest, RequestingAccountDeletionAsksTwiceThenSignsThisDeviceOut)
@@ -568,7 +564,6 @@ TEST_F(SyncAccountScreenTest, TheBindingReviewEndsWhenContinueLocallyClosesIt)
 TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
 {
     ASSERT_NE(workspace_, nullptr);
-    const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR", QDir::tempPath());
     for (const AppThemeId theme : {AppThemeId::vibing, AppThemeId::neon}) {
         SCOPED_TRACE(static_cast<int>(theme));
         app_->app->scope().theme().selectTheme(theme);
@@ -596,7 +591,8 @@ TEST_F(SyncAccountScreenTest, GrabsTheAccountPageInALightAndADarkTheme)
         EXPECT_NE(testing::shownBackground(app_->window.get(), chosen),
                   testing::shownBackground(app_->window.get(), other));
         const QString suffix = theme == AppThemeId::vibing ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
-        EXPECT_TRUE(app_->window->grab().save(QDir(directory).filePath(QStringLiteral("sync-account") + suffix)));
+        EXPECT_TRUE(
+            testing::keepReadmePicture(app_->window->grab().toImage(), QStringLiteral("sync-account") + suffix));
         QTest::keyClick(page, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
     }

@@ -21,10 +21,10 @@
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/workspace_dialogs.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,10 +156,10 @@ TEST(ThemeWindowContrastTest, NamedTextsReadInEveryThemeWithAndWithoutWallpaper)
             QTest::keyClick(quickFind, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(quickFind, QStringLiteral("checklist"));
             const QModelIndex tile = model.index(model.rowOfConversation("t1"));
-            if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+            if (testing::picturesToLookAtWanted()) {
                 QTest::qWait(500);
-                list->viewport()->grab(list->visualRect(tile)).save(QStringLiteral("/tmp/kb_tile.png"));
-                shown.window()->grab().save(QStringLiteral("/tmp/kb_window.png"));
+                testing::keepPictureToLookAt(*list->viewport(), QStringLiteral("kb_tile.png"), list->visualRect(tile));
+                testing::keepPictureToLookAt(*shown.window(), QStringLiteral("kb_window.png"));
             }
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -272,10 +272,7 @@ TEST(ThemeWindowContrastTest, GrabsTheWindowWithADialogOpenInADarkAndALightTheme
             QPainter painter(&image);
             painter.drawImage(at, face);
         }
-        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-        if (!directory.isEmpty()) {
-            EXPECT_TRUE(image.save(QDir(directory).filePath(QString::fromLatin1(picture.file))));
-        }
+        EXPECT_TRUE(testing::keepReadmePicture(image, QString::fromLatin1(picture.file)));
         dialog->reject();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown.asking->isReady(); }, 3000));
     }

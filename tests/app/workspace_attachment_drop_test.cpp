@@ -15,6 +15,7 @@
 #include "presentation/workspace/composer/composer_panel.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
+#include "support/kept_pictures.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -144,10 +145,9 @@ TEST(WorkspaceAttachmentDropTest, ADragLightsUpTheOpenCardThenTheComposerAndLeav
         const QPoint edge(6, plainCard.height() / 2);
         EXPECT_LT(distance(hoveredCard.pixelColor(edge), fixture.primary()),
                   distance(plainCard.pixelColor(edge), fixture.primary()));
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            fixture.shown.running.window->grab().save(QDir::temp().filePath(
-                QStringLiteral("drop-card-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark")));
-        }
+        testing::keepPictureToLookAt(
+            *fixture.shown.running.window,
+            QStringLiteral("drop-card-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark"));
 
         const QPoint composerCentre = fixture.composer()->mapToGlobal(fixture.composer()->rect().center());
         fixture.dragTo(composerCentre);
@@ -160,10 +160,9 @@ TEST(WorkspaceAttachmentDropTest, ADragLightsUpTheOpenCardThenTheComposerAndLeav
             << "the composer's outline has faded in";
         EXPECT_GT(differingPixels(plainComposer, hoveredComposer), 0);
         EXPECT_EQ(differingPixels(plainCard, fixture.grabCard()), 0) << "the card is plain again";
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            fixture.shown.running.window->grab().save(QDir::temp().filePath(
-                QStringLiteral("drop-composer-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark")));
-        }
+        testing::keepPictureToLookAt(
+            *fixture.shown.running.window,
+            QStringLiteral("drop-composer-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark"));
 
         fixture.dragLeave();
         EXPECT_EQ(fixture.pane()->hoveredDropSurface(), std::nullopt);

@@ -17,6 +17,7 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
 #include <QCryptographicHash>
@@ -221,9 +222,9 @@ TEST_F(WorkspaceBackupImportTest, WhileImportingNeitherAClickNorAKeyChangesAnyth
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(progress.geometry(), app.screen().rect());
     EXPECT_TRUE(app.screen().activeShortcutBindings().empty());
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+    if (testing::picturesToLookAtWanted()) {
         QTest::qWait(200);
-        workspace.running.window->grab().save("/tmp/kb_progress.png");
+        testing::keepPictureToLookAt(*workspace.running.window, QStringLiteral("kb_progress.png"));
     }
 
     // Keys: no shortcut runs, and the drawer does not open for a second action.

@@ -10,6 +10,7 @@
 #include "presentation/workspace/attachments/attachment_strip_model.h"
 #include "presentation/workspace/pane/workspace_pane.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
+#include "support/kept_pictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -402,8 +403,10 @@ TEST(WorkspaceCardAttachmentsTest, TheCardWithItsStripLooksRightInTheLightAndDar
         fixture.hover(0);
         const int row = fixture.timeline()->rowOfDialog("first");
         const QRect card = fixture.timeline()->entryRect(row);
-        fixture.viewport()->grab(card).save(QStringLiteral("/tmp/quillory_card_attachments_%1.png").arg(name));
-        fixture.running.window->grab().save(QStringLiteral("/tmp/quillory_card_attachments_window_%1.png").arg(name));
+        testing::keepPictureToLookAt(*fixture.viewport(), QStringLiteral("quillory_card_attachments_%1.png").arg(name),
+                                     card);
+        testing::keepPictureToLookAt(*fixture.running.window,
+                                     QStringLiteral("quillory_card_attachments_window_%1.png").arg(name));
     }
 }
 

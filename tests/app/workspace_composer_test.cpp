@@ -19,6 +19,7 @@
 #include "presentation/workspace/pane/workspace_pane_header.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
 #include <QAbstractButton>
@@ -422,7 +423,7 @@ TEST(WorkspaceComposerTest, TheAttachAndPhotosButtonsCountTheOpenPromptsAttachme
                 << host->objectName().toStdString();
         }
     }
-    open.app->grab().save(QStringLiteral("/tmp/composer_count_badges.png"));
+    testing::keepPictureToLookAt(*open.app, QStringLiteral("composer_count_badges.png"));
 
     testing::runToCompletion(open.service().promptLifecycle().startNewDialogInSelectedConversation());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !attachBadge->isVisible() && !photoBadge->isVisible(); }, 5000));
@@ -446,7 +447,7 @@ TEST(WorkspaceComposerTest, ThePlaceholderSaysWhetherTheNextPromptIsWrittenOrARe
         if (QString::fromLatin1(c.status) == QStringLiteral("DONE")) {
             open.editor->selectAll();
             QTest::keyClick(open.editor, Qt::Key_Delete);
-            open.editor->grab().save(QStringLiteral("/tmp/composer_placeholder.png"));
+            testing::keepPictureToLookAt(*open.editor, QStringLiteral("composer_placeholder.png"));
         }
     }
 }
@@ -513,7 +514,7 @@ TEST(WorkspaceComposerTest, TheSnippetLibraryFiltersItsCardsAndDeletesOneWithOne
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().rowCount() == 2; }, 5000));
     SnippetLibraryListModel& model = sheet->model();
     QListView* list = sheet->list();
-    sheet->grab().save(QStringLiteral("/tmp/composer_snippet_library.png"));
+    testing::keepPictureToLookAt(*sheet, QStringLiteral("composer_snippet_library.png"));
 
     const QModelIndex shortCard = model.index(model.rowOfSnippet("short"), 0);
     const QModelIndex longCard = model.index(model.rowOfSnippet("long"), 0);

@@ -18,6 +18,7 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,10 +107,10 @@ TEST_F(WorkspaceDrawerEntriesTest, AppDirectoriesListTheLibrarysDirectoriesAndOp
         EXPECT_TRUE(path->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+    if (testing::picturesToLookAtWanted()) {
         drawer.findChild<QScrollArea*>()->ensureWidgetVisible(find(drawer, QStringLiteral("drawerAppDirectoryCard-2")));
         QTest::qWait(100);
-        workspace.running.window->grab().save(QStringLiteral("/tmp/kb_drawer_directories.png"));
+        testing::keepPictureToLookAt(*workspace.running.window, QStringLiteral("kb_drawer_directories.png"));
     }
     click(find<QPushButton>(drawer, QStringLiteral("drawerAppDirectoryCard-0OpenButton")));
     ASSERT_EQ(launched.size(), 1u);
@@ -196,9 +197,7 @@ TEST_F(WorkspaceDrawerEntriesTest, LegalEntriesCloseTheDrawerAndOpenTheLegalPage
         EXPECT_EQ(page->currentTab(), entry.tab);
         const auto* tabs = page->findChild<QTabBar*>(QStringLiteral("legalDocumentsTabBar"));
         EXPECT_EQ(tabs->tabText(tabs->currentIndex()), entry.tabLabel);
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            page->grab().save(QStringLiteral("/tmp/kb_legal_%1.png").arg(static_cast<int>(entry.tab)));
-        }
+        testing::keepPictureToLookAt(*page, QStringLiteral("kb_legal_%1.png").arg(static_cast<int>(entry.tab)));
         // The workspace under the page takes no shortcut.
         workspace.press(Qt::Key_U, Qt::ControlModifier);
         EXPECT_FALSE(drawer.isOpen());

@@ -12,6 +12,7 @@
 #include "presentation/workspace/guide/shortcut_guide_platform.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -120,9 +121,9 @@ TEST_F(WorkspaceNavigationDrawerTest, OpensFromTheKeyboardWithItsSectionsAndTile
                             "drawerSectionSeparator-uiSettings"}) {
         EXPECT_NE(drawer.findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
     }
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+    if (testing::picturesToLookAtWanted()) {
         QTest::qWait(300);
-        workspace.running.window->grab().save("/tmp/kb_drawer.png");
+        testing::keepPictureToLookAt(*workspace.running.window, QStringLiteral("kb_drawer.png"));
     }
 
     workspace.press(Qt::Key_Escape);

@@ -19,10 +19,10 @@
 #include "presentation/workspace/timeline/dialog_prompt_preview.h"
 #include "presentation/workspace/timeline/dialog_reorder_menu.h"
 #include "presentation/workspace/timeline/dialog_timeline_view.h"
+#include "support/kept_pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -165,10 +165,9 @@ TEST(WorkspacePaneTest, TheNoSelectionStateListsTheGuideAndNotepadModeWithTheirC
         QWidget* hint = row("workspaceEmptyStateNotepadShortcutHint");
         ASSERT_NE(hint, nullptr);
         pictures.push_back(hint->grab().toImage());
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            fixture.running.window->grab().save(QDir::temp().filePath(
-                QStringLiteral("empty-pane-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark")));
-        }
+        testing::keepPictureToLookAt(
+            *fixture.running.window,
+            QStringLiteral("empty-pane-%1.png").arg(theme == AppThemeId::vibing ? "light" : "dark"));
     }
     ASSERT_EQ(pictures[0].size(), pictures[1].size());
     EXPECT_NE(pictures[0], pictures[1]);
@@ -551,10 +550,7 @@ TEST(WorkspacePaneTest, GrabsAPaneWithNotesAndPrompts)
     QTest::qWait(300);
     const QImage image = fixture.running.window->grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));
-    const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-    if (!directory.isEmpty()) {
-        EXPECT_TRUE(image.save(QDir(directory).filePath(QStringLiteral("workspace-pane.png"))));
-    }
+    EXPECT_TRUE(testing::keepReadmePicture(image, QStringLiteral("workspace-pane.png")));
 }
 
 // A new prompt joins the end of the timeline once it is stored; the timeline scrolls so that its

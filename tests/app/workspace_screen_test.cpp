@@ -13,9 +13,9 @@
 #include "presentation/workspace/layout/workspace_main_layout.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -301,10 +301,7 @@ TEST(WorkspaceScreenTest, GrabsTheWindowAt1280By800)
     QTest::qWait(800);
     const QImage image = running.window->grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));
-    const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-    if (!directory.isEmpty()) {
-        EXPECT_TRUE(image.save(QDir(directory).filePath(QStringLiteral("workspace.png"))));
-    }
+    EXPECT_TRUE(testing::keepReadmePicture(image, QStringLiteral("workspace.png")));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "presentation/workspace/sidebar/sidebar_search_results_section.h"
 #include "presentation/workspace/sidebar/sidebar_task_list_view.h"
 #include "presentation/workspace/sidebar/workspace_sidebar.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
 #include <QApplication>
@@ -231,7 +232,7 @@ TEST(WorkspaceSearchResultsTest, TypingAQueryShowsTheOrganisedHitsThenTheSnippet
     ASSERT_TRUE(shown.section->list()->isVisible());
     EXPECT_EQ(shown.rows(),
               (QStringList{"Tasks 2 found", "Release train", "Old rollout", "Snippets 1 found", "Deploy script"}));
-    shown.sidebar->grab().save(QStringLiteral("/tmp/quillory_sidebar_results.png"));
+    testing::keepPictureToLookAt(*shown.sidebar, QStringLiteral("quillory_sidebar_results.png"));
 
     shown.field()->selectAll();
     shown.type("zebra");
@@ -395,7 +396,7 @@ TEST(WorkspaceSearchResultsTest, PreviewMatchesArePaintedBehindTheTextInTheSearc
     ASSERT_GE(row, 0);
     QTest::qWait(50);
     const QImage image = shown.list()->viewport()->grab().toImage();
-    image.save(QStringLiteral("/tmp/quillory_search_results.png"));
+    testing::keepPictureToLookAt(image, QStringLiteral("quillory_search_results.png"));
     // The mark's colour, 0xC9FFF0A8, laid over the tile's own surface.
     const QRect tile = shown.list()->entryRect(row);
     const QColor surface = image.pixelColor(tile.right() - 20, tile.bottom() - 6);

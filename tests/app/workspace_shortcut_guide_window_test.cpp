@@ -6,6 +6,7 @@
 #include "presentation/workspace/guide/workspace_shortcuts_overlay.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 #include "support/manual_clock.h"
 
 #include <QDialog>
@@ -73,9 +74,9 @@ TEST(WorkspaceShortcutGuideWindowTest, ADoubleTapOfControlShowsTheMainViewGuideW
     EXPECT_TRUE(workspace.app->controller().isDesktopLeftPaneCollapsed());
     EXPECT_TRUE(overlay->isVisible());
 
-    if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
+    if (testing::picturesToLookAtWanted()) {
         QTest::qWait(150);
-        workspace.running.window->grab().save("/tmp/kb_guide.png");
+        testing::keepPictureToLookAt(*workspace.running.window, QStringLiteral("kb_guide.png"));
     }
     controlUp(workspace.window());
     EXPECT_FALSE(overlay->isVisible());

@@ -21,10 +21,10 @@
 #include "presentation/workspace/drawer/workspace_navigation_drawer.h"
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
+#include "support/kept_pictures.h"
 
 #include <QAccessible>
 #include <QDateTime>
-#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
@@ -283,12 +283,9 @@ TEST_F(WorkspaceSyncAlertsTest, GrabsTheAlertsPageInALightAndADarkTheme)
         EXPECT_EQ(AppAppearance::themeOf(page).isDark(), theme == AppThemeId::neon);
         QTest::qWait(200);
         pictures.push_back(workspace.running.window->grab().toImage());
-        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-        if (!directory.isEmpty()) {
-            const QString file = theme == AppThemeId::neon ? QStringLiteral("sync-alerts-dark.png")
-                                                           : QStringLiteral("sync-alerts-light.png");
-            EXPECT_TRUE(pictures.back().save(QDir(directory).filePath(file)));
-        }
+        EXPECT_TRUE(testing::keepReadmePicture(pictures.back(), theme == AppThemeId::neon
+                                                                    ? QStringLiteral("sync-alerts-dark.png")
+                                                                    : QStringLiteral("sync-alerts-light.png")));
         QPointer<SyncConflictsScreen> shown(page);
         workspace.press(Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));

@@ -46,6 +46,7 @@
 #include "presentation/workspace/workspace_overlay_host.h"
 #include "presentation/workspace/workspace_screen.h"
 #include "support/event_loop_click.h"
+#include "support/kept_pictures.h"
 #include "support/loopback_sync_server.h"
 #include "support/run_to_completion.h"
 #include "support/sync_account_page_user.h"
@@ -117,11 +118,8 @@ void grabInBothThemes(const RunningApp& app, QWidget* target, const QString& nam
         themes.selectTheme(theme);
         EXPECT_TRUE(testing::waitForThemeArrival(target));
         images.push_back(target->grab().toImage());
-        const QString directory = qEnvironmentVariable("QUILLORY_SCREENSHOT_DIR");
-        if (!directory.isEmpty()) {
-            EXPECT_TRUE(images.back().save(
-                QDir(directory).filePath(name + (theme == AppThemeId::vibing ? "-light.png" : "-dark.png"))));
-        }
+        EXPECT_TRUE(testing::keepReadmePicture(images.back(),
+                                               name + (theme == AppThemeId::vibing ? "-light.png" : "-dark.png")));
     }
     EXPECT_NE(images[0], images[1]) << name.toStdString();
     themes.selectTheme(initial);

@@ -6,6 +6,7 @@
 #include "presentation/workspace/attachments/attachment_strip_model.h"
 #include "presentation/workspace/attachments/widget_attachment_preview_launcher.h"
 #include "support/fake_attachment_openers.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ TEST_F(AttachmentPreviewTest, APdfOpensAPageTitledWithItsNameThatEscapeCloses)
     ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(pdf->document()->pageCount(), 1);
     EXPECT_FALSE(opening.isReady()) << "the open waits for the page to close";
-    page->grab().save(QStringLiteral("/tmp/quillory_pdf_preview.png"));
+    testing::keepPictureToLookAt(*page, QStringLiteral("quillory_pdf_preview.png"));
 
     QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : page, Qt::Key_Escape);
 

@@ -5,6 +5,7 @@
 #include "presentation/workspace/attachments/attachment_strip_model.h"
 #include "presentation/workspace/attachments/attachment_strip_view.h"
 #include "presentation/workspace/attachments/attachment_thumbnail_cache.h"
+#include "support/kept_pictures.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -146,7 +147,7 @@ TEST_F(AttachmentStripViewTest, PressingATileOrOneOfItsButtonsAsksForThatAction)
     QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(4));
     QTest::mouseMove(&view_, centreOf(1));
     ASSERT_EQ(view_.hoveredTile(), 1);
-    view_.grab().save(QStringLiteral("/tmp/quillory_attachment_strip_hovered.png"));
+    testing::keepPictureToLookAt(view_, QStringLiteral("quillory_attachment_strip_hovered.png"));
     const QRect tile = view_.tileRect(1);
     QTest::mouseClick(&view_, Qt::LeftButton, {}, AttachmentStripLayout::removeButtonRect(tile).center());
     QTest::mouseMove(&view_, centreOf(1));
@@ -179,7 +180,7 @@ TEST_F(AttachmentStripViewTest, GrowsWhenExpandedAndWrapsWhenNarrow)
     model_.setShowAll(true);
     EXPECT_EQ(view_.heightForWidth(400), collapsed);
     EXPECT_GT(view_.heightForWidth(130), collapsed);
-    view_.grab().save(QStringLiteral("/tmp/quillory_attachment_strip.png"));
+    testing::keepPictureToLookAt(view_, QStringLiteral("quillory_attachment_strip.png"));
 }
 
 } // namespace

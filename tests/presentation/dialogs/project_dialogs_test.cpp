@@ -1,6 +1,7 @@
 #include "presentation/dialogs/project_deletion_selection_dialog.h"
 #include "presentation/dialogs/project_radio_list.h"
 #include "presentation/dialogs/project_rename_dialog.h"
+#include "support/kept_pictures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -129,9 +130,7 @@ TEST_F(ProjectDialogsTest, RenameListFitsItsRowsWithoutAGap)
         // The name field follows the list at the column's spacing.
         const int listBottom = list->mapTo(dialog, QPoint(0, list->height())).y();
         EXPECT_EQ(dialog->nameField()->mapTo(dialog, QPoint(0, 0)).y() - listBottom, 12);
-        if (qEnvironmentVariableIsSet("QUILLORY_GRAB")) {
-            dialog->grab().save(QStringLiteral("/tmp/kb_rename_project_%1.png").arg(count));
-        }
+        testing::keepPictureToLookAt(*dialog, QStringLiteral("kb_rename_project_%1.png").arg(count));
         dialog->reject();
         QApplication::processEvents();
     }
