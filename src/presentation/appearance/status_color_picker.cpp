@@ -93,7 +93,19 @@ protected:
             return;
         }
         picker_->pick(*moved);
-        emit picker_->changeEnded();
+        // A held key repeats many times a second: like a drag, it stores its colour once, when let go.
+        if (event->isAutoRepeat()) {
+            heldKeyUnstored_ = true;
+        } else {
+            emit picker_->changeEnded();
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (!event->isAutoRepeat()) {
+            storeHeldKeysColor();
+        }
+        QWidget::keyReleaseEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -102,6 +114,7 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override
     {
+        storeHeldKeysColor();
         update();
         QWidget::focusOutEvent(event);
     }
@@ -142,9 +155,17 @@ protected:
 
 private:
     void choose(QPointF position) { picker_->pick(colorAt(position)); }
+    void storeHeldKeysColor()
+    {
+        if (heldKeyUnstored_) {
+            heldKeyUnstored_ = false;
+            emit picker_->changeEnded();
+        }
+    }
 
     StatusColorPicker* picker_;
     bool dragging_ = false;
+    bool heldKeyUnstored_ = false;
 };
 
 } // namespace

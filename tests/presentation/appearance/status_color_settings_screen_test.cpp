@@ -10,8 +10,10 @@
 #include "support/temporary_storage_root.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -174,6 +176,43 @@ TEST_F(StatusColorSettingsScreenTest, ArrowKeysMoveEitherHandleAStepStoreAtOnceA
     QTest::keyClick(hue, Qt::Key_Right);
     EXPECT_EQ(screen.picker().color().hsvHue(), 0);
     EXPECT_EQ(controller.palette().accentHexOf("DONE"), 0xFFFF0000u);
+}
+
+// A held arrow key repeats many times a second; its colour is stored once, when the key is let go
+// (or the part loses focus while it is held), as a drag's is.
+TEST_F(StatusColorSettingsScreenTest, AHeldArrowKeyStoresItsColourOnceWhenLetGo)
+{
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QWidget* spectrum = part("status-color-spectrum");
+    spectrum->setFocus(Qt::TabFocusReason);
+    const auto send = [&](QEvent::Type type, bool repeated) {
+        QKeyEvent event(type, Qt::Key_Left, Qt::NoModifier, QString(), repeated);
+        QApplication::sendEvent(spectrum, &event);
+    };
+    const auto holdLeft = [&](int repeats) {
+        send(QEvent::KeyPress, false);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+    };
+    const auto storedDone = [&] {
+        return nlohmann::ordered_json::parse(storedText().toStdString()).value("DONE", quint32{0});
+    };
+
+    const int saturation = qRound(screen.picker().color().hsvSaturationF() * 100);
+    holdLeft(5);
+    EXPECT_EQ(qRound(screen.picker().color().hsvSaturationF() * 100), saturation - 6);
+    const quint32 firstStep = storedDone();
+    EXPECT_NE(firstStep, 0u) << "the first press is stored at once";
+    EXPECT_NE(firstStep, screen.picker().color().rgba()) << "the repeats are not stored while the key is held";
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(storedDone(), screen.picker().color().rgba());
+
+    holdLeft(3);
+    part("status-color-hue-slider")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(storedDone(), screen.picker().color().rgba()) << "leaving the part with the key held stores too";
 }
 
 TEST_F(StatusColorSettingsScreenTest, EscapeAsksToClose)
