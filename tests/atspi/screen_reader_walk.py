@@ -17,7 +17,9 @@ Finds the application of process PID on the accessibility bus and takes one walk
   menu of its options and chooses one there, and leaves notepad mode by the bottom bar;
 - board: opens the kanban board, reads its toolbar and cards, opens and leaves the status and
   project menus (whose entries are named menu items), lays the columns out by priority and opens
-  a task by pressing its card.
+  a task by pressing its card;
+- colors: opens the status colours page from the drawer, chooses the status Open by its chip, reads
+  the colour's parts and sets the hue as a slider's value, and leaves by Back.
 Every showing control must have a role and a name, and every one a user can act on an action.
 Prints what it read, one line per step, and exits with 1 at the first step that fails.
 
@@ -545,6 +547,32 @@ def walk_board(app, pid):
     print("opened " + name, flush=True)
 
 
+def walk_status_colors(app, pid):
+    """The status colours page from the drawer: a chip chosen, the hue read and set as a slider's value."""
+    wait_for(lambda: find_list(app, "Tasks"), "task list")
+    press(control(app, BUTTONS, "Open navigation"))
+    press(control(app, BUTTONS, "Change status colors"))
+    hue = control(app, (Atspi.Role.SLIDER,), "Hue")
+    spectrum = control(app, (Atspi.Role.SLIDER,), "Saturation and brightness")
+    check_screen(app, "status colors")
+
+    chip = control(app, BUTTONS, "Open")
+    press(chip)
+    wait_for(lambda: is_checked(chip) or None, "the status Open chosen")
+    print("status " + chip.get_name() + ": " + node_description(chip), flush=True)
+    print("spectrum " + node_description(spectrum), flush=True)
+    before = node_description(hue)
+    print("hue " + before, flush=True)
+    if not Atspi.Value.set_current_value(hue, 200.0):
+        fail("the hue cannot be set")
+    wait_for(lambda: True if node_description(hue) != before else None, "the hue read anew")
+    print("hue set %d: %s" % (round(Atspi.Value.get_current_value(hue)), node_description(hue)), flush=True)
+    print("status " + chip.get_name() + ": " + node_description(chip), flush=True)
+
+    press(control(app, BUTTONS, "Back"))
+    wait_for(lambda: named(app, (Atspi.Role.SLIDER,), "Hue") is None or None, "the page closed")
+
+
 WALKS = {
     "workspace": walk_workspace,
     "drawer": walk_drawer,
@@ -553,6 +581,7 @@ WALKS = {
     "notepad": walk_notepad,
     "account": walk_account_page,
     "board": walk_board,
+    "colors": walk_status_colors,
 }
 
 

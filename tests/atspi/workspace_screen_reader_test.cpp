@@ -219,5 +219,26 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderWorksTheBoardsToolbarMenusAndCards)
     }
 }
 
+// The status colours page, opened from the drawer: its chips read with their pills and chosen by a
+// press, the spectrum's values read from its description, and the hue set as a slider's value
+// (whole degrees, or the nearest the stored colour keeps).
+TEST(WorkspaceScreenReaderTest, AScreenReaderChoosesAStatusAndSetsItsHue)
+{
+    if (!canWalk()) {
+        GTEST_SKIP() << "needs a display and a session bus (run through with_accessibility_bus.sh)";
+    }
+    ShownWorkspace workspace(1280);
+    ASSERT_NE(workspace.app, nullptr);
+    testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
+
+    const QString output = walkWith(QStringLiteral("colors"));
+    for (const char* read : {"\nstatus colors named and actionable", "\nstatus Open: Default\n",
+                             "\nspectrum Saturation \\d+ %, brightness \\d+ %\n", "\nhue \\d+ degrees\n",
+                             "\nhue set (199|200|201): (199|200|201) degrees\n", "\nstatus Open: Custom\n"}) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
+                                                                                  << output.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "presentation/appearance/app_appearance.h"
 #include "presentation/appearance/app_surface_painter.h"
 #include "presentation/shared/accessibility/accessible_traits.h"
+#include "presentation/shared/accessibility/accessible_value.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -231,7 +232,8 @@ protected:
     }
 };
 
-class StatusHueSlider final : public PickerPart {
+// A screen reader reads and sets the hue in degrees, as it does a slider's value.
+class StatusHueSlider final : public PickerPart, public AccessibleValue {
 public:
     explicit StatusHueSlider(StatusColorPicker* picker)
         : PickerPart(picker)
@@ -241,9 +243,17 @@ public:
         setFixedHeight(StatusColorPicker::hueSliderHeight);
     }
 
-    QString valueText() const override
+    QString valueText() const override { return QStringLiteral("%1 degrees").arg(accessibleValue()); }
+
+    int accessibleValue() const override { return std::max(0, picker()->color().hsvHue()); }
+    int accessibleMinimum() const override { return 0; }
+    int accessibleMaximum() const override { return 359; }
+    void setAccessibleValue(int hue) override
     {
-        return QStringLiteral("%1 degrees").arg(std::max(0, picker()->color().hsvHue()));
+        const QColor current = picker()->color();
+        picker()->pick(QColor::fromHsvF(static_cast<float>(hue) / 360, current.hsvSaturationF(), current.valueF(),
+                                        current.alphaF()));
+        emit picker()->changeEnded();
     }
 
 protected:

@@ -10,6 +10,8 @@
 #include "support/temporary_storage_root.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QHash>
 #include <QImage>
@@ -213,6 +215,34 @@ TEST_F(StatusColorSettingsScreenTest, AHeldArrowKeyStoresItsColourOnceWhenLetGo)
     holdLeft(3);
     part("status-color-hue-slider")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(storedDone(), screen.picker().color().rgba()) << "leaving the part with the key held stores too";
+}
+
+// Through its accessible value a screen reader reads the hue and sets it, stored as a tap is; a
+// value out of range is held to the slider's ends.
+TEST_F(StatusColorSettingsScreenTest, AScreenReaderReadsAndSetsTheHueAsASlidersValue)
+{
+    // A full colour, whose stored RGB keeps every hue in whole degrees.
+    controller.previewStatusColor("DONE", 0xFFFF0000);
+    QAccessibleInterface* hue = QAccessible::queryAccessibleInterface(part("status-color-hue-slider"));
+    ASSERT_NE(hue, nullptr);
+    EXPECT_EQ(hue->role(), QAccessible::Slider);
+    QAccessibleValueInterface* value = hue->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 359);
+    EXPECT_EQ(value->currentValue().toInt(), screen.picker().color().hsvHue());
+
+    const QString storedBefore = storedText();
+    value->setCurrentValue(200);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 200);
+    EXPECT_EQ(value->currentValue().toInt(), 200);
+    EXPECT_EQ(hue->text(QAccessible::Description), "200 degrees");
+    EXPECT_NE(storedText(), storedBefore);
+    value->setCurrentValue(500);
+    EXPECT_EQ(screen.picker().color().hsvHue(), 359);
+
+    // The spectrum's two values are read from its description; it offers no single value.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part("status-color-spectrum"))->valueInterface(), nullptr);
 }
 
 TEST_F(StatusColorSettingsScreenTest, EscapeAsksToClose)

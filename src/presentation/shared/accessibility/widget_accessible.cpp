@@ -1,9 +1,12 @@
 #include "presentation/shared/accessibility/widget_accessible.h"
 
 #include "presentation/shared/accessibility/accessible_traits.h"
+#include "presentation/shared/accessibility/accessible_value.h"
 
 #include <QLabel>
 #include <QMetaMethod>
+
+#include <algorithm>
 
 namespace quillory {
 
@@ -36,6 +39,50 @@ QString WidgetAccessible::text(QAccessible::Text type) const
         }
     }
     return shown.join(QStringLiteral(", "));
+}
+
+AccessibleValue* WidgetAccessible::value() const
+{
+    return dynamic_cast<AccessibleValue*>(widget());
+}
+
+void* WidgetAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ValueInterface && value() != nullptr) {
+        return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return PressableWidgetAccessible::interface_cast(type);
+}
+
+QVariant WidgetAccessible::currentValue() const
+{
+    return value()->accessibleValue();
+}
+
+void WidgetAccessible::setCurrentValue(const QVariant& newValue)
+{
+    bool isNumber = false;
+    const double asked = newValue.toDouble(&isNumber);
+    if (!isNumber || !widget()->isEnabled()) {
+        return;
+    }
+    AccessibleValue& shown = *value();
+    shown.setAccessibleValue(std::clamp(qRound(asked), shown.accessibleMinimum(), shown.accessibleMaximum()));
+}
+
+QVariant WidgetAccessible::maximumValue() const
+{
+    return value()->accessibleMaximum();
+}
+
+QVariant WidgetAccessible::minimumValue() const
+{
+    return value()->accessibleMinimum();
+}
+
+QVariant WidgetAccessible::minimumStepSize() const
+{
+    return 1;
 }
 
 void WidgetAccessible::markCovered(const QWidget& widget, QAccessible::State& state)

@@ -2,16 +2,28 @@
 
 #include "presentation/shared/accessibility/pressable_widget_accessible.h"
 
+#include <QAccessibleValueInterface>
+
 namespace quillory {
+
+class AccessibleValue;
 
 // The program's plain widgets as a screen reader sees them. A widget with a role of its own (see
 // AccessibleTraits) reads as that role, named by its accessible name or else by the labels it
 // shows, checked when it shows a check, and pressed to do what a click does. Any widget leaves out
 // of its children its decorations and those lying under a shown cover, and says it is not showing when it lies under
-// one itself, so an overlay is all a screen reader finds while it is up.
-class WidgetAccessible final : public PressableWidgetAccessible {
+// one itself, so an overlay is all a screen reader finds while it is up. A widget that is an
+// AccessibleValue offers its value to be read and set.
+class WidgetAccessible final : public PressableWidgetAccessible, public QAccessibleValueInterface {
 public:
     explicit WidgetAccessible(QWidget* widget);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant& value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text type) const override;
@@ -33,6 +45,7 @@ protected:
 
 private:
     bool hasOwnRole() const;
+    AccessibleValue* value() const;
 };
 
 } // namespace quillory
