@@ -59,8 +59,8 @@ QString conversationDialogsSql()
 
 // Tag names travel as a JSON array: a separator inside a name could never split it. `source`
 // names the prompts' rows d and their tasks c, and ends in the WHERE clause the visibility filter
-// adds to.
-QString listItemSql(const QStringList& source)
+// adds to; `order`, when given, follows it.
+QString listItemSql(const QStringList& source, const QString& order = QString())
 {
     QStringList lines = {
         QStringLiteral("SELECT d.*,"),
@@ -76,24 +76,25 @@ QString listItemSql(const QStringList& source)
             "COALESCE((SELECT COUNT(*) FROM attachments a WHERE a.dialog_id = d.id), 0) AS attachment_count"),
     };
     lines << source;
-    VisibleDialogFilter::appendTo(lines);
+    // The task's own checks read its row: they are made once, not again for each prompt.
+    VisibleDialogFilter::appendTo(lines, QStringLiteral("c.id"));
+    if (!order.isEmpty()) {
+        lines << order;
+    }
     return joinSqlLines(lines);
 }
 
-// A task's prompts in list order. The order is found from the rows' keys alone and the rows are
-// read in it: sorting the rows themselves copied every text through SQLite's sorter, a long
-// prompt's whole draft and search body on every run of the list's watch. LIMIT -1 keeps SQLite from
-// folding the ordered keys into the outer query, and CROSS JOIN keeps them the loop around the
-// rows, so the rows come out in their order. The task's row comes first, looked up once: inside the
-// loop it and its checks would be made again for each prompt (a 2,000-prompt task's list took 59
-// ms so, beside 34 ms).
+// A task's prompts in list order, the task's row looked up once before them. The rows are stepped
+// in the order of the task's (conversation_id, sort_order) index and so never pass through SQLite's
+// sorter: ordering by creation time as well made SQLite sort the rows themselves, copying a long
+// prompt's whole draft and search body on every run of the list's watch, and ordering their keys in
+// a subquery read each row twice (its creation time lies past its texts). Prompts sharing a
+// position are put in creation order after the read.
 QString conversationListItemsSql()
 {
-    return listItemSql({QStringLiteral("FROM conversations c"),
-                        QStringLiteral("CROSS JOIN (SELECT rowid AS list_rowid FROM dialogs WHERE conversation_id = ?1 "
-                                       "ORDER BY sort_order ASC, created_at ASC LIMIT -1) AS ordered"),
-                        QStringLiteral("CROSS JOIN dialogs d"),
-                        QStringLiteral("WHERE c.id = ?1 AND d.rowid = ordered.list_rowid")});
+    return listItemSql({QStringLiteral("FROM conversations c"), QStringLiteral("CROSS JOIN dialogs d"),
+                        QStringLiteral("WHERE c.id = ?1 AND d.conversation_id = c.id")},
+                       QStringLiteral("ORDER BY d.sort_order ASC"));
 }
 
 QString quickSearchSql()
@@ -345,9 +346,9 @@ std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(Sql
 {
     std::vector<DialogListItem> items =
         readRecords<ListItemColumns>(connection, dialogListItemsForConversationSql(), {conversationId});
-    // The statement reads the rows in the order of their keys, which is the order SQLite steps them
-    // in; the order is checked here, so that another plan of another SQLite could not shuffle the
-    // list. Putting it right costs only when it is wrong.
+    // The statement orders by position alone; prompts sharing one come in the order of their rows,
+    // and another plan of another SQLite might step them in another order still. Both are put right
+    // here, which costs only when the order is wrong.
     const auto before = [](const DialogListItem& a, const DialogListItem& b) {
         return std::tie(a.dialog.sortOrder, a.dialog.createdAt) < std::tie(b.dialog.sortOrder, b.dialog.createdAt);
     };

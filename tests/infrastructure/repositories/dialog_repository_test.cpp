@@ -291,6 +291,28 @@ TEST_F(DialogRepositoryTest, ListsComeInPositionThenCreationOrderWhateverOrderTh
               expected);
 }
 
+// The list's watch runs after every autosave among its prompts: its rows come in the order of the
+// task's index, so SQLite never sorts them (which copies each row whole, a long prompt's draft and
+// search body included). Only the statement's own plan is looked at; its sub-selects sort a
+// prompt's few tag names.
+TEST_F(DialogRepositoryTest, ATasksPromptListIsSteppedWithoutSortingItsRows)
+{
+    const QStringList outerPlan = read<QStringList>([](SqliteConnection& c) {
+        QStringList steps;
+        c.forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + DialogRepository::dialogListItemsForConversationSql(),
+                     {QStringLiteral("c1")}, [&steps](const SqliteStatement& row) {
+                         if (row.read<qint64>(1).value_or(-1) == 0) {
+                             steps << row.read<QString>(3).value_or(QString());
+                         }
+                     });
+        return steps;
+    });
+    ASSERT_FALSE(outerPlan.isEmpty());
+    for (const QString& step : outerPlan) {
+        EXPECT_FALSE(step.contains(QStringLiteral("TEMP B-TREE"))) << step.toStdString();
+    }
+}
+
 // A text known together with where the data stood when the row was seen holding it is taken as
 // held only while no row has changed since, on the same connection: whatever came after the mark
 // (a write of the row, its removal, a write of another prompt) is judged by reading the row, and a
