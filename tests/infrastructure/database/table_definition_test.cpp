@@ -251,8 +251,11 @@ TEST_F(ContentTablesTest, DatabaseConstraintsComeBackUnchanged)
     EXPECT_THROW(versions.insert(again), SqliteError);
     EXPECT_THROW(conversations.deleteByKey({QStringLiteral("c1")}), SqliteError);
 
+    EXPECT_TRUE(dialogs.containsKey({QStringLiteral("d1")}));
     EXPECT_EQ(dialogs.deleteByKey({QStringLiteral("d1")}), 1);
+    EXPECT_FALSE(dialogs.containsKey({QStringLiteral("d1")}));
     EXPECT_TRUE(versions.select().empty());
+    EXPECT_TRUE(conversations.containsKey({QStringLiteral("c1")}));
 }
 
 TEST_F(ContentTablesTest, UpsertInsertsThenUpdatesWithTheSameOrOtherValues)

@@ -1,13 +1,15 @@
 #include "application/services/sync/sync_pull_delete_barrier_decisions.h"
 
+#include "domain/records/conversations_table.h"
+#include "domain/records/dialogs_table.h"
+#include "domain/records/projects_table.h"
+#include "domain/records/snippets_table.h"
 #include "infrastructure/database/app_schema.h"
+#include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/network/sync/sync_snapshot_fields.h"
 #include "infrastructure/network/sync/sync_wire_reader.h"
 #include "infrastructure/repositories/conversation_repository.h"
-#include "infrastructure/repositories/dialog_repository.h"
-#include "infrastructure/repositories/project_repository.h"
-#include "infrastructure/repositories/snippet_repository.h"
 
 namespace quillory {
 namespace {
@@ -119,15 +121,16 @@ SyncPullDeleteBarrierDecisions::legacySameDeviceDialogSnapshot(SqliteConnection&
 bool SyncPullDeleteBarrierDecisions::existsLocally(SqliteConnection& connection, SyncEntityType entityType,
                                                    const QString& entityId)
 {
+    // Asked for about every pulled change: the row is looked up by key, not read.
     switch (entityType) {
     case SyncEntityType::project:
-        return ProjectRepository::getById(connection, entityId).has_value();
+        return TableOperations<ProjectsTable>(connection).containsKey({entityId});
     case SyncEntityType::conversation:
-        return ConversationRepository::getById(connection, entityId).has_value();
+        return TableOperations<ConversationsTable>(connection).containsKey({entityId});
     case SyncEntityType::dialog:
-        return DialogRepository::getById(connection, entityId).has_value();
+        return TableOperations<DialogsTable>(connection).containsKey({entityId});
     case SyncEntityType::snippet:
-        return SnippetRepository::getById(connection, entityId).has_value();
+        return TableOperations<SnippetsTable>(connection).containsKey({entityId});
     default:
         return false;
     }

@@ -87,6 +87,9 @@ public:
 
     int deleteByKey(const std::vector<SqlValue>& key) { return statements_.remove(keyCondition(), key); }
 
+    // `key` holds the primary-key values in key order.
+    bool containsKey(const std::vector<SqlValue>& key) { return statements_.exists(keyCondition(), key); }
+
 private:
     // Built once per table: reads and writes by key run it for every row they touch.
     static const QString& keyCondition()

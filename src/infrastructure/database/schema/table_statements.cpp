@@ -23,6 +23,18 @@ void appendWhere(QString& sql, const QString& where)
     }
 }
 
+// `head` over the table and the rows `where` names, in one buffer with room for `tail` more: a
+// read by key builds this text for every row it looks up.
+QString statementOver(QLatin1String head, const QString& table, const QString& where, qsizetype tail = 0)
+{
+    QString sql;
+    sql.reserve(head.size() + table.size() + where.size() + 12 + tail);
+    sql += head;
+    appendQuoted(sql, table);
+    appendWhere(sql, where);
+    return sql;
+}
+
 } // namespace
 
 bool TableStatements::sameColumns(const ColumnMap& values, const std::vector<int>& columns)
@@ -196,12 +208,7 @@ const QString& TableStatements::updateSql(const ColumnMap& values, const QString
 void TableStatements::select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
                              std::optional<qint64> limit, const RowVisitor& visit)
 {
-    // One buffer: a read by key builds this text for every row it looks up.
-    QString sql;
-    sql.reserve(40 + spec_.sqlName().size() + where.size() + orderBy.size());
-    sql += QLatin1String("SELECT * FROM ");
-    appendQuoted(sql, spec_.sqlName());
-    appendWhere(sql, where);
+    QString sql = statementOver(QLatin1String("SELECT * FROM "), spec_.sqlName(), where, 20 + orderBy.size());
     if (!orderBy.isEmpty()) {
         sql += QLatin1String(" ORDER BY ");
         sql += orderBy;
@@ -218,14 +225,16 @@ void TableStatements::select(const QString& where, const std::vector<SqlValue>& 
     connection_.forEachRow(sql, bound, visit);
 }
 
+bool TableStatements::exists(const QString& where, const std::vector<SqlValue>& parameters)
+{
+    QString sql = statementOver(QLatin1String("SELECT 1 FROM "), spec_.sqlName(), where, 8);
+    sql += QLatin1String(" LIMIT 1");
+    return connection_.queryScalar(sql, parameters).has_value();
+}
+
 int TableStatements::remove(const QString& where, const std::vector<SqlValue>& parameters)
 {
-    QString sql;
-    sql.reserve(24 + spec_.sqlName().size() + where.size());
-    sql += QLatin1String("DELETE FROM ");
-    appendQuoted(sql, spec_.sqlName());
-    appendWhere(sql, where);
-    return connection_.execute(sql, parameters);
+    return connection_.execute(statementOver(QLatin1String("DELETE FROM "), spec_.sqlName(), where), parameters);
 }
 
 QString TableStatements::primaryKeyCondition(const TableSpec& spec)

@@ -41,6 +41,8 @@ public:
     // Hands each result row ("SELECT *", so in column order) to `visit` as the statement reaches it.
     void select(const QString& where, const std::vector<SqlValue>& parameters, const QString& orderBy,
                 std::optional<qint64> limit, const RowVisitor& visit);
+    // Whether any row matches `where`, without reading one.
+    bool exists(const QString& where, const std::vector<SqlValue>& parameters);
     int remove(const QString& where, const std::vector<SqlValue>& parameters);
 
     // "key1" = ? AND "key2" = ?, over the primary key.

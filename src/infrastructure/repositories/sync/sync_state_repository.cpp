@@ -58,9 +58,13 @@ void SyncStateRepository::ensureRow(WriteContext& context, const QString& accoun
 
 void SyncStateRepository::updateRow(WriteContext& context, const QString& accountId, SyncStatesCompanion values) const
 {
-    ensureRow(context, accountId);
     values.updatedAt = clock_.nowMs();
-    TableOperations<SyncStatesTable>(context.connection()).updateByKey({accountId}, values);
+    // The pull writes its cursor after every change: the row is read only when it is not there.
+    if (TableOperations<SyncStatesTable>(context.connection()).updateByKey({accountId}, values) == 0) {
+        ensureRow(context, accountId);
+        values.updatedAt = clock_.nowMs();
+        TableOperations<SyncStatesTable>(context.connection()).updateByKey({accountId}, values);
+    }
     context.noteChange(SyncStatesTable::spec().sqlName(), TableChangeKind::update);
 }
 
