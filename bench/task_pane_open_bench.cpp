@@ -14,12 +14,14 @@
 //                            task between repetitions is not timed.
 //   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
 //                            column read, nothing built, over a copy of the library's file (the
-//                            program holds the file itself exclusively).
+//                            program holds the file itself exclusively), its connection set up as
+//                            the program's is (the same page cache above all).
 //
 // Run through scripts/bench.sh.
 #include "application/workspace/pane/dialog_timeline_entries.h"
 #include "application/workspace/pane/dialog_timeline_model.h"
 #include "core/id_generator.h"
+#include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
 #include "infrastructure/repositories/conversation_repository.h"
 #include "infrastructure/repositories/dialog_repository.h"
@@ -206,6 +208,9 @@ void BM_TaskPaneOpenBareSql(benchmark::State& state)
     bench::GeneratedBenchLibrary& generated = library();
     // The program holds its file exclusively; the bare statement reads the copy made beside it.
     SqliteConnection connection(generated.bareCopyPath);
+    // With SQLite's own 2 MB of pages the list (about 10 MB) was read from the file again on every
+    // run, which the program's connection does not do.
+    AppSchema::applyConnectionPragmas(connection);
     const QString taskId = generated.generated.largeConversationId;
     qint64 rows = 0;
     for (auto _ : state) {
