@@ -67,50 +67,65 @@ DatabaseWorker::DatabaseWorker(const QString& path, DatabaseConnectionSetup setu
     : path_(path)
     , setup_(std::move(setup))
     , onFileMoved_(std::move(onFileMoved))
-    , jobReceiver_(std::make_unique<QObject>())
+    , thread_(QThread::create([this] { serve(); }))
 {
-    thread_.setObjectName(QStringLiteral("quillory-database"));
-    jobReceiver_->moveToThread(&thread_);
-    thread_.start();
+    thread_->setObjectName(QStringLiteral("quillory-database"));
+    thread_->start();
 }
 
 DatabaseWorker::~DatabaseWorker()
 {
-    // Quitting from inside a job, after everything posted earlier, lets the queued writes land;
-    // quitting from here would drop them.
+    // Stopping from inside a job, after everything posted earlier, lets the queued writes land;
+    // stopping from here would drop them.
     post([this] {
         closeConnection();
-        thread_.quit();
+        stopping_ = true;
     });
-    thread_.wait();
-    // The thread has finished, so its receiver may be deleted from this one.
-    jobReceiver_.reset();
+    thread_->wait();
 }
 
 void DatabaseWorker::post(std::function<void()> job)
 {
-    if (QThread::currentThread() == &thread_) {
+    const bool followUp = QThread::currentThread() == thread_.get();
+    if (followUp) {
         ++followUpsQueued_;
-        QMetaObject::invokeMethod(
-            jobReceiver_.get(),
-            [this, job = std::move(job)] {
-                job();
-                if (--followUpsQueued_ == 0) {
-                    postHeldCompletions();
-                }
-            },
-            Qt::QueuedConnection);
-        return;
     }
-    QMetaObject::invokeMethod(
-        jobReceiver_.get(),
-        [this, job = std::move(job)] {
+    {
+        const std::lock_guard lock(queueMutex_);
+        queue_.push_back({std::move(job), followUp});
+    }
+    // The worker queueing its own follow-up is awake already.
+    if (!followUp) {
+        jobQueued_.notify_one();
+    }
+}
+
+DatabaseWorker::QueuedJob DatabaseWorker::takeNextJob()
+{
+    std::unique_lock lock(queueMutex_);
+    jobQueued_.wait(lock, [this] { return !queue_.empty(); });
+    QueuedJob next = std::move(queue_.front());
+    queue_.pop_front();
+    return next;
+}
+
+void DatabaseWorker::serve()
+{
+    while (!stopping_) {
+        QueuedJob next = takeNextJob();
+        runningFollowUp_ = next.followUp;
+        if (!next.followUp) {
             // The main thread hears of everything before this job first, so a completion is never
             // held behind work the main thread queued after it.
             postHeldCompletions();
-            job();
-        },
-        Qt::QueuedConnection);
+        }
+        next.run();
+        if (next.followUp && --followUpsQueued_ == 0) {
+            postHeldCompletions();
+        }
+        // The job's own data goes only now, on the worker, once its news is on the way: freeing a
+        // result it replaced then overlaps the main thread taking the new one.
+    }
 }
 
 void DatabaseWorker::deliver(std::function<void()> completion)
@@ -142,7 +157,9 @@ SqliteConnection& DatabaseWorker::connection()
     if (!connection_) {
         open();
     }
-    noticeMove();
+    if (!runningFollowUp_) {
+        noticeMove();
+    }
     return *connection_;
 }
 

@@ -4,9 +4,12 @@
 
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,14 +18,17 @@ namespace quillory {
 class SqliteConnection;
 
 // The one thread that owns the SQLite handle of a database file. Posted jobs run on it one at a
-// time, in the order they were posted; the thread's event queue is the job queue.
+// time, in the order they were posted. The queue is the worker's own rather than a Qt event loop's:
+// a job then costs no event of its own, a follow-up no wake-up of the thread that is already
+// running it, and the thread takes its next job as soon as it is woken.
 //
 // The file is prepared and opened by the first job that asks for the connection. When that fails,
 // the failure is kept and handed to every job that asks afterwards, so nothing waits for an opening
 // that will never succeed.
 //
-// Before every job it also asks SQLite whether the path still names the opened file. Once it does
-// not (another file renamed over it, or the file deleted), writes are refused with a
+// Before every job the main thread queued it also asks SQLite whether the path still names the
+// opened file (a follow-up runs right behind the job that asked, so it does not ask again). Once it
+// does not (another file renamed over it, or the file deleted), writes are refused with a
 // LibraryFileMovedError, the connection's own write-ahead log is taken from beside the path so
 // that no later opening replays it onto another file, and `onFileMoved` hears of it once.
 class DatabaseWorker {
@@ -73,6 +79,14 @@ public:
     };
 
 private:
+    struct QueuedJob {
+        std::function<void()> run;
+        bool followUp = false;
+    };
+
+    // The thread's body: takes the jobs one at a time until the last one (the destructor's) has run.
+    void serve();
+    QueuedJob takeNextJob();
     void open();
     void postHeldCompletions();
     void noticeMove();
@@ -94,12 +108,17 @@ private:
     std::optional<FileIdentity> ownLog_;
     std::optional<FileIdentity> ownIndex_;
     bool closed_ = false;
-    // Worker thread only: follow-ups queued and not yet run, and the completions held for them.
+    // Worker thread only: follow-ups queued and not yet run, the completions held for them, whether
+    // the job running is a follow-up, and whether the thread is to stop after it.
     int followUpsQueued_ = 0;
     std::vector<std::function<void()>> heldCompletions_;
-    QThread thread_;
-    // Receiver of the posted jobs; it lives on thread_ so that they run there.
-    std::unique_ptr<QObject> jobReceiver_;
+    bool runningFollowUp_ = false;
+    bool stopping_ = false;
+    // The jobs not yet taken, guarded by queueMutex_; jobQueued_ wakes the thread waiting for one.
+    std::mutex queueMutex_;
+    std::condition_variable jobQueued_;
+    std::deque<QueuedJob> queue_;
+    std::unique_ptr<QThread> thread_;
 };
 
 } // namespace quillory
