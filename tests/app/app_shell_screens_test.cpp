@@ -11,6 +11,7 @@
 #include "core/utils/timer_factory.h"
 #include "infrastructure/preferences/json_file_preference_store.h"
 #include "presentation/app_shell/app_loading_screen.h"
+#include "support/kept_pictures.h"
 #include "support/temporary_storage_root.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
     QTest::qWait(50);
     ASSERT_NE(qobject_cast<AppLoadingScreen*>(app->shell().home().currentScreen()), nullptr);
     const QImage loading = window.grab().toImage();
-    loading.save(root.filePath("loading.png"));
+    testing::keepPictureToLookAt(loading, QStringLiteral("quillory-shell-loading.png"));
     const double loadingInk = markedShareOfCentre(loading, background);
     EXPECT_GT(loadingInk, 0.0);
     EXPECT_LT(loadingInk, 0.05);
@@ -80,7 +81,7 @@ TEST(AppShellScreensTest, ShowsTheLoadingScreenUntilTheRootIsResolvedThenTheWork
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspaceApp->controller().isReady(); }, 10000));
     QTest::qWait(20);
     const QImage workspace = window.grab().toImage();
-    workspace.save(root.filePath("workspace.png"));
+    testing::keepPictureToLookAt(workspace, QStringLiteral("quillory-shell-workspace.png"));
     EXPECT_GT(markedShareOfCentre(workspace, background), loadingInk);
     // The workspace's panels stand 10 px in from the window's edges, on the themed background.
     EXPECT_NE(workspace.pixelColor(4, 4), workspace.pixelColor(150, 300));

@@ -17,6 +17,7 @@
 #include "presentation/library_access/locked_library_screen.h"
 #include "presentation/library_access/reset_local_library_dialog.h"
 #include "presentation/toast/app_toast_controller.h"
+#include "support/kept_pictures.h"
 #include "support/run_to_completion.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ TEST_F(LockedLibraryScreenTest, NamesTheAccountMaskedAndOffersBothWaysOut)
     EXPECT_NEAR(card->geometry().center().x(), screen->width() / 2, 30) << "the card stands in the middle";
     // Let the first layout pass settle before the picture is taken.
     QTest::qWait(100);
-    app_.window->grab().save(QDir::temp().filePath("quillory-locked-library.png"));
+    testing::keepPictureToLookAt(*app_.window, QStringLiteral("quillory-locked-library.png"));
     // The card fits the window: nothing scrolls.
     auto* scroll = child<QScrollArea>(screen, "libraryAccessLockedScroll");
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
