@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -55,6 +57,15 @@ QString walkWith(const QString& walk)
     return output;
 }
 
+// Every one of `reads` (regular expressions) is in what the walk printed.
+void expectReads(const QString& output, std::initializer_list<const char*> reads)
+{
+    for (const char* read : reads) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
+                                                                                  << output.toStdString();
+    }
+}
+
 // The real window on a small library, walked from another process through AT-SPI as a screen
 // reader walks it (screen_reader_walk.py): the task list read, a task opened, its prompts read,
 // Copy pressed on a card and the toast heard; every showing control has a role and a name.
@@ -92,12 +103,9 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderWorksTheDrawersTilesAndSectionHeade
     const QString output = walkWith(QStringLiteral("drawer"));
     // The menus' chosen items are named; the headers are buttons that say whether they are open
     // (checked and expanded), the form a toggle button takes in Qt's AT-SPI bridge.
-    for (const char* read :
-         {"\\nmenu Theme: \\S", "\\nmenu Background image: \\S", "\\nsection App directories \\(push button\\): Open ",
-          "\\nsection Legal \\(push button\\): Privacy Policy"}) {
-        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
-                                                                                  << output.toStdString();
-    }
+    expectReads(output, {"\\nmenu Theme: \\S", "\\nmenu Background image: \\S",
+                         "\\nsection App directories \\(push button\\): Open ",
+                         "\\nsection Legal \\(push button\\): Privacy Policy"});
 }
 
 // The snippet library's filter and the snippet editor's fields are read by their names.
@@ -158,14 +166,11 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderWorksNotepadsTabsRowsBottomBarAndSe
     }
 
     const QString output = walkWith(QStringLiteral("notepad"));
-    for (const char* read :
-         {"\ntab Write the release notes", "\nnotepad tabs named and actionable", "\nselected Triage the bugs",
-          "\ntoggle Move task bar to the left \\(", "\nrow Write the release notes, ",
-          "\nnotepad task list named and actionable", "\nunpinned Pinned plan",
-          "\noptions Case sensitive, Whole word \\(checked\\), Regular expression", "\nleft notepad"}) {
-        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
-                                                                                  << output.toStdString();
-    }
+    expectReads(output,
+                {"\ntab Write the release notes", "\nnotepad tabs named and actionable", "\nselected Triage the bugs",
+                 "\ntoggle Move task bar to the left \\(", "\nrow Write the release notes, ",
+                 "\nnotepad task list named and actionable", "\nunpinned Pinned plan",
+                 "\noptions Case sensitive, Whole word \\(checked\\), Regular expression", "\nleft notepad"});
 }
 
 // The account page against the loopback service: its sign-in form in both modes, the password
@@ -210,13 +215,10 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderWorksTheBoardsToolbarMenusAndCards)
     testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
 
     const QString output = walkWith(QStringLiteral("board"));
-    for (const char* read : {"\ncard Write the release notes, ", "\nboard toolbar named and actionable",
-                             "\nstatus filter menu named and actionable", "\nproject menu All projects, .*\\(chosen ",
-                             "\nproject menu named and actionable", "\nboard by priority named and actionable",
-                             "\nopened Write the release notes, "}) {
-        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
-                                                                                  << output.toStdString();
-    }
+    expectReads(output, {"\ncard Write the release notes, ", "\nboard toolbar named and actionable",
+                         "\nstatus filter menu named and actionable", "\nproject menu All projects, .*\\(chosen ",
+                         "\nproject menu named and actionable", "\nboard by priority named and actionable",
+                         "\nopened Write the release notes, "});
 }
 
 // The status colours page, opened from the drawer: its chips read with their pills and chosen by a
@@ -232,12 +234,9 @@ TEST(WorkspaceScreenReaderTest, AScreenReaderChoosesAStatusAndSetsItsHue)
     testing::TaskRowsWriter(*workspace.app).insertSmallLibrary(QDateTime::currentMSecsSinceEpoch());
 
     const QString output = walkWith(QStringLiteral("colors"));
-    for (const char* read : {"\nstatus colors named and actionable", "\nstatus Open: Default\n",
-                             "\nspectrum Saturation \\d+ %, brightness \\d+ %\n", "\nhue \\d+ degrees\n",
-                             "\nhue set (199|200|201): (199|200|201) degrees\n", "\nstatus Open: Custom\n"}) {
-        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromUtf8(read)))) << read << "\n"
-                                                                                  << output.toStdString();
-    }
+    expectReads(output, {"\nstatus colors named and actionable", "\nstatus Open: Default\n",
+                         "\nspectrum Saturation \\d+ %, brightness \\d+ %\n", "\nhue \\d+ degrees\n",
+                         "\nhue set (199|200|201): (199|200|201) degrees\n", "\nstatus Open: Custom\n"});
 }
 
 } // namespace

@@ -250,21 +250,16 @@ public:
     int accessibleMaximum() const override { return 359; }
     void setAccessibleValue(int hue) override
     {
-        const QColor current = picker()->color();
-        picker()->pick(QColor::fromHsvF(static_cast<float>(hue) / 360, current.hsvSaturationF(), current.valueF(),
-                                        current.alphaF()));
+        picker()->pick(withHue(hue));
         emit picker()->changeEnded();
     }
 
 protected:
     QColor colorAt(QPointF position) const override
     {
-        const QColor current = picker()->color();
         const qreal t = std::clamp(position.x() / std::max(width(), 1), 0.0, 1.0);
         // The right end is a full turn: hue 0 (red) again, never 360.
-        const qreal hue = std::fmod(t * 360, 360.0);
-        return QColor::fromHsvF(static_cast<float>(hue / 360), current.hsvSaturationF(), current.valueF(),
-                                current.alphaF());
+        return withHue(std::fmod(t * 360, 360.0));
     }
     // A step is one degree; the hue goes round, so left of red is the violet end.
     std::optional<QColor> stepped(int across, int) const override
@@ -272,10 +267,7 @@ protected:
         if (across == 0) {
             return std::nullopt;
         }
-        const QColor current = picker()->color();
-        const int hue = ((std::max(0, current.hsvHue()) + across) % 360 + 360) % 360;
-        return QColor::fromHsvF(static_cast<float>(hue) / 360, current.hsvSaturationF(), current.valueF(),
-                                current.alphaF());
+        return withHue(((accessibleValue() + across) % 360 + 360) % 360);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -293,6 +285,15 @@ protected:
         const qreal hue = std::max(0.0F, picker()->color().hsvHueF()) * 360;
         paintMarker(painter, QPointF(hue / 360 * width(), height() / 2.0), 10, area);
         paintFocusRing(painter, height() / 2.0);
+    }
+
+private:
+    // The current colour at `degrees` of hue, its saturation, brightness and alpha kept.
+    QColor withHue(qreal degrees) const
+    {
+        const QColor current = picker()->color();
+        return QColor::fromHsvF(static_cast<float>(degrees / 360), current.hsvSaturationF(), current.valueF(),
+                                current.alphaF());
     }
 };
 
