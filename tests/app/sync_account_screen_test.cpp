@@ -406,24 +406,30 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     ASSERT_NE(workspace_, nullptr);
     SyncAccountScreen* page = openFromDrawer();
     ASSERT_NE(page, nullptr);
-    // Size the window so that the body is the width asked for.
+    // Size the window so that the body is the width asked for; each resize is waited for, since a
+    // loaded machine lays the page out later than a quick one.
     const auto widen = [&](const auto& measure, int width) {
         for (int attempt = 0; attempt < 4 && measure() != width; ++attempt) {
-            app_->window->resize(app_->window->width() + width - measure(), 760);
-            QTest::qWait(20);
+            const int before = measure();
+            app_->window->resize(app_->window->width() + width - before, 760);
+            (void)QTest::qWaitFor([&] { return measure() != before; }, 2000);
         }
         return measure();
     };
     const auto bodyOf = [&](int width) { return widen([&] { return page->bodyWidth(); }, width); };
     const auto heroOf = [&](int width) { return widen([&] { return page->heroInnerWidth(); }, width); };
+    // Waits for the layout the checks after it expect; they then say what was not.
+    const auto settle = [](const auto& laidOut) { (void)QTest::qWaitFor(laidOut, 2000); };
     auto* primary = page->findChild<QWidget*>(QStringLiteral("syncAccountPrimaryCard"));
     auto* side = page->findChild<QWidget*>(QStringLiteral("syncAccountSideColumn"));
     ASSERT_EQ(bodyOf(920), 920);
+    settle([&] { return primary->y() == side->y() && primary->geometry().right() < side->x(); });
     EXPECT_TRUE(page->columnsSideBySide());
     EXPECT_EQ(primary->y(), side->y());
     EXPECT_LT(primary->geometry().right(), side->x());
     EXPECT_LE(primary->width(), SyncAccountScreen::maxColumnWidth);
     ASSERT_EQ(bodyOf(919), 919);
+    settle([&] { return primary->geometry().bottom() < side->y(); });
     EXPECT_FALSE(page->columnsSideBySide());
     EXPECT_LT(primary->geometry().bottom(), side->y());
     // Stacked, each column is 560 px wide (or the body's width when that is less), centred, and
@@ -432,8 +438,9 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     for (const int body : {919, 480}) {
         SCOPED_TRACE(body);
         ASSERT_EQ(bodyOf(body), body);
-        QTest::qWait(20);
         const int width = std::min(body, SyncAccountScreen::maxColumnWidth);
+        settle(
+            [&] { return primary->width() == width && side->width() == width && primary->x() == (body - width) / 2; });
         EXPECT_EQ(primary->width(), width);
         EXPECT_EQ(side->width(), width);
         EXPECT_EQ(primary->x(), (body - width) / 2);
@@ -450,12 +457,12 @@ TEST_F(SyncAccountScreenTest, TheColumnsStandSideBySideFrom920PxOfBody)
     // Both on the card.
     const auto titleAt = [&] { return heroTitle->mapTo(icon->parentWidget(), QPoint()); };
     ASSERT_EQ(heroOf(640), 640);
-    QTest::qWait(20);
+    settle([&] { return icon->geometry().right() < titleAt().x() && icon->y() == titleAt().y(); });
     EXPECT_TRUE(page->heroHeaderIsRow());
     EXPECT_LT(icon->geometry().right(), titleAt().x());
     EXPECT_EQ(icon->y(), titleAt().y());
     ASSERT_EQ(heroOf(639), 639);
-    QTest::qWait(20);
+    settle([&] { return icon->geometry().bottom() < titleAt().y(); });
     EXPECT_FALSE(page->heroHeaderIsRow());
     EXPECT_LT(icon->geometry().bottom(), titleAt().y());
     testing::keepPictureToLookAt(*app_->window, QStringLiteral("quillory-sync-account-stacked.png"));

@@ -524,7 +524,8 @@ TEST(WorkspaceSearchResultsTest, TheTagSheetFindsThePromptsCarryingEveryChosenTa
     ASSERT_NE(composer, nullptr);
     // The composer is the window's focus once the window is active again after the sheet.
     EXPECT_TRUE(QTest::qWaitFor([&] { return composer->window()->focusWidget() == composer; }, 5000));
-    EXPECT_EQ(composer->toPlainText(), "deploy the web app");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return composer->toPlainText() == "deploy the web app"; }, 5000))
+        << composer->toPlainText().toStdString();
     // Picking closes the sheet.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
 }

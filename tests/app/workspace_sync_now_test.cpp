@@ -655,7 +655,9 @@ TEST_F(WorkspaceSyncNowTest, GrabsTheDrawersSyncTilesInALightAndADarkTheme)
     std::function<std::pair<QString, bool>()> badge;
     ASSERT_NO_FATAL_FAILURE(openDrawerWithChangesWaiting(*app, badge));
     grabInBothThemes(*app, app->window.get(), QStringLiteral("drawer-sync-now"));
-    EXPECT_GE(badge().first.toInt(), 1) << "the badge outlives the change of theme";
+    // The drawer takes the theme back after the grabs; the badge is read once it has.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge().first.toInt() >= 1; }, 5000))
+        << "the badge outlives the change of theme: " << badge().first.toStdString();
 }
 
 TEST_F(WorkspaceSyncNowTest, PullingTheNarrowTaskListDownSyncsOnce)
