@@ -351,8 +351,7 @@ TEST_F(NotepadLooksTest, FindInViewMatchesAreDrawnInTitlesAndProjectLabels)
             return !quickSearch.entryMatches(WorkspaceQuickSearchService::notepadTaskTitleEntryId("short")).empty();
         },
         5000));
-    QTest::qWait(100);
-    EXPECT_NE(grab(notes), plainTab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grab(notes) != plainTab; }, 2000));
 
     quickSearch.setQueryText(QStringLiteral("Website"));
     auto* label = shown.find<HighlightedTitleLabel>(QStringLiteral("notepadProjectGroupLabel-") + website);
@@ -373,8 +372,7 @@ TEST_F(NotepadLooksTest, FindInViewMatchesAreDrawnInTitlesAndProjectLabels)
             return !quickSearch.entryMatches(WorkspaceQuickSearchService::notepadTaskTitleEntryId("short")).empty();
         },
         5000));
-    QTest::qWait(100);
-    EXPECT_NE(grab(list->viewport(), title), plainRow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grab(list->viewport(), title) != plainRow; }, 2000));
     quickSearch.close();
 }
 
@@ -504,12 +502,10 @@ TEST(NotepadModeEntryLooksTest, TheEntryTabTakesItsTintWhileHoveredAndFadesWhile
     QCoreApplication::sendEvent(entry, &leave);
     EXPECT_GT(entry->highlight(), 0.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->highlight() == 0.0; }, 2000));
-    QTest::qWait(50);
-    EXPECT_EQ(picture(), plain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() == plain; }, 2000));
 
     entry->setEnabled(false);
-    QTest::qWait(50);
-    EXPECT_NE(picture(), plain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() != plain; }, 2000));
     entry->setEnabled(true);
 }
 

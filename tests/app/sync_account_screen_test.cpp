@@ -310,8 +310,7 @@ TEST_F(SyncAccountScreenTest, TheSessionActionsCardKeepsItsOwnHeight)
     auto* primary = page->findChild<QWidget*>(QStringLiteral("syncAccountPrimaryCard"));
     const int signInHeight = primary->height();
     ASSERT_TRUE(signInAsNewAccount(*page, QStringLiteral("ada@example.org")));
-    QTest::qWait(50);
-    ASSERT_TRUE(page->columnsSideBySide());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->columnsSideBySide(); }, 2000));
     auto* logout = page->findChild<QWidget*>(QStringLiteral("syncAccountLogoutButton"));
     auto* side = page->findChild<QWidget*>(QStringLiteral("syncAccountSideColumn"));
     const int underLogout = primary->height() - logout->mapTo(primary, QPoint(0, logout->height())).y();

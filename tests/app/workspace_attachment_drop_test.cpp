@@ -200,8 +200,8 @@ TEST(WorkspaceAttachmentDropTest, AnImportInProgressSpinsOnTheCardAndBesideAttac
     EXPECT_EQ(busy.importSpinner.size(), QSizeF(14, 14));
     EXPECT_DOUBLE_EQ(busy.importSpinner.left(), busy.expandButton.right() + 2) << "2 px right of the expand button";
     EXPECT_DOUBLE_EQ(busy.importSpinner.center().y(), busy.expandButton.center().y());
-    QTest::qWait(60);
-    EXPECT_GT(differingPixels(before, fixture.grabCard()), 0) << "the spinner is drawn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(before, fixture.grabCard()) > 0; }, 2000))
+        << "the spinner is drawn";
     const int row = fixture.timeline()->rowOfDialog(QStringLiteral("prompt"));
     const std::vector<AccessibleRowPart> parts = fixture.timeline()->accessibleRowParts(row);
     ASSERT_FALSE(parts.empty());
@@ -212,8 +212,8 @@ TEST(WorkspaceAttachmentDropTest, AnImportInProgressSpinsOnTheCardAndBesideAttac
     testing::runToCompletion(std::move(import));
     EXPECT_FALSE(composerSpinner->isVisible());
     EXPECT_TRUE(cardLayout().importSpinner.isEmpty());
-    QTest::qWait(30);
-    EXPECT_EQ(differingPixels(before, fixture.grabCard()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(before, fixture.grabCard()) == 0; }, 2000))
+        << "the card is drawn as before the import";
 }
 
 } // namespace

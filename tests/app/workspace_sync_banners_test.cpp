@@ -88,7 +88,8 @@ TEST(WorkspaceSyncBannersTest, TheAccountHistoryBannerFitsTheWindowBesideTheHead
     // banner keeps to their left, as wide as that leaves.
     shown.running.window->resize(400, 800);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.width() == 400 && navigation->isVisible(); }, 5000));
-    QTest::qWait(50);
+    (void)QTest::qWaitFor(
+        [&] { return banner->cardWidth() <= 376 && banner->cardWidth() >= SyncBannerCard::minimumCardWidth; }, 2000);
     EXPECT_LE(banner->cardWidth(), 376);
     EXPECT_GE(banner->cardWidth(), SyncBannerCard::minimumCardWidth);
     EXPECT_TRUE(navigationReachable());

@@ -35,8 +35,7 @@ TEST(SyncNowIconButtonTest, TurnsWhileARunIsInFlightAndRestsUprightAfterTheLast)
     EXPECT_TRUE(button.isTurning());
     EXPECT_EQ(button.toolTip(), "Sync in progress");
     EXPECT_EQ(button.accessibleName(), "Sync in progress");
-    QTest::qWait(120);
-    EXPECT_GT(button.rotation(), 0.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.rotation() > 0.0; }, 2000));
 
     QSignalSpy pressed(&button, &QAbstractButton::clicked);
     QTest::mouseClick(&button, Qt::LeftButton);
