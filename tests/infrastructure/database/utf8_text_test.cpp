@@ -21,10 +21,11 @@ TEST(Utf8TextTest, DecodesAsFromUtf8DoesAtEveryLengthAndWhereverAByteIsNotAscii)
             ascii += static_cast<char>(index % 2 == 0 ? 'a' + index % 26 : 0x7F - index % 3);
         }
         texts.push_back(ascii);
-        // One byte that is not ASCII (a lone continuation byte, then the first byte of "é" and of
-        // "✓"), at every place.
+        // One byte that is not ASCII (a lone continuation byte, then the first byte of "é", of "✓"
+        // and of a byte order mark, which is a character of the text anywhere but at its start),
+        // at every place: the ASCII before it is widened and the rest decoded from there.
         for (std::size_t place = 0; place < length; ++place) {
-            for (const char* other : {"\x80", "\xC3\xA9", "\xE2\x9C\x93"}) {
+            for (const char* other : {"\x80", "\xC3\xA9", "\xE2\x9C\x93", "\xEF\xBB\xBF"}) {
                 texts.push_back(ascii.substr(0, place) + other + ascii.substr(place + 1));
             }
         }

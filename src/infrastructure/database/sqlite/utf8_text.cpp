@@ -38,9 +38,9 @@ bool widenEight(const char* in, char16_t* out)
 }
 #endif
 
-// Writes `bytes` widened to `out` when every byte is ASCII; answers false at the first other
-// byte, with `out` partly written.
-bool widenAscii(std::string_view bytes, char16_t* out)
+// Writes `bytes` widened to `out` as far as they are ASCII and answers how many it wrote: all of
+// them, or a prefix that ends before the first other byte (at most fifteen bytes before it).
+std::size_t widenAscii(std::string_view bytes, char16_t* out)
 {
     const char* in = bytes.data();
     const std::size_t size = bytes.size();
@@ -49,24 +49,27 @@ bool widenAscii(std::string_view bytes, char16_t* out)
     if (size >= 16) {
         for (; index + 16 <= size; index += 16) {
             if (!widenSixteen(in + index, out + index)) {
-                return false;
+                return index;
             }
         }
         // The tail as the last sixteen bytes, overlapping what is already written with the same units.
-        return index == size || widenSixteen(in + size - 16, out + size - 16);
+        return index == size || widenSixteen(in + size - 16, out + size - 16) ? size : index;
     }
     if (size >= 8) {
-        return widenEight(in, out) && widenEight(in + size - 8, out + size - 8);
+        if (!widenEight(in, out)) {
+            return 0;
+        }
+        return widenEight(in + size - 8, out + size - 8) ? size : 8;
     }
 #endif
     for (; index < size; ++index) {
         const auto byte = static_cast<unsigned char>(in[index]);
         if (byte >= 0x80) {
-            return false;
+            return index;
         }
         out[index] = byte;
     }
-    return true;
+    return size;
 }
 
 // Where the block of `bytes` from `start` may end, at most `limit` bytes on: after an ASCII byte,
@@ -91,13 +94,20 @@ std::size_t blockEnd(std::string_view bytes, std::size_t start, std::size_t limi
 
 char16_t* Utf8Text::decodeInto(std::string_view bytes, char16_t* out)
 {
-    if (widenAscii(bytes, out)) {
-        return out + bytes.size();
+    const std::size_t widened = widenAscii(bytes, out);
+    if (widened == bytes.size()) {
+        return out + widened;
     }
-    // From the start again: the decoder drops a byte order mark only at the start of a text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The rest from the end of the ASCII prefix, which leaves no sequence under way. The decoder
+    // drops a byte order mark at the start of what it is given, which is the text's start only
+    // when nothing was widened; further on the mark is a character of the text.
+    const QStringDecoder::Flags flags = widened == 0
+                                            ? QStringDecoder::Flag::Stateless
+                                            : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
+    const std::string_view rest = bytes.substr(widened);
     return reinterpret_cast<char16_t*>(decoder.appendToBuffer(
-        reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+        reinterpret_cast<QChar*>(out + widened), QByteArrayView(rest.data(), static_cast<qsizetype>(rest.size()))));
 }
 
 QString Utf8Text::decode(std::string_view bytes)
