@@ -85,28 +85,32 @@ struct ListFieldColumns {
     {
     }
 
-    void read(const ResultRowReader& row, ConversationListFields& fields) const
+    // Built member by member in the record's place rather than built empty and then assigned:
+    // a list of thousands of rows pays for every member twice otherwise.
+    ConversationListFields read(const ResultRowReader& row) const
     {
-        fields.id = row.text(id, texts);
-        fields.projectId = row.recurringText(projectId, projectIds);
-        fields.status = row.recurringText(status, statuses);
-        fields.derivedTitle = row.text(derivedTitle, texts);
-        fields.taskNotes = row.text(taskNotes, texts);
-        fields.previewText = row.text(previewText, texts);
-        fields.createdAt = row.integer(createdAt);
-        fields.updatedAt = row.integer(updatedAt);
-        fields.lastActivityAt = row.integer(lastActivityAt);
-        fields.completedAt = row.optionalInteger(completedAt);
-        fields.pinned = row.boolean(pinned);
-        fields.priority = row.integer(priority);
-        fields.openDialogCount = row.integer(openDialogCount);
-        fields.dialogCount = row.integer(dialogCount);
-        fields.conflictGroupId = row.optionalText(conflictGroupId, texts);
-        fields.conflictOriginConversationId = row.optionalText(conflictOriginConversationId, texts);
-        fields.conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, deviceIds);
-        fields.conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, deviceNames);
-        fields.conflictCreatedAt = row.optionalInteger(conflictCreatedAt);
-        fields.conflictReason = row.optionalText(conflictReason, texts);
+        return {
+            .id = row.text(id, texts),
+            .projectId = row.recurringText(projectId, projectIds),
+            .status = row.recurringText(status, statuses),
+            .derivedTitle = row.text(derivedTitle, texts),
+            .taskNotes = row.text(taskNotes, texts),
+            .previewText = row.text(previewText, texts),
+            .createdAt = row.integer(createdAt),
+            .updatedAt = row.integer(updatedAt),
+            .lastActivityAt = row.integer(lastActivityAt),
+            .completedAt = row.optionalInteger(completedAt),
+            .pinned = row.boolean(pinned),
+            .priority = row.integer(priority),
+            .openDialogCount = row.integer(openDialogCount),
+            .dialogCount = row.integer(dialogCount),
+            .conflictGroupId = row.optionalText(conflictGroupId, texts),
+            .conflictOriginConversationId = row.optionalText(conflictOriginConversationId, texts),
+            .conflictSourceDeviceId = row.optionalRecurringText(conflictSourceDeviceId, deviceIds),
+            .conflictSourceDeviceName = row.optionalRecurringText(conflictSourceDeviceName, deviceNames),
+            .conflictCreatedAt = row.optionalInteger(conflictCreatedAt),
+            .conflictReason = row.optionalText(conflictReason, texts),
+        };
     }
 
     int id, projectId, status, derivedTitle, taskNotes, previewText, createdAt, updatedAt, lastActivityAt, completedAt,
@@ -124,12 +128,7 @@ struct ListOrderRecordColumns {
     {
     }
 
-    ConversationListOrderRecord read(const ResultRowReader& row) const
-    {
-        ConversationListOrderRecord record;
-        fields.read(row, record);
-        return record;
-    }
+    ConversationListOrderRecord read(const ResultRowReader& row) const { return {fields.read(row), {}}; }
 
     ListFieldColumns fields;
 };
@@ -144,15 +143,17 @@ struct SummaryColumns {
 
     ConversationSummary read(const ResultRowReader& row) const
     {
-        ConversationSummary summary;
-        fields.read(row, summary);
-        summary.projectName = row.recurringText(projectName, projectNames);
-        // The shown title is the stored one unless that is empty: the same bytes make the same
-        // string, so the summary holds it once.
-        if (row.sameTextBytes(rawTitle, fields.derivedTitle)) {
+        // The shown title is the stored one unless that is NULL or empty (derived_title above), so
+        // a stored title that is a text of any bytes is the shown one: the summary holds that
+        // string once, and the stored title needs one look, neither decoded nor compared.
+        const std::optional<std::string_view> storedTitle = row.optionalTextBytes(rawTitle);
+        const bool titleShown = storedTitle && !storedTitle->empty();
+        ConversationSummary summary{fields.read(row),
+                                    {},
+                                    row.recurringText(projectName, projectNames),
+                                    titleShown ? std::nullopt : row.optionalText(rawTitle, fields.texts)};
+        if (titleShown) {
             summary.rawTitle = summary.derivedTitle;
-        } else {
-            summary.rawTitle = row.optionalText(rawTitle, fields.texts);
         }
         return summary;
     }
