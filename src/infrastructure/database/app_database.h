@@ -58,7 +58,7 @@ public:
     // changed results unless `repeats` asks for every one. The watch stops when the returned
     // object is destroyed.
     template <class T>
-    std::unique_ptr<QueryWatch<T>> watch(QSet<QString> tables, std::function<T(SqliteConnection&)> query,
+    std::unique_ptr<QueryWatch<T>> watch(WatchedTables tables, std::function<T(SqliteConnection&)> query,
                                          std::function<void(const T&)> onResult,
                                          std::function<void(std::exception_ptr)> onError = {},
                                          QueryWatchRepeats repeats = QueryWatchRepeats::suppressed)
@@ -75,7 +75,7 @@ public:
     // after that run's description is on its way.
     template <class Records, class Delivery>
     std::unique_ptr<QueryWatch<Delivery>> watchChanges(
-        QSet<QString> tables, std::function<Records(SqliteConnection&)> read,
+        WatchedTables tables, std::function<Records(SqliteConnection&)> read,
         std::function<Delivery(const std::shared_ptr<const Records>& previous, std::shared_ptr<const Records> next)>
             describe,
         std::function<void(const Delivery&)> onResult, std::function<void(std::exception_ptr)> onError = {})

@@ -93,7 +93,7 @@ void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobComplet
     });
 }
 
-QSet<QString> DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteConnection& connection)
+CommittedChanges DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteConnection& connection)
 {
     if (const std::exception_ptr moved = jobWorker_->movedFileFailure()) {
         std::rethrow_exception(moved);
@@ -103,7 +103,15 @@ QSet<QString> DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteCon
     for (const std::function<void()>& step : context.afterCommitSteps()) {
         step();
     }
-    QSet<QString> changed = widener_.widen(context.changes());
+    CommittedChanges changed;
+    if (context.owners()) {
+        changed.ownedTables = widener_.widen(context.changes());
+        if (!changed.ownedTables.isEmpty()) {
+            changed.owners = *context.owners();
+        }
+    } else {
+        changed.tables = widener_.widen(context.changes());
+    }
     if (holdingAnnouncements_) {
         // Announced with the other held writes' changes once the hold goes.
         heldChanges_.unite(changed);
@@ -117,7 +125,7 @@ QSet<QString> DatabaseConnection::commitOnWorker(const WriteJob& work, SqliteCon
 
 void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
 {
-    auto changed = std::make_shared<QSet<QString>>();
+    auto changed = std::make_shared<CommittedChanges>();
     // The worker runs its jobs before this object finishes destruction, so `this` is alive there.
     enqueue([this, changed,
              work = std::move(work)](SqliteConnection& connection) { *changed = commitOnWorker(work, connection); },
@@ -126,7 +134,7 @@ void DatabaseConnection::enqueueWrite(WriteJob work, JobCompletion done)
 
 void DatabaseConnection::enqueueWriteRun(WriteRun run, JobCompletion done)
 {
-    auto changed = std::make_shared<QSet<QString>>();
+    auto changed = std::make_shared<CommittedChanges>();
     enqueue(
         [this, changed, run = std::move(run)](SqliteConnection& connection) {
             for (std::size_t index = 0; index < run.count; ++index) {
@@ -150,7 +158,7 @@ void DatabaseConnection::enqueueWriteRun(WriteRun run, JobCompletion done)
         announcingThen(changed, std::move(done)));
 }
 
-DatabaseConnection::JobCompletion DatabaseConnection::announcingThen(std::shared_ptr<QSet<QString>> changed,
+DatabaseConnection::JobCompletion DatabaseConnection::announcingThen(std::shared_ptr<CommittedChanges> changed,
                                                                      JobCompletion done)
 {
     // The announcement rides with the completion: one hand-over to the main thread per job (each
@@ -158,7 +166,7 @@ DatabaseConnection::JobCompletion DatabaseConnection::announcingThen(std::shared
     return [self = QPointer<DatabaseConnection>(this), changed = std::move(changed),
             done = std::move(done)](std::exception_ptr failure) {
         if (self && !changed->isEmpty()) {
-            emit self->tablesChanged(*changed);
+            emit self->tablesChanged(changed->allTables());
         }
         if (done) {
             done(failure);
@@ -193,7 +201,7 @@ void DatabaseConnection::releaseAnnouncements()
     }
     holdingAnnouncements_ = false;
     // Behind every write issued while the hold lasted, so each of them has added its tables.
-    auto changed = std::make_shared<QSet<QString>>();
+    auto changed = std::make_shared<CommittedChanges>();
     enqueue(
         [this, changed](SqliteConnection&) {
             *changed = std::exchange(heldChanges_, {});
@@ -203,9 +211,14 @@ void DatabaseConnection::releaseAnnouncements()
         },
         [self = QPointer<DatabaseConnection>(this), changed](std::exception_ptr) {
             if (self && !changed->isEmpty()) {
-                emit self->tablesChanged(*changed);
+                emit self->tablesChanged(changed->allTables());
             }
         });
+}
+
+std::chrono::microseconds DatabaseConnection::followUpTime() const
+{
+    return worker_ ? worker_->followUpTime() : std::chrono::microseconds(0);
 }
 
 QCoro::Task<> DatabaseConnection::checkpoint()

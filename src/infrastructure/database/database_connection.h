@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructure/database/committed_changes.h"
 #include "infrastructure/database/database_connection_setup.h"
 #include "infrastructure/database/database_job_awaiter.h"
 #include "infrastructure/database/database_job_result.h"
@@ -16,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -122,6 +124,10 @@ public:
     // Served on the worker right after each committed write, before the next job starts.
     WorkerChangeListeners& workerListeners() { return workerListeners_; }
 
+    // How long the worker has spent so far on the work committed writes set off there (the
+    // watches' runs); zero once closed.
+    std::chrono::microseconds followUpTime() const;
+
     // While a hold is alive, committed writes are not announced one by one: the tables they
     // changed are collected and announced once, to the worker listeners and with tablesChanged(),
     // when the last hold goes. For work made of many small writes, such as a pulled page of
@@ -151,8 +157,8 @@ signals:
 private:
     void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
     // On the worker: `work` as one transaction, its changes held or handed to the worker
-    // listeners; answers the tables to announce on the main thread.
-    QSet<QString> commitOnWorker(const WriteJob& work, SqliteConnection& connection);
+    // listeners; answers what to announce on the main thread.
+    CommittedChanges commitOnWorker(const WriteJob& work, SqliteConnection& connection);
     // The untyped half of writeRun(): `write` makes the value of write `index`, `committed` keeps it
     // once its transaction has committed, `stopped` receives the failure that ends the run early.
     struct WriteRun {
@@ -164,7 +170,7 @@ private:
     };
     void enqueueWriteRun(WriteRun run, JobCompletion done);
     // `done`, preceded on the main thread by tablesChanged() for what `changed` holds by then.
-    JobCompletion announcingThen(std::shared_ptr<QSet<QString>> changed, JobCompletion done);
+    JobCompletion announcingThen(std::shared_ptr<CommittedChanges> changed, JobCompletion done);
     void releaseAnnouncements();
 
     const QString path_;
@@ -177,7 +183,7 @@ private:
     // held writes changed (worker only).
     int announcementHolds_ = 0;
     std::atomic<bool> holdingAnnouncements_ = false;
-    QSet<QString> heldChanges_;
+    CommittedChanges heldChanges_;
     std::unique_ptr<DatabaseWorker> worker_;
     // The worker as its own jobs reach it: it outlives every job it runs, whereas worker_ is
     // released on the main thread while the last jobs may still be running.

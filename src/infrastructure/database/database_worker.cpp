@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -119,7 +120,15 @@ void DatabaseWorker::serve()
             // held behind work the main thread queued after it.
             postHeldCompletions();
         }
-        next.run();
+        if (next.followUp) {
+            const auto started = std::chrono::steady_clock::now();
+            next.run();
+            followUpMicros_ +=
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+        } else {
+            next.run();
+        }
         if (next.followUp && --followUpsQueued_ == 0) {
             postHeldCompletions();
         }

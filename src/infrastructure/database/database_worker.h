@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -71,6 +73,10 @@ public:
 
     const QString& path() const { return path_; }
 
+    // Any thread: how long the worker has spent on follow-ups so far (the watches' runs that
+    // writes set off).
+    std::chrono::microseconds followUpTime() const { return std::chrono::microseconds(followUpMicros_.load()); }
+
     // Where a file lives on its device; none when nothing is at the path.
     struct FileIdentity {
         quint64 device = 0;
@@ -114,6 +120,7 @@ private:
     std::vector<std::function<void()>> heldCompletions_;
     bool runningFollowUp_ = false;
     bool stopping_ = false;
+    std::atomic<qint64> followUpMicros_ = 0;
     // The jobs not yet taken, guarded by queueMutex_; jobQueued_ wakes the thread waiting for one.
     std::mutex queueMutex_;
     std::condition_variable jobQueued_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/database/database_connection.h"
+#include "infrastructure/database/watched_tables.h"
 
 #include <QPointer>
 
@@ -8,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quillory {
@@ -17,9 +19,9 @@ enum class QueryWatchRepeats { suppressed, delivered };
 
 // A query that keeps its caller up to date. It runs once at construction and hands the result to
 // `onResult`; afterwards it runs again on the worker whenever a committed write changed one of
-// `tables`, and calls `onResult` only when the new result differs from the last one (operator==,
-// compared on the worker), or after every run when `repeats` says so. A failing run goes to `onError` and leaves the
-// last result in place.
+// `tables` in a way that may alter its result (WatchedTables), and calls `onResult` only when the
+// new result differs from the last one (operator==, compared on the worker), or after every run
+// when `repeats` says so. A failing run goes to `onError` and leaves the last result in place.
 //
 // The next run is queued on the worker itself, right after the write commits, so a change costs
 // no round trip through the main thread before the query runs again. Notifications that arrive
@@ -36,7 +38,7 @@ public:
     // than before, so that freeing it does not delay the main thread.
     using LetGo = std::function<std::shared_ptr<const void>()>;
 
-    QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
+    QueryWatch(DatabaseConnection& database, WatchedTables tables, Query query, ResultCallback onResult,
                ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed, LetGo letGo = {});
     ~QueryWatch();
     QueryWatch(const QueryWatch&) = delete;
@@ -55,6 +57,9 @@ private:
         // Worker thread only. Shared with the delivery to the main thread rather than copied: a
         // list of thousands of records is compared against, never duplicated.
         std::shared_ptr<const T> lastResult;
+        // Worker thread only: whose rows the last run read (WatchedTables::owners), none when unsure.
+        WatchedTables::Owners ownersOf;
+        std::optional<QSet<QString>> owners;
     };
 
     // `queue` is DatabaseConnection::enqueue on the main thread, enqueueFromWorker on the worker.
@@ -67,7 +72,7 @@ private:
 };
 
 template <class T>
-QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Query query, ResultCallback onResult,
+QueryWatch<T>::QueryWatch(DatabaseConnection& database, WatchedTables tables, Query query, ResultCallback onResult,
                           ErrorCallback onError, QueryWatchRepeats repeats, LetGo letGo)
     : state_(std::make_shared<State>())
     , database_(&database)
@@ -77,10 +82,20 @@ QueryWatch<T>::QueryWatch(DatabaseConnection& database, QSet<QString> tables, Qu
     state_->onError = std::move(onError);
     state_->repeats = repeats;
     state_->letGo = std::move(letGo);
+    state_->ownersOf = tables.owners;
+    WorkerChangeListeners::Reach reach;
+    if (tables.owners) {
+        reach = [state = state_, watched = tables](const CommittedChanges& changes) {
+            return watched.reachedBy(changes, state->owners);
+        };
+    }
     // The listener runs inside the connection's own write jobs, so the connection is alive there.
-    listenerKey_ = database.workerListeners().add(std::move(tables), [state = state_, connection = &database] {
-        queueRun(*connection, &DatabaseConnection::enqueueFromWorker, state);
-    });
+    listenerKey_ = database.workerListeners().add(
+        std::move(tables.tables),
+        [state = state_, connection = &database] {
+            queueRun(*connection, &DatabaseConnection::enqueueFromWorker, state);
+        },
+        std::move(reach));
     queueRun(database, &DatabaseConnection::enqueue, state_);
 }
 
@@ -112,7 +127,14 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
             if (state->stopped) {
                 return;
             }
+            if (state->ownersOf) {
+                // Told again after the run; a run that fails leaves them unknown.
+                state->owners.reset();
+            }
             auto result = std::make_shared<const T>(state->query(connection));
+            if (state->ownersOf) {
+                state->owners = state->ownersOf(connection);
+            }
             if (state->letGo) {
                 *replaced = state->letGo();
             }

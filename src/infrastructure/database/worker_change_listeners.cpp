@@ -4,11 +4,11 @@
 
 namespace quillory {
 
-WorkerChangeListeners::Key WorkerChangeListeners::add(QSet<QString> tables, Listener onChange)
+WorkerChangeListeners::Key WorkerChangeListeners::add(QSet<QString> tables, Listener onChange, Reach reach)
 {
     const std::lock_guard lock(mutex_);
     const Key key = nextKey_++;
-    entries_.emplace(key, Entry{std::move(tables), std::move(onChange)});
+    entries_.emplace(key, Entry{std::move(tables), std::move(onChange), std::move(reach)});
     return key;
 }
 
@@ -18,13 +18,14 @@ void WorkerChangeListeners::remove(Key key)
     entries_.erase(key);
 }
 
-void WorkerChangeListeners::notify(const QSet<QString>& changed) const
+void WorkerChangeListeners::notify(const CommittedChanges& changed) const
 {
+    const QSet<QString> tables = changed.allTables();
     std::vector<Listener> reached;
     {
         const std::lock_guard lock(mutex_);
         for (const auto& [key, entry] : entries_) {
-            if (entry.tables.intersects(changed)) {
+            if (entry.tables.intersects(tables) && (!entry.reach || entry.reach(changed))) {
                 reached.push_back(entry.onChange);
             }
         }

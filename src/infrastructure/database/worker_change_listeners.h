@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infrastructure/database/committed_changes.h"
+
 #include <QSet>
 #include <QString>
 
@@ -15,19 +17,22 @@ namespace quillory {
 class WorkerChangeListeners {
 public:
     using Listener = std::function<void()>;
+    // Worker thread: whether changes to the listener's tables concern it (absent: they always do).
+    using Reach = std::function<bool(const CommittedChanges&)>;
     using Key = quint64;
 
-    Key add(QSet<QString> tables, Listener onChange);
+    Key add(QSet<QString> tables, Listener onChange, Reach reach = {});
     void remove(Key key);
 
-    // Worker thread: calls every listener whose tables meet `changed`, outside the lock, so a
-    // listener may queue work.
-    void notify(const QSet<QString>& changed) const;
+    // Worker thread: calls every listener whose tables meet what `changed` holds and whose reach
+    // takes it, outside the lock, so a listener may queue work.
+    void notify(const CommittedChanges& changed) const;
 
 private:
     struct Entry {
         QSet<QString> tables;
         Listener onChange;
+        Reach reach;
     };
 
     mutable std::mutex mutex_;

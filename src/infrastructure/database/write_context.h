@@ -3,9 +3,11 @@
 #include "infrastructure/database/table_change_kind.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -31,6 +33,18 @@ public:
 
     const QHash<QString, TableChangeKind>& changes() const { return changes_; }
 
+    // Says that every row this write changes, rows its deletes reach included, belongs to one of
+    // `owners` (RowOwner), so that a watch reading only other owners' rows of those tables need
+    // not run again. Only for a write that knows every row it changes; naming again adds to them.
+    void nameOwners(const QSet<QString>& owners)
+    {
+        if (!owners_) {
+            owners_.emplace();
+        }
+        owners_->unite(owners);
+    }
+    const std::optional<QSet<QString>>& owners() const { return owners_; }
+
     // Runs `step` on the worker once the write has committed, before its changes are announced
     // (so before any watch runs again); never when the write rolls back. For state beside the
     // database that must follow the rows exactly, such as the text an editor knows its row holds.
@@ -40,6 +54,7 @@ public:
 private:
     SqliteConnection& connection_;
     QHash<QString, TableChangeKind> changes_;
+    std::optional<QSet<QString>> owners_;
     std::vector<std::function<void()>> afterCommit_;
 };
 

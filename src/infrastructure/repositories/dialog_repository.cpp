@@ -1,5 +1,6 @@
 #include "infrastructure/repositories/dialog_repository.h"
 
+#include "infrastructure/database/row_owner.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/sqlite/record_collector.h"
 #include "infrastructure/database/sqlite/table_row_columns.h"
@@ -38,6 +39,24 @@ const QSet<QString>& listItemTables()
                                          QStringLiteral("conversations"),
                                          QStringLiteral("entity_sync_meta")};
     return tables;
+}
+
+// What a task's prompt list reads of its task alone: its row, its prompts' rows and what hangs off
+// them, and the sync bookkeeping of those and of the task's project (whether either is being
+// deleted). Tag names are read from rows any task may share.
+WatchedTables taskListItemTables(const QString& conversationId)
+{
+    QSet<QString> owned = listItemTables();
+    owned.remove(QStringLiteral("tags"));
+    return {listItemTables(), std::move(owned), [conversationId](SqliteConnection& connection) {
+                QSet<QString> owners = {RowOwner::conversation(conversationId)};
+                const std::optional<SqlValue> project = connection.queryScalar(
+                    QStringLiteral("SELECT project_id FROM conversations WHERE id = ?;"), {conversationId});
+                if (project && std::holds_alternative<QString>(*project)) {
+                    owners.insert(RowOwner::project(std::get<QString>(*project)));
+                }
+                return owners;
+            }};
 }
 
 const QSet<QString>& quickSearchTables()
@@ -486,7 +505,7 @@ DialogRepository::watchDialogsForConversation(const QString& conversationId,
 {
     using Records = std::vector<DialogListItem>;
     return database_.watchChanges<Records, KeyedListDelivery<DialogListItem>>(
-        listItemTables(),
+        taskListItemTables(conversationId),
         [conversationId](SqliteConnection& connection) {
             return dialogListItemsForConversation(connection, conversationId);
         },

@@ -6,6 +6,7 @@
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/repositories/sync/local_sync_mutation_recorder.h"
 #include "local_delete_purge_fixture.h"
+#include "pulled_change.h"
 #include "support/pulled_change_application.h"
 #include "support/seeded_id_generator.h"
 #include "support/sync_test_ids.h"
@@ -19,7 +20,6 @@ using Json = nlohmann::ordered_json;
 using ApplyDisposition = SyncPullApplyDisposition;
 
 const QString kThisDevice = QStringLiteral("device-this");
-const QString kOtherDevice = QStringLiteral("device-other");
 
 Json taskSnapshot(const char* title = "Remote title")
 {
@@ -44,25 +44,9 @@ Json snippetSnapshot()
                 {"includeOrder", 3},           {"createdAt", 1000},   {"updatedAt", "1970-01-01T00:00:02Z"}};
 }
 
-SyncPullChange change(SyncEntityType type, const QString& id, Json snapshot, qint64 rowVersion = 1,
-                      const QString& device = kOtherDevice)
-{
-    SyncPullChange pulled;
-    pulled.commitId = rowVersion;
-    pulled.entityType = type;
-    pulled.rawEntityType = enumName(type);
-    pulled.entityId = id;
-    pulled.operation = QStringLiteral("upsert");
-    pulled.rowVersion = rowVersion;
-    pulled.snapshot = std::move(snapshot);
-    pulled.originClientDeviceId = device;
-    pulled.committedAt = 5000;
-    return pulled;
-}
-
 SyncPullChange tombstone(SyncEntityType type, const QString& id, qint64 rowVersion)
 {
-    SyncPullChange pulled = change(type, id, Json::object(), rowVersion);
+    SyncPullChange pulled = pulledChange(type, id, Json::object(), rowVersion);
     pulled.operation = QStringLiteral("deleteEntity");
     pulled.deletedAt = 4000;
     return pulled;
@@ -124,15 +108,15 @@ protected:
 
 TEST_F(CanonicalSyncSnapshotApplierTest, WritesEachSupportedTypeUnderTheServersId)
 {
-    EXPECT_EQ(apply(change(SyncEntityType::project, QStringLiteral("srv-project"),
-                           Json{{"name", "Work"}, {"createdAt", 1000}, {"updatedAt", 2000}})),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::project, QStringLiteral("srv-project"),
+                                 Json{{"name", "Work"}, {"createdAt", 1000}, {"updatedAt", 2000}})),
               ApplyDisposition::applied);
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot("   "))),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot("   "))),
               ApplyDisposition::applied);
-    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("srv-prompt"),
-                           promptSnapshot("srv-task", "needle in the prompt"))),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::dialog, QStringLiteral("srv-prompt"),
+                                 promptSnapshot("srv-task", "needle in the prompt"))),
               ApplyDisposition::applied);
-    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("srv-snippet"), snippetSnapshot())),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::snippet, QStringLiteral("srv-snippet"), snippetSnapshot())),
               ApplyDisposition::applied);
 
     EXPECT_EQ(library_.text(QStringLiteral("SELECT normalized_name FROM projects WHERE id = 'srv-project'")),
@@ -152,7 +136,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, WritesEachSupportedTypeUnderTheServersI
               4);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("srv-task")).empty()) << "nothing goes back to the server";
 
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot())),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("srv-task"), taskSnapshot())),
               ApplyDisposition::skippedStale)
         << "the same row version again";
 }
@@ -171,12 +155,13 @@ TEST_F(CanonicalSyncSnapshotApplierTest, LocalColumnsSurviveARemoteUpdate)
 
     Json moved = promptSnapshot("task-b", "moved");
     moved["currentVersionNumber"] = 9;
-    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-1"), moved, 2)), ApplyDisposition::applied);
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::dialog, QStringLiteral("prompt-1"), moved, 2)),
+              ApplyDisposition::applied);
     EXPECT_EQ(prompt(QStringLiteral("prompt-1"))->currentVersionNumber, 4);
     EXPECT_EQ(task(QStringLiteral("task-a"))->dialogCount, 0);
     EXPECT_EQ(task(QStringLiteral("task-b"))->dialogCount, 1);
 
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-a"), taskSnapshot(), 2)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("task-a"), taskSnapshot(), 2)),
               ApplyDisposition::applied);
     EXPECT_TRUE(task(QStringLiteral("task-a"))->archivedAt) << "archiving is this device's own";
 }
@@ -208,21 +193,22 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SnapshotFieldsOfTheWrongTypeFailTheChan
                         : testCase.type == SyncEntityType::dialog ? promptSnapshot("task-1", "text")
                                                                   : taskSnapshot();
         snapshot[testCase.key] = testCase.value;
-        EXPECT_EQ(applyFailure(change(testCase.type, QStringLiteral("broken"), snapshot)), testCase.failure);
+        EXPECT_EQ(applyFailure(pulledChange(testCase.type, QStringLiteral("broken"), snapshot)), testCase.failure);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM entity_sync_meta WHERE entity_id = 'broken'")), 0)
         << "a failed change leaves nothing behind";
 
     Json integral = snippetSnapshot();
     integral["createdAt"] = 12.0;
-    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("integral"), integral)), ApplyDisposition::applied);
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::snippet, QStringLiteral("integral"), integral)),
+              ApplyDisposition::applied);
     EXPECT_EQ(count(QStringLiteral("SELECT created_at FROM snippets WHERE id = 'integral'")), 12);
 }
 
 TEST_F(CanonicalSyncSnapshotApplierTest, SkipsWhatItMustNotApplyWithAWarning)
 {
-    SyncPullChange tag = change(SyncEntityType::tag, QStringLiteral("tag-1"), Json{{"name", "x"}});
-    SyncPullChange unknown = change(SyncEntityType::tag, QStringLiteral("thing-1"), Json::object());
+    SyncPullChange tag = pulledChange(SyncEntityType::tag, QStringLiteral("tag-1"), Json{{"name", "x"}});
+    SyncPullChange unknown = pulledChange(SyncEntityType::tag, QStringLiteral("thing-1"), Json::object());
     unknown.entityType = std::nullopt;
     unknown.rawEntityType = QStringLiteral("gadget");
     EXPECT_EQ(apply(tag), ApplyDisposition::skippedUnsupported);
@@ -237,8 +223,8 @@ TEST_F(CanonicalSyncSnapshotApplierTest, SkipsWhatItMustNotApplyWithAWarning)
     // Every unassigned task lives in the reserved project: no remote change of it, a rename or a
     // delete, changes anything.
     library_.insertConversation(QStringLiteral("unassigned"));
-    EXPECT_EQ(apply(change(SyncEntityType::project, QStringLiteral("project_no_project"),
-                           Json{{"name", "Renamed"}, {"createdAt", 1}, {"updatedAt", 2}}, 2)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::project, QStringLiteral("project_no_project"),
+                                 Json{{"name", "Renamed"}, {"createdAt", 1}, {"updatedAt", 2}}, 2)),
               ApplyDisposition::skippedUnsupported);
     EXPECT_EQ(apply(tombstone(SyncEntityType::project, QStringLiteral("project_no_project"), 3)),
               ApplyDisposition::skippedUnsupported);
@@ -256,7 +242,8 @@ TEST_F(CanonicalSyncSnapshotApplierTest, DirtyLocalTaskIsCopiedAsideBeforeTheRem
     library_.markSynced(QStringLiteral("conversation"), QStringLiteral("task-1"), 1);
     recordLocalChange(SyncEntityType::conversation, QStringLiteral("task-1"));
 
-    const SyncPullChange remote = change(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2);
+    const SyncPullChange remote =
+        pulledChange(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2);
     EXPECT_EQ(apply(remote), ApplyDisposition::applied);
 
     EXPECT_EQ(task(QStringLiteral("task-1"))->title, QStringLiteral("Remote title"));
@@ -297,8 +284,8 @@ TEST_F(CanonicalSyncSnapshotApplierTest, ThisDevicesEchoOnlyRebasesItsQueuedWork
     library_.markSynced(QStringLiteral("dialog"), QStringLiteral("prompt-1"), 1);
     recordLocalChange(SyncEntityType::dialog, QStringLiteral("prompt-1"));
 
-    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-1"), promptSnapshot("task-1", "echo"), 3,
-                           QStringLiteral(" device-this "))),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::dialog, QStringLiteral("prompt-1"), promptSnapshot("task-1", "echo"),
+                                 3, QStringLiteral(" device-this "))),
               ApplyDisposition::applied);
     EXPECT_EQ(prompt(QStringLiteral("prompt-1"))->draftText, QStringLiteral("typed here"));
     const std::vector<PendingMutation> pending = library_.mutationsFor(QStringLiteral("prompt-1"));
@@ -315,17 +302,18 @@ TEST_F(CanonicalSyncSnapshotApplierTest, RemoteVersionWinsOverALocalDeleteOrAnUn
     library_.insertConversation(QStringLiteral("task-1"));
     library_.markSynced(QStringLiteral("conversation"), QStringLiteral("task-1"), 1);
     recordLocalChange(SyncEntityType::conversation, QStringLiteral("task-1"), PendingMutationOperation::deleteEntity);
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("task-1"), taskSnapshot(), 2)),
               ApplyDisposition::applied);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("task-1")).empty());
     EXPECT_EQ(task(QStringLiteral("task-1"))->title, QStringLiteral("Remote title"));
     EXPECT_EQ(count(QStringLiteral("SELECT pending_delete FROM entity_sync_meta WHERE entity_id = 'task-1'")), 0);
 
-    apply(change(SyncEntityType::snippet, QStringLiteral("snippet-1"), snippetSnapshot(), 1));
+    apply(pulledChange(SyncEntityType::snippet, QStringLiteral("snippet-1"), snippetSnapshot(), 1));
     recordLocalChange(SyncEntityType::snippet, QStringLiteral("snippet-1"));
     Json newer = snippetSnapshot();
     newer["content"] = "Remote words";
-    EXPECT_EQ(apply(change(SyncEntityType::snippet, QStringLiteral("snippet-1"), newer, 2)), ApplyDisposition::applied);
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::snippet, QStringLiteral("snippet-1"), newer, 2)),
+              ApplyDisposition::applied);
     EXPECT_TRUE(library_.mutationsFor(QStringLiteral("snippet-1")).empty());
     EXPECT_EQ(library_.text(QStringLiteral("SELECT content FROM snippets WHERE id = 'snippet-1'")),
               QStringLiteral("Remote words"));
@@ -343,7 +331,7 @@ TEST_F(CanonicalSyncSnapshotApplierTest, ConflictIsStagedWithTheLocalPictureWhen
             "UPDATE pending_mutations SET changed_fields_json = 'not json' WHERE entity_id = 'task-gone'"));
     });
 
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-gone"), taskSnapshot(), 2)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("task-gone"), taskSnapshot(), 2)),
               ApplyDisposition::stagedConflict);
     const QString local = library_.text(QStringLiteral(
         "SELECT local_snapshot_json FROM conflict_staging WHERE id = 'pull-staleWrite:conversation:task-gone'"));
@@ -365,15 +353,15 @@ TEST_F(CanonicalSyncSnapshotApplierTest, AcknowledgedDeleteSupersedesOlderSnapsh
             "deletion_root_entity_type, deletion_root_entity_id, resolved_root_row_version, acknowledged_at) "
             "VALUES ('account-1', 'conversation', 'task-deleted', 'conversation', 'task-deleted', 4, 900)"));
     });
-    EXPECT_EQ(apply(change(SyncEntityType::conversation, QStringLiteral("task-deleted"), taskSnapshot(), 3)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::conversation, QStringLiteral("task-deleted"), taskSnapshot(), 3)),
               ApplyDisposition::skippedStale);
     EXPECT_FALSE(task(QStringLiteral("task-deleted")));
     EXPECT_EQ(logLinesWith(QStringLiteral("sync pull skipped snapshot superseded by acknowledged delete")).size(), 1);
 
     // A prompt of the deleted task becomes a further target of the same root, then its tombstone
     // takes the barrier rows away.
-    EXPECT_EQ(apply(change(SyncEntityType::dialog, QStringLiteral("prompt-under"),
-                           promptSnapshot("task-deleted", "late"), 2)),
+    EXPECT_EQ(apply(pulledChange(SyncEntityType::dialog, QStringLiteral("prompt-under"),
+                                 promptSnapshot("task-deleted", "late"), 2)),
               ApplyDisposition::skippedStale);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM acknowledged_delete_barriers WHERE deletion_root_entity_id "
                                    "= 'task-deleted'")),

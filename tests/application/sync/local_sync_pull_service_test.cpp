@@ -12,11 +12,13 @@
 #include "infrastructure/network/sync/http_sync_push_transport.h"
 #include "infrastructure/network/sync/http_sync_state_bootstrap_client.h"
 #include "infrastructure/network/sync/sync_generation_mismatch_exception.h"
+#include "infrastructure/repositories/dialog_repository.h"
 #include "infrastructure/repositories/sync/sync_state_repository.h"
 #include "infrastructure/storage/app_data_backup_exporter.h"
 #include "infrastructure/storage/app_data_safety_backup_service.h"
 #include "infrastructure/storage/local_safety_backup_service.h"
 #include "local_delete_purge_fixture.h"
+#include "pulled_change.h"
 #include "support/loopback_http_server.h"
 #include "support/loopback_sync_server.h"
 #include "support/seeded_id_generator.h"
@@ -30,8 +32,10 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <deque>
+#include <tuple>
 
 namespace quillory::testing {
 namespace {
@@ -81,6 +85,23 @@ SyncPullChange snippetChange(qint64 commitId, const QString& id, Json snapshot =
 SyncPullResponse page(std::vector<SyncPullChange> changes, qint64 nextCommitId, bool hasMore = false)
 {
     return {std::move(changes), nextCommitId, hasMore};
+}
+
+Json pulledProject(const char* name)
+{
+    return Json{{"name", name}, {"createdAt", 1}, {"updatedAt", 2}};
+}
+
+Json pulledTask(const char* projectId, const char* title)
+{
+    return Json{{"projectId", projectId}, {"title", title}, {"status", "OPEN"}, {"pinned", false},
+                {"priority", 3},          {"createdAt", 1}, {"updatedAt", 2}};
+}
+
+Json pulledPrompt(const char* taskId, int sortOrder)
+{
+    return Json{{"conversationId", taskId}, {"draftText", "text"}, {"status", "OPEN"},
+                {"sortOrder", sortOrder},   {"createdAt", 1},      {"updatedAt", 2}};
 }
 
 class LocalSyncPullServiceTest : public LocalDeletePurgeFixture {
@@ -282,6 +303,121 @@ TEST_F(LocalSyncPullServiceTest, TheListsOnScreenHearOfAPassAtMostOncePerPaceAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return snippetAnnouncements() >= 1; }, 5000));
     EXPECT_EQ(snippets(), commit + 1);
     EXPECT_EQ(snippetAnnouncements(), 1);
+}
+
+TEST_F(LocalSyncPullServiceTest, AnOpenTasksPromptListRunsAgainForEveryPullThatConcernsItsRows)
+{
+    qint64 commit = 0;
+    const auto pullPage = [&](std::vector<std::tuple<SyncEntityType, QString, Json>> changes) {
+        std::vector<SyncPullChange> pageChanges;
+        for (auto& [type, id, snapshot] : changes) {
+            ++commit;
+            pageChanges.push_back(pulledChange(type, id, std::move(snapshot), commit));
+        }
+        transport.pages = {page(std::move(pageChanges), commit)};
+        pull(service);
+        library_.settle();
+        library_.settle();
+    };
+    pullPage({{SyncEntityType::project, "p1", pulledProject("One")},
+              {SyncEntityType::project, "p2", pulledProject("Two")},
+              {SyncEntityType::conversation, "task-a", pulledTask("p1", "A")},
+              {SyncEntityType::conversation, "task-b", pulledTask("p1", "B")},
+              {SyncEntityType::dialog, "a1", pulledPrompt("task-a", 1)},
+              {SyncEntityType::dialog, "b1", pulledPrompt("task-b", 2)}});
+
+    DialogRepository dialogs(library_.database());
+    std::vector<QStringList> deliveries;
+    const auto watch = dialogs.watchDialogsForConversation(
+        QStringLiteral("task-a"), [&deliveries](const KeyedListDelivery<DialogListItem>& delivery) {
+            QStringList ids;
+            for (const DialogListItem& item : *delivery.records) {
+                ids << item.dialog.id;
+            }
+            deliveries.push_back(ids);
+        });
+    library_.settle();
+    ASSERT_EQ(deliveries, std::vector<QStringList>{{"a1"}});
+
+    const struct {
+        const char* what;
+        SyncEntityType type;
+        QString id;
+        Json snapshot;
+        bool runsAgain;
+        QStringList prompts;
+    } steps[] = {
+        {"a prompt of another task", SyncEntityType::dialog, "b2", pulledPrompt("task-b", 3), false, {"a1"}},
+        {"a prompt of its own", SyncEntityType::dialog, "a2", pulledPrompt("task-a", 4), true, {"a1", "a2"}},
+        {"its prompt moved to another task", SyncEntityType::dialog, "a1", pulledPrompt("task-b", 1), true, {"a2"}},
+        {"another task's prompt moved to it",
+         SyncEntityType::dialog,
+         "b1",
+         pulledPrompt("task-a", 5),
+         true,
+         {"a2", "b1"}},
+        {"another task", SyncEntityType::conversation, "task-b", pulledTask("p1", "B2"), false, {"a2", "b1"}},
+        {"its task", SyncEntityType::conversation, "task-a", pulledTask("p1", "A2"), true, {"a2", "b1"}},
+        {"its task's project", SyncEntityType::project, "p1", pulledProject("One2"), true, {"a2", "b1"}},
+        {"another project", SyncEntityType::project, "p2", pulledProject("Two2"), false, {"a2", "b1"}},
+        // From here its project's bookkeeping is p2's.
+        {"its task moved to another project",
+         SyncEntityType::conversation,
+         "task-a",
+         pulledTask("p2", "A3"),
+         true,
+         {"a2", "b1"}},
+        {"its task's former project", SyncEntityType::project, "p1", pulledProject("One3"), false, {"a2", "b1"}},
+        {"its task's new project", SyncEntityType::project, "p2", pulledProject("Two3"), true, {"a2", "b1"}},
+    };
+    std::size_t expectedRuns = deliveries.size();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        pullPage({{step.type, step.id, step.snapshot}});
+        expectedRuns += step.runsAgain ? 1 : 0;
+        ASSERT_EQ(deliveries.size(), expectedRuns);
+        EXPECT_EQ(deliveries.back(), step.prompts);
+    }
+
+    // A page of many tasks' changes is followed once, up to its last change.
+    pullPage({{SyncEntityType::dialog, "b3", pulledPrompt("task-b", 6)},
+              {SyncEntityType::dialog, "a3", pulledPrompt("task-a", 7)},
+              {SyncEntityType::dialog, "b4", pulledPrompt("task-b", 8)}});
+    ASSERT_EQ(deliveries.size(), expectedRuns + 1);
+    EXPECT_EQ(deliveries.back(), (QStringList{"a2", "b1", "a3"}));
+}
+
+TEST_F(LocalSyncPullServiceTest, ListsThatTakeLongToFollowAreToldLessOftenButAlwaysOfTheEnd)
+{
+    // A list whose every run costs the worker at least 100 ms: after a run the next announcement
+    // waits for twenty times that (2 s) instead of the pace (1 s), which each page's request takes.
+    std::vector<qint64> counts;
+    const auto watch = library_.database().watch<qint64>(
+        {QStringLiteral("snippets")},
+        [](SqliteConnection& connection) {
+            QThread::msleep(100);
+            return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT COUNT(*) FROM snippets")));
+        },
+        [&counts](const qint64& count) { counts.push_back(count); });
+    library_.settle();
+    transport.requestTime = LocalSyncPullService::announcementPace;
+    qint64 commit = 0;
+    for (int pageIndex = 0; pageIndex < 5; ++pageIndex) {
+        std::vector<SyncPullChange> changes;
+        for (int change = 0; change < 2; ++change) {
+            ++commit;
+            changes.push_back(snippetChange(commit, QStringLiteral("s%1").arg(commit)));
+        }
+        transport.pages.push_back(page(std::move(changes), commit, pageIndex < 4));
+    }
+    pull(service);
+    library_.settle();
+    library_.settle();
+
+    // Told after the first page, then at most after every other one; at the pace it was five times.
+    EXPECT_GE(counts.size(), 2U);
+    EXPECT_LE(counts.size(), 4U) << "the first result and at most three announcements";
+    EXPECT_EQ(counts.back(), commit);
 }
 
 TEST_F(LocalSyncPullServiceTest, ABusyFeedIsNeverCutShortButAnEmptyGenerationIsRefused)

@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace quillory {
@@ -295,6 +297,105 @@ TEST_F(QueryWatchTest, WritesUnderAnAnnouncementHoldRunAWatchOnceWhenTheHoldGoes
     settle();
     EXPECT_EQ(announced.count(), 2);
     EXPECT_EQ(others.results, (std::vector<qint64>{0, 3, 4}));
+}
+
+TEST_F(QueryWatchTest, AWatchOfItsOwnersRowsRunsAgainForEveryWriteThatMayConcernThem)
+{
+    runToCompletion(insert(QStringLiteral("INSERT INTO parents (id) VALUES (1), (2), (3);"
+                                          "INSERT INTO others (id) VALUES (1);"),
+                           QStringLiteral("parents")));
+    // The children of the parent `others` points at (its highest id): children holds only that
+    // parent's rows for the query, `others` any row.
+    const auto chosenParent = [](SqliteConnection& connection) {
+        return std::get<qint64>(*connection.queryScalar(QStringLiteral("SELECT max(id) FROM others;")));
+    };
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    std::vector<qint64> results;
+    const QueryWatch<qint64> watch(
+        *database_,
+        WatchedTables({QStringLiteral("children"), QStringLiteral("others")}, {QStringLiteral("children")},
+                      [chosenParent](SqliteConnection& connection) {
+                          return QSet<QString>{QStringLiteral("parent:%1").arg(chosenParent(connection))};
+                      }),
+        [runs, chosenParent](SqliteConnection& connection) {
+            ++*runs;
+            return std::get<qint64>(*connection.queryScalar(
+                QStringLiteral("SELECT count(*) FROM children WHERE parent_id = ?;"), {chosenParent(connection)}));
+        },
+        [&results](const qint64& count) { results.push_back(count); });
+    settle();
+    ASSERT_EQ(*runs, 1);
+
+    const auto write = [this](const QString& sql, const QString& table, std::optional<QSet<QString>> owners) {
+        return database_->write<void>([sql, table, owners](WriteContext& context) {
+            context.connection().executeScript(sql);
+            context.noteChange(table, TableChangeKind::insert);
+            if (owners) {
+                context.nameOwners(*owners);
+            }
+        });
+    };
+    const QString children = QStringLiteral("children");
+    const QString others = QStringLiteral("others");
+    const struct {
+        const char* what;
+        QString sql;
+        QString table;
+        std::optional<QSet<QString>> owners;
+        bool runsAgain;
+        qint64 result;
+    } steps[] = {
+        {"another parent's child", "INSERT INTO children (id, parent_id) VALUES (10, 2);", children,
+         QSet<QString>{"parent:2"}, false, 0},
+        {"its parent's child", "INSERT INTO children (id, parent_id) VALUES (11, 1);", children,
+         QSet<QString>{"parent:1"}, true, 1},
+        {"a child of a write that names no owners", "INSERT INTO children (id, parent_id) VALUES (12, 2);", children,
+         std::nullopt, true, 1},
+        // The owners are asked again after the run: parent 2's children count from here on.
+        {"a row beyond the owners' rows", "INSERT INTO others (id) VALUES (2);", others, std::nullopt, true, 2},
+        {"the former parent's child", "INSERT INTO children (id, parent_id) VALUES (13, 1);", children,
+         QSet<QString>{"parent:1"}, false, 2},
+        {"the new parent's child", "INSERT INTO children (id, parent_id) VALUES (14, 2);", children,
+         QSet<QString>{"parent:1", "parent:2"}, true, 3},
+        {"a named write to a table read beyond its owners", "INSERT INTO others (id) VALUES (3);", others,
+         QSet<QString>{"parent:9"}, true, 0},
+    };
+    int expectedRuns = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        runToCompletion(write(step.sql, step.table, step.owners));
+        settle();
+        expectedRuns += step.runsAgain ? 1 : 0;
+        EXPECT_EQ(*runs, expectedRuns);
+        EXPECT_EQ(results.back(), step.result);
+    }
+
+    // Held writes are judged together: one that concerns the watch among them runs it once.
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> childAndParent;
+        bool runsAgain;
+        qint64 result;
+    } held[] = {
+        {"one of them its parent's", {{15, 1}, {16, 3}, {17, 2}}, true, 1},
+        {"none of them its parent's", {{18, 1}, {19, 2}}, false, 1},
+    };
+    for (const auto& batch : held) {
+        SCOPED_TRACE(batch.what);
+        {
+            const auto hold = database_->holdAnnouncements();
+            for (const auto& [child, parent] : batch.childAndParent) {
+                runToCompletion(write(
+                    QStringLiteral("INSERT INTO children (id, parent_id) VALUES (%1, %2);").arg(child).arg(parent),
+                    children, QSet<QString>{QStringLiteral("parent:%1").arg(parent)}));
+            }
+        }
+        settle();
+        settle();
+        expectedRuns += batch.runsAgain ? 1 : 0;
+        EXPECT_EQ(*runs, expectedRuns);
+        EXPECT_EQ(results.back(), batch.result);
+    }
 }
 
 TEST_F(QueryWatchTest, AStoppedWatchNeitherRunsNorDelivers)

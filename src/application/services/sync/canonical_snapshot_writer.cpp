@@ -7,6 +7,7 @@
 #include "domain/records/dialogs_table.h"
 #include "domain/records/projects_table.h"
 #include "domain/records/snippets_table.h"
+#include "infrastructure/database/row_owner.h"
 #include "infrastructure/database/schema/table_operations.h"
 #include "infrastructure/database/write_context.h"
 #include "infrastructure/network/sync/sync_snapshot_fields.h"
@@ -27,22 +28,22 @@ template <typename Table> void upsertRow(WriteContext& context, const typename T
 
 } // namespace
 
-void CanonicalSnapshotWriter::write(WriteContext& context, SyncEntityType entityType, const QString& entityId,
-                                    const nlohmann::ordered_json& snapshot)
+std::optional<QSet<QString>> CanonicalSnapshotWriter::write(WriteContext& context, SyncEntityType entityType,
+                                                            const QString& entityId,
+                                                            const nlohmann::ordered_json& snapshot)
 {
     switch (entityType) {
     case SyncEntityType::project:
         writeProject(context, entityId, snapshot);
-        return;
+        return QSet<QString>{RowOwner::project(entityId)};
     case SyncEntityType::conversation:
         writeConversation(context, entityId, snapshot);
-        return;
+        return QSet<QString>{RowOwner::conversation(entityId)};
     case SyncEntityType::dialog:
-        writeDialog(context, entityId, snapshot);
-        return;
+        return writeDialog(context, entityId, snapshot);
     case SyncEntityType::snippet:
         writeSnippet(context, entityId, snapshot);
-        return;
+        return std::nullopt;
     default:
         throw ArgumentError(QStringLiteral("Snapshots of %1 are not written locally.").arg(enumName(entityType)));
     }
@@ -98,8 +99,8 @@ void CanonicalSnapshotWriter::writeConversation(WriteContext& context, const QSt
     ConversationSummaryUpkeep::refreshForConversation(context, id);
 }
 
-void CanonicalSnapshotWriter::writeDialog(WriteContext& context, const QString& id,
-                                          const nlohmann::ordered_json& snapshot)
+QSet<QString> CanonicalSnapshotWriter::writeDialog(WriteContext& context, const QString& id,
+                                                   const nlohmann::ordered_json& snapshot)
 {
     const std::optional<Dialog> local = DialogRepository::getById(context.connection(), id);
     const SyncSnapshotFields fields(snapshot);
@@ -122,11 +123,14 @@ void CanonicalSnapshotWriter::writeDialog(WriteContext& context, const QString& 
     upsertRow<DialogsTable>(context, values);
 
     SearchRepository::syncDialogIndex(context, id);
+    QSet<QString> owners = {RowOwner::conversation(conversationId)};
     // A prompt that moved leaves its former task's summary behind: both are recomputed.
     if (local && local->conversationId != conversationId) {
         ConversationSummaryUpkeep::refreshForConversation(context, local->conversationId);
+        owners.insert(RowOwner::conversation(local->conversationId));
     }
     ConversationSummaryUpkeep::refreshForConversation(context, conversationId);
+    return owners;
 }
 
 void CanonicalSnapshotWriter::writeSnippet(WriteContext& context, const QString& id,

@@ -2,9 +2,12 @@
 
 #include "domain/records/local_sync_types.h"
 
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace quillory {
 
@@ -19,9 +22,11 @@ class CanonicalSnapshotWriter {
 public:
     CanonicalSnapshotWriter() = delete;
 
-    // Throws ArgumentError for any other entity type.
-    static void write(WriteContext& context, SyncEntityType entityType, const QString& entityId,
-                      const nlohmann::ordered_json& snapshot);
+    // Answers the owners of every row it wrote (RowOwner): the task for a task, the former and the
+    // new task for a prompt, the project for a project; none for a snippet. Throws ArgumentError
+    // for any other entity type.
+    static std::optional<QSet<QString>> write(WriteContext& context, SyncEntityType entityType, const QString& entityId,
+                                              const nlohmann::ordered_json& snapshot);
 
     // The derived title of a task whose snapshot carries `title`.
     static QString derivedTitle(const std::optional<QString>& title);
@@ -29,7 +34,7 @@ public:
 private:
     static void writeProject(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
     static void writeConversation(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
-    static void writeDialog(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
+    static QSet<QString> writeDialog(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
     static void writeSnippet(WriteContext& context, const QString& id, const nlohmann::ordered_json& snapshot);
 };
 

@@ -94,12 +94,19 @@ CanonicalSyncSnapshotApplier::applyWithBarriers(WriteContext& context, const Syn
                                                 const QString& deviceDisplayName) const
 {
     AppliedChange applied;
+    std::optional<QSet<QString>> owners;
     const Call call{.accountId = accountId,
                     .deviceId = deviceId,
                     .deviceDisplayName = deviceDisplayName,
                     .onPurged = {},
-                    .warnings = &applied.warnings};
+                    .warnings = &applied.warnings,
+                    .owners = &owners};
     applied.disposition = applyChangeInCurrentTransaction(context, change, call);
+    // The pull's own writes in the transaction (its cursor) change no row of a task or project, so
+    // a list that reads only other tasks' rows need not follow the change.
+    if (owners) {
+        context.nameOwners(*owners);
+    }
     if (change.deletedAt && change.entityType && SyncPullChangeState::isRootType(*change.entityType) &&
         change.entityId != AppSchema::defaultProjectId) {
         barriers_.deleteForDeletionRootInCurrentTransaction(context, accountId, change.entityId, *change.entityType);
@@ -171,8 +178,13 @@ SyncPullApplyDisposition CanonicalSyncSnapshotApplier::applySnapshot(WriteContex
             return SyncPullApplyDisposition::stagedConflict;
         }
     }
-    CanonicalSnapshotWriter::write(context, state.entityType, change.entityId, change.snapshot);
+    const std::optional<QSet<QString>> owners =
+        CanonicalSnapshotWriter::write(context, state.entityType, change.entityId, change.snapshot);
     conflicts_.markRemoteVersion(context, state);
+    // A fork or a dropped delete above changed more rows than the snapshot's.
+    if (call.owners != nullptr && !state.pendingLocalDelete() && !state.dirty()) {
+        *call.owners = owners;
+    }
     return SyncPullApplyDisposition::applied;
 }
 

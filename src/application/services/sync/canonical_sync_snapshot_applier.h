@@ -14,8 +14,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QSet>
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -49,6 +53,9 @@ public:
         bool recordDeleteBarrierUntilPullTombstone = false;
         // Collects the warnings to log once the transaction has ended; may be null.
         std::vector<SyncPullWarning>* warnings = nullptr;
+        // Receives the owners of every row the change wrote (RowOwner) when it wrote nothing but
+        // the snapshot and its metadata; left empty otherwise. May be null.
+        std::optional<QSet<QString>>* owners = nullptr;
     };
 
     // `ids` (conflict copies get new ids), `clock` and `purge` must outlive the applier.

@@ -77,10 +77,13 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
     LocalSyncPullResult result;
     qint64 cursor = state->lastAppliedCommitId.value_or(0);
     // Each change is a transaction of its own; the lists on screen follow the pass at most once per
-    // announcement pace (after the page that ends it) and once at its end, however it ends, so a
-    // long pull leaves the database worker to its writes instead of to the watches re-running.
-    std::unique_ptr<DatabaseConnection::AnnouncementHold> announcements = database_.connection().holdAnnouncements();
+    // announcement pace, less often when following costs the worker more (after the page that ends
+    // it), and once at its end, however it ends, so a long pull leaves the database worker to its
+    // writes instead of to the watches re-running.
+    DatabaseConnection& connection = database_.connection();
+    std::unique_ptr<DatabaseConnection::AnnouncementHold> announcements = connection.holdAnnouncements();
     std::chrono::microseconds lastAnnounced = monotonic_();
+    std::chrono::microseconds followedAtAnnouncement = connection.followUpTime();
     bool morePages = true;
     while (morePages) {
         if (monotonic_() - started >= passBudget) {
@@ -111,11 +114,15 @@ QCoro::Task<LocalSyncPullResult> LocalSyncPullService::pullChanges(QString accou
         if (emptyPage) {
             break;
         }
-        if (monotonic_() - lastAnnounced >= announcementPace) {
+        // By now the watches have run for the last announcement: they ran behind the writes of the
+        // page before, whose completions waited for them.
+        const std::chrono::microseconds following = connection.followUpTime() - followedAtAnnouncement;
+        if (monotonic_() - lastAnnounced >= std::clamp(following * followingShare, announcementPace, announcementLag)) {
             // Every write of the pass so far has completed: the next ones come under the new hold.
             announcements.reset();
-            announcements = database_.connection().holdAnnouncements();
+            announcements = connection.holdAnnouncements();
             lastAnnounced = monotonic_();
+            followedAtAnnouncement = connection.followUpTime();
         }
         // A pass is never stopped while the feed keeps bringing changes: the budget is per page.
         started = monotonic_();

@@ -51,8 +51,13 @@ public:
 
     static constexpr std::chrono::microseconds passBudget = std::chrono::seconds(30);
     // How often at most the lists on screen hear of a pass's changes while it lasts: each page's
-    // announcements are held until this long has passed since the last were made.
+    // announcements are held until this long has passed since the last were made, and until the
+    // worker's time on the watches' runs the last ones set off (DatabaseConnection::followUpTime)
+    // is at most 1/followingShare of it, so that following the pass never takes more than that
+    // share of it whatever the lists on screen cost; but never longer than announcementLag.
     static constexpr std::chrono::microseconds announcementPace = std::chrono::seconds(1);
+    static constexpr int followingShare = 20;
+    static constexpr std::chrono::microseconds announcementLag = std::chrono::seconds(5);
     // Changes handed to the worker at once, and runs queued there at once.
     static constexpr std::size_t changesPerRun = 25;
     static constexpr std::size_t runsInFlight = 2;
