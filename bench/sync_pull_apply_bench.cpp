@@ -28,8 +28,8 @@
 //                            which holds one task of 2,000 prompts beforehand: the workspace with
 //                            every project in the sidebar and that task open in the pane, or the
 //                            board on screen. Every list the window shows follows the pull as it
-//                            lands (once per page, as the pull holds the announcements of a page's
-//                            writes), so the stall counters say whether the window stays smooth.
+//                            lands (at most once a second, as the pull holds the announcements of
+//                            its writes), so the stall counters say whether the window stays smooth.
 //
 // Run through scripts/bench.sh; a repetition is one whole pull.
 #include "app/running_app.h"
