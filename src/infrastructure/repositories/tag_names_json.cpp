@@ -3,6 +3,7 @@
 #include "core/quillory_error.h"
 #include "core/utils/text_normalizer.h"
 #include "infrastructure/database/sqlite/recurring_text_pool.h"
+#include "infrastructure/database/sqlite/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,39 +17,6 @@ void addUnlessBlank(QStringList& names, const QString& name)
     if (!TextNormalizer::trim(name).isEmpty()) {
         names << name;
     }
-}
-
-// The length of the well-formed UTF-8 sequence that starts at `at` (RFC 3629: no overlong form,
-// no surrogate, nothing past U+10FFFF), or 0 where none does.
-std::size_t wellFormedSequenceAt(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t offset = 2; offset < length; ++offset) {
-        if (byte(offset) < 0x80 || byte(offset) > 0xbf) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 // The names of an array as SQLite writes it for names without escapes: `["a","b"]`, no white
@@ -80,7 +48,7 @@ bool appendPlainNames(std::string_view json, QStringList& names, RecurringTextPo
                 ++at;
                 continue;
             }
-            const std::size_t sequence = wellFormedSequenceAt(json.substr(0, end), at);
+            const std::size_t sequence = Utf8Text::wellFormedSequenceAt(json.substr(0, end), at);
             if (sequence == 0) {
                 return false;
             }

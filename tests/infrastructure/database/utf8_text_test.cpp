@@ -30,6 +30,30 @@ TEST(Utf8TextTest, DecodesAsFromUtf8DoesAtEveryLengthAndWhereverAByteIsNotAscii)
             }
         }
     }
+    // After a sequence of several bytes the ASCII that follows is widened a block at a time again,
+    // so sequences of every length follow each other with runs of every length between them; and
+    // a text that turns out not to be well-formed, or to hold what only Qt decides, after some of
+    // it was decoded, ends as a whole text handed to Qt does: bytes that no sequence allows
+    // (overlong forms, surrogates, past U+10FFFF, a lone or missing continuation byte), the
+    // noncharacters and a byte order mark at the start and further in.
+    const std::vector<std::string> sequences = {"\xC3\xA9",     "\xDF\xBF",         "\xE2\x9C\x93",
+                                                "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBD"};
+    const std::vector<std::string> others = {"\xC0\xAF",         "\xE0\x80\xAF", "\xED\xA0\x80",     "\xF4\x90\x80\x80",
+                                             "\xF5\x80\x80\x80", "\xBF",         "\xE2\x9C",         "\xF0\x9F\x98",
+                                             "\xEF\xBF\xBE",     "\xEF\xB7\x90", "\xF0\x9F\xBF\xBF", "\xEF\xBB\xBF"};
+    for (std::size_t run = 0; run <= 33; ++run) {
+        const std::string ascii(run, 'k');
+        std::string mixed;
+        for (const std::string& sequence : sequences) {
+            mixed += sequence + ascii;
+        }
+        texts.push_back(mixed);
+        texts.push_back(ascii + mixed + ascii);
+        for (const std::string& other : others) {
+            texts.push_back(mixed + other + ascii);
+            texts.push_back(mixed + ascii + other);
+        }
+    }
     texts.push_back(std::string("nul \0 inside and past sixteen bytes", 36));
     texts.push_back("\xEF\xBB\xBF" + std::string(20, 'x'));
     texts.push_back(std::string(20, 'x') + "\xEF\xBB\xBF");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,64 +13,95 @@
 namespace quillory {
 namespace {
 
-#if defined(__SSE2__)
-// Sixteen bytes at `in` widened to `out`, unless one of them is not ASCII.
-bool widenSixteen(const char* in, char16_t* out)
-{
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    if (_mm_movemask_epi8(chunk) != 0) {
-        return false;
-    }
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-    return true;
-}
-
-// The same for eight bytes.
-bool widenEight(const char* in, char16_t* out)
-{
-    const __m128i chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
-    if ((_mm_movemask_epi8(chunk) & 0xFF) != 0) {
-        return false;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
-    return true;
-}
-#endif
-
-// Writes `bytes` widened to `out` as far as they are ASCII and answers how many it wrote: all of
-// them, or a prefix that ends before the first other byte (at most fifteen bytes before it).
-std::size_t widenAscii(std::string_view bytes, char16_t* out)
+// The ASCII bytes of `bytes` from `index` on widened to `out`, up to the first other byte or the
+// end; answers how many there were. Sixteen units are stored at a time even where fewer bytes
+// are ASCII: `out` has room for the rest of the bytes, and the units past the run are written
+// again by what follows it.
+std::size_t widenAsciiRun(std::string_view bytes, std::size_t index, char16_t* out)
 {
     const char* in = bytes.data();
     const std::size_t size = bytes.size();
-    std::size_t index = 0;
+    const std::size_t first = index;
 #if defined(__SSE2__)
-    if (size >= 16) {
-        for (; index + 16 <= size; index += 16) {
-            if (!widenSixteen(in + index, out + index)) {
-                return index;
-            }
+    // Widens the sixteen bytes from `at` (not before `first`) and answers the place of the first
+    // byte from `from` on that is not ASCII, or none.
+    const auto widenSixteen = [&](std::size_t at, std::size_t from) -> std::optional<std::size_t> {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        const __m128i zero = _mm_setzero_si128();
+        char16_t* to = out + (at - first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(chunk, zero));
+        const auto other = static_cast<unsigned>(_mm_movemask_epi8(chunk)) >> (from - at) << (from - at);
+        if (other == 0) {
+            return std::nullopt;
         }
-        // The tail as the last sixteen bytes, overlapping what is already written with the same units.
-        return index == size || widenSixteen(in + size - 16, out + size - 16) ? size : index;
+        return at + static_cast<std::size_t>(__builtin_ctz(other));
+    };
+    for (; index + 16 <= size; index += 16) {
+        if (const std::optional<std::size_t> other = widenSixteen(index, index)) {
+            return *other - first;
+        }
     }
-    if (size >= 8) {
-        if (!widenEight(in, out)) {
-            return 0;
-        }
-        return widenEight(in + size - 8, out + size - 8) ? size : 8;
+    // The tail as the last sixteen bytes, overlapping units of this run already written with the
+    // same values.
+    if (index < size && size - first >= 16) {
+        const std::optional<std::size_t> other = widenSixteen(size - 16, index);
+        return other.value_or(size) - first;
     }
 #endif
     for (; index < size; ++index) {
         const auto byte = static_cast<unsigned char>(in[index]);
         if (byte >= 0x80) {
-            return index;
+            break;
         }
-        out[index] = byte;
+        out[index - first] = byte;
     }
-    return size;
+    return index - first;
+}
+
+// Whether Qt's decoder is left to decide what the code point `unit` reads as: a byte order mark
+// at the start (dropped there), and the noncharacters, which decoders have not always agreed on.
+bool leftToQt(char32_t unit, std::size_t at)
+{
+    return (unit == 0xFEFF && at == 0) || (unit >= 0xFDD0 && unit <= 0xFDEF) || (unit & 0xFFFE) == 0xFFFE;
+}
+
+// Decodes well-formed UTF-8 (ASCII runs a block at a time, other sequences one by one) and
+// answers the end of what it wrote, or null at the first byte that is not part of a well-formed
+// sequence, or that leftToQt leaves to Qt; `out` is then partly written.
+char16_t* decodeWellFormed(std::string_view bytes, char16_t* out)
+{
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+        const std::size_t ascii = widenAsciiRun(bytes, index, out);
+        index += ascii;
+        out += ascii;
+        if (index == bytes.size()) {
+            break;
+        }
+        const std::size_t length = Utf8Text::wellFormedSequenceAt(bytes, index);
+        if (length == 0) {
+            return nullptr;
+        }
+        const auto byte = [&](std::size_t offset) {
+            return char32_t(static_cast<unsigned char>(bytes[index + offset]));
+        };
+        char32_t unit = byte(0) & (0x7F >> length);
+        for (std::size_t offset = 1; offset < length; ++offset) {
+            unit = unit << 6 | (byte(offset) & 0x3F);
+        }
+        if (leftToQt(unit, index)) {
+            return nullptr;
+        }
+        if (unit < 0x10000) {
+            *out++ = static_cast<char16_t>(unit);
+        } else {
+            *out++ = static_cast<char16_t>(0xD7C0 + (unit >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 | (unit & 0x3FF));
+        }
+        index += length;
+    }
+    return out;
 }
 
 // Where the block of `bytes` from `start` may end, at most `limit` bytes on: after an ASCII byte,
@@ -94,20 +126,46 @@ std::size_t blockEnd(std::string_view bytes, std::size_t start, std::size_t limi
 
 char16_t* Utf8Text::decodeInto(std::string_view bytes, char16_t* out)
 {
-    const std::size_t widened = widenAscii(bytes, out);
-    if (widened == bytes.size()) {
-        return out + widened;
+    // A text is decoded once: after a sequence of several bytes the ASCII that follows is again
+    // taken a block at a time, and only a text holding something decodeWellFormed leaves alone
+    // goes to Qt's decoder, from its start.
+    if (char16_t* end = decodeWellFormed(bytes, out)) {
+        return end;
     }
-    // The rest from the end of the ASCII prefix, which leaves no sequence under way. The decoder
-    // drops a byte order mark at the start of what it is given, which is the text's start only
-    // when nothing was widened; further on the mark is a character of the text.
-    const QStringDecoder::Flags flags = widened == 0
-                                            ? QStringDecoder::Flag::Stateless
-                                            : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder decoder(QStringDecoder::Utf8, flags);
-    const std::string_view rest = bytes.substr(widened);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     return reinterpret_cast<char16_t*>(decoder.appendToBuffer(
-        reinterpret_cast<QChar*>(out + widened), QByteArrayView(rest.data(), static_cast<qsizetype>(rest.size()))));
+        reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+}
+
+std::size_t Utf8Text::wellFormedSequenceAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t offset = 2; offset < length; ++offset) {
+        if (byte(offset) < 0x80 || byte(offset) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
 }
 
 QString Utf8Text::decode(std::string_view bytes)
