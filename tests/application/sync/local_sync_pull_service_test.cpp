@@ -65,20 +65,15 @@ public:
     std::chrono::microseconds requestTime{0};
 };
 
+// A snippet at its first row version, committed as the feed's `commitId`.
 SyncPullChange snippetChange(qint64 commitId, const QString& id, Json snapshot = Json::object())
 {
-    SyncPullChange change;
-    change.commitId = commitId;
-    change.entityType = SyncEntityType::snippet;
-    change.rawEntityType = QStringLiteral("snippet");
-    change.entityId = id;
-    change.operation = QStringLiteral("upsert");
-    change.rowVersion = 1;
-    change.snapshot =
+    SyncPullChange change = testing::pulledChange(
+        SyncEntityType::snippet, id,
         snapshot.empty()
             ? Json{{"includeInNewPrompts", false}, {"title", "T"}, {"content", "C"}, {"createdAt", 1}, {"updatedAt", 2}}
-            : std::move(snapshot);
-    change.originClientDeviceId = QStringLiteral("device-other");
+            : std::move(snapshot));
+    change.commitId = commitId;
     return change;
 }
 
