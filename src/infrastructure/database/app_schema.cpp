@@ -56,6 +56,11 @@ const std::vector<ContentIndex> kContentIndexes = {
     {QStringLiteral("projects"),
      QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS projects_single_default_idx ON projects "
                     "(is_default_no_project) WHERE is_default_no_project = 1;")},
+    // Only the few rows that mark an entity for deletion, which every list leaves out: reading
+    // their ids from here costs next to nothing whatever the size of the library.
+    {QStringLiteral("entity_sync_meta"),
+     QStringLiteral("CREATE INDEX IF NOT EXISTS entity_sync_meta_pending_delete_idx ON entity_sync_meta "
+                    "(entity_type, entity_id) WHERE pending_delete = 1;")},
 };
 
 // Issued only when `table` exists and, where given, has `column`: an upgrade step may run this on a

@@ -5,10 +5,13 @@ namespace quillory {
 void VisibleDialogFilter::appendPendingDeleteExclusion(QStringList& lines, const QString& alias,
                                                        const QString& entityType, const QString& entityIdExpression)
 {
-    lines << QStringLiteral("AND NOT EXISTS (") << QStringLiteral("SELECT 1")
-          << QStringLiteral("FROM entity_sync_meta %1").arg(alias)
+    // A list the statement gathers once, rather than a look-up of the entity's metadata row for every
+    // row it steps: the marked rows come from their own small index, and a list of thousands of tasks
+    // or prompts then pays for its visibility next to nothing. Every id expression the rule is given
+    // names a NOT NULL column, so NOT IN answers as NOT EXISTS would.
+    lines << QStringLiteral("AND %1 NOT IN (").arg(entityIdExpression)
+          << QStringLiteral("SELECT %1.entity_id FROM entity_sync_meta %1").arg(alias)
           << QStringLiteral("WHERE %1.entity_type = '%2'").arg(alias, entityType)
-          << QStringLiteral("AND %1.entity_id = %2").arg(alias, entityIdExpression)
           << QStringLiteral("AND %1.pending_delete = 1").arg(alias) << QStringLiteral(")");
 }
 

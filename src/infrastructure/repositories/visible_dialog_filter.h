@@ -12,9 +12,10 @@ class VisibleDialogFilter {
 public:
     VisibleDialogFilter() = delete;
 
-    // "AND NOT EXISTS (" ... ")" over the metadata row `alias` of one entity: `entityType` is the
-    // stored entity type ('dialog', 'conversation', 'project'), `entityIdExpression` the column that
-    // holds the entity's id in the enclosing query.
+    // "AND <id> NOT IN (" ... ")": the entity is not among those whose metadata rows (`alias`) mark
+    // them for deletion. `entityType` is the stored entity type ('dialog', 'conversation',
+    // 'project'), `entityIdExpression` the NOT NULL column that holds the entity's id in the
+    // enclosing query.
     static void appendPendingDeleteExclusion(QStringList& lines, const QString& alias, const QString& entityType,
                                              const QString& entityIdExpression);
 

@@ -111,16 +111,16 @@ TEST_F(AppSchemaTest, NewFileGetsTheWholeSchemaAndTheDefaultProject)
 
     const QStringList indexes = textColumn(
         db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"));
-    EXPECT_EQ(
-        indexes,
-        (QStringList{"conversations_project_id_last_activity_idx", "dialogs_conversation_id_sort_order_idx",
-                     "dialogs_conversation_id_status_idx", "dialog_versions_dialog_id_version_number_idx",
-                     "attachments_dialog_id_idx", "dialog_tags_tag_id_dialog_id_idx", "projects_single_default_idx",
-                     "pending_mutations_status_retry_seq_idx", "pending_mutations_entity_seq_idx",
-                     "attachment_transfer_jobs_status_retry_idx", "attachment_transfer_jobs_attachment_status_idx",
-                     "conflict_staging_resolved_detected_idx", "entity_sync_meta_dirty_updated_idx",
-                     "acknowledged_delete_barriers_root_idx", "conversations_conflict_pack_idx",
-                     "conflict_fork_jobs_original_idx", "attachment_cleanup_jobs_created_idx"}));
+    EXPECT_EQ(indexes, (QStringList{"conversations_project_id_last_activity_idx",
+                                    "dialogs_conversation_id_sort_order_idx", "dialogs_conversation_id_status_idx",
+                                    "dialog_versions_dialog_id_version_number_idx", "attachments_dialog_id_idx",
+                                    "dialog_tags_tag_id_dialog_id_idx", "projects_single_default_idx",
+                                    "entity_sync_meta_pending_delete_idx", "pending_mutations_status_retry_seq_idx",
+                                    "pending_mutations_entity_seq_idx", "attachment_transfer_jobs_status_retry_idx",
+                                    "attachment_transfer_jobs_attachment_status_idx",
+                                    "conflict_staging_resolved_detected_idx", "entity_sync_meta_dirty_updated_idx",
+                                    "acknowledged_delete_barriers_root_idx", "conversations_conflict_pack_idx",
+                                    "conflict_fork_jobs_original_idx", "attachment_cleanup_jobs_created_idx"}));
 
     const QString columnsSql = QStringLiteral("SELECT name FROM pragma_table_info(?)");
     EXPECT_EQ(textColumn(db, columnsSql, {QStringLiteral("dialog_fts")}),
@@ -240,6 +240,17 @@ TEST_F(AppSchemaTest, AFailedOpeningKeepsTheStoredVersion)
     EXPECT_ANY_THROW(open(kOpenedAt, [](SqliteConnection&, int, int) {}));
     connection.reset();
     EXPECT_EQ(SqliteConnection(path()).userVersion(), 15);
+}
+
+TEST_F(AppSchemaTest, CurrentFileWrittenBeforeTheDeletionMarksIndexGetsItAtItsOpening)
+{
+    // Without it, the lists' visibility rule reads every metadata row of a kind for each statement.
+    const QString indexName = QStringLiteral("entity_sync_meta_pending_delete_idx");
+    open().executeScript(QStringLiteral("DROP INDEX %1;").arg(indexName));
+    SqliteConnection& reopened = open();
+    EXPECT_EQ(reopened.queryScalar(
+                  QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {indexName}),
+              SqlValue(qint64{1}));
 }
 
 TEST_F(AppSchemaTest, CurrentFileMissingItsFullTextTablesGetsThemBack)

@@ -142,6 +142,33 @@ TEST_F(ConversationRepositoryListsTest, HiddenTasksAreInNoListButStillReadById)
     }
 }
 
+TEST_F(ConversationRepositoryListsTest, AMarkForDeletionHidesOnlyTheEntityOfItsKind)
+{
+    library.insertProject(QStringLiteral("p2"), QStringLiteral("Kept"));
+    insertTask(library, {.id = QStringLiteral("t1"), .projectId = QStringLiteral("p2"), .lastActivityAt = 2});
+    insertTask(library, {.id = QStringLiteral("t2"), .projectId = QStringLiteral("p1"), .lastActivityAt = 1});
+    // Marks of other kinds that share the tasks' and the project's ids, and metadata rows that mark
+    // nothing: none of them hides a task.
+    library.markPendingDelete(QStringLiteral("dialog"), QStringLiteral("t1"));
+    library.markPendingDelete(QStringLiteral("project"), QStringLiteral("t1"));
+    library.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("p2"));
+    library.markSynced(QStringLiteral("conversation"), QStringLiteral("t2"));
+    library.markSynced(QStringLiteral("project"), QStringLiteral("p2"));
+
+    const QStringList both = {QStringLiteral("t1"), QStringLiteral("t2")};
+    EXPECT_EQ(idsOf(listOrder()), both);
+    EXPECT_EQ(idsOf(summaries()), both);
+    EXPECT_EQ(idsOf(scopeCards()), both);
+    EXPECT_EQ(library.read<std::vector<ProjectTaskCount>>(&ConversationListQueries::projectTaskCounts),
+              (std::vector<ProjectTaskCount>{{QStringLiteral("p1"), 1, 1}, {QStringLiteral("p2"), 1, 1}}));
+
+    // The task's own mark hides it, beside all the others.
+    library.markPendingDelete(QStringLiteral("conversation"), QStringLiteral("t1"));
+    EXPECT_EQ(idsOf(listOrder()), QStringList{QStringLiteral("t2")});
+    EXPECT_EQ(library.read<std::vector<ProjectTaskCount>>(&ConversationListQueries::projectTaskCounts),
+              (std::vector<ProjectTaskCount>{{QStringLiteral("p1"), 1, 1}}));
+}
+
 TEST_F(ConversationRepositoryListsTest, ProjectCountsCountTheListedTasksAndTheUnfinishedAmongThem)
 {
     library.insertProject(QStringLiteral("p2"), QStringLiteral("Other"));

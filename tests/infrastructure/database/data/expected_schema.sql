@@ -25,6 +25,7 @@ CREATE INDEX dialog_versions_dialog_id_version_number_idx ON dialog_versions (di
 CREATE INDEX attachments_dialog_id_idx ON attachments (dialog_id);
 CREATE INDEX dialog_tags_tag_id_dialog_id_idx ON dialog_tags (tag_id, dialog_id);
 CREATE UNIQUE INDEX projects_single_default_idx ON projects (is_default_no_project) WHERE is_default_no_project = 1;
+CREATE INDEX entity_sync_meta_pending_delete_idx ON entity_sync_meta (entity_type, entity_id) WHERE pending_delete = 1;
 CREATE INDEX pending_mutations_status_retry_seq_idx ON pending_mutations (status, retry_after_at, local_enqueue_seq);
 CREATE INDEX pending_mutations_entity_seq_idx ON pending_mutations (entity_type, entity_id, local_enqueue_seq);
 CREATE INDEX attachment_transfer_jobs_status_retry_idx ON attachment_transfer_jobs (status, retry_after_at, created_at);
