@@ -192,13 +192,18 @@ void BM_KanbanBareFilterSort(benchmark::State& state)
     };
     for (auto _ : state) {
         const ConversationKanbanFilters filters{.query = kQueries[next++ % 2]};
-        ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(summaries, filters);
-        std::sort(result.visibleSummaries.begin(), result.visibleSummaries.end(),
-                  [&](const ConversationSummary& a, const ConversationSummary& b) {
-                      return ConversationKanbanOrganizer::precedes(a, b, recent);
-                  });
-        visible = qint64(result.visibleSummaries.size());
-        benchmark::DoNotOptimize(result);
+        const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(summaries, filters);
+        // The visible records copied out, as the bare way of filtering keeps them, then sorted.
+        std::vector<ConversationSummary> shown;
+        shown.reserve(result.visibleSummaries.size());
+        for (const ConversationSummary* summary : result.visibleSummaries) {
+            shown.push_back(*summary);
+        }
+        std::sort(shown.begin(), shown.end(), [&](const ConversationSummary& a, const ConversationSummary& b) {
+            return ConversationKanbanOrganizer::precedes(a, b, recent);
+        });
+        visible = qint64(shown.size());
+        benchmark::DoNotOptimize(shown);
     }
     state.counters["visible"] = double(visible);
     state.counters["tasks"] = double(summaries.size());

@@ -33,6 +33,8 @@ public:
     bool isLoading() const { return !hasSummaries_ || !hasProjects_; }
     bool hasProjects() const { return hasProjects_; }
     const std::vector<ConversationSummary>& summaries() const { return *summaries_; }
+    // The same list as read and shared: what the board's handles to its tasks keep.
+    const std::shared_ptr<const std::vector<ConversationSummary>>& sharedSummaries() const { return summaries_; }
     const std::vector<Project>& projects() const { return projects_; }
     const std::vector<ConversationKanbanProjectOption>& projectOptions() const { return options_; }
     bool containsProject(const QString& projectId) const;

@@ -7,17 +7,18 @@ ConversationKanbanFilterResult ConversationKanbanFilterEngine::apply(const std::
 {
     ConversationKanbanFilterResult result{.filters = filters, .totalCount = int(summaries.size())};
     const ConversationKanbanFilterMatcher matcher(filters);
+    result.scopedSummaries.reserve(summaries.size());
     for (const ConversationSummary& summary : summaries) {
         if (matcher.isScoped(summary)) {
-            result.scopedSummaries.push_back(summary);
+            result.scopedSummaries.push_back(&summary);
         }
     }
     if (!filters.hasQuery()) {
         result.visibleSummaries = result.scopedSummaries;
         return result;
     }
-    for (const ConversationSummary& summary : result.scopedSummaries) {
-        if (matcher.matchesQuery(summary)) {
+    for (const ConversationSummary* summary : result.scopedSummaries) {
+        if (matcher.matchesQuery(*summary)) {
             result.visibleSummaries.push_back(summary);
         }
     }

@@ -24,14 +24,16 @@ struct ConversationKanbanFilterCounts {
 };
 
 // The board's tasks after its filters, with the counts its summary line and empty states need.
+// The tasks are those of the list filtered, pointed to where it holds them: a build of the board
+// (its opening, a keystroke) copies none of its thousands of records.
 struct ConversationKanbanFilterResult {
     ConversationKanbanFilters filters;
     // Every task given, before any filtering.
     int totalCount = 0;
     // Those of the chosen project and statuses, in input order.
-    std::vector<ConversationSummary> scopedSummaries;
+    std::vector<const ConversationSummary*> scopedSummaries;
     // Those of the scope that also match the query, in input order.
-    std::vector<ConversationSummary> visibleSummaries;
+    std::vector<const ConversationSummary*> visibleSummaries;
 
     ConversationKanbanFilterCounts counts() const;
 };
@@ -43,6 +45,7 @@ class ConversationKanbanFilterEngine {
 public:
     ConversationKanbanFilterEngine() = delete;
 
+    // The result points into `summaries`, which must outlive it.
     static ConversationKanbanFilterResult apply(const std::vector<ConversationSummary>& summaries,
                                                 const ConversationKanbanFilters& filters);
 };

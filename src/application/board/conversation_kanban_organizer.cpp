@@ -85,22 +85,34 @@ ConversationKanbanBoardData ConversationKanbanOrganizer::build(std::vector<Conve
                                                                ConversationKanbanGroupingMode groupingMode,
                                                                ConversationKanbanOrderMode orderMode)
 {
-    const int total = int(summaries.size());
-    // The records stay where the caller's list put them, in one block that their handles share: a
+    auto block = std::make_shared<const std::vector<ConversationSummary>>(std::move(summaries));
+    std::vector<const ConversationSummary*> all;
+    all.reserve(block->size());
+    for (const ConversationSummary& summary : *block) {
+        all.push_back(&summary);
+    }
+    return build(std::move(block), all, groupingMode, orderMode);
+}
+
+ConversationKanbanBoardData
+ConversationKanbanOrganizer::build(std::shared_ptr<const std::vector<ConversationSummary>> records,
+                                   const std::vector<const ConversationSummary*>& visible,
+                                   ConversationKanbanGroupingMode groupingMode, ConversationKanbanOrderMode orderMode)
+{
+    // The records stay where the caller's list holds them, in one block that their handles share: a
     // keystroke builds the board of every visible task, and a record of its own each would cost an
     // allocation per task. The block goes with the last of them.
-    const auto block = std::make_shared<const std::vector<ConversationSummary>>(std::move(summaries));
     Summaries tasks;
-    tasks.reserve(block->size());
-    for (const ConversationSummary& summary : *block) {
-        tasks.emplace_back(block, &summary);
+    tasks.reserve(visible.size());
+    for (const ConversationSummary* summary : visible) {
+        tasks.emplace_back(records, summary);
     }
     return {
         .usesSecondaryGrouping = orderMode == ConversationKanbanOrderMode::secondaryGrouping,
         .columns = groupingMode == ConversationKanbanGroupingMode::status
                        ? statusColumns(std::move(tasks), orderMode)
                        : priorityColumns(std::move(tasks), orderMode),
-        .totalCount = total,
+        .totalCount = int(visible.size()),
     };
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quillory {
@@ -14,14 +15,20 @@ namespace quillory {
 // Arranges the board's visible tasks into columns by status (the five statuses, then any other
 // status met) or by priority (5 down to 1), each column split into sections by the other axis or
 // kept as one list by recent activity, the DONE column's list then grouped by day of completion.
-// Pure and stateless: nothing is kept between builds. A build takes its tasks over (moved in, or
-// copied by the caller who keeps them): a keystroke organises every visible task, and copying
-// them all into the columns would cost as much as the sorting.
+// Pure and stateless: nothing is kept between builds. A build copies no record: a keystroke
+// organises every visible task, and copying them all into the columns would cost as much as the
+// sorting.
 class ConversationKanbanOrganizer {
 public:
     ConversationKanbanOrganizer() = delete;
 
+    // The tasks taken over (moved in, or copied by the caller who keeps them).
     static ConversationKanbanBoardData build(std::vector<ConversationSummary> summaries,
+                                             ConversationKanbanGroupingMode groupingMode,
+                                             ConversationKanbanOrderMode orderMode);
+    // The tasks `visible` points to, all of them in `records`, whose block their handles share.
+    static ConversationKanbanBoardData build(std::shared_ptr<const std::vector<ConversationSummary>> records,
+                                             const std::vector<const ConversationSummary*>& visible,
                                              ConversationKanbanGroupingMode groupingMode,
                                              ConversationKanbanOrderMode orderMode);
 

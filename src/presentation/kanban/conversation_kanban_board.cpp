@@ -281,9 +281,9 @@ void ConversationKanbanBoard::rebuild()
         bodies_->setCurrentWidget(queryEmpty_);
         break;
     case Body::columns:
-        // The visible tasks are handed over: nothing reads them after the columns.
-        rebuildColumns(ConversationKanbanOrganizer::build(std::move(result.visibleSummaries), viewState_.groupingMode(),
-                                                          viewState_.orderMode()));
+        // The columns' tasks share the list as read: no record is copied.
+        rebuildColumns(ConversationKanbanOrganizer::build(source_->sharedSummaries(), result.visibleSummaries,
+                                                          viewState_.groupingMode(), viewState_.orderMode()));
         bodies_->setCurrentWidget(columns_);
         return;
     }

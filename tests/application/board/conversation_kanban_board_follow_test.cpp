@@ -160,9 +160,10 @@ struct FollowingBoard {
     static std::pair<ConversationKanbanFilterCounts, ConversationKanbanBoardData>
     built(const Library& library, const ConversationKanbanFilters& filters, Grouping grouping, Order order)
     {
-        ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(library, filters);
+        auto records = std::make_shared<const Library>(library);
+        const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(*records, filters);
         return {result.counts(),
-                ConversationKanbanOrganizer::build(std::move(result.visibleSummaries), grouping, order)};
+                ConversationKanbanOrganizer::build(std::move(records), result.visibleSummaries, grouping, order)};
     }
 
     // Whether the delivery could be followed in place.

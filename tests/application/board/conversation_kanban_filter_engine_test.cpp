@@ -22,11 +22,11 @@ ConversationSummary task(const char* id, const char* project, const char* status
     return summary;
 }
 
-QStringList idsOf(const std::vector<ConversationSummary>& summaries)
+QStringList idsOf(const std::vector<const ConversationSummary*>& summaries)
 {
     QStringList ids;
-    for (const ConversationSummary& summary : summaries) {
-        ids << summary.id;
+    for (const ConversationSummary* summary : summaries) {
+        ids << summary->id;
     }
     return ids;
 }
