@@ -3,11 +3,16 @@
 //
 //   BM_KanbanKeystroke        One keystroke in the board's search field: the text handed to the
 //                             board, every task filtered and organised again, the columns' rows
-//                             measured and the window painted.
+//                             started and those in view measured, and the window painted. Between
+//                             keystrokes (untimed) the board measures the rest on idle turns, as
+//                             it does between the keys a user types.
 //   BM_KanbanBareFilterSort   The same records filtered by the same text and sorted by recent
 //                             activity, bare: the least a keystroke can cost.
 //   BM_KanbanOpen             From the workspace to the board's first frame: the board built, its
-//                             tasks and projects read, organised and painted.
+//                             tasks and projects read, organised and painted. The event loop runs
+//                             as the program's does, a turn at a time, so the cards that the
+//                             columns measure on idle turns after the frame are not counted; the
+//                             "measuredForFirstFrame" counter says how many cards were measured.
 //   BM_SidebarAllProjects     For scale: the sidebar switched from one project to all projects
 //                             until its list of every task is painted.
 //
@@ -21,6 +26,9 @@
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_database.h"
 #include "presentation/kanban/conversation_kanban_board.h"
+#include "presentation/kanban/kanban_column.h"
+#include "presentation/kanban/kanban_column_list_view.h"
+#include "presentation/kanban/kanban_columns_area.h"
 #include "presentation/kanban/kanban_toolbar.h"
 #include "support/library_generator.h"
 #include "support/run_to_completion.h"
@@ -57,6 +65,20 @@ int requestedTasks()
 {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
+}
+
+// Runs the event loop a turn at a time, as the program's does, until `done` holds: a turn handles
+// what is pending (a delivery, a paint, one idle batch), or waits for the next event.
+template <class Predicate> void runUntil(Predicate done, const char* what)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000) {
+            fail(what);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 struct BoardWindow {
@@ -102,13 +124,31 @@ struct BoardWindow {
         QElapsedTimer clock;
         clock.start();
         app->controller().openKanbanBoard();
-        const bool shown = QTest::qWaitFor(
-            [&] { return board() != nullptr && board()->body() == ConversationKanbanBoardBody::columns; }, 60000);
-        if (!shown) {
-            fail("the board did not show its columns");
-        }
+        runUntil([&] { return board() != nullptr && board()->body() == ConversationKanbanBoardBody::columns; },
+                 "the board did not show its columns");
         running.window->repaint();
-        return double(clock.nsecsElapsed()) / 1e9;
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        measuredForFirstFrame = 0;
+        for (const KanbanColumn* column : board()->columnsArea()->columns()) {
+            const KanbanColumnExtents& extents = column->listView()->extents();
+            measuredForFirstFrame += extents.rowCount() - extents.estimatedCount();
+        }
+        return seconds;
+    }
+
+    // Lets the columns measure every card, as they do on idle turns after a frame.
+    void settle()
+    {
+        runUntil(
+            [&] {
+                for (const KanbanColumn* column : board()->columnsArea()->columns()) {
+                    if (column->listView()->extents().estimatedCount() > 0) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            "the board did not measure its cards");
     }
 
     void close()
@@ -133,18 +173,14 @@ struct BoardWindow {
     {
         WorkspaceScreenController& controller = app->controller();
         testing::runToCompletion(controller.selectProject(library.projectIds.front()));
-        if (!QTest::qWaitFor([&] { return controller.taskList().model().rowCount() < 1000; }, 60000)) {
-            fail("the sidebar did not narrow to one project");
-        }
+        runUntil([&] { return controller.taskList().model().rowCount() < 1000; },
+                 "the sidebar did not narrow to one project");
         running.window->repaint();
         QElapsedTimer clock;
         clock.start();
         testing::runToCompletion(controller.selectProject(std::nullopt));
-        const bool listed =
-            QTest::qWaitFor([&] { return controller.taskList().model().rowCount() >= requestedTasks(); }, 60000);
-        if (!listed) {
-            fail("the sidebar did not list every task");
-        }
+        runUntil([&] { return controller.taskList().model().rowCount() >= requestedTasks(); },
+                 "the sidebar did not list every task");
         running.window->repaint();
         return double(clock.nsecsElapsed()) / 1e9;
     }
@@ -153,6 +189,7 @@ struct BoardWindow {
     testing::RunningApp running;
     WorkspaceScopedApp* app = nullptr;
     int next = 0;
+    int measuredForFirstFrame = 0;
 };
 
 // Kept for the whole run and never torn down: a window must not outlive the application object,
@@ -169,8 +206,10 @@ void BM_KanbanKeystroke(benchmark::State& state)
     if (shown.board() == nullptr) {
         shown.open();
     }
+    shown.settle();
     for (auto _ : state) {
         state.SetIterationTime(shown.keystroke());
+        shown.settle();
     }
 }
 
@@ -212,12 +251,19 @@ void BM_KanbanBareFilterSort(benchmark::State& state)
 void BM_KanbanOpen(benchmark::State& state)
 {
     BoardWindow& shown = window();
+    // Every task: the board keeps the query a keystroke benchmark run before left in its field.
+    if (shown.board() == nullptr) {
+        shown.open();
+    }
+    shown.board()->toolbar()->searchField()->clear();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         if (shown.board() != nullptr) {
             shown.close();
         }
         state.SetIterationTime(shown.open());
     }
+    state.counters["measuredForFirstFrame"] = double(shown.measuredForFirstFrame);
 }
 
 void BM_SidebarAllProjects(benchmark::State& state)

@@ -425,6 +425,18 @@ QStringList shownBoardRows(ShownBoard& shown)
     return lines;
 }
 
+// Every column's cards at their measured heights: a list measures those out of view after its
+// first frame.
+bool everyCardMeasured(ShownBoard& shown)
+{
+    for (KanbanColumn* column : shown.board()->columnsArea()->columns()) {
+        if (column->listView()->extents().estimatedCount() > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBoardShowsThem)
 {
     ShownBoard shown;
@@ -499,6 +511,7 @@ TEST(WorkspaceKanbanBoardTest, ChangedTasksAreFollowedInTheSameColumnsAsAFreshBo
             [&] { return shownBoardRows(shown) != before && shown.summary() == step.summaryAfter; }, 10000))
             << step.name << ": " << shown.summary().toStdString();
         QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return everyCardMeasured(shown); }, 10000)) << step.name;
         const QStringList followed = shownBoardRows(shown);
         // Followed in place: the same columns, their lists included.
         ASSERT_EQ(shown.board()->columnsArea()->columns().size(), columns.size()) << step.name;

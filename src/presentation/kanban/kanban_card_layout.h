@@ -32,6 +32,8 @@ public:
     const QFont& timeFont() const { return timeFont_; }
     int titleLineHeight() const { return titleMetrics_.lineSpacing(); }
 
+    // The height of a card whose title takes one line: where every card starts before it is measured.
+    int oneLineCardHeight() const { return 2 * kPaddingY + titleLineHeight(); }
     // The height of the row's entry at a width.
     int entryHeight(const ConversationKanbanColumnRow& row, int width) const;
     // One or two lines of title at a width; the title widths are kept by the board, so a rebuild

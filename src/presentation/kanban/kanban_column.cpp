@@ -172,11 +172,10 @@ void KanbanColumn::scheduleScrollRestore()
         if (self.isNull() || !self->isVisible()) {
             return;
         }
-        QScrollBar* bar = self->list_->verticalScrollBar();
-        const double target = std::min(self->inputs_.initialScrollOffset, double(bar->maximum()));
-        if (std::abs(bar->value() - target) >= 0.5) {
+        const int target = int(std::lround(self->inputs_.initialScrollOffset));
+        if (self->list_->scrollOffset() != target) {
             self->restoringScroll_ = true;
-            bar->setValue(int(std::lround(target)));
+            self->list_->restoreScrollOffset(target);
             self->restoringScroll_ = false;
         }
     });

@@ -135,6 +135,7 @@ void KanbanColumnListView::paintEvent(QPaintEvent* event)
     if (count == 0) {
         return;
     }
+    measureRowsInView();
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = event->rect();
@@ -235,6 +236,15 @@ void KanbanColumnListView::paintHeader(QPainter& painter, const ConversationKanb
     const QRect label(x, entry.top(), pill.left() - 8 - x, entry.height());
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetrics(labelFont).elidedText(row.label, Qt::ElideRight, label.width()));
+}
+
+void KanbanColumnListView::restoreScrollOffset(int offset)
+{
+    // The rows down to the offset's screenful measured first: the range then reaches it where
+    // the list does, and the offset shows the rows it was left at rather than estimates.
+    extents_.measureDownFrom(0, offset + viewport()->height());
+    updateScrollRange();
+    setScrollOffset(std::min(offset, maximumScrollOffset()));
 }
 
 int KanbanColumnListView::selectedRow() const

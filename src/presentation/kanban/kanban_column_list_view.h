@@ -36,6 +36,8 @@ public:
     void setSelectedConversationId(std::optional<QString> id);
     // No card hovered and no hint shown, as in a list just built, until the pointer moves.
     void forgetHover();
+    // Goes back to an offset saved earlier, as far as the rows reach.
+    void restoreScrollOffset(int offset);
     const KanbanColumnExtents& extents() const { return extents_; }
     // The lines of a card's hover hint.
     static QString hoverHintText(const ConversationSummary& summary);

@@ -2,8 +2,6 @@
 
 #include "presentation/shared/accessibility/exact_extent_accessible_rows.h"
 #include "presentation/shared/accessibility/quillory_accessible_factory.h"
-#include "presentation/shared/fitted_row_extents.h"
-#include "presentation/shared/lazy_row_extents.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -18,11 +16,6 @@ namespace quillory {
 
 ExactExtentItemView::ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent)
     : ExactExtentItemView(extents, nullptr, nullptr, geometry, parent)
-{
-}
-
-ExactExtentItemView::ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent)
-    : ExactExtentItemView(extents, &extents, nullptr, geometry, parent)
 {
 }
 

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "presentation/shared/accessible_row_part.h"
+#include "presentation/shared/fitted_row_extents.h"
+#include "presentation/shared/lazy_row_extents.h"
 
 #include <QAbstractItemView>
 
 class QPainter;
 class QTimer;
 
+#include <concepts>
 #include <functional>
 #include <vector>
 
 namespace quillory {
 
 class ExactExtentAccessibleRows;
-class FittedRowExtents;
-class LazyRowExtents;
-class RowExtents;
 
 // A view whose rows have the exact heights its extents give, inside a fixed padding: the scroll
 // range is the sum of the rows plus the padding, and the offset, rectangle and hit test of any
@@ -23,7 +23,7 @@ class RowExtents;
 // delegate; nothing is built per row. The sidebar's task list, its search results and the
 // timeline derive from it.
 //
-// Given LazyRowExtents (the timeline, the search results), the view measures the rows it shows
+// Given LazyRowExtents (the timeline, the search results, the board's columns), the view measures the rows it shows
 // before they are painted, the row a jump needs and the rows around it, and the rest in batches of
 // a few milliseconds on idle turns of the event loop; while a batch changes rows above the view, the row at the top of
 // the view keeps its place on screen. So the first frame of ten thousand rows costs a screenful of
@@ -82,8 +82,13 @@ protected:
     // `extents` may still be under construction: the view reads it only once built.
     ExactExtentItemView(const RowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
     // The view also keeps these extents fitted to its rows' width and its font (the subclass
-    // gives them the first font once they are built).
-    ExactExtentItemView(FittedRowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
+    // gives them the first font once they are built); lazy ones it measures as they are needed too.
+    template <class Extents>
+    requires std::derived_from<Extents, RowExtents> && std::derived_from<Extents, FittedRowExtents>
+    ExactExtentItemView(Extents& extents, Geometry geometry, QWidget* parent = nullptr)
+        : ExactExtentItemView(extents, &extents, lazyOf(extents), geometry, parent)
+    {
+    }
     // The view measures these extents' rows as they are needed (the subclass sets their width).
     ExactExtentItemView(LazyRowExtents& extents, Geometry geometry, QWidget* parent = nullptr);
 
@@ -147,6 +152,14 @@ protected:
 private:
     ExactExtentItemView(const RowExtents& extents, FittedRowExtents* fitted, LazyRowExtents* lazy, Geometry geometry,
                         QWidget* parent);
+    template <class Extents> static LazyRowExtents* lazyOf(Extents& extents)
+    {
+        if constexpr (std::derived_from<Extents, LazyRowExtents>) {
+            return &extents;
+        } else {
+            return nullptr;
+        }
+    }
     bool isViewportLaidOut() const;
     void scheduleMeasuring();
     void measureNextBatch();

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/exact_extent_index.h"
 #include "presentation/shared/fitted_row_extents.h"
+#include "presentation/shared/row_extents.h"
 #include "presentation/sync_alerts/sync_conflict_card_layout.h"
 
 #include <QFont>
@@ -15,7 +16,7 @@ class SyncConflictCardListModel;
 
 // The height of every card of the sync alerts list, from its layout: each card is laid out once per
 // width and font, and the layouts are kept for the painter and the hit tests.
-class SyncConflictListExtents final : public FittedRowExtents {
+class SyncConflictListExtents final : public RowExtents, public FittedRowExtents {
 public:
     static constexpr int kGap = 12;
 
