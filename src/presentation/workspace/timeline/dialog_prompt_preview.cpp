@@ -39,6 +39,9 @@ std::shared_ptr<const QTextLayout> DialogPromptPreview::layOut(const QString& di
     QString shown = displayText;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto layout = std::make_shared<QTextLayout>(shown, font);
+    // The card draws the layout its row was measured with: without its glyphs kept, the layout
+    // lets them go at the end of the layout and every paint shapes the text once more.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
