@@ -14,8 +14,8 @@ const QString kConversationsTable = QStringLiteral("conversations");
 
 void appendNotPendingDelete(QStringList& lines)
 {
-    VisibleDialogFilter::appendPendingDeleteExclusion(lines, QStringLiteral("dm"), QStringLiteral("dialog"),
-                                                      QStringLiteral("d.id"));
+    VisibleDialogFilter::appendPendingDeleteLookUp(lines, QStringLiteral("dm"), QStringLiteral("dialog"),
+                                                   QStringLiteral("d.id"));
 }
 
 QString summarySql()

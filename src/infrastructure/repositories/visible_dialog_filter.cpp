@@ -15,6 +15,16 @@ void VisibleDialogFilter::appendPendingDeleteExclusion(QStringList& lines, const
           << QStringLiteral("AND %1.pending_delete = 1").arg(alias) << QStringLiteral(")");
 }
 
+void VisibleDialogFilter::appendPendingDeleteLookUp(QStringList& lines, const QString& alias, const QString& entityType,
+                                                    const QString& entityIdExpression)
+{
+    lines << QStringLiteral("AND NOT EXISTS (") << QStringLiteral("SELECT 1")
+          << QStringLiteral("FROM entity_sync_meta %1").arg(alias)
+          << QStringLiteral("WHERE %1.entity_type = '%2'").arg(alias, entityType)
+          << QStringLiteral("AND %1.entity_id = %2").arg(alias, entityIdExpression)
+          << QStringLiteral("AND %1.pending_delete = 1").arg(alias) << QStringLiteral(")");
+}
+
 void VisibleDialogFilter::appendTo(QStringList& lines, const QString& conversationIdExpression)
 {
     lines << QStringLiteral("AND c.archived_at IS NULL");

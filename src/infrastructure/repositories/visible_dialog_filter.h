@@ -19,6 +19,12 @@ public:
     static void appendPendingDeleteExclusion(QStringList& lines, const QString& alias, const QString& entityType,
                                              const QString& entityIdExpression);
 
+    // The same test as a look-up of the entity's own metadata row, for a statement that steps a few
+    // rows each time it runs, such as a task's summary read after every write to one of its prompts:
+    // gathering the marked ids costs such a statement more than the look-ups it saves.
+    static void appendPendingDeleteLookUp(QStringList& lines, const QString& alias, const QString& entityType,
+                                          const QString& entityIdExpression);
+
     // The whole rule for prompts `d` joined to their task `c`: the archive test and the three
     // exclusions (aliases dm, cm, pm), with the task's id read from `conversationIdExpression`.
     static void appendTo(QStringList& lines,
