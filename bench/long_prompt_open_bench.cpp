@@ -13,12 +13,21 @@
 //   BM_NotepadPause/<prompt>    pause after it (3 s): its autosave, the task's preview, the sync
 //                               checkpoint and the full-text row, notepad's line metrics, and what
 //                               the window does with the written prompt.
-//   BM_WorkspaceAutosave/<prompt>  One character typed into the shown prompt, then its autosave
-//                               written and what the write queued followed (the watches over the
-//                               prompt's row and the task, and what the window does with their
-//                               news): the GUI thread's own CPU time, the keystroke left out. The
-//                               20 MB prompt is set beside the 2 KB one: the program's work on the
-//                               GUI thread per autosave must not grow with the text.
+//   BM_WorkspaceAutosave/<prompt>  One character typed into the shown prompt, then the pause after
+//                               it as the program lives through it: the autosave's and the saved
+//                               badge's timers, the write the autosave's timer starts, what the write
+//                               queued followed (the watches over the prompt's row and the task, and
+//                               what the window does with their news) and the badge turning to
+//                               "Saved": the GUI thread's own CPU time from a little before the
+//                               timers are due until the news is followed, the keystroke left out.
+//                               The 20 MB prompt is set beside the 2 KB one: the program's work on
+//                               the GUI thread per autosave must not grow with the text. Both go
+//                               through the same steps after the same pause: a write started at
+//                               once would leave the badge's timer and its "Saved" out of the 2 KB
+//                               prompt's millisecond and put them into the 20 MB prompt's 0.7 s,
+//                               and would measure the 2 KB prompt's work in a busy loop, where it
+//                               costs the GUI thread under half what it costs after a pause or
+//                               after a write of 20 MB has gone through the caches.
 //   BM_IdleEventLoop            The probe on an idle event loop for as long: the gaps the machine
 //                               itself causes, the floor under the pauses' guiLongestStallMs.
 //
@@ -29,6 +38,11 @@
 #include "long_prompt_window.h"
 
 #include "app/workspace_scoped_app.h"
+#include "application/services/editor/conversation_editor_service.h"
+#include "application/services/editor/editor_autosave.h"
+#include "application/services/editor/editor_save_status.h"
+#include "application/workspace/workspace_screen_controller.h"
+#include "presentation/workspace/composer/composer_panel.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
 #include "benchmark_ratio.h"
@@ -36,9 +50,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace quillory {
 namespace {
@@ -152,8 +169,24 @@ void BM_NotepadPause(benchmark::State& state, LongPrompt prompt)
     pauseAfterTyping(state, prompt, true);
 }
 
-// One character an iteration typed into the middle of the workspace's prompt and written; the
-// GUI thread's CPU time from the write's start is the iteration's time.
+// The autosave's and the saved badge's timers run out together after a keystroke; a coarse timer
+// fires within 5 % of its interval either way. The measurement starts before the earliest and
+// lasts past the latest.
+constexpr int kPauseTimersMs = std::max(EditorAutosave::kDelayMs, ComposerPanel::kAutosaveBadgeDelayMs);
+constexpr int kMeasuredFromMs = kPauseTimersMs * 9 / 10;
+constexpr int kTimersDoneMs = kPauseTimersMs * 11 / 10;
+constexpr int kSaveTimeoutMs = 60'000;
+
+void waitUntil(const QElapsedTimer& since, int ms)
+{
+    if (const qint64 rest = ms - since.elapsed(); rest > 0) {
+        QTest::qWait(int(rest));
+    }
+}
+
+// One character an iteration typed into the middle of the workspace's prompt and the pause after
+// it; the GUI thread's CPU time from a little before the pause's timers are due until the
+// autosave's write and its news are through is the iteration's time.
 void autosaveEachKeystroke(benchmark::State& state, LongPrompt prompt)
 {
     bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
@@ -164,12 +197,22 @@ void autosaveEachKeystroke(benchmark::State& state, LongPrompt prompt)
     }
     bench::placeCaretInTheMiddle(*editor);
     QCoreApplication::processEvents();
+    const EditorSaveStatus& saveStatus = window.app().controller().editor().autosave().saveStatus();
     int typedOnLine = 0;
     for (auto _ : state) {
+        QSignalSpy saved(&saveStatus, &EditorSaveStatus::finished);
+        QElapsedTimer sinceKeystroke;
+        sinceKeystroke.start();
         bench::typeCharacter(*editor);
         QCoreApplication::processEvents();
+        waitUntil(sinceKeystroke, kMeasuredFromMs);
         const std::int64_t cpuBefore = bench::threadCpuNs();
-        window.writeTyped();
+        waitUntil(sinceKeystroke, kTimersDoneMs);
+        if (saved.isEmpty() && !saved.wait(kSaveTimeoutMs)) {
+            state.SkipWithError("the autosave did not write");
+            return;
+        }
+        window.followWrite();
         state.SetIterationTime(double(bench::threadCpuNs() - cpuBefore) / 1e9);
         if (++typedOnLine == bench::kKeysPerLine) {
             bench::placeCaretOnTheNextLine(*editor);

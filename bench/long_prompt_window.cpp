@@ -304,10 +304,8 @@ ComposerTextEditor* LongPromptWindow::showInNotepad(LongPrompt prompt)
     return editor;
 }
 
-void LongPromptWindow::writeTyped()
+void LongPromptWindow::followWrite()
 {
-    ConversationEditorService& editor = app_->controller().editor();
-    testing::runToCompletion(editor.autosave().flush());
     AppDatabase& database = app_->workspace().storage().database();
     // The worker runs its jobs in order and hands their news back in order: once this read's answer
     // is back, so is every watch's that the write queued. What those start is followed the same way.

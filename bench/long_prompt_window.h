@@ -79,10 +79,10 @@ public:
     {
         return notepad ? showInNotepad(prompt) : showInWorkspace(prompt);
     }
-    // Writes what was typed, as the autosave does once typing pauses, and waits until the database
-    // worker has run what the write queued (the watches over the prompt's row) and the window has
-    // taken their news; the checkpoint and the full-text row, due later, are left waiting.
-    void writeTyped();
+    // Waits, once the autosave has written, until the database worker has run what the write queued
+    // (the watches over the prompt's row) and the window has taken their news; the checkpoint and the
+    // full-text row, due later, are left waiting.
+    void followWrite();
     // Waits until what typing started (the autosave, the full-text row, notepad's measurement) has
     // run, so that it does not run into the next measurement.
     void settle();
