@@ -68,8 +68,12 @@ protected:
 
     void setUpdater(const QByteArray& behaviour, QFile::Permissions permissions = executable)
     {
+        // Written aside and renamed, so that a test waiting for the file of an updater left running
+        // never reads it between its creation and the write.
+        const QByteArray args = updaterArgs().toUtf8();
         writeScript(appDir() + "/usr/bin/AppImageUpdate",
-                    "echo \"$@\" > '" + updaterArgs().toUtf8() + "'\n" + behaviour, permissions);
+                    "echo \"$@\" > '" + args + ".part' && mv '" + args + ".part' '" + args + "'\n" + behaviour,
+                    permissions);
     }
     void setUpdateInformation(const QByteArray& information)
     {
