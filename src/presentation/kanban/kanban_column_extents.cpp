@@ -42,12 +42,10 @@ int KanbanColumnExtents::gapAfter(int row) const
 
 void KanbanColumnExtents::remeasure()
 {
-    // The rows replaced are there only while the model resets: the rows start now, not on the
-    // next question.
+    // The rows replaced are there only while the model resets.
     held_.rows = &model_.replacedRows();
     held_.heights = std::exchange(exactHeights_, {});
-    invalidate();
-    estimatedCount();
+    startAgainNow();
     held_ = {};
 }
 

@@ -9,6 +9,12 @@ void LazyRowExtents::invalidate()
     dirty_ = true;
 }
 
+void LazyRowExtents::startAgainNow()
+{
+    dirty_ = true;
+    ensureStarted();
+}
+
 void LazyRowExtents::restartRows(int first, int last)
 {
     if (dirty_) {

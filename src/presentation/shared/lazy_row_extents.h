@@ -20,6 +20,9 @@ class LazyRowExtents : public RowExtents {
 public:
     // The rows changed: every row starts again, on the next question, from startRow().
     void invalidate();
+    // The rows changed and what they start from is at hand only now (the rows they replaced):
+    // every row starts again at once.
+    void startAgainNow();
     // Rows `first` to `last` changed in place (their number did not): they start again at once,
     // and the idle batches find the ones left estimated.
     void restartRows(int first, int last);
