@@ -34,6 +34,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,22 +77,44 @@ void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
 }
 BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The normalised text of each prompt, read from its row. Both sides of the upkeep pair read their
-// batch's rows this way before the timing: the twin needs the texts at hand, and the upkeep then
-// finds the rows as freshly read as the twin does (after an edit or a pull, the rows it indexes
-// were just written). Without it the upkeep paid alone for the cold pages of prompts that no
-// benchmark had touched, or not, depending on what ran before it.
-QStringList normalizedBodiesOf(BenchLibrary& bench, const QStringList& ids)
+// One prompt's index row as the upkeep reads it, its body normalised; empty for a prompt the
+// index leaves out.
+struct IndexRowValues {
+    QString dialogId;
+    QString conversationId;
+    QString body;
+    QString tags;
+    QString conversationTitle;
+    QString projectName;
+};
+
+// The index rows of `ids`, read with the upkeep's own statement. Both sides of the upkeep pair read
+// their batch this way before the timing: the twin needs the values at hand, and the upkeep then
+// finds the rows (the prompt's, its task's, its project's and its tags') as freshly read as the twin
+// does (after an edit or a pull, the rows it indexes were just written). Without it the upkeep paid
+// alone for the cold pages of prompts that no benchmark had touched, or not, depending on what ran
+// before it.
+std::vector<std::optional<IndexRowValues>> indexRowsOf(BenchLibrary& bench, const QStringList& ids)
 {
-    return runToCompletion(bench.database->read<QStringList>([ids](SqliteConnection& connection) {
-        QStringList bodies;
-        for (const QString& id : ids) {
-            const std::optional<quillory::SqlValue> text =
-                connection.queryScalar(QStringLiteral("SELECT draft_text FROM dialogs WHERE id = ?"), {id});
-            bodies << quillory::TextNormalizer::normalizeSearchText(text ? std::get<QString>(*text) : QString());
-        }
-        return bodies;
-    }));
+    using quillory::SqlRows;
+    return runToCompletion(
+        bench.database->read<std::vector<std::optional<IndexRowValues>>>([ids](SqliteConnection& connection) {
+            std::vector<std::optional<IndexRowValues>> rows;
+            for (const QString& id : ids) {
+                const SqlRows found = connection.query(SearchRepository::dialogIndexRowSourceSql(), {id});
+                if (found.empty()) {
+                    rows.emplace_back();
+                    continue;
+                }
+                const quillory::SqlRow& row = found.front();
+                rows.push_back(
+                    IndexRowValues{row.text(QStringLiteral("dialog_id")), row.text(QStringLiteral("conversation_id")),
+                                   quillory::TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
+                                   row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
+                                   row.text(QStringLiteral("project_name"))});
+            }
+            return rows;
+        }));
 }
 
 // Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
@@ -104,7 +128,7 @@ void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
         state.PauseTiming();
-        benchmark::DoNotOptimize(normalizedBodiesOf(bench, ids));
+        benchmark::DoNotOptimize(indexRowsOf(bench, ids));
         state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids](WriteContext& context) {
             for (const QString& id : ids) {
@@ -133,9 +157,9 @@ BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // The floor under the upkeep: the same delete and insert with the values and the row id already at
 // hand. The row keeps its id, so the upkeep's row map stays true for the benchmarks that follow.
-// Each prompt's own normalised text goes in, read before the timing of its batch: the work of the
-// full-text index grows with the text it takes in and the size of the index, so a stand-in text
-// would measure a smaller job than the upkeep's.
+// Each prompt's own row goes in (its normalised text, tags, task title and project name), read
+// before the timing of its batch: the work of the full-text index grows with the words it takes in
+// and the size of the index, so stand-in values would measure a smaller job than the upkeep's.
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
@@ -154,20 +178,22 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
         state.PauseTiming();
-        const QStringList bodies = normalizedBodiesOf(bench, ids);
+        const std::vector<std::optional<IndexRowValues>> values = indexRowsOf(bench, ids);
         state.ResumeTiming();
-        runToCompletion(bench.database->write<int>([&ids, &bodies, &rowIds](WriteContext& context) {
+        runToCompletion(bench.database->write<int>([&ids, &values, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             for (qsizetype index = 0; index < ids.size(); ++index) {
-                const QString& id = ids.at(index);
-                const QString& body = bodies.at(index);
-                const qint64 rowId = rowIds.value(id);
+                const qint64 rowId = rowIds.value(ids.at(index));
                 connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
+                const std::optional<IndexRowValues>& row = values.at(index);
+                if (!row) {
+                    continue;
+                }
                 connection.execute(
                     QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, "
                                    "tags, conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {rowId, id, QStringLiteral("c"), body, QStringLiteral("review"), QStringLiteral("Task"),
-                     QStringLiteral("Project")});
+                    {rowId, row->dialogId, row->conversationId, row->body, row->tags, row->conversationTitle,
+                     row->projectName});
             }
             return 0;
         }));

@@ -164,8 +164,7 @@ void replaceDialogRows(SqliteConnection& connection, const QString& dialogIdsSql
 
 void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 {
-    static const QString sourceSql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
-    replaceDialogRows(connection, QStringLiteral("?"), sourceSql, dialogId);
+    replaceDialogRows(connection, QStringLiteral("?"), SearchRepository::dialogIndexRowSourceSql(), dialogId);
 }
 
 // The upkeep of every prompt that `dialogIdsSql` selects, in one savepoint.
@@ -180,6 +179,12 @@ void reindexDialogs(SqliteConnection& connection, const QString& dialogIdsSql, c
 SearchRepository::SearchRepository(AppDatabase& database)
     : database_(database)
 {
+}
+
+const QString& SearchRepository::dialogIndexRowSourceSql()
+{
+    static const QString sql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
+    return sql;
 }
 
 void SearchRepository::syncDialogIndex(WriteContext& context, const QString& dialogId)

@@ -52,6 +52,10 @@ public:
     // pending-delete mark exists for the prompt, its task or the task's project. The rows are
     // found through DialogIndexRowMap, which is why nothing else may write `dialog_fts`.
     static void syncDialogIndex(WriteContext& context, const QString& dialogId);
+    // The SQL text that reads one prompt's index row for syncDialogIndex (one bound prompt id;
+    // columns dialog_id, conversation_id, body, tags, conversation_title, project_name, the body
+    // not yet normalised), for measuring the upkeep.
+    static const QString& dialogIndexRowSourceSql();
     // Every row of the task's prompts, existing or not; answers how many went.
     static int removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId);
     // The snippet's row, written when the snippet exists and is not archived.
