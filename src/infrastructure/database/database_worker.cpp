@@ -21,12 +21,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace quillory {
 
 namespace {
 
 const QString kLogSuffix = QStringLiteral("-wal");
+
+// How long the thread stays awake for a next job once its queue has run dry. The main thread's
+// answer to a completion (the next write of a pass, a coroutine's next step) comes within some
+// tens of microseconds of being woken; falling asleep in between would add a wake-up of this
+// thread to every such step, itself tens of microseconds on a virtual machine.
+constexpr std::chrono::microseconds kAwakeAfterLastJob{200};
+
+// With one processor, staying awake would only hold up the thread that is to post the next job.
+const bool kStayingAwakePays = std::thread::hardware_concurrency() > 1;
 const QString kIndexSuffix = QStringLiteral("-shm");
 
 std::optional<DatabaseWorker::FileIdentity> identityOf(const QString& path)
@@ -94,6 +104,7 @@ void DatabaseWorker::post(std::function<void()> job)
     {
         const std::lock_guard lock(queueMutex_);
         queue_.push_back({std::move(job), followUp});
+        jobsQueued_.store(queue_.size(), std::memory_order_release);
     }
     // The worker queueing its own follow-up is awake already.
     if (!followUp) {
@@ -101,12 +112,26 @@ void DatabaseWorker::post(std::function<void()> job)
     }
 }
 
+void DatabaseWorker::awaitNextJobAwake() const
+{
+    if (!kStayingAwakePays || jobsQueued_.load(std::memory_order_acquire) != 0) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kAwakeAfterLastJob;
+    while (jobsQueued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+        // Any other thread ready to run on this processor goes first.
+        std::this_thread::yield();
+    }
+}
+
 DatabaseWorker::QueuedJob DatabaseWorker::takeNextJob()
 {
+    awaitNextJobAwake();
     std::unique_lock lock(queueMutex_);
     jobQueued_.wait(lock, [this] { return !queue_.empty(); });
     QueuedJob next = std::move(queue_.front());
     queue_.pop_front();
+    jobsQueued_.store(queue_.size(), std::memory_order_release);
     return next;
 }
 

@@ -93,6 +93,8 @@ private:
     // The thread's body: takes the jobs one at a time until the last one (the destructor's) has run.
     void serve();
     QueuedJob takeNextJob();
+    // Keeps the thread awake for a moment after its queue ran dry (see the definition).
+    void awaitNextJobAwake() const;
     void open();
     void postHeldCompletions();
     void noticeMove();
@@ -122,9 +124,11 @@ private:
     bool stopping_ = false;
     std::atomic<qint64> followUpMicros_ = 0;
     // The jobs not yet taken, guarded by queueMutex_; jobQueued_ wakes the thread waiting for one.
+    // jobsQueued_ mirrors the queue's size for looking without the lock.
     std::mutex queueMutex_;
     std::condition_variable jobQueued_;
     std::deque<QueuedJob> queue_;
+    std::atomic<std::size_t> jobsQueued_ = 0;
     std::unique_ptr<QThread> thread_;
 };
 
