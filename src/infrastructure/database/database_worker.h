@@ -22,7 +22,8 @@ class SqliteConnection;
 // The one thread that owns the SQLite handle of a database file. Posted jobs run on it one at a
 // time, in the order they were posted. The queue is the worker's own rather than a Qt event loop's:
 // a job then costs no event of its own, a follow-up no wake-up of the thread that is already
-// running it, and the thread takes its next job as soon as it is woken.
+// running it, and the thread takes its next job as soon as it is woken. Once the queue runs dry the
+// thread stays awake a moment before it sleeps, for the job the main thread posts in answer.
 //
 // The file is prepared and opened by the first job that asks for the connection. When that fails,
 // the failure is kept and handed to every job that asks afterwards, so nothing waits for an opening
