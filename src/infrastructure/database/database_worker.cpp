@@ -28,6 +28,7 @@ namespace quillory {
 namespace {
 
 const QString kLogSuffix = QStringLiteral("-wal");
+const QString kIndexSuffix = QStringLiteral("-shm");
 
 // How long the thread stays awake for a next job once its queue has run dry. The main thread's
 // answer to a completion (the next write of a pass, a coroutine's next step) comes within some
@@ -37,7 +38,6 @@ constexpr std::chrono::microseconds kAwakeAfterLastJob{200};
 
 // With one processor, staying awake would only hold up the thread that is to post the next job.
 const bool kStayingAwakePays = std::thread::hardware_concurrency() > 1;
-const QString kIndexSuffix = QStringLiteral("-shm");
 
 std::optional<DatabaseWorker::FileIdentity> identityOf(const QString& path)
 {
