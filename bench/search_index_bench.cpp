@@ -40,6 +40,7 @@
 namespace {
 
 using quillory::AppDatabase;
+using quillory::DialogIndexSource;
 using quillory::DialogListItem;
 using quillory::DialogRepository;
 using quillory::KeyedListDelivery;
@@ -77,41 +78,23 @@ void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
 }
 BENCHMARK(BM_DialogIndexUpkeepPerJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One prompt's index row as the upkeep reads it, its body normalised; empty for a prompt the
-// index leaves out.
-struct IndexRowValues {
-    QString dialogId;
-    QString conversationId;
-    QString body;
-    QString tags;
-    QString conversationTitle;
-    QString projectName;
-};
-
-// The index rows of `ids`, read with the upkeep's own statement. Both sides of the upkeep pair read
-// their batch this way before the timing: the twin needs the values at hand, and the upkeep then
-// finds the rows (the prompt's, its task's, its project's and its tags') as freshly read as the twin
-// does (after an edit or a pull, the rows it indexes were just written). Without it the upkeep paid
-// alone for the cold pages of prompts that no benchmark had touched, or not, depending on what ran
-// before it.
-std::vector<std::optional<IndexRowValues>> indexRowsOf(BenchLibrary& bench, const QStringList& ids)
+// The index rows of `ids` as the upkeep reads them, their bodies normalised; none for a prompt the
+// index leaves out. Both sides of the upkeep pair read their batch this way before the timing: the
+// twin needs the values at hand, and the upkeep then finds the rows (the prompt's, its task's, its
+// project's and its tags') as freshly read as the twin does (after an edit or a pull, the rows it
+// indexes were just written). Without it the upkeep paid alone for the cold pages of prompts that
+// no benchmark had touched, or not, depending on what ran before it.
+std::vector<std::optional<DialogIndexSource>> indexRowsOf(BenchLibrary& bench, const QStringList& ids)
 {
-    using quillory::SqlRows;
     return runToCompletion(
-        bench.database->read<std::vector<std::optional<IndexRowValues>>>([ids](SqliteConnection& connection) {
-            std::vector<std::optional<IndexRowValues>> rows;
+        bench.database->read<std::vector<std::optional<DialogIndexSource>>>([ids](SqliteConnection& connection) {
+            std::vector<std::optional<DialogIndexSource>> rows;
             for (const QString& id : ids) {
-                const SqlRows found = connection.query(SearchRepository::dialogIndexRowSourceSql(), {id});
-                if (found.empty()) {
-                    rows.emplace_back();
-                    continue;
+                std::optional<DialogIndexSource> row = SearchRepository::dialogIndexSource(connection, id);
+                if (row) {
+                    row->body = quillory::TextNormalizer::normalizeSearchText(row->body);
                 }
-                const quillory::SqlRow& row = found.front();
-                rows.push_back(
-                    IndexRowValues{row.text(QStringLiteral("dialog_id")), row.text(QStringLiteral("conversation_id")),
-                                   quillory::TextNormalizer::normalizeSearchText(row.text(QStringLiteral("body"))),
-                                   row.text(QStringLiteral("tags")), row.text(QStringLiteral("conversation_title")),
-                                   row.text(QStringLiteral("project_name"))});
+                rows.push_back(std::move(row));
             }
             return rows;
         }));
@@ -178,14 +161,14 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
     for (auto _ : state) {
         const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
         state.PauseTiming();
-        const std::vector<std::optional<IndexRowValues>> values = indexRowsOf(bench, ids);
+        const std::vector<std::optional<DialogIndexSource>> values = indexRowsOf(bench, ids);
         state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids, &values, &rowIds](WriteContext& context) {
             SqliteConnection& connection = context.connection();
             for (qsizetype index = 0; index < ids.size(); ++index) {
                 const qint64 rowId = rowIds.value(ids.at(index));
                 connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
-                const std::optional<IndexRowValues>& row = values.at(index);
+                const std::optional<DialogIndexSource>& row = values.at(index);
                 if (!row) {
                     continue;
                 }

@@ -114,7 +114,7 @@ void DatabaseWorker::post(std::function<void()> job)
 
 void DatabaseWorker::awaitNextJobAwake() const
 {
-    if (!kStayingAwakePays || jobsQueued_.load(std::memory_order_acquire) != 0) {
+    if (!kStayingAwakePays) {
         return;
     }
     const auto until = std::chrono::steady_clock::now() + kAwakeAfterLastJob;

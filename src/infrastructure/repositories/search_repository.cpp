@@ -11,6 +11,7 @@
 #include "infrastructure/repositories/conversation_text_search.h"
 #include "infrastructure/repositories/dialog_full_text_search.h"
 #include "infrastructure/repositories/dialog_index_row_map.h"
+#include "infrastructure/repositories/dialog_index_source.h"
 #include "infrastructure/repositories/dialog_regex_search.h"
 #include "infrastructure/repositories/dialog_tag_search.h"
 #include "infrastructure/repositories/full_text_query.h"
@@ -105,16 +106,6 @@ void insertSnippetRow(SqliteConnection& connection, const SqlRow& row)
                                            TextNormalizer::normalizeSearchText(row.text(QStringLiteral("content")))});
 }
 
-// One index row as dialogIndexSourceSql selects it, its body not yet normalised.
-struct DialogIndexSource {
-    QString dialogId;
-    QString conversationId;
-    QString body;
-    QString tags;
-    QString conversationTitle;
-    QString projectName;
-};
-
 class DialogIndexSourceColumns {
 public:
     explicit DialogIndexSourceColumns(const ResultRowReader& reader)
@@ -162,9 +153,15 @@ void replaceDialogRows(SqliteConnection& connection, const QString& dialogIdsSql
     }
 }
 
+const QString& dialogIndexRowSourceSql()
+{
+    static const QString sql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
+    return sql;
+}
+
 void reindexDialog(SqliteConnection& connection, const QString& dialogId)
 {
-    replaceDialogRows(connection, QStringLiteral("?"), SearchRepository::dialogIndexRowSourceSql(), dialogId);
+    replaceDialogRows(connection, QStringLiteral("?"), dialogIndexRowSourceSql(), dialogId);
 }
 
 // The upkeep of every prompt that `dialogIdsSql` selects, in one savepoint.
@@ -181,10 +178,15 @@ SearchRepository::SearchRepository(AppDatabase& database)
 {
 }
 
-const QString& SearchRepository::dialogIndexRowSourceSql()
+std::optional<DialogIndexSource> SearchRepository::dialogIndexSource(SqliteConnection& connection,
+                                                                     const QString& dialogId)
 {
-    static const QString sql = dialogIndexSourceSql(QStringLiteral("WHERE d.id = ?"));
-    return sql;
+    std::vector<DialogIndexSource> rows =
+        readRecords<DialogIndexSourceColumns>(connection, dialogIndexRowSourceSql(), {dialogId});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
 }
 
 void SearchRepository::syncDialogIndex(WriteContext& context, const QString& dialogId)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "infrastructure/database/app_database.h"
+#include "infrastructure/repositories/dialog_index_source.h"
 #include "infrastructure/repositories/search_queries.h"
 #include "infrastructure/repositories/search_scope.h"
 
 #include <QString>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -52,10 +55,9 @@ public:
     // pending-delete mark exists for the prompt, its task or the task's project. The rows are
     // found through DialogIndexRowMap, which is why nothing else may write `dialog_fts`.
     static void syncDialogIndex(WriteContext& context, const QString& dialogId);
-    // The SQL text that reads one prompt's index row for syncDialogIndex (one bound prompt id;
-    // columns dialog_id, conversation_id, body, tags, conversation_title, project_name, the body
-    // not yet normalised), for measuring the upkeep.
-    static const QString& dialogIndexRowSourceSql();
+    // The prompt's index row as syncDialogIndex reads it, its body not yet normalised; none when the
+    // index leaves the prompt out. For measuring the upkeep.
+    static std::optional<DialogIndexSource> dialogIndexSource(SqliteConnection& connection, const QString& dialogId);
     // Every row of the task's prompts, existing or not; answers how many went.
     static int removeConversationDialogsFromIndex(WriteContext& context, const QString& conversationId);
     // The snippet's row, written when the snippet exists and is not archived.

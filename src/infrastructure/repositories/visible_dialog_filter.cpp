@@ -1,6 +1,17 @@
 #include "infrastructure/repositories/visible_dialog_filter.h"
 
 namespace quillory {
+namespace {
+
+// The metadata rows that mark an entity of `entityType` for deletion, under `alias`.
+QStringList markedForDeletion(const QString& alias, const QString& entityType)
+{
+    return {QStringLiteral("FROM entity_sync_meta %1").arg(alias),
+            QStringLiteral("WHERE %1.entity_type = '%2'").arg(alias, entityType),
+            QStringLiteral("AND %1.pending_delete = 1").arg(alias)};
+}
+
+} // namespace
 
 void VisibleDialogFilter::appendPendingDeleteExclusion(QStringList& lines, const QString& alias,
                                                        const QString& entityType, const QString& entityIdExpression)
@@ -10,19 +21,15 @@ void VisibleDialogFilter::appendPendingDeleteExclusion(QStringList& lines, const
     // or prompts then pays for its visibility next to nothing. Every id expression the rule is given
     // names a NOT NULL column, so NOT IN answers as NOT EXISTS would.
     lines << QStringLiteral("AND %1 NOT IN (").arg(entityIdExpression)
-          << QStringLiteral("SELECT %1.entity_id FROM entity_sync_meta %1").arg(alias)
-          << QStringLiteral("WHERE %1.entity_type = '%2'").arg(alias, entityType)
-          << QStringLiteral("AND %1.pending_delete = 1").arg(alias) << QStringLiteral(")");
+          << QStringLiteral("SELECT %1.entity_id").arg(alias) << markedForDeletion(alias, entityType)
+          << QStringLiteral(")");
 }
 
 void VisibleDialogFilter::appendPendingDeleteLookUp(QStringList& lines, const QString& alias, const QString& entityType,
                                                     const QString& entityIdExpression)
 {
-    lines << QStringLiteral("AND NOT EXISTS (") << QStringLiteral("SELECT 1")
-          << QStringLiteral("FROM entity_sync_meta %1").arg(alias)
-          << QStringLiteral("WHERE %1.entity_type = '%2'").arg(alias, entityType)
-          << QStringLiteral("AND %1.entity_id = %2").arg(alias, entityIdExpression)
-          << QStringLiteral("AND %1.pending_delete = 1").arg(alias) << QStringLiteral(")");
+    lines << QStringLiteral("AND NOT EXISTS (") << QStringLiteral("SELECT 1") << markedForDeletion(alias, entityType)
+          << QStringLiteral("AND %1.entity_id = %2").arg(alias, entityIdExpression) << QStringLiteral(")");
 }
 
 void VisibleDialogFilter::appendTo(QStringList& lines, const QString& conversationIdExpression)
