@@ -2,16 +2,20 @@
 //
 //   BM_TaskPaneOpenTyped     From nothing to the first painted frame: the task's row and its
 //                            prompt list are watched as the pane watches them (each query runs on
-//                            the database worker), the timeline's rows are built from the list,
-//                            the rows in view are measured exactly (the rest estimated), and the
-//                            timeline is painted at 900 x 700 (only the cards in view).
-//   BM_TaskPaneOpenMeasured  The same, then the event loop runs until the idle batches have
-//                            measured every row exactly: the whole measuring work, spread out.
+//                            the database worker; the list's first prompts come ahead of the
+//                            rest), the timeline's rows are built from what came, the rows in
+//                            view are measured exactly (the rest estimated), and the timeline is
+//                            painted at 900 x 700 (only the cards in view). Waiting for the rest
+//                            of the list is not timed; `wholeListMs` is when it was in the model.
+//   BM_TaskPaneOpenMeasured  The same, then the event loop runs until the whole list is in and
+//                            the idle batches have measured every row exactly: the whole work,
+//                            spread out.
 //   BM_TaskPaneSwitchTyped   The same as the program opens a task: in a pane already on screen
 //                            with a task of three prompts, the large task's queries go to the
 //                            worker first, the task before is let go while they run, then the
 //                            rows are built and the first frame painted. Going back to the small
-//                            task between repetitions is not timed.
+//                            task between repetitions, and waiting for the rest of the list, are
+//                            not timed.
 //   BM_TaskPaneOpenBareSql   The same prompt-list query stepped with the sqlite3 C API, every
 //                            column read, nothing built, over a copy of the library's file (the
 //                            program holds the file itself exclusively), its connection set up as
@@ -20,6 +24,7 @@
 // Run through scripts/bench.sh.
 #include "application/workspace/pane/dialog_timeline_entries.h"
 #include "application/workspace/pane/dialog_timeline_model.h"
+#include "application/workspace/pane/task_pane_content_controller.h"
 #include "core/id_generator.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/sqlite/sqlite_connection.h"
@@ -34,6 +39,7 @@
 #include "generated_bench_library.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPixmap>
 
@@ -78,6 +84,15 @@ struct PaneRepositories {
     DialogRepository dialogs;
 };
 
+// The timeline's rows from what a prompt list's watch delivered, as the pane's controller builds
+// them: the notes, placed after every prompt, wait for the whole list.
+std::vector<DialogTimelineEntry> timelineRows(const std::optional<Conversation>& task,
+                                              const KeyedListDelivery<DialogListItem>& delivery)
+{
+    const QString notes = delivery.complete && task && task->taskNotes ? *task->taskNotes : QString();
+    return DialogTimelineEntries::build(notes, TaskNotesPlacement::last, delivery.records);
+}
+
 // Opens the task and paints its first frame; with `measureAll`, then runs the event loop until
 // every row is measured exactly.
 void openTaskPane(benchmark::State& state, bool measureAll)
@@ -95,38 +110,58 @@ void openTaskPane(benchmark::State& state, bool measureAll)
         benchmark::DoNotOptimize(warmView.grab().cacheKey());
     }
     qint64 rows = 0;
+    qint64 rowsInFirstFrame = 0;
     qint64 measuredForFirstFrame = 0;
+    double wholeListMs = 0;
     for (auto _ : state) {
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         DialogTimelineModel model;
         DialogTimelineView view(model);
         view.resize(900, 700);
         std::optional<Conversation> row;
         bool hasRow = false;
         bool hasPrompts = false;
+        bool hasWholeList = false;
         const auto rowWatch = conversations.watchById(taskId, [&](const std::optional<Conversation>& result) {
             row = result;
             hasRow = true;
         });
-        const auto promptsWatch =
-            dialogs.watchDialogsForConversation(taskId, [&](const KeyedListDelivery<DialogListItem>& result) {
+        const auto promptsWatch = dialogs.watchDialogsForConversation(
+            taskId,
+            [&](const KeyedListDelivery<DialogListItem>& result) {
                 // As the pane's controller takes them: the rows share the delivered list.
                 hasPrompts = true;
-                model.setRecords(DialogTimelineEntries::build(row && row->taskNotes ? *row->taskNotes : QString(),
-                                                              TaskNotesPlacement::last, result.records));
-            });
+                hasWholeList = result.complete;
+                model.setRecords(timelineRows(row, result));
+            },
+            {}, TaskPaneContentController::promptsShownFirst);
         while (!hasRow || !hasPrompts) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         const QPixmap frame = view.grab();
         benchmark::DoNotOptimize(frame.cacheKey());
         measuredForFirstFrame = view.extents().measuredCount();
+        rowsInFirstFrame = model.rowCount();
+        if (!measureAll) {
+            state.PauseTiming();
+        }
+        while (!hasWholeList) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        wholeListMs += double(sinceStart.nsecsElapsed()) / 1e6;
+        if (!measureAll) {
+            state.ResumeTiming();
+        }
         while (measureAll && view.extents().estimatedCount() > 0) {
             QCoreApplication::processEvents();
         }
         rows = model.rowCount();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rowsInFirstFrame"] = static_cast<double>(rowsInFirstFrame);
     state.counters["measuredForFirstFrame"] = static_cast<double>(measuredForFirstFrame);
+    state.counters["wholeListMs"] = benchmark::Counter(wholeListMs, benchmark::Counter::kAvgIterations);
 }
 
 // One task shown in the pane: its watches and what they delivered.
@@ -134,11 +169,13 @@ struct ShownTask {
     std::optional<Conversation> row;
     bool hasRow = false;
     bool hasPrompts = false;
+    bool hasWholeList = false;
     std::unique_ptr<QueryWatch<std::optional<Conversation>>> rowWatch;
     std::unique_ptr<QueryWatch<KeyedListDelivery<DialogListItem>>> promptsWatch;
 };
 
-// Shows `taskId` in the pane as its controller switches tasks, and paints the first frame.
+// Shows `taskId` in the pane as its controller switches tasks, and paints the first frame; the
+// rest of the task's prompts may still be on their way (waitForWholeList).
 std::unique_ptr<ShownTask> switchTo(PaneRepositories& repositories, DialogTimelineModel& model,
                                     DialogTimelineView& view, const QString& taskId, std::unique_ptr<ShownTask> before)
 {
@@ -150,13 +187,14 @@ std::unique_ptr<ShownTask> switchTo(PaneRepositories& repositories, DialogTimeli
         task->row = result;
         task->hasRow = true;
     });
-    task->promptsWatch =
-        dialogs.watchDialogsForConversation(taskId, [task, &model](const KeyedListDelivery<DialogListItem>& result) {
+    task->promptsWatch = dialogs.watchDialogsForConversation(
+        taskId,
+        [task, &model](const KeyedListDelivery<DialogListItem>& result) {
             task->hasPrompts = true;
-            model.setRecords(
-                DialogTimelineEntries::build(task->row && task->row->taskNotes ? *task->row->taskNotes : QString(),
-                                             TaskNotesPlacement::last, result.records));
-        });
+            task->hasWholeList = result.complete;
+            model.setRecords(timelineRows(task->row, result));
+        },
+        {}, TaskPaneContentController::promptsShownFirst);
     before.reset();
     model.setRecords({});
     while (!task->hasRow || !task->hasPrompts) {
@@ -165,6 +203,13 @@ std::unique_ptr<ShownTask> switchTo(PaneRepositories& repositories, DialogTimeli
     const QPixmap frame = view.grab();
     benchmark::DoNotOptimize(frame.cacheKey());
     return shown;
+}
+
+void waitForWholeList(const ShownTask& task)
+{
+    while (!task.hasWholeList) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void BM_TaskPaneSwitchTyped(benchmark::State& state)
@@ -183,13 +228,20 @@ void BM_TaskPaneSwitchTyped(benchmark::State& state)
     DialogTimelineView view(model);
     view.resize(900, 700);
     std::unique_ptr<ShownTask> shown;
+    qint64 rowsInFirstFrame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         shown = switchTo(repositories, model, view, smallTaskId, std::move(shown));
+        waitForWholeList(*shown);
         state.ResumeTiming();
         shown = switchTo(repositories, model, view, largeTaskId, std::move(shown));
+        state.PauseTiming();
+        rowsInFirstFrame = model.rowCount();
+        waitForWholeList(*shown);
+        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(model.rowCount());
+    state.counters["rowsInFirstFrame"] = static_cast<double>(rowsInFirstFrame);
     state.counters["measuredForFirstFrame"] = static_cast<double>(view.extents().measuredCount());
 }
 

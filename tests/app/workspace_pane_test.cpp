@@ -491,6 +491,54 @@ TEST(WorkspacePaneTest, ATaskSwitchEmptiesThePaneAtOnceAndTheNewListFillsIt)
     EXPECT_EQ(content.prompts().front().dialog.id, "p0");
 }
 
+// A long task's first cards come before the rest of its prompts are read; its notes, placed
+// after every prompt, wait for the last of them, and quick find is told of the task only then.
+TEST(WorkspacePaneTest, ALongTasksFirstPromptsComeFirstAndItsClosingNotesOnceAllAreIn)
+{
+    PaneFixture fixture;
+    ASSERT_NE(fixture.app, nullptr);
+    constexpr int kPrompts = 150;
+    std::vector<Prompt> prompts;
+    for (int index = 0; index < kPrompts; ++index) {
+        prompts.push_back({QStringLiteral("p%1").arg(index), "OPEN", QStringLiteral("Prompt number %1").arg(index)});
+    }
+    fixture.insertTask("long", "Long", "Closing notes", prompts);
+
+    TaskPaneContentController& content = fixture.content();
+    struct Shown {
+        int rows = 0;
+        bool hasPromptList = false;
+        bool endsWithNotes = false;
+    };
+    std::vector<Shown> shown;
+    QObject receiver;
+    QObject::connect(&content, &TaskPaneContentController::timelineChanged, &receiver, [&] {
+        const auto& rows = content.timeline().records();
+        if (content.conversationId() == QStringLiteral("long") && !rows.empty()) {
+            shown.push_back(
+                {int(rows.size()), content.hasPromptList(), rows.back().kind == DialogTimelineEntry::Kind::notes});
+        }
+    });
+    ASSERT_TRUE(fixture.open("long", kPrompts + 1));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LT(shown.front().rows, kPrompts);
+    EXPECT_FALSE(shown.front().hasPromptList);
+    EXPECT_FALSE(shown.front().endsWithNotes);
+    EXPECT_EQ(shown.back().rows, kPrompts + 1);
+    EXPECT_TRUE(shown.back().hasPromptList);
+    EXPECT_TRUE(shown.back().endsWithNotes);
+    for (const Shown& partial : shown) {
+        EXPECT_EQ(partial.endsWithNotes, partial.hasPromptList);
+    }
+    std::vector<QString> order;
+    for (const DialogListItem& item : content.prompts()) {
+        order.push_back(item.dialog.id);
+    }
+    ASSERT_EQ(order.size(), std::size_t(kPrompts));
+    EXPECT_EQ(order.front(), "p0");
+    EXPECT_EQ(order.back(), QStringLiteral("p%1").arg(kPrompts - 1));
+}
+
 TEST(WorkspacePaneTest, AnotherTaskStartsWithTheComposerAtItsDefaultSizeUnlessItsSizeIsRemembered)
 {
     PaneFixture fixture;

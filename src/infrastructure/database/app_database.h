@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "infrastructure/database/app_schema.h"
 #include "infrastructure/database/database_connection.h"
+#include "infrastructure/database/list_opening.h"
 #include "infrastructure/database/query_watch.h"
 #include "infrastructure/database/schema_migrations.h"
 
@@ -73,30 +74,56 @@ public:
     // at a time; the one before the last is held until the next run, so the worker rather than the
     // main thread (which lets it go when the last arrives) frees a list of thousands of records,
     // after that run's description is on its way.
+    //
+    // With `readOpening`, the first run reads only the list's first rows. When they are not the
+    // whole list, their delivery says so (its `complete` is false) and the watch runs again at
+    // once for the whole, described against them: the first rows are on the main thread while the
+    // rest are read.
     template <class Records, class Delivery>
     std::unique_ptr<QueryWatch<Delivery>> watchChanges(
         WatchedTables tables, std::function<Records(SqliteConnection&)> read,
         std::function<Delivery(const std::shared_ptr<const Records>& previous, std::shared_ptr<const Records> next)>
             describe,
-        std::function<void(const Delivery&)> onResult, std::function<void(std::exception_ptr)> onError = {})
+        std::function<void(const Delivery&)> onResult, std::function<void(std::exception_ptr)> onError = {},
+        std::function<ListOpening<Records>(SqliteConnection&)> readOpening = {})
     {
         struct Kept {
             std::shared_ptr<const Records> last;
             std::shared_ptr<const Records> beforeLast;
             // The list before those, which the watch releases after handing on the new one.
             std::shared_ptr<const Records> letGo;
+            std::function<ListOpening<Records>(SqliteConnection&)> readOpening;
+            // The last run read the first rows alone.
+            bool restToRead = false;
         };
         auto kept = std::make_shared<Kept>();
+        kept->readOpening = std::move(readOpening);
         return std::make_unique<QueryWatch<Delivery>>(
             *connection_, std::move(tables),
             [kept, read = std::move(read), describe = std::move(describe)](SqliteConnection& connection) {
-                auto next = std::make_shared<const Records>(read(connection));
+                bool whole = true;
+                std::shared_ptr<const Records> next;
+                if (kept->readOpening) {
+                    ListOpening<Records> opening = std::exchange(kept->readOpening, {})(connection);
+                    whole = opening.whole;
+                    next = std::make_shared<const Records>(std::move(opening.records));
+                } else {
+                    next = std::make_shared<const Records>(read(connection));
+                }
+                kept->restToRead = !whole;
                 Delivery delivery = describe(kept->last, next);
+                if constexpr (requires { delivery.complete = whole; }) {
+                    delivery.complete = whole;
+                } else {
+                    // A delivery that cannot say it holds part of its list is never given one.
+                    Q_ASSERT(whole);
+                }
                 kept->letGo = std::exchange(kept->beforeLast, std::exchange(kept->last, std::move(next)));
                 return delivery;
             },
             std::move(onResult), std::move(onError), QueryWatchRepeats::delivered,
-            [kept]() -> std::shared_ptr<const void> { return std::exchange(kept->letGo, {}); });
+            [kept]() -> std::shared_ptr<const void> { return std::exchange(kept->letGo, {}); },
+            [kept] { return kept->restToRead; });
     }
 
     // "PRAGMA wal_checkpoint(TRUNCATE);": afterwards the main file alone holds the library.

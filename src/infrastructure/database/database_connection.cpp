@@ -67,22 +67,27 @@ DatabaseConnection::~DatabaseConnection()
 
 void DatabaseConnection::enqueue(WorkerJob work, JobCompletion done)
 {
-    post(worker_.get(), std::move(work), std::move(done));
+    post(worker_.get(), &DatabaseWorker::post, std::move(work), std::move(done));
 }
 
 void DatabaseConnection::enqueueFromWorker(WorkerJob work, JobCompletion done)
 {
-    post(jobWorker_, std::move(work), std::move(done));
+    post(jobWorker_, &DatabaseWorker::post, std::move(work), std::move(done));
 }
 
-void DatabaseConnection::post(DatabaseWorker* worker, WorkerJob work, JobCompletion done)
+void DatabaseConnection::enqueueAfterDeliveries(WorkerJob work, JobCompletion done)
+{
+    post(jobWorker_, &DatabaseWorker::postAfterDeliveries, std::move(work), std::move(done));
+}
+
+void DatabaseConnection::post(DatabaseWorker* worker, WorkerPost place, WorkerJob work, JobCompletion done)
 {
     // A closed connection may have released its worker already.
     if (closed_ || worker == nullptr) {
         complete(std::move(done), std::make_exception_ptr(StateError(QStringLiteral("The database is closed."))));
         return;
     }
-    worker->post([worker, work = std::move(work), done = std::move(done)]() mutable {
+    (worker->*place)([worker, work = std::move(work), done = std::move(done)]() mutable {
         std::exception_ptr failure;
         try {
             work(worker->connection());

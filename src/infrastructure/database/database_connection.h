@@ -120,6 +120,9 @@ public:
     // The same from the worker thread, inside a job (a change listener): `work` queues behind the
     // jobs already waiting.
     void enqueueFromWorker(WorkerJob work, JobCompletion done);
+    // The same, queued as a job of the main thread's would be (DatabaseWorker::postAfterDeliveries):
+    // the running job's completion is not held for it.
+    void enqueueAfterDeliveries(WorkerJob work, JobCompletion done);
 
     // Served on the worker right after each committed write, before the next job starts.
     WorkerChangeListeners& workerListeners() { return workerListeners_; }
@@ -155,7 +158,9 @@ signals:
     void fileMoved(const QString& message);
 
 private:
-    void post(DatabaseWorker* worker, WorkerJob work, JobCompletion done);
+    // `place` is how the worker queues the job (DatabaseWorker::post or postAfterDeliveries).
+    using WorkerPost = void (DatabaseWorker::*)(std::function<void()>);
+    void post(DatabaseWorker* worker, WorkerPost place, WorkerJob work, JobCompletion done);
     // On the worker: `work` as one transaction, its changes held or handed to the worker
     // listeners; answers what to announce on the main thread.
     CommittedChanges commitOnWorker(const WriteJob& work, SqliteConnection& connection);

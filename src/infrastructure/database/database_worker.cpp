@@ -112,6 +112,14 @@ void DatabaseWorker::post(std::function<void()> job)
     }
 }
 
+void DatabaseWorker::postAfterDeliveries(std::function<void()> job)
+{
+    Q_ASSERT(QThread::currentThread() == thread_.get());
+    const std::lock_guard lock(queueMutex_);
+    queue_.push_back({std::move(job), false});
+    jobsQueued_.store(queue_.size(), std::memory_order_release);
+}
+
 void DatabaseWorker::awaitNextJobAwake() const
 {
     if (!kStayingAwakePays) {

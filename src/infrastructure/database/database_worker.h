@@ -48,6 +48,10 @@ public:
     // the job it is running (a watch's next run, queued by the write it follows), is a follow-up of
     // that job: see deliver().
     void post(std::function<void()> job);
+    // Worker thread only, inside a job: queues `job` as a job of the main thread's rather than as
+    // a follow-up, so the completions held so far and the running job's own reach the main thread
+    // before it runs (a list's first rows are shown while the rest is read).
+    void postAfterDeliveries(std::function<void()> job);
 
     // Worker thread only, inside a job: hands `completion` to the main thread's event loop. While
     // follow-ups are queued it is held, and the held completions are posted in the order given once

@@ -68,6 +68,8 @@ struct KeyedListChanges {
 template <class Record> struct KeyedListDelivery {
     std::shared_ptr<const std::vector<Record>> records;
     KeyedListChanges changes;
+    // False for the first rows of a list read ahead of the rest, which the next delivery brings.
+    bool complete = true;
 
     bool operator==(const KeyedListDelivery&) const = default;
 };

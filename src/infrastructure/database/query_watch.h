@@ -37,9 +37,14 @@ public:
     // kept for comparing), which the worker releases once the run's result is on its way rather
     // than before, so that freeing it does not delay the main thread.
     using LetGo = std::function<std::shared_ptr<const void>()>;
+    // Called on the worker after each run that succeeded: whether the query has more to read at
+    // once (a list whose first rows it read ahead of the rest), so that the watch runs again
+    // straight after, its result going to the main thread meanwhile.
+    using RunsAgain = std::function<bool()>;
 
     QueryWatch(DatabaseConnection& database, WatchedTables tables, Query query, ResultCallback onResult,
-               ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed, LetGo letGo = {});
+               ErrorCallback onError = {}, QueryWatchRepeats repeats = QueryWatchRepeats::suppressed, LetGo letGo = {},
+               RunsAgain runsAgain = {});
     ~QueryWatch();
     QueryWatch(const QueryWatch&) = delete;
     QueryWatch& operator=(const QueryWatch&) = delete;
@@ -51,6 +56,7 @@ private:
         ErrorCallback onError;
         QueryWatchRepeats repeats = QueryWatchRepeats::suppressed;
         LetGo letGo;
+        RunsAgain runsAgain;
         std::atomic<bool> stopped = false;
         // Set on the main thread when a run is queued, cleared by the worker when the run starts.
         std::atomic<bool> runQueued = false;
@@ -62,7 +68,8 @@ private:
         std::optional<QSet<QString>> owners;
     };
 
-    // `queue` is DatabaseConnection::enqueue on the main thread, enqueueFromWorker on the worker.
+    // `queue` is DatabaseConnection::enqueue on the main thread, enqueueFromWorker or
+    // enqueueAfterDeliveries on the worker.
     using Queue = void (DatabaseConnection::*)(DatabaseConnection::WorkerJob, DatabaseConnection::JobCompletion);
     static void queueRun(DatabaseConnection& database, Queue queue, const std::shared_ptr<State>& state);
 
@@ -73,7 +80,7 @@ private:
 
 template <class T>
 QueryWatch<T>::QueryWatch(DatabaseConnection& database, WatchedTables tables, Query query, ResultCallback onResult,
-                          ErrorCallback onError, QueryWatchRepeats repeats, LetGo letGo)
+                          ErrorCallback onError, QueryWatchRepeats repeats, LetGo letGo, RunsAgain runsAgain)
     : state_(std::make_shared<State>())
     , database_(&database)
 {
@@ -82,6 +89,7 @@ QueryWatch<T>::QueryWatch(DatabaseConnection& database, WatchedTables tables, Qu
     state_->onError = std::move(onError);
     state_->repeats = repeats;
     state_->letGo = std::move(letGo);
+    state_->runsAgain = std::move(runsAgain);
     state_->ownersOf = tables.owners;
     WorkerChangeListeners::Reach reach;
     if (tables.owners) {
@@ -121,7 +129,7 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
     // delaying it.
     auto replaced = std::make_shared<std::shared_ptr<const void>>();
     (database.*queue)(
-        [state, changed, replaced](SqliteConnection& connection) {
+        [state, changed, replaced, database = &database](SqliteConnection& connection) {
             // A change announced from now on may not be seen by this run, so it needs a run of its own.
             state->runQueued = false;
             if (state->stopped) {
@@ -137,6 +145,11 @@ void QueryWatch<T>::queueRun(DatabaseConnection& database, Queue queue, const st
             }
             if (state->letGo) {
                 *replaced = state->letGo();
+            }
+            // Not as a follow-up, which would hold this run's result until it ran: the result
+            // reaches the main thread while the next run reads.
+            if (state->runsAgain && state->runsAgain()) {
+                queueRun(*database, &DatabaseConnection::enqueueAfterDeliveries, state);
             }
             if (state->repeats == QueryWatchRepeats::delivered) {
                 *changed = std::move(result);

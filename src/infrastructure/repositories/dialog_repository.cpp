@@ -109,11 +109,24 @@ QString listItemSql(const QStringList& source, const QString& order = QString())
 // prompt's whole draft and search body on every run of the list's watch, and ordering their keys in
 // a subquery read each row twice (its creation time lies past its texts). Prompts sharing a
 // position are put in creation order after the read.
-QString conversationListItemsSql()
+QString conversationListItemsSql(const QString& limit = QString())
 {
     return listItemSql({QStringLiteral("FROM conversations c"), QStringLiteral("CROSS JOIN dialogs d"),
                         QStringLiteral("WHERE c.id = ?1 AND d.conversation_id = c.id")},
-                       QStringLiteral("ORDER BY d.sort_order ASC"));
+                       QStringLiteral("ORDER BY d.sort_order ASC") + limit);
+}
+
+// The statement orders by position alone; prompts sharing one come in the order of their rows,
+// and another plan of another SQLite might step them in another order still. Both are put right
+// here, which costs only when the order is wrong.
+void putInListOrder(std::vector<DialogListItem>& items)
+{
+    const auto before = [](const DialogListItem& a, const DialogListItem& b) {
+        return std::tie(a.dialog.sortOrder, a.dialog.createdAt) < std::tie(b.dialog.sortOrder, b.dialog.createdAt);
+    };
+    if (!std::is_sorted(items.begin(), items.end(), before)) {
+        std::stable_sort(items.begin(), items.end(), before);
+    }
 }
 
 QString quickSearchSql()
@@ -365,16 +378,26 @@ std::vector<DialogListItem> DialogRepository::dialogListItemsForConversation(Sql
 {
     std::vector<DialogListItem> items =
         readRecords<ListItemColumns>(connection, dialogListItemsForConversationSql(), {conversationId});
-    // The statement orders by position alone; prompts sharing one come in the order of their rows,
-    // and another plan of another SQLite might step them in another order still. Both are put right
-    // here, which costs only when the order is wrong.
-    const auto before = [](const DialogListItem& a, const DialogListItem& b) {
-        return std::tie(a.dialog.sortOrder, a.dialog.createdAt) < std::tie(b.dialog.sortOrder, b.dialog.createdAt);
-    };
-    if (!std::is_sorted(items.begin(), items.end(), before)) {
-        std::stable_sort(items.begin(), items.end(), before);
-    }
+    putInListOrder(items);
     return items;
+}
+
+ListOpening<std::vector<DialogListItem>>
+DialogRepository::firstDialogListItemsForConversation(SqliteConnection& connection, const QString& conversationId,
+                                                      std::size_t count)
+{
+    // One row past those asked for tells whether the task has more. Prompts sharing the position
+    // at the cut may be cut otherwise than the whole list orders them: the whole list's delivery
+    // then describes its rows as rearranged.
+    static const QString sql = conversationListItemsSql(QStringLiteral(" LIMIT ?2"));
+    ListOpening<std::vector<DialogListItem>> opening;
+    opening.records = readRecords<ListItemColumns>(connection, sql, {conversationId, qint64(count) + 1});
+    opening.whole = opening.records.size() <= count;
+    if (!opening.whole) {
+        opening.records.pop_back();
+    }
+    putInListOrder(opening.records);
+    return opening;
 }
 
 std::optional<DialogListItem> DialogRepository::dialogListItemById(SqliteConnection& connection,
@@ -501,9 +524,15 @@ DialogRepository::watchDraftTextMatch(const QString& dialogId, std::function<Kno
 DialogRepository::Watch<KeyedListDelivery<DialogListItem>>
 DialogRepository::watchDialogsForConversation(const QString& conversationId,
                                               std::function<void(const KeyedListDelivery<DialogListItem>&)> onResult,
-                                              ErrorCallback onError)
+                                              ErrorCallback onError, std::size_t promptsAhead)
 {
     using Records = std::vector<DialogListItem>;
+    std::function<ListOpening<Records>(SqliteConnection&)> readOpening;
+    if (promptsAhead > 0) {
+        readOpening = [conversationId, promptsAhead](SqliteConnection& connection) {
+            return firstDialogListItemsForConversation(connection, conversationId, promptsAhead);
+        };
+    }
     return database_.watchChanges<Records, KeyedListDelivery<DialogListItem>>(
         taskListItemTables(conversationId),
         [conversationId](SqliteConnection& connection) {
@@ -517,7 +546,7 @@ DialogRepository::watchDialogsForConversation(const QString& conversationId,
                          : KeyedListChanges::wholeList();
             return KeyedListDelivery<DialogListItem>{std::move(records), std::move(changes)};
         },
-        std::move(onResult), std::move(onError));
+        std::move(onResult), std::move(onError), std::move(readOpening));
 }
 
 DialogRepository::Watch<std::optional<DialogListItem>> DialogRepository::watchDialogListItemById(

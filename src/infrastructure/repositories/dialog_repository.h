@@ -59,6 +59,9 @@ public:
     static const QString& dialogListItemsForConversationSql();
     static std::vector<DialogListItem> dialogListItemsForConversation(SqliteConnection& connection,
                                                                       const QString& conversationId);
+    // The task's first `count` prompts in list order, and whether they are all it has.
+    static ListOpening<std::vector<DialogListItem>>
+    firstDialogListItemsForConversation(SqliteConnection& connection, const QString& conversationId, std::size_t count);
     // The prompt's item while it is visible.
     static std::optional<DialogListItem> dialogListItemById(SqliteConnection& connection, const QString& dialogId);
     static std::vector<DialogQuickSearchScopeItem> dialogQuickSearchScope(SqliteConnection& connection,
@@ -97,11 +100,13 @@ public:
                                                   std::function<void(const DraftTextJudgement&)> onResult,
                                                   ErrorCallback onError = {});
     // The task's prompt list, delivered after every run with what changed since the run before
-    // (nothing when it is the same list); the list is shared with the worker, not copied.
+    // (nothing when it is the same list); the list is shared with the worker, not copied. With
+    // `promptsAhead`, the first delivery holds only that many prompts when the task has more, and
+    // says it is not complete; the whole list follows at once.
     Watch<KeyedListDelivery<DialogListItem>>
     watchDialogsForConversation(const QString& conversationId,
                                 std::function<void(const KeyedListDelivery<DialogListItem>&)> onResult,
-                                ErrorCallback onError = {});
+                                ErrorCallback onError = {}, std::size_t promptsAhead = 0);
     Watch<std::optional<DialogListItem>>
     watchDialogListItemById(const QString& dialogId, std::function<void(const std::optional<DialogListItem>&)> onResult,
                             ErrorCallback onError = {});

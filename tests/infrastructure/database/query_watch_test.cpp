@@ -264,6 +264,41 @@ TEST_F(QueryWatchTest, ACompletionIsNotHeldBehindAJobTheMainThreadQueuedAfterIt)
     EXPECT_EQ(watch.results, (std::vector<qint64>{0, 1}));
 }
 
+// A watch that reads its list in two steps: the first run's result is on the main thread while
+// the second run is still reading, not held until it has run.
+TEST_F(QueryWatchTest, AWatchThatRunsAgainAtOnceHandsOnItsFirstResultMeanwhile)
+{
+    QSemaphore firstHeard;
+    std::atomic<int> runs = 0;
+    std::atomic<bool> secondSawTheFirstHeard = false;
+    std::vector<int> results;
+    QueryWatch<int> watch(
+        *database_, QSet<QString>{QStringLiteral("others")},
+        [&](SqliteConnection&) {
+            const int run = ++runs;
+            if (run == 2) {
+                secondSawTheFirstHeard = firstHeard.tryAcquire(1, 5000);
+            }
+            return run;
+        },
+        [&](const int& run) {
+            results.push_back(run);
+            if (run == 1) {
+                firstHeard.release();
+            }
+        },
+        {}, QueryWatchRepeats::delivered, {}, [&runs] { return runs == 1; });
+    const QDeadlineTimer deadline(10000);
+    while (results.size() < 2 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    settle();
+
+    EXPECT_EQ(results, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(secondSawTheFirstHeard);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(QueryWatchTest, WritesUnderAnAnnouncementHoldRunAWatchOnceWhenTheHoldGoes)
 {
     CountWatch others(*database_, QStringLiteral("others"));

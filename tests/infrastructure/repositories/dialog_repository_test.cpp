@@ -479,5 +479,67 @@ TEST_F(DialogRepositoryTest, AnEmptyTaskStreamsEmptyLists)
     EXPECT_EQ(lists[1].size(), 1u);
 }
 
+// Read ahead, a task longer than the prompts asked for delivers those first, marked as part of
+// its list, and then the whole as the rows that came after them; a task no longer than that
+// comes whole, once.
+TEST_F(DialogRepositoryTest, APromptListReadAheadComesInItsFirstPromptsThenWhole)
+{
+    constexpr std::size_t kAhead = 3;
+    for (const int count : {0, 2, 3, 4, 9}) {
+        SCOPED_TRACE(count);
+        TestLibraryDatabase db;
+        db.insertProject(QStringLiteral("p1"), QStringLiteral("Work"));
+        db.insertConversation(QStringLiteral("c1"), QStringLiteral("p1"));
+        // Written last to first: the list's order is its positions', not the rows'.
+        for (int index = count - 1; index >= 0; --index) {
+            db.insertDialog({.id = QStringLiteral("d%1").arg(index),
+                             .conversationId = QStringLiteral("c1"),
+                             .sortOrder = index + 1});
+        }
+        DialogRepository dialogs(db.database());
+        std::vector<KeyedListDelivery<DialogListItem>> deliveries;
+        auto watch = dialogs.watchDialogsForConversation(
+            QStringLiteral("c1"),
+            [&](const KeyedListDelivery<DialogListItem>& delivery) { deliveries.push_back(delivery); }, {}, kAhead);
+        // Twice: the run for the whole list is queued behind the first.
+        db.settle();
+        db.settle();
+        const auto idsOf = [](const KeyedListDelivery<DialogListItem>& delivery) {
+            QStringList listed;
+            for (const DialogListItem& item : *delivery.records) {
+                listed << item.dialog.id;
+            }
+            return listed;
+        };
+        QStringList all;
+        for (int index = 0; index < count; ++index) {
+            all << QStringLiteral("d%1").arg(index);
+        }
+        if (std::size_t(count) <= kAhead) {
+            ASSERT_EQ(deliveries.size(), 1u);
+            EXPECT_TRUE(deliveries[0].complete);
+            EXPECT_EQ(idsOf(deliveries[0]), all);
+            continue;
+        }
+        ASSERT_EQ(deliveries.size(), 2u);
+        EXPECT_FALSE(deliveries[0].complete);
+        EXPECT_EQ(idsOf(deliveries[0]), all.mid(0, kAhead));
+        EXPECT_TRUE(deliveries[1].complete);
+        EXPECT_EQ(idsOf(deliveries[1]), all);
+        std::vector<int> after;
+        for (int row = int(kAhead); row < count; ++row) {
+            after.push_back(row);
+        }
+        EXPECT_EQ(deliveries[1].changes, (KeyedListChanges{after, {}, false}));
+
+        // Later runs read the whole list.
+        db.insertDialog({.id = QStringLiteral("late"), .conversationId = QStringLiteral("c1"), .sortOrder = 100});
+        db.settle();
+        ASSERT_EQ(deliveries.size(), 3u);
+        EXPECT_TRUE(deliveries[2].complete);
+        EXPECT_EQ(idsOf(deliveries[2]), all + QStringList{QStringLiteral("late")});
+    }
+}
+
 } // namespace
 } // namespace quillory

@@ -84,7 +84,8 @@ void TaskPaneContentController::syncWithEditor()
                 *selected, [this](const KeyedListDelivery<DialogListItem>& delivery) { takePrompts(delivery); },
                 [this](std::exception_ptr error) {
                     logWatchFailure("task pane prompt list query failed", conversationId_, error);
-                });
+                },
+                promptsShownFirst);
         }
         conversationWatch_ = std::move(conversationWatch);
         promptsWatch_ = std::move(promptsWatch);
@@ -120,7 +121,7 @@ void TaskPaneContentController::takePrompts(const KeyedListDelivery<DialogListIt
     if (hasPromptList_ && delivery.changes.isEmpty()) {
         return;
     }
-    hasPromptList_ = true;
+    hasPromptList_ = delivery.complete;
     prompts_ = delivery.records;
     rebuildTimeline();
 }
@@ -138,7 +139,9 @@ void TaskPaneContentController::rebuildTimeline()
 {
     // The rows point into the delivered list instead of copying it: a copy of thousands of
     // prompts would cost a pass over every text before the first frame and another to free it.
-    timeline_.setRecords(DialogTimelineEntries::build(trimmedNotes(), placement_, prompts_));
+    // Notes placed after every prompt wait for the last of them.
+    const bool notesWait = placement_ == TaskNotesPlacement::last && prompts_ && !hasPromptList_;
+    timeline_.setRecords(DialogTimelineEntries::build(notesWait ? QString() : trimmedNotes(), placement_, prompts_));
     emit timelineChanged();
 }
 

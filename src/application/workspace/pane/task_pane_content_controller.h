@@ -34,6 +34,9 @@ public:
     ~TaskPaneContentController() override;
 
     static inline const QString untitledTitle = QStringLiteral("Untitled task");
+    // More cards than the tallest screen shows at once, each at its smallest: a task's first frame
+    // waits for these prompts alone, and the rest are read while it is painted.
+    static constexpr std::size_t promptsShownFirst = 64;
 
     // Starts following the editor's selection (also called by the constructor).
     void followEditor();
@@ -48,7 +51,8 @@ public:
     QString trimmedNotes() const;
     // The prompt open in the composer (a new draft's id before it is stored).
     std::optional<QString> activeDialogId() const;
-    // The task's prompts in order, as delivered: the timeline's rows share this list.
+    // The task's prompts in order, as delivered: the timeline's rows share this list. Until
+    // hasPromptList(), only the first of a long task's prompts are there.
     const std::vector<DialogListItem>& prompts() const;
     std::size_t promptCount() const { return prompts().size(); }
     bool hasPromptList() const { return hasPromptList_; }
@@ -93,6 +97,7 @@ private:
     std::optional<QString> conversationId_;
     std::optional<QString> lastActiveDialogId_;
     std::optional<Conversation> conversation_;
+    // The whole list came (its first prompts may come before it).
     bool hasPromptList_ = false;
     // Shared with the timeline's rows and the watch; none before the list came.
     std::shared_ptr<const std::vector<DialogListItem>> prompts_;

@@ -306,7 +306,7 @@ void WorkspacePane::syncTimeline()
     } else {
         body_->setCurrentWidget(emptyConversation_);
     }
-    if (pendingReveal_ && content_->itemById(*pendingReveal_) != nullptr) {
+    if (pendingReveal_ && content_->hasPromptList() && content_->itemById(*pendingReveal_) != nullptr) {
         scheduleReveal();
     }
     if (hasEntries) {
@@ -551,7 +551,8 @@ void WorkspacePane::scheduleReveal()
 void WorkspacePane::runReveal()
 {
     revealScheduled_ = false;
-    if (!pendingReveal_ || timeline_ == nullptr || content_ == nullptr ||
+    // Until the whole list is in, the end of the timeline is not yet where it will be.
+    if (!pendingReveal_ || timeline_ == nullptr || content_ == nullptr || !content_->hasPromptList() ||
         content_->itemById(*pendingReveal_) == nullptr) {
         return;
     }
