@@ -45,6 +45,12 @@ std::unique_ptr<GeneratedBenchLibrary> generateBenchLibrary(const testing::Libra
     std::fprintf(stderr, "generated %lld prompts in %lld tasks in %.1f s\n",
                  static_cast<long long>(library->generated.dialogIds.size()),
                  static_cast<long long>(library->generated.conversationIds.size()), timer.elapsed() / 1000.0);
+    // The timing starts from the library as the program finds it at start, its log folded into
+    // the file (closing the last connection does that), not behind the generation's whole log:
+    // otherwise the first writes measured pay for checkpointing it.
+    if (bareCopy == BareCopy::none) {
+        testing::runToCompletion(library->database->checkpoint());
+    }
     if (bareCopy == BareCopy::made) {
         testing::runToCompletion(library->database->close());
         library->database.reset();

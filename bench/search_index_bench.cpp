@@ -63,16 +63,47 @@ BenchLibrary& library()
     return *instance;
 }
 
+// The prompts an upkeep benchmark re-indexes: each benchmark takes its batches from a third of the
+// library's prompts of its own, going on from one repetition to the next, so that every iteration
+// re-indexes prompts the run has not re-indexed before, as a pull or a rename does. When every
+// repetition started from the same prompts, only the first repetition of the two sides to run met
+// those prompts' rows where the generation had written them; the others met rows just rewritten.
+class UpkeepPrompts {
+public:
+    UpkeepPrompts(const QStringList& ids, int third)
+        : ids_(ids)
+        , first_(ids.size() * third / 3)
+        , end_(ids.size() * (third + 1) / 3)
+        , next_(first_)
+    {
+    }
+
+    QStringList nextBatch(qsizetype count)
+    {
+        if (next_ + count > end_) {
+            next_ = first_;
+        }
+        const QStringList batch = ids_.mid(next_, count);
+        next_ += count;
+        return batch;
+    }
+
+private:
+    const QStringList& ids_;
+    const qsizetype first_;
+    const qsizetype end_;
+    qsizetype next_;
+};
+
 // One prompt's upkeep per iteration, each its own database job and transaction, as the editor
 // runs it after an edit.
 void BM_DialogIndexUpkeepPerJob(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     SearchRepository search(*bench.database);
-    qsizetype next = 0;
+    static UpkeepPrompts prompts(bench.generated.dialogIds, 0);
     for (auto _ : state) {
-        runToCompletion(search.syncDialogIndex(bench.generated.dialogIds[next]));
-        next = (next + 1) % bench.generated.dialogIds.size();
+        runToCompletion(search.syncDialogIndex(prompts.nextBatch(1).front()));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -100,17 +131,52 @@ std::vector<std::optional<DialogIndexSource>> indexRowsOf(BenchLibrary& bench, c
         }));
 }
 
+// For the upkeep pair: the log is checkpointed between iterations, outside the timing, instead of
+// by the commit that takes it past its limit. Each side writes as many pages of the index, but a
+// checkpoint and its syncs (up to 100 ms each on this disk, traced) fell in whichever side's
+// commit crossed the limit.
+class CheckpointsOutsideTiming {
+public:
+    explicit CheckpointsOutsideTiming(AppDatabase& database)
+        : database_(database)
+        , limit_(setLimit(database, 0))
+    {
+    }
+    ~CheckpointsOutsideTiming() { setLimit(database_, limit_); }
+    CheckpointsOutsideTiming(const CheckpointsOutsideTiming&) = delete;
+    CheckpointsOutsideTiming& operator=(const CheckpointsOutsideTiming&) = delete;
+
+    void checkpoint() { runToCompletion(database_.checkpoint()); }
+
+private:
+    // Answers the limit before.
+    static qint64 setLimit(AppDatabase& database, qint64 pages)
+    {
+        return runToCompletion(database.read<qint64>([pages](SqliteConnection& connection) {
+            const qint64 before =
+                std::get<qint64>(connection.queryScalar(QStringLiteral("PRAGMA wal_autocheckpoint")).value());
+            connection.executeScript(QStringLiteral("PRAGMA wal_autocheckpoint = %1;").arg(pages));
+            return before;
+        }));
+    }
+
+    AppDatabase& database_;
+    const qint64 limit_;
+};
+
 // Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
 void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
+    CheckpointsOutsideTiming checkpoints(*bench.database);
     // The connection builds its map of index rows once, at its first upkeep (a pass over the whole
     // index); measured here is every upkeep after it, as for the bare twin.
     runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
-    qsizetype next = 0;
+    static UpkeepPrompts prompts(bench.generated.dialogIds, 1);
     for (auto _ : state) {
-        const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
+        const QStringList ids = prompts.nextBatch(kUpkeepBatch);
         state.PauseTiming();
+        checkpoints.checkpoint();
         benchmark::DoNotOptimize(indexRowsOf(bench, ids));
         state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids](WriteContext& context) {
@@ -119,7 +185,6 @@ void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
             }
             return 0;
         }));
-        next = (next + kUpkeepBatch) % (bench.generated.dialogIds.size() - kUpkeepBatch);
     }
     state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
 }
@@ -146,6 +211,7 @@ BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
+    CheckpointsOutsideTiming checkpoints(*bench.database);
     // The map exists once an upkeep has run on this connection.
     runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
     const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
@@ -156,11 +222,12 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
         }
         return ids;
     }));
-    qsizetype next = 0;
+    static UpkeepPrompts prompts(bench.generated.dialogIds, 2);
     QStringList touched;
     for (auto _ : state) {
-        const QStringList ids = bench.generated.dialogIds.mid(next, kUpkeepBatch);
+        const QStringList ids = prompts.nextBatch(kUpkeepBatch);
         state.PauseTiming();
+        checkpoints.checkpoint();
         const std::vector<std::optional<DialogIndexSource>> values = indexRowsOf(bench, ids);
         state.ResumeTiming();
         runToCompletion(bench.database->write<int>([&ids, &values, &rowIds](WriteContext& context) {
@@ -181,7 +248,6 @@ void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
             return 0;
         }));
         touched << ids;
-        next = (next + kUpkeepBatch) % (bench.generated.dialogIds.size() - kUpkeepBatch);
     }
     state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
     // Put back the rows the upkeep writes for the benchmarks that follow (after the timed loop).
