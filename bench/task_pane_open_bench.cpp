@@ -84,13 +84,12 @@ struct PaneRepositories {
     DialogRepository dialogs;
 };
 
-// The timeline's rows from what a prompt list's watch delivered, as the pane's controller builds
-// them: the notes, placed after every prompt, wait for the whole list.
+// The timeline's rows from what a prompt list's watch delivered, as the pane's controller builds them.
 std::vector<DialogTimelineEntry> timelineRows(const std::optional<Conversation>& task,
                                               const KeyedListDelivery<DialogListItem>& delivery)
 {
-    const QString notes = delivery.complete && task && task->taskNotes ? *task->taskNotes : QString();
-    return DialogTimelineEntries::build(notes, TaskNotesPlacement::last, delivery.records);
+    return DialogTimelineEntries::build(task && task->taskNotes ? *task->taskNotes : QString(),
+                                        TaskNotesPlacement::last, delivery.records, delivery.complete);
 }
 
 // Opens the task and paints its first frame; with `measureAll`, then runs the event loop until

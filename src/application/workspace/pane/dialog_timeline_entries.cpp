@@ -4,7 +4,7 @@ namespace quillory {
 
 std::vector<DialogTimelineEntry>
 DialogTimelineEntries::build(const QString& notes, TaskNotesPlacement placement,
-                             const std::shared_ptr<const std::vector<DialogListItem>>& prompts)
+                             const std::shared_ptr<const std::vector<DialogListItem>>& prompts, bool promptsComplete)
 {
     const QString trimmed = notes.trimmed();
     const std::size_t count = prompts ? prompts->size() : 0;
@@ -16,7 +16,7 @@ DialogTimelineEntries::build(const QString& notes, TaskNotesPlacement placement,
     for (std::size_t index = 0; index < count; ++index) {
         entries.push_back(DialogTimelineEntry::forDialog(prompts, index));
     }
-    if (placement == TaskNotesPlacement::last && !trimmed.isEmpty()) {
+    if (placement == TaskNotesPlacement::last && !trimmed.isEmpty() && promptsComplete) {
         entries.push_back(DialogTimelineEntry::forNotes(trimmed));
     }
     if (count == 0 && !trimmed.isEmpty()) {

@@ -15,9 +15,12 @@ class DialogTimelineEntries {
 public:
     DialogTimelineEntries() = delete;
 
-    // The prompt rows share `prompts` (which may be null for none).
+    // The prompt rows share `prompts` (which may be null for none). While `prompts` holds only the
+    // first of the task's prompts (`promptsComplete` false), notes placed after every prompt wait
+    // for the last of them.
     static std::vector<DialogTimelineEntry> build(const QString& notes, TaskNotesPlacement placement,
-                                                  const std::shared_ptr<const std::vector<DialogListItem>>& prompts);
+                                                  const std::shared_ptr<const std::vector<DialogListItem>>& prompts,
+                                                  bool promptsComplete = true);
     // As above, over a copy of `prompts`.
     static std::vector<DialogTimelineEntry> build(const QString& notes, TaskNotesPlacement placement,
                                                   const std::vector<DialogListItem>& prompts);

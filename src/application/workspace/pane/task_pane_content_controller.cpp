@@ -139,9 +139,8 @@ void TaskPaneContentController::rebuildTimeline()
 {
     // The rows point into the delivered list instead of copying it: a copy of thousands of
     // prompts would cost a pass over every text before the first frame and another to free it.
-    // Notes placed after every prompt wait for the last of them.
-    const bool notesWait = placement_ == TaskNotesPlacement::last && prompts_ && !hasPromptList_;
-    timeline_.setRecords(DialogTimelineEntries::build(notesWait ? QString() : trimmedNotes(), placement_, prompts_));
+    timeline_.setRecords(
+        DialogTimelineEntries::build(trimmedNotes(), placement_, prompts_, !prompts_ || hasPromptList_));
     emit timelineChanged();
 }
 
