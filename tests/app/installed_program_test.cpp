@@ -1,4 +1,5 @@
 #include "application/services/wallpaper/app_background_image_catalog.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,14 +45,10 @@ public:
             preferences.write(QStringLiteral(R"({"app.selectedBackgroundImage": "%1"})").arg(wallpaper).toUtf8());
             preferences.close();
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(home.path()).filePath(QStringLiteral("cache")));
+        // The program is killed at the end, so its socket is left behind: in the sandbox's own
+        // temporary folder, not the machine's.
         QProcess program;
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(testing::ChildProcess::sandboxEnvironment(home.path()));
         // Started from elsewhere, so nothing is found through the working directory either.
         program.setWorkingDirectory(home.path());
         program.start(path(QStringLiteral("bin/quillory")));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -101,15 +102,18 @@ TEST(SingleInstanceGuardTest, ServerNamesFollowTheDirectoryNotItsSpelling)
 class LockHolder {
 public:
     explicit LockHolder(const QString& root)
+        : root_(root)
     {
         process_.setProgram(QStringLiteral(QUILLORY_SINGLE_INSTANCE_HOLDER));
         process_.setArguments({root});
         process_.start();
     }
+    // The holder shares the machine's temporary folder with this test's own guards, which must
+    // find its socket there; killed, it cannot take the socket away itself.
     ~LockHolder()
     {
-        process_.kill();
-        process_.waitForFinished(kWaitMilliseconds);
+        killHard();
+        QLocalServer::removeServer(SingleInstanceGuard::serverName(root_));
     }
 
     // The next line the helper prints, or empty when none comes in time.
@@ -130,6 +134,7 @@ public:
     }
 
 private:
+    QString root_;
     QProcess process_;
 };
 
@@ -185,12 +190,8 @@ TEST(SingleInstanceGuardTest, AnEmptyLockLeftByAProgramKilledWhileTakingItIsTake
 TEST(SingleInstanceGuardProcessTest, TheProgramStartedTwiceOnOneLibraryExitsTheSecondTime)
 {
     testing::TemporaryStorageRoot sandbox;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), sandbox.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
+    // The first program is killed at the end, so its socket is left behind in the sandbox.
+    const QProcessEnvironment environment = testing::ChildProcess::sandboxEnvironment(sandbox.path());
     // The program's storage root without an override: the application-support directory.
     const QString lockFile = QStringLiteral("data/Quillory/Quillory/") + SingleInstanceGuard::kLockFileName;
 
