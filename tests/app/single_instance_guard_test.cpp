@@ -98,44 +98,32 @@ TEST(SingleInstanceGuardTest, ServerNamesFollowTheDirectoryNotItsSpelling)
     }
 }
 
-// A helper process that holds a root's lock, as the program does while it runs.
+// A helper process that holds a root's lock, as the program does while it runs. It keeps the
+// test's own environment: the socket it listens on lies in the machine's temporary folder, where
+// this test's guards must find it.
 class LockHolder {
 public:
     explicit LockHolder(const QString& root)
         : root_(root)
+        , helper_(QStringLiteral(QUILLORY_SINGLE_INSTANCE_HOLDER), {root}, QProcessEnvironment::systemEnvironment())
     {
-        process_.setProgram(QStringLiteral(QUILLORY_SINGLE_INSTANCE_HOLDER));
-        process_.setArguments({root});
-        process_.start();
     }
-    // The holder shares the machine's temporary folder with this test's own guards, which must
-    // find its socket there; killed, it cannot take the socket away itself.
+    // Killed, the helper cannot take its socket away itself.
     ~LockHolder()
     {
-        killHard();
+        helper_.killHard();
         QLocalServer::removeServer(SingleInstanceGuard::serverName(root_));
     }
 
     // The next line the helper prints, or empty when none comes in time.
-    QByteArray nextLine()
-    {
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(kWaitMilliseconds)) {
-                return {};
-            }
-        }
-        return process_.readLine().trimmed();
-    }
+    QByteArray nextLine() { return helper_.nextLine(kWaitMilliseconds).value_or(QByteArray()); }
 
-    void killHard()
-    {
-        process_.kill(); // SIGKILL: no destructor runs, the lock and socket files stay behind
-        process_.waitForFinished(kWaitMilliseconds);
-    }
+    // SIGKILL: no destructor runs, the lock and socket files stay behind.
+    void killHard() { helper_.killHard(); }
 
 private:
     QString root_;
-    QProcess process_;
+    testing::ChildProcess helper_;
 };
 
 TEST(SingleInstanceGuardProcessTest, AnotherProcessHoldingTheLibraryIsAskedToComeForward)
