@@ -1,18 +1,21 @@
 // A theme switch repaints the whole workspace window: every view takes the new palette and draws
 // with the new tokens, and the themed background keeps its wallpaper, scaled once for the
-// window's size. Measured against a plain repaint of the same window:
+// window's size. Measured against a plain repaint of the same window, both timed in one loop:
 //
-//   BM_PlainRepaint        The running program's window at 1440 x 900 over a small generated
-//                          library, wallpaper on: the sidebar listing its tasks, one task open in
-//                          the pane with its prompts, the composer below. Every view marked, then
-//                          one turn of the event loop and a synchronous repaint.
-//   BM_ThemeSwitchRepaint  The same window switched between a light and a dark theme (at once, not
-//                          animated; the animation shows the same way once per frame), then the
-//                          same turn and repaint.
+//   BM_ThemeSwitchRepaint  plain         The running program's window at 1440 x 900 over a small
+//                                        generated library, wallpaper on: the sidebar listing its
+//                                        tasks, one task open in the pane with its prompts, the
+//                                        composer below. Every view marked, then one turn of the
+//                                        event loop and a synchronous repaint.
+//                          theme_switch  The same window, started a second time beside the first,
+//                                        switched between a light and a dark theme (at once, not
+//                                        animated; the animation shows the same way once per
+//                                        frame), then the same turn and repaint.
 //
-// Each run starts the program anew; only the loop is timed. Under callgrind, count one side with
+// Both windows start before the loop; only the sides are timed. Each side's CPU time, every thread
+// of the program counted, is `<side>_cpu_s`. Under callgrind, count one side with
 // --toggle-collect='*plainRepaint*' or --toggle-collect='*switchThemeAndRepaint*' (the GUI thread
-// only: the CPU column, counting every thread, shows what Qt's thread pool adds).
+// only: the CPU counters, counting every thread, show what Qt's thread pool adds).
 #include "app/running_app.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
@@ -25,6 +28,7 @@
 #include "support/library_generator.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <QFile>
 #include <QTest>
@@ -33,7 +37,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -154,37 +160,62 @@ void runEventLoopTurn(QWidget& window)
     runEventLoopTurn(window);
 }
 
-void BM_PlainRepaint(benchmark::State& state)
+// The CPU time of the whole program so far, every thread counted.
+double processCpuSeconds()
 {
-    ShownWorkspaceWindow shown;
-    const QList<QWidget*> views = shown.running.window->findChildren<QWidget*>();
-    for (auto _ : state) {
-        plainRepaint(*shown.running.window, views);
-    }
-    state.counters["views"] = static_cast<double>(views.size());
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs `side` and keeps the CPU time the program spent on it.
+template <typename Side> auto withCpuTime(std::vector<double>& cpuSeconds, Side side)
+{
+    return [&cpuSeconds, side] {
+        const double start = processCpuSeconds();
+        side();
+        cpuSeconds.push_back(processCpuSeconds() - start);
+    };
 }
 
 void BM_ThemeSwitchRepaint(benchmark::State& state)
 {
-    ShownWorkspaceWindow shown;
+    // A window per side: the plain repaint keeps the theme the program started with.
+    ShownWorkspaceWindow plain;
+    ShownWorkspaceWindow switched;
+    // The second program's start may have reached the first window (a shared font or tooltip).
+    ShownWorkspaceWindow::waitUntilQuiet(*plain.running.window);
+    const QList<QWidget*> views = plain.running.window->findChildren<QWidget*>();
     const std::optional<QString> wallpaper = AppBackgroundImageCatalog::assetPathOf(kWallpaper);
     const AppThemeData dark = AppThemeCatalog::of(AppThemeId::aurora).theme.withAppBackgroundImageSelection(wallpaper);
     const AppThemeData light = AppThemeCatalog::of(AppThemeId::vibing).theme.withAppBackgroundImageSelection(wallpaper);
     bool toDark = true;
+    std::vector<double> plainCpu;
+    std::vector<double> switchCpu;
+    bench::PairedTiming timing(
+        state, {{"plain", withCpuTime(plainCpu, [&] { plainRepaint(*plain.running.window, views); })},
+                {"theme_switch", withCpuTime(switchCpu, [&] {
+                     switchThemeAndRepaint(*switched.appearance, toDark ? dark : light, *switched.running.window);
+                     toDark = !toDark;
+                 })}});
     for (auto _ : state) {
-        switchThemeAndRepaint(*shown.appearance, toDark ? dark : light, *shown.running.window);
-        toDark = !toDark;
+        timing.iterate();
+    }
+    timing.report();
+    state.counters["views"] = static_cast<double>(views.size());
+    if (!plainCpu.empty()) {
+        state.counters["plain_cpu_s"] = bench::median(plainCpu);
+        state.counters["theme_switch_cpu_s"] = bench::median(switchCpu);
     }
 }
 
 } // namespace
 
-// Qt splits large fills, conversions and scalings across its thread pool: the CPU column counts
-// every thread of the program.
-BENCHMARK(BM_PlainRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThemeSwitchRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+// Qt splits large fills, conversions and scalings across its thread pool: the CPU column, like the
+// sides' CPU counters, counts every thread of the program.
+BENCHMARK(BM_ThemeSwitchRepaint)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const bench::BenchmarkRatio themeSwitchRatio{"workspace theme switch repaint", "BM_ThemeSwitchRepaint",
-                                             "BM_PlainRepaint", 2.0};
+const bench::BenchmarkRatio themeSwitchRatio{"workspace theme switch repaint", "BM_ThemeSwitchRepaint", "theme_switch",
+                                             2.0};
 
 } // namespace quillory

@@ -1,8 +1,16 @@
 // A prompt with 200 photo attachments of 12 megapixels each, shown expanded: the strip must paint
 // its first frame at once, with labels where thumbnails are not yet decoded, and decode every
 // thumbnail scaled and off the GUI thread. Measured against decoding one of the photos at full
-// size, which is what a strip that decoded on the GUI thread would pay per tile.
+// size, which is what a strip that decoded on the GUI thread would pay per tile, both timed in one
+// loop:
+//
+//   BM_StripFirstFrameOf200Photos  full_size_decode  One of the photos read at full size.
+//                                  strip             From the attachments handed to a new strip
+//                                                    to its first frame rendered at 900 wide.
+//                                                    Waiting for the thumbnails to land (for the
+//                                                    memory and decode figures) is not timed.
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include "presentation/workspace/attachments/attachment_strip_layout.h"
 #include "presentation/workspace/attachments/attachment_strip_model.h"
@@ -110,71 +118,100 @@ PhotoLibrary& library()
     return *made;
 }
 
-void BM_StripFirstFrameOf200Photos(benchmark::State& state)
-{
-    PhotoLibrary& photos = library();
-    const AppStorageLayout layout(photos.root.path());
-    qint64 peak = 0;
+// A new strip showing all its attachments, over a thumbnail cache of its own.
+struct ShownStrip {
+    explicit ShownStrip(const AppStorageLayout& layout)
+        : thumbnails(layout)
+    {
+        model.setShowAll(true);
+        view = std::make_unique<AttachmentStripView>(model, thumbnails);
+    }
+
+    AttachmentThumbnailCache thumbnails;
+    AttachmentStripModel model;
+    std::unique_ptr<AttachmentStripView> view;
+};
+
+// What the strip's thumbnails came to once they had all landed.
+struct StripFigures {
+    qint64 peakResident = 0;
     AttachmentThumbnailCache::Statistics statistics;
     qint64 allDecodedMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+};
+
+// Hands the photos to `strip` and renders its first frame, answering the seconds that took; then,
+// not timed, waits for the thumbnails to land, for the memory and decode figures.
+double showPhotos(ShownStrip& strip, const PhotoLibrary& photos, StripFigures& figures)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    strip.model.setAttachments(photos.rows);
+    strip.view->resize(900, strip.view->heightForWidth(900));
+    QImage frame(strip.view->size(), QImage::Format_ARGB32_Premultiplied);
+    strip.view->render(&frame);
+    benchmark::DoNotOptimize(frame.bits());
+    const double seconds = double(sinceStart.nsecsElapsed()) / 1e9;
+
+    while (strip.thumbnails.pendingCount() > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    figures.allDecodedMs = sinceStart.elapsed();
+    strip.view->render(&frame);
+    figures.peakResident = peakResidentBytes();
+    figures.statistics = strip.thumbnails.statistics();
+    return seconds;
+}
+
+// One of the photos read at full size, as a strip that decoded on the GUI thread would read it.
+void decodeAtFullSize(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void BM_StripFirstFrameOf200Photos(benchmark::State& state)
+{
+    const PhotoLibrary& photos = library();
+    const AppStorageLayout layout(photos.root.path());
+    std::unique_ptr<ShownStrip> strip;
+    StripFigures figures;
+    // Each run shows the photos in a strip of its own, made untimed just before it.
+    const auto newStrip = [&] {
         QCoreApplication::processEvents();
         resetPeakResident();
-        auto thumbnails = std::make_unique<AttachmentThumbnailCache>(layout);
-        AttachmentStripModel model;
-        model.setShowAll(true);
-        AttachmentStripView view(model, *thumbnails);
-        QElapsedTimer sinceStart;
-        state.ResumeTiming();
-
-        sinceStart.start();
-        model.setAttachments(photos.rows);
-        view.resize(900, view.heightForWidth(900));
-        QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
-        view.render(&frame);
-        benchmark::DoNotOptimize(frame.bits());
-
-        state.PauseTiming();
-        // Not timed: the thumbnails landing, for the memory and decode figures.
-        while (thumbnails->pendingCount() > 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        allDecodedMs = sinceStart.elapsed();
-        view.render(&frame);
-        peak = peakResidentBytes();
-        statistics = thumbnails->statistics();
-        state.ResumeTiming();
+        strip = std::make_unique<ShownStrip>(layout);
+    };
+    const auto showInStrip = [&] {
+        const double seconds = showPhotos(*strip, photos, figures);
+        strip.reset();
+        return seconds;
+    };
+    bench::PairedTiming timing(
+        state, {{"full_size_decode", [&] { decodeAtFullSize(photos.firstPath); }}, {"strip", showInStrip, newStrip}});
+    for (auto _ : state) {
+        timing.iterate();
     }
+    timing.report();
     constexpr double mebibyte = 1024.0 * 1024.0;
-    state.counters["peak_rss_MiB"] = double(peak) / mebibyte;
+    state.counters["peak_rss_MiB"] = double(figures.peakResident) / mebibyte;
+    const AttachmentThumbnailCache::Statistics& statistics = figures.statistics;
     state.counters["thumbnails_MiB"] = double(statistics.thumbnailBytes) / mebibyte;
     state.counters["full_size_MiB"] = double(kPhotoSize.width()) * kPhotoSize.height() * 4 * kAttachments / mebibyte;
     state.counters["largest_decode_px"] = double(statistics.largestDecodedPixels);
     state.counters["gui_thread_decodes"] = statistics.decodedOnGuiThread;
     state.counters["decoded"] = statistics.decoded;
-    state.counters["all_thumbnails_ms"] = double(allDecodedMs);
+    state.counters["all_thumbnails_ms"] = double(figures.allDecodedMs);
     if (statistics.decodedOnGuiThread != 0 || statistics.decoded != kAttachments) {
         state.SkipWithError("thumbnails were decoded on the GUI thread or not at all");
     }
 }
 
-void BM_FullSizeDecodeOfOnePhoto(benchmark::State& state)
-{
-    const QString path = library().firstPath;
-    for (auto _ : state) {
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-
 } // namespace
 
-BENCHMARK(BM_StripFirstFrameOf200Photos)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FullSizeDecodeOfOnePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripFirstFrameOf200Photos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const bench::BenchmarkRatio stripFirstFrameRatio{"first frame of a 200-photo strip", "BM_StripFirstFrameOf200Photos",
-                                                 "BM_FullSizeDecodeOfOnePhoto", 1.0};
+                                                 "strip", 1.0};
 
 } // namespace quillory

@@ -1,15 +1,17 @@
-// Backup export and import against the standard tools on the same library, in the same run:
+// Backup export and import against the standard tools on the same library, both sides of each
+// pair timed in one loop:
 //
-//   BM_BackupExport / BM_ZipRecursive  A library of 200 MB of attachment files (half random bytes
-//                      like photos, half repetitive text like logs and notes) and a small database.
-//                      Ours: AppDataBackupExporter (snapshot, walk, DEFLATE, rename into place).
-//                      Floor: "zip -r -q -6" of the same root (the level zlib uses by default).
-//   BM_BackupImport / BM_Unzip  That archive into a fresh library. Ours: AppDataBackupImporter
+//   BM_BackupExport    A library of 200 MB of attachment files (half random bytes like photos, half
+//                      repetitive text like logs and notes) and a small database. "exporter":
+//                      AppDataBackupExporter (snapshot, walk, DEFLATE, rename into place). Floor,
+//                      "zip": "zip -r -q -6" of the same root (the level zlib uses by default).
+//   BM_BackupImport    That archive into a fresh library. "importer": AppDataBackupImporter
 //                      (checks, extraction, database check and migration, fingerprint, marker,
-//                      swap). Floor: "unzip -q" into an empty folder.
+//                      swap). Floor, "unzip": "unzip -q" into an empty folder. Each side's target
+//                      is made before its run and the last one removed, untimed.
 //
-// Times are wall-clock; each iteration is one whole export or import. The aim for both ratios is
-// at most 1.4. QUILLORY_BENCH_BACKUP_MB sets the attachment volume.
+// Times are wall-clock; each run of a side is one whole export or import. The aim for both ratios
+// is at most 1.4. QUILLORY_BENCH_BACKUP_MB sets the attachment volume.
 #include "application/services/account/current_account_source.h"
 #include "application/services/backup/app_data_backup_importer.h"
 #include "application/services/sync/local_restore_reset_marker_store.h"
@@ -28,10 +30,12 @@
 
 #include "application_end.h"
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace quillory {
 namespace {
@@ -118,67 +122,65 @@ void BM_BackupExport(benchmark::State& state)
     Fixture& shared = fixture();
     AppDataBackupExporter exporter(*shared.library.database, AppStorageLayout(shared.library.root),
                                    shared.library.clock);
-    for (auto _ : state) {
-        QTemporaryDir destination;
-        shared.library.clock.advance(1000);
-        testing::runToCompletion(exporter.createBackupInDirectory(destination.path()));
-    }
-}
-
-void BM_ZipRecursive(benchmark::State& state)
-{
-    Fixture& shared = fixture();
-    for (auto _ : state) {
+    // Each side's archive goes with its folder at the end of its run, timed as well.
+    const auto zip = [&shared] {
         QTemporaryDir destination;
         runTool(QStringLiteral("zip"),
                 {QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("-6"),
                  destination.filePath(QStringLiteral("out.zip")), QStringLiteral("Quillory")},
                 shared.source.path());
+    };
+    const auto exportBackup = [&shared, &exporter] {
+        QTemporaryDir destination;
+        shared.library.clock.advance(1000);
+        testing::runToCompletion(exporter.createBackupInDirectory(destination.path()));
+    };
+    bench::PairedTiming timing(state, {{"zip", zip}, {"exporter", exportBackup}});
+    for (auto _ : state) {
+        timing.iterate();
     }
+    timing.report();
 }
+
+// A fresh library for one import, with the importer the program would use on it.
+struct ImportTarget {
+    ImportTarget(const CurrentAccountSource& account, IdGenerator& ids)
+        : live(parent.path())
+        , markers(AppStorageLayout(live.root))
+        , importer(*live.database, AppStorageLayout(live.root), markers, account, ids, live.clock)
+    {
+    }
+    QTemporaryDir parent;
+    BenchLibrary live;
+    LocalRestoreResetMarkerStore markers;
+    AppDataBackupImporter importer;
+};
 
 void BM_BackupImport(benchmark::State& state)
 {
     Fixture& shared = fixture();
     SignedOutAccountSource account;
     IdGenerator ids;
+    // Each side's target is made before its run; emplacing the next removes the last.
+    std::optional<QTemporaryDir> unzipped;
+    std::optional<ImportTarget> imported;
+    const auto unzip = [&] {
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), shared.archive}, unzipped->path());
+    };
+    const auto import = [&] { testing::runToCompletion(imported->importer.importBackupArchive(shared.archive)); };
+    bench::PairedTiming timing(state, {{"unzip", unzip, [&] { unzipped.emplace(); }},
+                                       {"importer", import, [&] { imported.emplace(account, ids); }}});
     for (auto _ : state) {
-        state.PauseTiming();
-        auto parent = std::make_unique<QTemporaryDir>();
-        auto live = std::make_unique<BenchLibrary>(parent->path());
-        LocalRestoreResetMarkerStore markers{AppStorageLayout(live->root)};
-        AppDataBackupImporter importer(*live->database, AppStorageLayout(live->root), markers, account, ids,
-                                       live->clock);
-        state.ResumeTiming();
-        testing::runToCompletion(importer.importBackupArchive(shared.archive));
-        state.PauseTiming();
-        live.reset();
-        parent.reset();
-        state.ResumeTiming();
+        timing.iterate();
     }
+    timing.report();
 }
 
-void BM_Unzip(benchmark::State& state)
-{
-    Fixture& shared = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto destination = std::make_unique<QTemporaryDir>();
-        state.ResumeTiming();
-        runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), shared.archive}, destination->path());
-        state.PauseTiming();
-        destination.reset();
-        state.ResumeTiming();
-    }
-}
+BENCHMARK(BM_BackupExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BackupImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-BENCHMARK(BM_BackupExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ZipRecursive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BackupImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Unzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-const bench::BenchmarkRatio exportRatio{"backup export next to zip -r", "BM_BackupExport", "BM_ZipRecursive", 1.4};
-const bench::BenchmarkRatio importRatio{"backup import next to unzip", "BM_BackupImport", "BM_Unzip", 1.4};
+const bench::BenchmarkRatio exportRatio{"backup export next to zip -r", "BM_BackupExport", "exporter", 1.4};
+const bench::BenchmarkRatio importRatio{"backup import next to unzip", "BM_BackupImport", "importer", 1.4};
 
 } // namespace
 } // namespace quillory

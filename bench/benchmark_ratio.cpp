@@ -11,10 +11,10 @@ std::vector<const BenchmarkRatio*>& registry()
 
 } // namespace
 
-BenchmarkRatio::BenchmarkRatio(std::string label, std::string measured, std::string floor, double target)
+BenchmarkRatio::BenchmarkRatio(std::string label, std::string benchmark, std::string side, double target)
     : label(std::move(label))
-    , measured(std::move(measured))
-    , floor(std::move(floor))
+    , benchmark(std::move(benchmark))
+    , side(std::move(side))
     , target(target)
 {
     registry().push_back(this);

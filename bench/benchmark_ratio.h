@@ -5,16 +5,22 @@
 
 namespace quillory::bench {
 
-// A pair of benchmarks of one run, the program's path next to the bare SQL it comes down to,
-// whose time ratio the shared entry point prints after every table. Registered at static
-// initialisation by the benchmark file that defines both: `const BenchmarkRatio r{...};`.
+// A pair of one run, the program's path next to the bare SQL (or bare widget) it comes down to,
+// timed together in one benchmark by `PairedTiming`; the shared entry point prints the side's
+// ratio to its floor after every table. Registered at static initialisation by the benchmark file
+// that defines the benchmark: `const BenchmarkRatio r{label, "BM_X", "typed", 1.5};`.
 struct BenchmarkRatio {
-    BenchmarkRatio(std::string label, std::string measured, std::string floor, double target);
+    BenchmarkRatio(std::string label, std::string benchmark, std::string side, double target);
 
     std::string label;
-    std::string measured;
-    std::string floor;
+    // The benchmark's name with its captured variant ("BM_X/large"), without the library's
+    // segments for arguments and options.
+    std::string benchmark;
+    // The side measured against the benchmark's floor: its "ratio_<side>" counter.
+    std::string side;
     double target;
+
+    std::string counter() const { return "ratio_" + side; }
 
     static const std::vector<const BenchmarkRatio*>& all();
 };

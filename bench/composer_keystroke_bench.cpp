@@ -1,7 +1,10 @@
-// A keystroke in the composer holding a long prompt: the key event, the write into the editor's
-// value (with its per-prompt undo history) and the repaint, next to the same keystroke in a bare
-// QPlainTextEdit holding the same text.
+// A keystroke in the composer holding a long prompt of 200 KB, both timed in one loop:
+//
+//   BM_ComposerKeystroke   Composer: the key event, the write into the editor's value (with its
+//                          per-prompt undo history) and the repaint. Bare: the same keystroke in a
+//                          bare QPlainTextEdit holding the same text, shown beside it.
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include "application/services/editor/composer_text_controller.h"
 #include "application/services/editor/prompt_session.h"
@@ -46,42 +49,38 @@ void placeCaretInTheMiddle(QPlainTextEdit& editor)
     editor.setTextCursor(cursor);
 }
 
-void BM_BarePlainTextEditKeystroke(benchmark::State& state)
-{
-    QPlainTextEdit editor;
-    editor.setFont(ComposerTextEditor::typography());
-    editor.resize(900, 420);
-    editor.setPlainText(longPrompt());
-    editor.show();
-    QCoreApplication::processEvents();
-    placeCaretInTheMiddle(editor);
-    for (auto _ : state) {
-        typeAndRepaint(editor);
-    }
-}
-
 void BM_ComposerKeystroke(benchmark::State& state)
 {
+    QPlainTextEdit bare;
+    bare.setFont(ComposerTextEditor::typography());
+    bare.resize(900, 420);
+    bare.setPlainText(longPrompt());
+    bare.show();
+
     const SystemClock clock;
     PromptSession session(clock);
     session.openFreshDraft(QStringLiteral("task"), QStringLiteral("prompt"),
                            TextEditingValue::withCaret(longPrompt(), 0));
-    ComposerTextEditor editor(session.composer());
-    editor.resize(900, 420);
-    editor.show();
+    ComposerTextEditor composer(session.composer());
+    composer.resize(900, 420);
+    composer.show();
+
     QCoreApplication::processEvents();
-    placeCaretInTheMiddle(editor);
+    placeCaretInTheMiddle(bare);
+    placeCaretInTheMiddle(composer);
+    bench::PairedTiming timing(
+        state, {{"bare", [&] { typeAndRepaint(bare); }}, {"composer", [&] { typeAndRepaint(composer); }}});
     for (auto _ : state) {
-        typeAndRepaint(editor);
+        timing.iterate();
     }
+    timing.report();
 }
 
 } // namespace
 
-BENCHMARK(BM_BarePlainTextEditKeystroke)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposerKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposerKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 const bench::BenchmarkRatio composerKeystrokeRatio{"composer keystroke, 200 KB prompt", "BM_ComposerKeystroke",
-                                                   "BM_BarePlainTextEditKeystroke", 2.0};
+                                                   "composer", 2.0};
 
 } // namespace quillory

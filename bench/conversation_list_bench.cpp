@@ -1,11 +1,11 @@
 // The task list queries over a generated library of 10,000 tasks and 100,000 prompts, each next
-// to the bare SQL of the same query in the same run, on the same connection:
+// to the bare SQL of the same query, both timed in one loop on the same connection:
 //
-//   BM_ListOrder*   The list-order query. Repository: ConversationListQueries::listOrderRecords,
+//   BM_ListOrder    The list-order query. Repository: ConversationListQueries::listOrderRecords,
 //                   which reads every row into a ConversationListOrderRecord and puts the list in
 //                   pack order. Bare: the same SQL text stepped with the sqlite3 C API, every
 //                   column read, nothing built or sorted.
-//   BM_Summaries*   The summaries query (tasks joined to their projects), the same way.
+//   BM_Summaries    The summaries query (tasks joined to their projects), the same way.
 //
 // The library: 40 projects (two marked pending delete), tasks with priorities 1 to 5, one in
 // 25 pinned, one in 50 archived, one in 20 a conflict copy of an earlier task, ten prompts each.
@@ -23,6 +23,7 @@
 #include "bare_sql.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -123,65 +124,42 @@ template <typename Read> double allocatedPerResultByte(Read&& read)
     return static_cast<double>(count.allocatedBytes()) / static_cast<double>(count.retainedBytes());
 }
 
-void BM_ListOrderRepository(benchmark::State& state)
+// The repository's `read` of the library next to its statement `sql` stepped bare.
+template <typename Read> void timeRead(benchmark::State& state, const QString& sql, Read read)
 {
     SqliteConnection& connection = library();
     std::size_t rows = 0;
+    qint64 bareRows = 0;
+    bench::PairedTiming timing(state, {{"bare", [&] { bareRows = bench::stepEveryColumn(connection.handle(), sql); }},
+                                       {"repository", [&] {
+                                            const auto records = read(connection);
+                                            rows = records.size();
+                                            benchmark::DoNotOptimize(records.data());
+                                        }}});
     for (auto _ : state) {
-        const std::vector<ConversationListOrderRecord> records = ConversationListQueries::listOrderRecords(connection);
-        rows = records.size();
-        benchmark::DoNotOptimize(records.data());
+        timing.iterate();
     }
+    timing.report();
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["alloc_per_result_byte"] =
-        allocatedPerResultByte([&connection] { return ConversationListQueries::listOrderRecords(connection); });
-    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(rows));
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
+    state.counters["alloc_per_result_byte"] = allocatedPerResultByte([&] { return read(connection); });
 }
 
-void BM_ListOrderBareSql(benchmark::State& state)
+void BM_ListOrder(benchmark::State& state)
 {
-    SqliteConnection& connection = library();
-    qint64 rows = 0;
-    for (auto _ : state) {
-        rows = bench::stepEveryColumn(connection.handle(), ConversationListQueries::listOrderSql());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetItemsProcessed(state.iterations() * rows);
+    timeRead(state, ConversationListQueries::listOrderSql(), &ConversationListQueries::listOrderRecords);
 }
 
-void BM_SummariesRepository(benchmark::State& state)
+void BM_Summaries(benchmark::State& state)
 {
-    SqliteConnection& connection = library();
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const std::vector<ConversationSummary> summaries = ConversationListQueries::summaries(connection);
-        rows = summaries.size();
-        benchmark::DoNotOptimize(summaries.data());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["alloc_per_result_byte"] =
-        allocatedPerResultByte([&connection] { return ConversationListQueries::summaries(connection); });
-    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(rows));
+    timeRead(state, ConversationListQueries::summariesSql(), &ConversationListQueries::summaries);
 }
 
-void BM_SummariesBareSql(benchmark::State& state)
-{
-    SqliteConnection& connection = library();
-    qint64 rows = 0;
-    for (auto _ : state) {
-        rows = bench::stepEveryColumn(connection.handle(), ConversationListQueries::summariesSql());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetItemsProcessed(state.iterations() * rows);
-}
+BENCHMARK(BM_ListOrder)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summaries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_ListOrderRepository)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListOrderBareSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummariesRepository)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummariesBareSql)->Unit(benchmark::kMillisecond);
-
-const bench::BenchmarkRatio listOrderRatio{"task list order", "BM_ListOrderRepository", "BM_ListOrderBareSql", 1.3};
-const bench::BenchmarkRatio summariesRatio{"task summaries", "BM_SummariesRepository", "BM_SummariesBareSql", 1.3};
+const bench::BenchmarkRatio listOrderRatio{"task list order", "BM_ListOrder", "repository", 1.3};
+const bench::BenchmarkRatio summariesRatio{"task summaries", "BM_Summaries", "repository", 1.3};
 
 } // namespace
 } // namespace quillory

@@ -1,27 +1,28 @@
-// The typed data layer against the sqlite3 C API, each pair doing the same work in the same run
-// on the same schema:
+// The typed data layer against the sqlite3 C API, each pair doing the same work on the same
+// schema, both sides timed in one loop:
 //
-//   BM_InsertPrompts*  100,000 prompts written in transactions of 1,000, into a fresh library.
+//   BM_InsertPrompts   100,000 prompts written in transactions of 1,000, into a fresh library.
 //                      Typed: AppDatabase writes with TableOperations<DialogsTable>::insert of a
 //                      companion. Raw: one prepared INSERT with the same eight columns, bound and
-//                      stepped per row between BEGIN IMMEDIATE and COMMIT.
-//   BM_WatchRerun*     In a library of 10,000 prompts (100 tasks of 100), one committed edit of a
+//                      stepped per row between BEGIN IMMEDIATE and COMMIT. Each side makes its own
+//                      library before each run, untimed, and its prompts are counted at the end
+//                      (rows, raw_rows).
+//   BM_WatchRerun      In a library of 10,000 prompts (100 tasks of 100), one committed edit of a
 //                      prompt, then the prompts of its task ordered by sort_order read again and
 //                      compared with the last result. Typed: an AppDatabase write, and a QueryWatch
 //                      delivering the changed rows on the main thread. Raw: the same UPDATE in a
-//                      transaction and the same SELECT decoded into the same row structs.
+//                      transaction and the same SELECT decoded into the same row structs. Each side
+//                      has a library file of its own.
 //
 // Both sides start from the same QString data, so the raw side pays for the UTF-8 conversion too.
 // Times are wall-clock: the typed side works on the database thread, and a watched re-run crosses
 // between the threads twice (the write to the worker; its completion and the re-run's result back,
 // which the worker queues behind the write and posts together), which the single-threaded raw side
-// never does. After the runs the program prints,
-// for each pair, typed time / raw time per iteration: 1.0 means no cost over raw SQLite, the aim is
-// at most 1.5.
+// never does. After the runs the program prints, for each pair, the median of the iterations'
+// typed time / raw time: 1.0 means no cost over raw SQLite, the aim is at most 1.5.
 //
-// Run through scripts/bench.sh (add --benchmark_filter=Watch etc.). On a
-// loaded machine add --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true: the
-// ratios then use each side's fastest repetition.
+// Run through scripts/bench.sh (add --benchmark_filter=Watch etc.). On a loaded machine add
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include "core/quillory_error.h"
 #include "domain/records/conversations_table.h"
 #include "domain/records/dialogs_table.h"
@@ -38,7 +39,9 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include "bare_sql.h"
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -206,78 +209,99 @@ std::optional<qint64> columnOptionalInteger(sqlite3_stmt* statement, int index)
 
 // ---- inserting prompts ----
 
-void BM_InsertPromptsTyped(benchmark::State& state)
-{
-    const std::vector<PromptInput> inputs = promptInputs(kInsertedPrompts, kInsertBatch);
-    for (auto _ : state) {
-        state.PauseTiming();
-        testing::TemporaryStorageRoot root;
-        const QString path = root.filePath(QStringLiteral("data.sqlite"));
-        createLibrary(path, kInsertedPrompts / kInsertBatch);
-        testing::ManualClock clock(kNowMs);
-        auto database = std::make_unique<AppDatabase>(path, clock);
-        testing::runToCompletion(database->read<void>([](SqliteConnection&) {}));
-        state.ResumeTiming();
-
-        for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
-            testing::runToCompletion(database->write<void>([&inputs, start](WriteContext& context) {
-                TableOperations<DialogsTable> dialogs(context.connection());
-                for (int index = start; index < start + kInsertBatch; ++index) {
-                    dialogs.insert(promptCompanion(inputs[static_cast<std::size_t>(index)]));
-                }
-                context.noteChange(DialogsTable::spec().sqlName(), TableChangeKind::insert);
-            }));
-        }
-
-        state.PauseTiming();
+// The library of one side's insert run, made anew before each (the last run's closed and removed
+// first), so that every run starts from the same empty list of prompts.
+template <typename Database> struct InsertLibrary {
+    template <typename... Arguments> Database& remake(Arguments&... arguments)
+    {
         database.reset();
-        state.ResumeTiming();
+        root = std::make_unique<testing::TemporaryStorageRoot>();
+        const QString path = root->filePath(QStringLiteral("data.sqlite"));
+        createLibrary(path, kInsertedPrompts / kInsertBatch);
+        database = std::make_unique<Database>(path, arguments...);
+        return *database;
     }
-    state.SetItemsProcessed(state.iterations() * kInsertedPrompts);
+
+    std::unique_ptr<testing::TemporaryStorageRoot> root;
+    std::unique_ptr<Database> database;
+};
+
+qint64 storedPrompts(sqlite3* handle)
+{
+    return bench::stepEveryColumn(handle, QStringLiteral("SELECT \"id\" FROM \"dialogs\""));
 }
 
-void BM_InsertPromptsRaw(benchmark::State& state)
+void insertTyped(AppDatabase& database, const std::vector<PromptInput>& inputs)
+{
+    for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
+        testing::runToCompletion(database.write<void>([&inputs, start](WriteContext& context) {
+            TableOperations<DialogsTable> dialogs(context.connection());
+            for (int index = start; index < start + kInsertBatch; ++index) {
+                dialogs.insert(promptCompanion(inputs[static_cast<std::size_t>(index)]));
+            }
+            context.noteChange(DialogsTable::spec().sqlName(), TableChangeKind::insert);
+        }));
+    }
+}
+
+void insertRaw(RawDatabase& database, const std::vector<PromptInput>& inputs)
+{
+    sqlite3* handle = database.handle();
+    RawStatement insert(handle, "INSERT INTO \"dialogs\" (\"id\", \"conversation_id\", \"status\", \"draft_text\", "
+                                "\"plain_text_search_body\", \"sort_order\", \"created_at\", \"updated_at\") "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* statement = insert.get();
+    const QByteArray open = QByteArrayLiteral("OPEN");
+    for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
+        database.exec("BEGIN IMMEDIATE;");
+        for (int index = start; index < start + kInsertBatch; ++index) {
+            const PromptInput& input = inputs[static_cast<std::size_t>(index)];
+            const QByteArray id = input.id.toUtf8();
+            const QByteArray conversationId = input.conversationId.toUtf8();
+            const QByteArray text = input.text.toUtf8();
+            bindText(handle, statement, 1, id);
+            bindText(handle, statement, 2, conversationId);
+            bindText(handle, statement, 3, open);
+            bindText(handle, statement, 4, text);
+            bindText(handle, statement, 5, text);
+            check(handle, sqlite3_bind_int64(statement, 6, input.sortOrder));
+            check(handle, sqlite3_bind_int64(statement, 7, kNowMs));
+            check(handle, sqlite3_bind_int64(statement, 8, kNowMs));
+            insert.runToEnd();
+        }
+        database.exec("COMMIT;");
+    }
+}
+
+void BM_InsertPrompts(benchmark::State& state)
 {
     const std::vector<PromptInput> inputs = promptInputs(kInsertedPrompts, kInsertBatch);
+    testing::ManualClock clock(kNowMs);
+    InsertLibrary<RawDatabase> raw;
+    InsertLibrary<AppDatabase> typed;
+    bench::PairedTiming timing(state,
+                               {{"raw", [&] { insertRaw(*raw.database, inputs); }, [&] { raw.remake(); }},
+                                {"typed", [&] { insertTyped(*typed.database, inputs); },
+                                 [&] {
+                                     // Its worker started, as the program's is before it writes.
+                                     testing::runToCompletion(typed.remake(clock).read<void>([](SqliteConnection&) {}));
+                                 }}});
     for (auto _ : state) {
-        state.PauseTiming();
-        testing::TemporaryStorageRoot root;
-        const QString path = root.filePath(QStringLiteral("data.sqlite"));
-        createLibrary(path, kInsertedPrompts / kInsertBatch);
-        auto database = std::make_unique<RawDatabase>(path);
-        state.ResumeTiming();
-
-        sqlite3* handle = database->handle();
-        RawStatement insert(handle, "INSERT INTO \"dialogs\" (\"id\", \"conversation_id\", \"status\", \"draft_text\", "
-                                    "\"plain_text_search_body\", \"sort_order\", \"created_at\", \"updated_at\") "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        sqlite3_stmt* statement = insert.get();
-        const QByteArray open = QByteArrayLiteral("OPEN");
-        for (int start = 0; start < kInsertedPrompts; start += kInsertBatch) {
-            database->exec("BEGIN IMMEDIATE;");
-            for (int index = start; index < start + kInsertBatch; ++index) {
-                const PromptInput& input = inputs[static_cast<std::size_t>(index)];
-                const QByteArray id = input.id.toUtf8();
-                const QByteArray conversationId = input.conversationId.toUtf8();
-                const QByteArray text = input.text.toUtf8();
-                bindText(handle, statement, 1, id);
-                bindText(handle, statement, 2, conversationId);
-                bindText(handle, statement, 3, open);
-                bindText(handle, statement, 4, text);
-                bindText(handle, statement, 5, text);
-                check(handle, sqlite3_bind_int64(statement, 6, input.sortOrder));
-                check(handle, sqlite3_bind_int64(statement, 7, kNowMs));
-                check(handle, sqlite3_bind_int64(statement, 8, kNowMs));
-                insert.runToEnd();
-            }
-            database->exec("COMMIT;");
-        }
-
-        state.PauseTiming();
-        database.reset();
-        state.ResumeTiming();
+        timing.iterate();
     }
-    state.SetItemsProcessed(state.iterations() * kInsertedPrompts);
+    timing.report();
+    if (!raw.database || !typed.database) {
+        return;
+    }
+    // What the last run of each side left: a side that lost prompts did not do the work it was timed for.
+    const qint64 rows = testing::runToCompletion(
+        typed.database->read<qint64>([](SqliteConnection& connection) { return storedPrompts(connection.handle()); }));
+    const qint64 rawRows = storedPrompts(raw.database->handle());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["raw_rows"] = static_cast<double>(rawRows);
+    if (rows != kInsertedPrompts || rawRows != kInsertedPrompts) {
+        state.SkipWithError("a side did not store every prompt");
+    }
 }
 
 // ---- a watched list after a write ----
@@ -318,69 +342,108 @@ void waitForDeliveries(const qint64& delivered, qint64 count)
     }
 }
 
-void BM_WatchRerunTyped(benchmark::State& state)
+// The library a side of the watched edit works in, made in `root`; not timed.
+QString watchLibrary(const testing::TemporaryStorageRoot& root)
 {
-    testing::TemporaryStorageRoot root;
     const QString path = root.filePath(QStringLiteral("data.sqlite"));
     createLibrary(path, kWatchTasks, promptInputs(kWatchTasks * kWatchPromptsPerTask, kWatchPromptsPerTask));
-    testing::ManualClock clock(kNowMs);
-    AppDatabase database(path, clock);
+    return path;
+}
 
-    qint64 delivered = 0;
-    std::size_t lastSize = 0;
-    auto watch = database.watch<std::vector<Dialog>>(
-        {DialogsTable::spec().sqlName()},
-        [](SqliteConnection& connection) {
-            return TableOperations<DialogsTable>(connection)
-                .select(QStringLiteral("\"conversation_id\" = ?"), {taskId(kWatchedTask)},
-                        QStringLiteral("\"sort_order\""));
-        },
-        [&](const std::vector<Dialog>& prompts) {
-            lastSize = prompts.size();
-            ++delivered;
-        });
-    waitForDeliveries(delivered, 1);
+// The typed side: each edit written through AppDatabase, and awaited until the QueryWatch of the
+// task's prompts has delivered the list it read again.
+class TypedWatchedEdits {
+public:
+    TypedWatchedEdits()
+        : database_(watchLibrary(root_), clock_)
+        , watch_(database_.watch<std::vector<Dialog>>(
+              {DialogsTable::spec().sqlName()},
+              [](SqliteConnection& connection) {
+                  return TableOperations<DialogsTable>(connection)
+                      .select(QStringLiteral("\"conversation_id\" = ?"), {taskId(kWatchedTask)},
+                              QStringLiteral("\"sort_order\""));
+              },
+              [this](const std::vector<Dialog>& prompts) {
+                  lastSize_ = prompts.size();
+                  ++delivered_;
+              }))
+    {
+        waitForDeliveries(delivered_, 1);
+    }
 
-    qint64 edit = 0;
-    for (auto _ : state) {
-        ++edit;
+    // False when the write failed.
+    bool edit()
+    {
+        ++edit_;
         // Awaited the way a view model awaits it, with the event loop running; not through a
         // nested loop per write.
         std::exception_ptr failure;
-        const QCoro::Task<> write = editPrompt(database, edit, failure);
-        while ((delivered <= edit || !write.isReady()) && !failure) {
+        const QCoro::Task<> write = editPrompt(database_, edit_, failure);
+        while ((delivered_ <= edit_ || !write.isReady()) && !failure) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        if (failure) {
-            state.SkipWithError("the write failed");
-            break;
+        return !failure;
+    }
+
+    std::size_t listSize() const { return lastSize_; }
+
+private:
+    testing::TemporaryStorageRoot root_;
+    testing::ManualClock clock_{kNowMs};
+    AppDatabase database_;
+    qint64 delivered_ = 0;
+    std::size_t lastSize_ = 0;
+    qint64 edit_ = 0;
+    std::unique_ptr<QueryWatch<std::vector<Dialog>>> watch_;
+};
+
+// The raw side: the same edit and re-run on a handle of its own, the result compared with the last.
+class RawWatchedEdits {
+public:
+    RawWatchedEdits()
+        : database_(watchLibrary(root_))
+        , update_(database_.handle(), "UPDATE \"dialogs\" SET \"draft_text\" = ?, \"plain_text_search_body\" = ?, "
+                                      "\"updated_at\" = ? WHERE \"id\" = ?")
+        , select_(database_.handle(), "SELECT \"id\", \"conversation_id\", \"status\", \"current_version_number\", "
+                                      "\"draft_text\", \"plain_text_search_body\", \"sort_order\", \"created_at\", "
+                                      "\"updated_at\", \"completed_at\", \"reopened_at\" FROM \"dialogs\" "
+                                      "WHERE \"conversation_id\" = ? ORDER BY \"sort_order\"")
+        , watchedTask_(taskId(kWatchedTask).toUtf8())
+        , last_(rerun())
+    {
+    }
+
+    void edit()
+    {
+        sqlite3* handle = database_.handle();
+        ++edit_;
+        const QByteArray text = editedText(edit_).toUtf8();
+        const QByteArray id = editedPromptId(edit_).toUtf8();
+        database_.exec("BEGIN IMMEDIATE;");
+        bindText(handle, update_.get(), 1, text);
+        bindText(handle, update_.get(), 2, text);
+        check(handle, sqlite3_bind_int64(update_.get(), 3, kNowMs + edit_));
+        bindText(handle, update_.get(), 4, id);
+        update_.runToEnd();
+        database_.exec("COMMIT;");
+
+        std::vector<Dialog> prompts = rerun();
+        if (prompts != last_) {
+            last_ = std::move(prompts);
+            ++delivered_;
         }
     }
-    if (lastSize != static_cast<std::size_t>(kWatchPromptsPerTask)) {
-        state.SkipWithError("the watched list has the wrong size");
-    }
-    state.SetItemsProcessed(state.iterations());
-}
 
-void BM_WatchRerunRaw(benchmark::State& state)
-{
-    testing::TemporaryStorageRoot root;
-    const QString path = root.filePath(QStringLiteral("data.sqlite"));
-    createLibrary(path, kWatchTasks, promptInputs(kWatchTasks * kWatchPromptsPerTask, kWatchPromptsPerTask));
-    RawDatabase database(path);
-    sqlite3* handle = database.handle();
-    RawStatement update(handle, "UPDATE \"dialogs\" SET \"draft_text\" = ?, \"plain_text_search_body\" = ?, "
-                                "\"updated_at\" = ? WHERE \"id\" = ?");
-    RawStatement select(handle, "SELECT \"id\", \"conversation_id\", \"status\", \"current_version_number\", "
-                                "\"draft_text\", \"plain_text_search_body\", \"sort_order\", \"created_at\", "
-                                "\"updated_at\", \"completed_at\", \"reopened_at\" FROM \"dialogs\" "
-                                "WHERE \"conversation_id\" = ? ORDER BY \"sort_order\"");
-    const QByteArray watchedTask = taskId(kWatchedTask).toUtf8();
+    bool sawEveryEdit() const { return delivered_ == edit_; }
+    std::size_t listSize() const { return last_.size(); }
 
-    const auto rerun = [&] {
+private:
+    std::vector<Dialog> rerun()
+    {
+        sqlite3* handle = database_.handle();
         std::vector<Dialog> prompts;
-        sqlite3_stmt* statement = select.get();
-        bindText(handle, statement, 1, watchedTask);
+        sqlite3_stmt* statement = select_.get();
+        bindText(handle, statement, 1, watchedTask_);
         int result = SQLITE_OK;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
             prompts.push_back({
@@ -400,43 +463,49 @@ void BM_WatchRerunRaw(benchmark::State& state)
         check(handle, result, SQLITE_DONE);
         sqlite3_reset(statement);
         return prompts;
-    };
+    }
 
-    std::vector<Dialog> last = rerun();
-    qint64 delivered = 0;
-    qint64 edit = 0;
+    testing::TemporaryStorageRoot root_;
+    RawDatabase database_;
+    RawStatement update_;
+    RawStatement select_;
+    QByteArray watchedTask_;
+    std::vector<Dialog> last_;
+    qint64 delivered_ = 0;
+    qint64 edit_ = 0;
+};
+
+void BM_WatchRerun(benchmark::State& state)
+{
+    RawWatchedEdits raw;
+    TypedWatchedEdits typed;
+    bool written = true;
+    bench::PairedTiming timing(state, {{"raw", [&] { raw.edit(); }}, {"typed", [&] { written = typed.edit(); }}});
     for (auto _ : state) {
-        ++edit;
-        const QByteArray text = editedText(edit).toUtf8();
-        const QByteArray id = editedPromptId(edit).toUtf8();
-        database.exec("BEGIN IMMEDIATE;");
-        bindText(handle, update.get(), 1, text);
-        bindText(handle, update.get(), 2, text);
-        check(handle, sqlite3_bind_int64(update.get(), 3, kNowMs + edit));
-        bindText(handle, update.get(), 4, id);
-        update.runToEnd();
-        database.exec("COMMIT;");
-
-        std::vector<Dialog> prompts = rerun();
-        if (prompts != last) {
-            last = std::move(prompts);
-            ++delivered;
+        timing.iterate();
+        if (!written) {
+            state.SkipWithError("the write failed");
+            break;
         }
     }
-    if (delivered != edit || last.size() != static_cast<std::size_t>(kWatchPromptsPerTask)) {
+    timing.report();
+    state.counters["rows"] = static_cast<double>(typed.listSize());
+    state.counters["raw_rows"] = static_cast<double>(raw.listSize());
+    if (!written) {
+        return;
+    }
+    if (typed.listSize() != static_cast<std::size_t>(kWatchPromptsPerTask)) {
+        state.SkipWithError("the watched list has the wrong size");
+    } else if (!raw.sawEveryEdit() || raw.listSize() != static_cast<std::size_t>(kWatchPromptsPerTask)) {
         state.SkipWithError("the re-run did not see every edit");
     }
-    state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_InsertPromptsTyped)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertPromptsRaw)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WatchRerunTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WatchRerunRaw)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertPrompts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchRerun)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-const bench::BenchmarkRatio insertRatio{"inserting prompts", "BM_InsertPromptsTyped", "BM_InsertPromptsRaw", 1.5};
-const bench::BenchmarkRatio watchRatio{"watched query re-run after a write", "BM_WatchRerunTyped", "BM_WatchRerunRaw",
-                                       1.5};
+const bench::BenchmarkRatio insertRatio{"inserting prompts", "BM_InsertPrompts", "typed", 1.5};
+const bench::BenchmarkRatio watchRatio{"watched query re-run after a write", "BM_WatchRerun", "typed", 1.5};
 
 } // namespace
 } // namespace quillory

@@ -1,19 +1,22 @@
 // The editor's writes after typing, on a library from the test library generator
 // (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default, in a temporary directory: 25 prompts per
 // task on average, 40 tasks per project, with versions, tags and full-text rows), each next to
-// the bare SQL it comes down to, run as one job on the same database worker:
+// the bare SQL it comes down to, both timed in one loop, each run as one job on the same database
+// worker:
 //
-//   BM_AutosavePass          One keystroke's autosave through ConversationEditorService: the
-//                            composer change (undo history), then flush(): the prompt's draft and
-//                            its task's preview written in one transaction, awaited on the main
-//                            thread. BareSql: the draft update, the preview read and update.
-//   BM_SyncCheckpoint        The work 2 s after a write: the prompt's change recorded in the outbox
-//                            (merged into its pending mutation) and its full-text row replaced,
-//                            fired by the editor's timers, for a prompt the server knows
-//                            (knownVersion: its update merges into one queued row) and one whose
-//                            create is still queued (queuedCreate: the change folds into the
-//                            create). BareSql: the reads the recording makes, the payload and
-//                            metadata updates, and the index row's delete and insert.
+//   BM_AutosavePass          One keystroke's autosave. Side "editor", through
+//                            ConversationEditorService: the composer change (undo history), then
+//                            flush(): the prompt's draft and its task's preview written in one
+//                            transaction, awaited on the main thread. Side "bare": the draft update
+//                            (of another prompt of the same task, see Bench::bareDialogId), the
+//                            preview read and update.
+//   BM_SyncCheckpoint        The work 2 s after a write. Side "editor": the prompt's change
+//                            recorded in the outbox (merged into its pending mutation) and its
+//                            full-text row replaced, fired by the editor's timers, for a prompt the
+//                            server knows (knownVersion: its update merges into one queued row) and
+//                            one whose create is still queued (queuedCreate: the change folds into
+//                            the create). Side "bare": the reads the recording makes, the payload
+//                            and metadata updates, and the index row's delete and insert.
 //
 // The main thread only issues jobs and resumes when they are done; the figures are wall time
 // per operation, worker included. Run through scripts/bench.sh.
@@ -44,6 +47,7 @@
 
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +86,7 @@ struct Bench {
     {
         giveSyncHistory();
         open(dialogId);
+        bareDialogId = anotherPromptOfTheTask();
     }
 
     // The two ways an edited prompt meets sync: the server holds a version of it, or its create
@@ -109,6 +114,18 @@ struct Bench {
         runToCompletion(editor->openDialogForEditing(DialogId(id)));
         conversationId = editor->session().context()->conversationId;
         baseText = editor->session().composer().text();
+    }
+
+    // A prompt of the open prompt's task that no benchmark opens.
+    QString anotherPromptOfTheTask()
+    {
+        const std::optional<SqlValue> id =
+            runToCompletion(database.read<std::optional<SqlValue>>([this](SqliteConnection& connection) {
+                return connection.queryScalar(
+                    QStringLiteral("SELECT id FROM dialogs WHERE conversation_id = ? AND id NOT IN (?, ?) LIMIT 1"),
+                    {conversationId, dialogId, createdDialogId});
+            }));
+        return std::get<QString>(id.value());
     }
 
     static testing::GeneratedLibrary generateTimed(AppDatabase& database)
@@ -147,6 +164,10 @@ struct Bench {
     QString dialogId;
     // Its create still queued.
     QString createdDialogId;
+    // The prompt whose draft the autosave's bare side writes. Not the open prompt: the editor
+    // follows that one's row and takes a write it did not make for a change made elsewhere, opening
+    // the prompt again as stored, which would land in whichever side's wait ran next.
+    QString bareDialogId;
     WorkspaceScope workspace;
     ConversationEditorService* editor;
     QString conversationId;
@@ -163,36 +184,39 @@ Bench& bench()
 void BM_AutosavePass(benchmark::State& state)
 {
     Bench& b = bench();
-    for (auto _ : state) {
-        b.typeNext();
-        runToCompletion(b.editor->autosave().flush());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_AutosavePass)->Unit(benchmark::kMicrosecond);
-
-void BM_AutosavePassBareSql(benchmark::State& state)
-{
-    Bench& b = bench();
-    const QString dialogId = b.dialogId;
+    b.open(b.dialogId);
     const QString conversationId = b.conversationId;
+    // The rows the bare side's two updates changed (the draft and the preview).
+    qint64 bareRows = 0;
+    bench::PairedTiming timing(
+        state, {{"bare",
+                 [&] {
+                     const QString text = QStringLiteral("%1 bare %2").arg(b.baseText).arg(++b.edits);
+                     const qint64 now = b.clock.nowMs();
+                     bareRows = runToCompletion(b.database.write<int>([&](WriteContext& context) {
+                         SqliteConnection& connection = context.connection();
+                         const int drafts = connection.execute(
+                             QStringLiteral("UPDATE dialogs SET draft_text = ?, updated_at = ? WHERE id = ?"),
+                             {text, now, b.bareDialogId});
+                         benchmark::DoNotOptimize(connection.queryScalar(
+                             QStringLiteral("SELECT c.preview_text FROM conversations c WHERE c.id = ? LIMIT 1"),
+                             {conversationId}));
+                         return drafts + connection.execute(
+                                             QStringLiteral("UPDATE conversations SET preview_text = ? WHERE id = ?"),
+                                             {text.left(160), conversationId});
+                     }));
+                 }},
+                {"editor", [&] {
+                     b.typeNext();
+                     runToCompletion(b.editor->autosave().flush());
+                 }}});
     for (auto _ : state) {
-        const QString text = QStringLiteral("%1 bare %2").arg(b.baseText).arg(++b.edits);
-        const qint64 now = b.clock.nowMs();
-        runToCompletion(b.database.write<int>([&](WriteContext& context) {
-            SqliteConnection& connection = context.connection();
-            connection.execute(QStringLiteral("UPDATE dialogs SET draft_text = ?, updated_at = ? WHERE id = ?"),
-                               {text, now, dialogId});
-            benchmark::DoNotOptimize(connection.queryScalar(
-                QStringLiteral("SELECT c.preview_text FROM conversations c WHERE c.id = ? LIMIT 1"), {conversationId}));
-            connection.execute(QStringLiteral("UPDATE conversations SET preview_text = ? WHERE id = ?"),
-                               {text.left(160), conversationId});
-            return 0;
-        }));
+        timing.iterate();
     }
-    state.SetItemsProcessed(state.iterations());
+    timing.report();
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
 }
-BENCHMARK(BM_AutosavePassBareSql)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutosavePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Which prompt a checkpoint benchmark edits.
 enum class SyncHistory { knownVersion, queuedCreate };
@@ -202,82 +226,100 @@ const QString& promptWith(Bench& b, SyncHistory history)
     return history == SyncHistory::knownVersion ? b.dialogId : b.createdDialogId;
 }
 
+// One keystroke and its autosave: where the checkpoint's timer starts.
+void typeAndFlush(Bench& b)
+{
+    b.typeNext();
+    runToCompletion(b.editor->autosave().flush());
+}
+
+// What the editor's timers fire 2 s after a write, awaited to its end.
+void checkpointAfterTwoSeconds(Bench& b)
+{
+    b.timers.advance(2000);
+    runToCompletion(b.editor->waitForBackgroundWork());
+}
+
+// The checkpoint after a keystroke's autosave (side "editor"; the keystroke and the autosave go
+// before its timing), next to the statements it comes down to (side "bare"): the reads the
+// recording makes, the merge of the change into the prompt's pending row (its update, or its
+// create), the metadata update, and the index row's delete and insert.
 void BM_SyncCheckpoint(benchmark::State& state, SyncHistory history)
 {
     Bench& b = bench();
-    b.open(promptWith(b, history));
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.typeNext();
-        runToCompletion(b.editor->autosave().flush());
-        state.ResumeTiming();
-        b.timers.advance(2000);
-        runToCompletion(b.editor->waitForBackgroundWork());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK_CAPTURE(BM_SyncCheckpoint, knownVersion, SyncHistory::knownVersion)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SyncCheckpoint, queuedCreate, SyncHistory::queuedCreate)->Unit(benchmark::kMicrosecond);
-
-// The statements the checkpoint comes down to: the reads the recording makes, the merge of the
-// change into the prompt's pending row (its update, or its create), the metadata update, and the
-// index row's delete and insert.
-void BM_SyncCheckpointBareSql(benchmark::State& state, SyncHistory history)
-{
-    Bench& b = bench();
     const QString dialogId = promptWith(b, history);
+    b.open(dialogId);
+    // A prompt known to the server has no pending update before its first checkpoint; with one
+    // recorded here both sides meet the same outbox from the first iteration.
+    typeAndFlush(b);
+    checkpointAfterTwoSeconds(b);
     const QString payload = QStringLiteral("{\"draftText\":\"%1\",\"updatedAt\":%2,\"completedAt\":null,"
                                            "\"reopenedAt\":null}")
                                 .arg(b.baseText.left(200).toHtmlEscaped())
                                 .arg(b.clock.nowMs());
+    // The pending rows the bare side found for the prompt: with none, its merge would update nothing.
+    qint64 bareRows = 0;
+    bench::PairedTiming timing(
+        state,
+        {{"bare",
+          [&] {
+              const qint64 now = b.clock.nowMs();
+              bareRows = runToCompletion(b.database.write<int>([&](WriteContext& context) {
+                  SqliteConnection& connection = context.connection();
+                  benchmark::DoNotOptimize(
+                      connection.query(QStringLiteral("SELECT * FROM dialogs WHERE id = ?"), {dialogId}));
+                  const SqlRows pending = connection.query(
+                      QStringLiteral(
+                          "SELECT client_mutation_id FROM pending_mutations WHERE entity_type = 'dialog' AND "
+                          "entity_id = ? AND status <> 'failed' ORDER BY local_enqueue_seq"),
+                      {dialogId});
+                  benchmark::DoNotOptimize(connection.query(
+                      QStringLiteral(
+                          "SELECT * FROM dialog_versions WHERE dialog_id = ? ORDER BY version_number DESC LIMIT 1"),
+                      {dialogId}));
+                  benchmark::DoNotOptimize(connection.query(
+                      QStringLiteral("SELECT * FROM entity_sync_meta WHERE entity_type = 'dialog' AND entity_id = ?"),
+                      {dialogId}));
+                  connection.execute(
+                      QStringLiteral("UPDATE pending_mutations SET changed_fields_json = ?, updated_at = ? "
+                                     "WHERE entity_type = 'dialog' AND entity_id = ?"),
+                      {payload, now, dialogId});
+                  connection.execute(QStringLiteral("UPDATE entity_sync_meta SET dirty = 1, updated_at = ? "
+                                                    "WHERE entity_type = 'dialog' AND entity_id = ?"),
+                                     {now, dialogId});
+                  // The row is replaced under its own id, as the index upkeep finds it through its row map.
+                  const qint64 rowId = std::get<qint64>(*connection.queryScalar(
+                      QStringLiteral("SELECT fts_rowid FROM temp.dialog_fts_rows WHERE dialog_id = ?"), {dialogId}));
+                  connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
+                  connection.execute(
+                      QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, tags, "
+                                     "conversation_title, project_name) SELECT ?, d.id, d.conversation_id, "
+                                     "d.draft_text, '', COALESCE(c.title, ''), p.name FROM dialogs d JOIN "
+                                     "conversations c ON c.id = d.conversation_id JOIN projects p ON p.id = "
+                                     "c.project_id WHERE d.id = ?"),
+                      {rowId, dialogId});
+                  return static_cast<int>(pending.size());
+              }));
+          }},
+         {"editor", [&b] { checkpointAfterTwoSeconds(b); }, [&b] { typeAndFlush(b); }}});
     for (auto _ : state) {
-        const qint64 now = b.clock.nowMs();
-        runToCompletion(b.database.write<int>([&](WriteContext& context) {
-            SqliteConnection& connection = context.connection();
-            benchmark::DoNotOptimize(
-                connection.query(QStringLiteral("SELECT * FROM dialogs WHERE id = ?"), {dialogId}));
-            const SqlRows pending = connection.query(
-                QStringLiteral("SELECT client_mutation_id FROM pending_mutations WHERE entity_type = 'dialog' AND "
-                               "entity_id = ? AND status <> 'failed' ORDER BY local_enqueue_seq"),
-                {dialogId});
-            benchmark::DoNotOptimize(connection.query(
-                QStringLiteral(
-                    "SELECT * FROM dialog_versions WHERE dialog_id = ? ORDER BY version_number DESC LIMIT 1"),
-                {dialogId}));
-            benchmark::DoNotOptimize(connection.query(
-                QStringLiteral("SELECT * FROM entity_sync_meta WHERE entity_type = 'dialog' AND entity_id = ?"),
-                {dialogId}));
-            connection.execute(QStringLiteral("UPDATE pending_mutations SET changed_fields_json = ?, updated_at = ? "
-                                              "WHERE entity_type = 'dialog' AND entity_id = ?"),
-                               {payload, now, dialogId});
-            connection.execute(QStringLiteral("UPDATE entity_sync_meta SET dirty = 1, updated_at = ? "
-                                              "WHERE entity_type = 'dialog' AND entity_id = ?"),
-                               {now, dialogId});
-            // The row is replaced under its own id, as the index upkeep finds it through its row map.
-            const qint64 rowId = std::get<qint64>(*connection.queryScalar(
-                QStringLiteral("SELECT fts_rowid FROM temp.dialog_fts_rows WHERE dialog_id = ?"), {dialogId}));
-            connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
-            connection.execute(
-                QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, tags, "
-                               "conversation_title, project_name) SELECT ?, d.id, d.conversation_id, d.draft_text, "
-                               "'', COALESCE(c.title, ''), p.name FROM dialogs d JOIN conversations c ON c.id = "
-                               "d.conversation_id JOIN projects p ON p.id = c.project_id WHERE d.id = ?"),
-                {rowId, dialogId});
-            return static_cast<int>(pending.size());
-        }));
+        timing.iterate();
     }
-    state.SetItemsProcessed(state.iterations());
+    timing.report();
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
 }
-BENCHMARK_CAPTURE(BM_SyncCheckpointBareSql, knownVersion, SyncHistory::knownVersion)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SyncCheckpointBareSql, queuedCreate, SyncHistory::queuedCreate)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpoint, knownVersion, SyncHistory::knownVersion)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SyncCheckpoint, queuedCreate, SyncHistory::queuedCreate)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-const bench::BenchmarkRatio autosaveRatio{"one autosave pass", "BM_AutosavePass", "BM_AutosavePassBareSql", 1.5};
+const bench::BenchmarkRatio autosaveRatio{"one autosave pass", "BM_AutosavePass", "editor", 1.5};
 const bench::BenchmarkRatio knownVersionCheckpointRatio{"sync checkpoint, prompt known to the server",
-                                                        "BM_SyncCheckpoint/knownVersion",
-                                                        "BM_SyncCheckpointBareSql/knownVersion", 2.0};
+                                                        "BM_SyncCheckpoint/knownVersion", "editor", 2.0};
 const bench::BenchmarkRatio queuedCreateCheckpointRatio{"sync checkpoint, prompt with a queued create",
-                                                        "BM_SyncCheckpoint/queuedCreate",
-                                                        "BM_SyncCheckpointBareSql/queuedCreate", 2.0};
+                                                        "BM_SyncCheckpoint/queuedCreate", "editor", 2.0};
 
 } // namespace
 } // namespace quillory

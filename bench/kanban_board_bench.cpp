@@ -1,20 +1,21 @@
 // The kanban board over a generated library of 10,000 tasks (QUILLORY_BENCH_TASKS; one prompt
-// each, in projects of 400 tasks), in the program's window at 1440 x 900 with all projects chosen:
+// each, in projects of 400 tasks), in the program's window at 1440 x 900 with all projects chosen.
+// Each benchmark times a pair of sides in one loop, the floor first:
 //
-//   BM_KanbanKeystroke        One keystroke in the board's search field: the text handed to the
-//                             board, every task filtered and organised again, the columns' rows
-//                             started and those in view measured, and the window painted. Between
-//                             keystrokes (untimed) the board measures the rest on idle turns, as
-//                             it does between the keys a user types.
-//   BM_KanbanBareFilterSort   The same records filtered by the same text and sorted by recent
-//                             activity, bare: the least a keystroke can cost.
-//   BM_KanbanOpen             From the workspace to the board's first frame: the board built, its
-//                             tasks and projects read, organised and painted. The event loop runs
-//                             as the program's does, a turn at a time, so the cards that the
-//                             columns measure on idle turns after the frame are not counted; the
-//                             "measuredForFirstFrame" counter says how many cards were measured.
-//   BM_SidebarAllProjects     For scale: the sidebar switched from one project to all projects
-//                             until its list of every task is painted.
+//   BM_KanbanKeystroke   Side "board": one keystroke in the board's search field: the text handed
+//                        to the board, every task filtered and organised again, the columns' rows
+//                        started and those in view measured, and the window painted. Before each
+//                        keystroke (untimed) the board measures the rest on idle turns, as it does
+//                        between the keys a user types. Side "bare", the floor: the same records
+//                        filtered by the same text and sorted by recent activity, bare: the least a
+//                        keystroke can cost.
+//   BM_KanbanOpen        Side "board": from the workspace to the board's first frame: the board
+//                        built, its tasks and projects read, organised and painted. The event loop
+//                        runs as the program's does, a turn at a time, so the cards that the
+//                        columns measure on idle turns after the frame are not counted; the
+//                        "measuredForFirstFrame" counter says how many cards were measured. Side
+//                        "sidebar", the floor, for scale: the sidebar switched from one project to
+//                        all projects until its list of every task is painted, the board closed.
 //
 // Run through scripts/bench.sh.
 #include "app/running_app.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,45 +208,45 @@ void BM_KanbanKeystroke(benchmark::State& state)
     if (shown.board() == nullptr) {
         shown.open();
     }
-    shown.settle();
-    for (auto _ : state) {
-        state.SetIterationTime(shown.keystroke());
-        shown.settle();
-    }
-}
-
-void BM_KanbanBareFilterSort(benchmark::State& state)
-{
-    BoardWindow& shown = window();
-    if (shown.board() == nullptr) {
-        shown.open();
-    }
-    std::vector<ConversationSummary> summaries;
-    // The board's own records, as its source holds them.
+    // The bare side filters the board's own records, as its source holds them with the field empty.
     shown.board()->toolbar()->searchField()->clear();
     QCoreApplication::processEvents();
-    summaries = shown.board()->summaries();
+    const std::vector<ConversationSummary> summaries = shown.board()->summaries();
     int next = 0;
-    qint64 visible = 0;
+    qint64 bareVisible = 0;
     const ConversationKanbanOrganizer::SortKey recent = [](const ConversationSummary& summary) {
         return summary.lastActivityAt;
     };
-    for (auto _ : state) {
+    const auto bareFilterSort = [&] {
         const ConversationKanbanFilters filters{.query = kQueries[next++ % 2]};
         const ConversationKanbanFilterResult result = ConversationKanbanFilterEngine::apply(summaries, filters);
         // The visible records copied out, as the bare way of filtering keeps them, then sorted.
-        std::vector<ConversationSummary> shown;
-        shown.reserve(result.visibleSummaries.size());
+        std::vector<ConversationSummary> kept;
+        kept.reserve(result.visibleSummaries.size());
         for (const ConversationSummary* summary : result.visibleSummaries) {
-            shown.push_back(*summary);
+            kept.push_back(*summary);
         }
-        std::sort(shown.begin(), shown.end(), [&](const ConversationSummary& a, const ConversationSummary& b) {
+        std::sort(kept.begin(), kept.end(), [&](const ConversationSummary& a, const ConversationSummary& b) {
             return ConversationKanbanOrganizer::precedes(a, b, recent);
         });
-        visible = qint64(shown.size());
-        benchmark::DoNotOptimize(shown);
+        bareVisible = qint64(kept.size());
+        benchmark::DoNotOptimize(kept);
+    };
+
+    bench::PairedTiming timing(
+        state, {{"bare", bareFilterSort}, {"board", [&] { return shown.keystroke(); }, [&] { shown.settle(); }}});
+    for (auto _ : state) {
+        timing.iterate();
     }
-    state.counters["visible"] = double(visible);
+    timing.report();
+    // The rows (cards and section headers) the board's columns hold after its last keystroke: a
+    // board that filtered everything away painted nothing worth timing.
+    qint64 rows = 0;
+    for (const KanbanColumn* column : shown.board()->columnsArea()->columns()) {
+        rows += column->listView()->extents().rowCount();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["bare_rows"] = double(bareVisible);
     state.counters["tasks"] = double(summaries.size());
 }
 
@@ -257,35 +259,29 @@ void BM_KanbanOpen(benchmark::State& state)
     }
     shown.board()->toolbar()->searchField()->clear();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
+    // Each side starts from the workspace: the board that the last opening left is closed first, so
+    // that the sidebar's switch does not reorganise it too.
+    const auto closeBoard = [&] {
         if (shown.board() != nullptr) {
             shown.close();
         }
-        state.SetIterationTime(shown.open());
+    };
+    bench::PairedTiming timing(state, {{"sidebar", [&] { return shown.sidebarAllProjects(); }, closeBoard},
+                                       {"board", [&] { return shown.open(); }, closeBoard}});
+    for (auto _ : state) {
+        timing.iterate();
     }
+    timing.report();
     state.counters["measuredForFirstFrame"] = double(shown.measuredForFirstFrame);
 }
 
-void BM_SidebarAllProjects(benchmark::State& state)
-{
-    BoardWindow& shown = window();
-    if (shown.board() != nullptr) {
-        shown.close();
-    }
-    for (auto _ : state) {
-        state.SetIterationTime(shown.sidebarAllProjects());
-    }
-}
-
 BENCHMARK(BM_KanbanKeystroke)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KanbanBareFilterSort)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KanbanOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SidebarAllProjects)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-const bench::BenchmarkRatio keystrokeRatio{"board keystroke, 10,000 tasks (painted)", "BM_KanbanKeystroke",
-                                           "BM_KanbanBareFilterSort", 1.5};
-const bench::BenchmarkRatio openRatio{"board first frame beside the sidebar's, all tasks", "BM_KanbanOpen",
-                                      "BM_SidebarAllProjects", 1.5};
+const bench::BenchmarkRatio keystrokeRatio{"board keystroke, 10,000 tasks (painted)", "BM_KanbanKeystroke", "board",
+                                           1.5};
+const bench::BenchmarkRatio openRatio{"board first frame beside the sidebar's, all tasks", "BM_KanbanOpen", "board",
+                                      1.5};
 
 } // namespace
 } // namespace quillory

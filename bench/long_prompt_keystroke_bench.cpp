@@ -1,38 +1,60 @@
 // One keystroke in a long prompt, from the key event to the repainted text, in the program's
 // window at 1440 x 900 over a library of tasks whose open prompts are about 2 KB, 200,000 short
-// lines (2.3 MB), 20,000,000 characters in lines of about 80 and one line of 1,000,000 characters:
+// lines (2.3 MB), 20,000,000 characters in lines of about 80 and one line of 1,000,000 characters.
+// Each benchmark times two sides in one loop:
 //
-//   BM_ComposerKeystroke/<prompt>     A character typed in the middle of the prompt in the
+//   BM_ComposerKeystroke/shortLines   A character typed in the middle of the prompt in the
 //                                     workspace's composer: the composer's value, its undo history,
 //                                     find-in-view and the full-text highlights follow the edit,
 //                                     the autosave is scheduled, and the composer's text is painted.
-//   BM_NotepadKeystroke/<prompt>      The same in notepad's open prompt: the notepad session
+//                                     Sides "small" (the 2 KB prompt) and "shortLines" (the 200,000
+//                                     lines): the program's own work per key must not grow with the
+//                                     text. The window shows one prompt at a time, so each side opens
+//                                     its prompt (and lets what opening started run) out of the
+//                                     timing, then types a line's worth (bench::kKeysPerLine) of
+//                                     characters; its time is that of one keystroke.
+//   BM_NotepadKeystroke/shortLines    The same in notepad's open prompt: the notepad session
 //                                     follows, the line metrics are scheduled, and the block (gutter,
 //                                     text and minimap) is painted.
-//   BM_BareKeystroke/<mode>           The same keystroke in a bare QPlainTextEdit holding the 20 MB
-//                                     prompt, as large as the composer's (or notepad's) text field:
-//                                     what the text widget itself costs.
+//   BM_ComposerKeystroke/large        One keystroke at a time in the 20 MB prompt, side "composer",
+//   BM_NotepadKeystroke/large         or "notepad", next to side "bare": the same keystroke in a bare
+//                                     QPlainTextEdit holding the same text beside the window, as large
+//                                     as the composer's (or notepad's) text field: what the text
+//                                     widget itself costs.
 //   BM_ComposerKeystroke/oneLine      The same in one line of 1,000,000 characters, which the text
 //   BM_NotepadKeystroke/oneLine       widget lays out whole on every keystroke, next to the bare
-//   BM_BareOneLineKeystroke/<mode>    widget holding that line: the program must lay out no more.
+//                                     widget holding that line: the program must lay out no more.
 //
-// The ratios compare the 200,000 lines with the 2 KB prompt (the program's own work per key must not
-// grow with the text) and the 20 MB prompt with the bare widget. Run through scripts/bench.sh.
+// Run through scripts/bench.sh.
 #include "long_prompt_window.h"
 
 #include "presentation/notepad/notepad_active_prompt_block.h"
 #include "presentation/workspace/composer/composer_text_editor.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <QCoreApplication>
+#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
 
 namespace quillory {
 namespace {
 
 using bench::LongPrompt;
+
+// The turns of the 2 KB prompt and the 200,000 lines in each repetition: every turn opens each of
+// them once, which takes seconds.
+constexpr int kLineTurns = 4;
+// The keystrokes of each side in the one long line in each repetition: one takes a few hundred
+// milliseconds, and a pair of them would already fill the least time of a repetition.
+constexpr int kOneLineKeys = 5;
 
 // The text field's size in each place, taken from the program's own once.
 QSize fieldSize(bool notepad)
@@ -48,104 +70,206 @@ QSize fieldSize(bool notepad)
     return size.value_or(QSize());
 }
 
-// One character an iteration typed at the caret, from the middle of the text, then what it queued
-// run and `paint` called; the caret moves down a line every bench::kKeysPerLine characters, out of
-// the timing.
-template <typename Paint> void typeKeystrokes(benchmark::State& state, QPlainTextEdit& editor, Paint paint)
+// One character typed at the caret, then what it queued run and `painted` painted.
+void typeAndPaint(QPlainTextEdit& editor, QWidget& painted)
 {
-    bench::placeCaretInTheMiddle(editor);
+    bench::typeCharacter(editor);
     QCoreApplication::processEvents();
-    int typedOnLine = 0;
-    for (auto _ : state) {
-        bench::typeCharacter(editor);
+    painted.repaint();
+}
+
+// Characters typed one at a time into a text field from the middle of its text; the caret moves
+// down a line every bench::kKeysPerLine characters, between keystrokes.
+class Keystrokes {
+public:
+    Keystrokes(QPlainTextEdit& editor, QWidget& painted)
+        : editor_(editor)
+        , painted_(painted)
+    {
+        bench::placeCaretInTheMiddle(editor_);
         QCoreApplication::processEvents();
-        paint();
-        if (++typedOnLine == bench::kKeysPerLine) {
-            state.PauseTiming();
-            bench::placeCaretOnTheNextLine(editor);
+    }
+
+    // Out of the timing, before a keystroke.
+    void moveOnAfterALine()
+    {
+        if (typedOnLine_ == bench::kKeysPerLine) {
+            bench::placeCaretOnTheNextLine(editor_);
             QCoreApplication::processEvents();
-            state.ResumeTiming();
-            typedOnLine = 0;
+            typedOnLine_ = 0;
         }
     }
-}
 
-// A character typed in the middle of the prompt, then what it queued run and the text field (in
-// notepad the whole block: gutter, text and minimap) painted.
-void typeInTheMiddle(benchmark::State& state, LongPrompt prompt, bool notepad)
-{
-    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
-    ComposerTextEditor* editor = window.error().isEmpty() ? window.show(prompt, notepad) : nullptr;
-    QWidget* painted = editor == nullptr ? nullptr
-                       : notepad         ? qobject_cast<NotepadActivePromptBlock*>(editor->parentWidget())
-                                         : editor->viewport();
-    if (painted == nullptr) {
-        state.SkipWithError("the prompt was not shown");
-        return;
+    void type()
+    {
+        typeAndPaint(editor_, painted_);
+        ++typedOnLine_;
     }
-    typeKeystrokes(state, *editor, [painted] { painted->repaint(); });
-    window.settle();
-}
 
-void BM_ComposerKeystroke(benchmark::State& state, LongPrompt prompt)
+private:
+    QPlainTextEdit& editor_;
+    QWidget& painted_;
+    int typedOnLine_ = 0;
+};
+
+// What a keystroke repaints of the shown prompt: the composer's text, or in notepad the whole block
+// (gutter, text and minimap).
+QWidget* paintedField(ComposerTextEditor* editor, bool notepad)
 {
-    typeInTheMiddle(state, prompt, false);
+    if (editor == nullptr) {
+        return nullptr;
+    }
+    return notepad ? static_cast<QWidget*>(qobject_cast<NotepadActivePromptBlock*>(editor->parentWidget()))
+                   : editor->viewport();
 }
 
-void BM_NotepadKeystroke(benchmark::State& state, LongPrompt prompt)
+const char* placeName(bool notepad)
 {
-    typeInTheMiddle(state, prompt, true);
+    return notepad ? "notepad" : "composer";
 }
 
-void bareKeystroke(benchmark::State& state, LongPrompt prompt, bool notepad)
+// A keystroke at a time in `prompt`, shown in the program's window, next to the same in a bare
+// QPlainTextEdit holding its text.
+void typeBesideTheBareWidget(benchmark::State& state, LongPrompt prompt, bool notepad)
 {
     const QSize size = fieldSize(notepad);
     if (size.isEmpty()) {
         state.SkipWithError("the program's text field did not show");
         return;
     }
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    ComposerTextEditor* editor = window.error().isEmpty() ? window.show(prompt, notepad) : nullptr;
+    QWidget* painted = paintedField(editor, notepad);
+    if (painted == nullptr) {
+        state.SkipWithError("the prompt was not shown");
+        return;
+    }
     bench::BarePlainTextEdit bare(bench::longPromptText(prompt), size);
-    QWidget* painted = notepad ? static_cast<QWidget*>(&bare.editor) : bare.editor.viewport();
-    typeKeystrokes(state, bare.editor, [painted] { painted->repaint(); });
+    Keystrokes program(*editor, *painted);
+    Keystrokes bareKeys(bare.editor, notepad ? static_cast<QWidget&>(bare.editor) : *bare.editor.viewport());
+    bench::PairedTiming timing(state,
+                               {{"bare", [&] { bareKeys.type(); }, [&] { bareKeys.moveOnAfterALine(); }},
+                                {placeName(notepad), [&] { program.type(); }, [&] { program.moveOnAfterALine(); }}});
+    for (auto _ : state) {
+        timing.iterate();
+    }
+    timing.report();
+    window.settle();
 }
 
-void BM_BareKeystroke(benchmark::State& state, bool notepad)
+// A line's worth of characters typed into the 2 KB prompt, then into the 200,000 short lines, and so
+// on, each prompt shown in turn in the same place of the program's window (opening it and what that
+// started out of the timing); each side's time is that of one of its keystrokes.
+void typeInTheSmallAndTheShortLines(benchmark::State& state, bool notepad)
 {
-    bareKeystroke(state, LongPrompt::large, notepad);
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    if (!window.error().isEmpty()) {
+        state.SkipWithError("the program's window did not come up");
+        return;
+    }
+    struct Typed {
+        LongPrompt prompt;
+        // Where the side's last line ended; its next begins on the line after.
+        std::optional<int> caret;
+    };
+    std::vector<Typed> typed{{LongPrompt::small, {}}, {LongPrompt::shortLines, {}}};
+    ComposerTextEditor* editor = nullptr;
+    QWidget* painted = nullptr;
+    const auto show = [&](Typed& side) {
+        editor = state.error_occurred() ? nullptr : window.show(side.prompt, notepad);
+        painted = paintedField(editor, notepad);
+        if (painted == nullptr) {
+            if (!state.error_occurred()) {
+                state.SkipWithError("the prompt was not shown");
+            }
+            return;
+        }
+        if (side.caret) {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(std::min(*side.caret, editor->document()->characterCount() - 1));
+            editor->setTextCursor(cursor);
+            bench::placeCaretOnTheNextLine(*editor);
+        } else {
+            bench::placeCaretInTheMiddle(*editor);
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto typeALine = [&](Typed& side) -> double {
+        if (painted == nullptr) {
+            return 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int key = 0; key < bench::kKeysPerLine; ++key) {
+            typeAndPaint(*editor, *painted);
+        }
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        side.caret = editor->textCursor().position();
+        return seconds.count() / bench::kKeysPerLine;
+    };
+    std::vector<bench::PairSide> sides;
+    for (Typed& side : typed) {
+        sides.emplace_back(
+            side.prompt == LongPrompt::small ? "small" : "shortLines", [&typeALine, &side] { return typeALine(side); },
+            [&show, &side] { show(side); });
+    }
+    bench::PairedTiming timing(state, std::move(sides));
+    for (auto _ : state) {
+        timing.iterate();
+    }
+    timing.report();
+    window.settle();
 }
 
-void BM_BareOneLineKeystroke(benchmark::State& state, bool notepad)
+void BM_ComposerKeystroke(benchmark::State& state, LongPrompt prompt)
 {
-    bareKeystroke(state, LongPrompt::oneLine, notepad);
+    if (prompt == LongPrompt::shortLines) {
+        typeInTheSmallAndTheShortLines(state, false);
+    } else {
+        typeBesideTheBareWidget(state, prompt, false);
+    }
+}
+
+void BM_NotepadKeystroke(benchmark::State& state, LongPrompt prompt)
+{
+    if (prompt == LongPrompt::shortLines) {
+        typeInTheSmallAndTheShortLines(state, true);
+    } else {
+        typeBesideTheBareWidget(state, prompt, true);
+    }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_ComposerKeystroke, small, LongPrompt::small)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ComposerKeystroke, shortLines, LongPrompt::shortLines)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ComposerKeystroke, large, LongPrompt::large)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BareKeystroke, composer, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_NotepadKeystroke, small, LongPrompt::small)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_NotepadKeystroke, shortLines, LongPrompt::shortLines)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_NotepadKeystroke, large, LongPrompt::large)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BareKeystroke, notepad, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ComposerKeystroke, oneLine, LongPrompt::oneLine)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareOneLineKeystroke, composer, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NotepadKeystroke, oneLine, LongPrompt::oneLine)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareOneLineKeystroke, notepad, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComposerKeystroke, shortLines, LongPrompt::shortLines)
+    ->UseManualTime()
+    ->Iterations(kLineTurns)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComposerKeystroke, large, LongPrompt::large)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NotepadKeystroke, shortLines, LongPrompt::shortLines)
+    ->UseManualTime()
+    ->Iterations(kLineTurns)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NotepadKeystroke, large, LongPrompt::large)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComposerKeystroke, oneLine, LongPrompt::oneLine)
+    ->UseManualTime()
+    ->Iterations(kOneLineKeys)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotepadKeystroke, oneLine, LongPrompt::oneLine)
+    ->UseManualTime()
+    ->Iterations(kOneLineKeys)
+    ->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio composerLinesRatio{"composer keystroke, 200,000 lines / 2 KB",
-                                               "BM_ComposerKeystroke/shortLines", "BM_ComposerKeystroke/small", 1.5};
+                                               "BM_ComposerKeystroke/shortLines", "shortLines", 1.5};
 const bench::BenchmarkRatio composerLargeRatio{"composer keystroke, 20 MB / bare QPlainTextEdit",
-                                               "BM_ComposerKeystroke/large", "BM_BareKeystroke/composer", 1.5};
+                                               "BM_ComposerKeystroke/large", "composer", 1.5};
 const bench::BenchmarkRatio notepadLinesRatio{"notepad keystroke, 200,000 lines / 2 KB",
-                                              "BM_NotepadKeystroke/shortLines", "BM_NotepadKeystroke/small", 1.5};
+                                              "BM_NotepadKeystroke/shortLines", "shortLines", 1.5};
 const bench::BenchmarkRatio composerOneLineRatio{"composer keystroke, one line of 1 MB / bare QPlainTextEdit",
-                                                 "BM_ComposerKeystroke/oneLine", "BM_BareOneLineKeystroke/composer",
-                                                 1.5};
+                                                 "BM_ComposerKeystroke/oneLine", "composer", 1.5};
 const bench::BenchmarkRatio notepadOneLineRatio{"notepad keystroke, one line of 1 MB / bare QPlainTextEdit",
-                                                "BM_NotepadKeystroke/oneLine", "BM_BareOneLineKeystroke/notepad", 1.5};
+                                                "BM_NotepadKeystroke/oneLine", "notepad", 1.5};
 const bench::BenchmarkRatio notepadLargeRatio{"notepad keystroke, 20 MB / bare QPlainTextEdit",
-                                              "BM_NotepadKeystroke/large", "BM_BareKeystroke/notepad", 1.5};
+                                              "BM_NotepadKeystroke/large", "notepad", 1.5};
 
 } // namespace quillory

@@ -13,21 +13,25 @@
 //   BM_NotepadPause/<prompt>    pause after it (3 s): its autosave, the task's preview, the sync
 //                               checkpoint and the full-text row, notepad's line metrics, and what
 //                               the window does with the written prompt.
-//   BM_WorkspaceAutosave/<prompt>  One character typed into the shown prompt, then the pause after
+//   BM_WorkspaceAutosave        One character typed into the shown prompt, then the pause after
 //                               it as the program lives through it: the autosave's and the saved
 //                               badge's timers, the write the autosave's timer starts, what the write
 //                               queued followed (the watches over the prompt's row and the task, and
 //                               what the window does with their news) and the badge turning to
 //                               "Saved": the GUI thread's own CPU time from a little before the
 //                               timers are due until the news is followed, the keystroke left out.
-//                               The 20 MB prompt is set beside the 2 KB one: the program's work on
-//                               the GUI thread per autosave must not grow with the text. Both go
-//                               through the same steps after the same pause: a write started at
-//                               once would leave the badge's timer and its "Saved" out of the 2 KB
-//                               prompt's millisecond and put them into the 20 MB prompt's 0.7 s,
-//                               and would measure the 2 KB prompt's work in a busy loop, where it
-//                               costs the GUI thread under half what it costs after a pause or
-//                               after a write of 20 MB has gone through the caches.
+//                               Side "large", the 20 MB prompt, is set beside side "small", the
+//                               2 KB one, both timed in one loop: the program's work on the GUI
+//                               thread per autosave must not grow with the text. The window shows
+//                               one prompt at a time, so each side opens its prompt (and lets what
+//                               opening started run) out of the timing, then goes through a few
+//                               autosaves, its time being that of one. Both go through the same
+//                               steps after the same pause: a write started at once would leave the
+//                               badge's timer and its "Saved" out of the 2 KB prompt's millisecond
+//                               and put them into the 20 MB prompt's 0.7 s, and would measure the
+//                               2 KB prompt's work in a busy loop, where it costs the GUI thread
+//                               under half what it costs after a pause or after a write of 20 MB
+//                               has gone through the caches.
 //   BM_IdleEventLoop            The probe on an idle event loop for as long: the gaps the machine
 //                               itself causes, the floor under the pauses' guiLongestStallMs.
 //
@@ -47,6 +51,7 @@
 
 #include "benchmark_ratio.h"
 #include "gui_stall_probe.h"
+#include "paired_timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,6 +61,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillory {
 namespace {
@@ -184,48 +190,75 @@ void waitUntil(const QElapsedTimer& since, int ms)
     }
 }
 
-// One character an iteration typed into the middle of the workspace's prompt and the pause after
-// it; the GUI thread's CPU time from a little before the pause's timers are due until the
-// autosave's write and its news are through is the iteration's time.
-void autosaveEachKeystroke(benchmark::State& state, LongPrompt prompt)
+// The autosaves of each side in a turn and its turns in a repetition: every turn opens each prompt
+// once, which takes seconds. A repetition types fewer characters than make a line, so each turn
+// starts again from the middle of the text, in the line the last one typed into.
+constexpr int kAutosavesPerTurn = 4;
+constexpr int kAutosaveTurns = 4;
+static_assert(kAutosavesPerTurn * kAutosaveTurns <= bench::kKeysPerLine);
+
+// One character typed into the middle of the workspace's prompt and the pause after it: the GUI
+// thread's CPU time in seconds from a little before the pause's timers are due until the autosave's
+// write and its news are through; none when the autosave did not write.
+std::optional<double> autosaveAfterKeystroke(bench::LongPromptWindow& window, ComposerTextEditor& editor)
 {
-    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
-    ComposerTextEditor* editor = window.error().isEmpty() ? window.show(prompt, false) : nullptr;
-    if (editor == nullptr) {
-        state.SkipWithError("the prompt was not shown");
-        return;
-    }
-    bench::placeCaretInTheMiddle(*editor);
-    QCoreApplication::processEvents();
     const EditorSaveStatus& saveStatus = window.app().controller().editor().autosave().saveStatus();
-    int typedOnLine = 0;
-    for (auto _ : state) {
-        QSignalSpy saved(&saveStatus, &EditorSaveStatus::finished);
-        QElapsedTimer sinceKeystroke;
-        sinceKeystroke.start();
-        bench::typeCharacter(*editor);
-        QCoreApplication::processEvents();
-        waitUntil(sinceKeystroke, kMeasuredFromMs);
-        const std::int64_t cpuBefore = bench::threadCpuNs();
-        waitUntil(sinceKeystroke, kTimersDoneMs);
-        if (saved.isEmpty() && !saved.wait(kSaveTimeoutMs)) {
-            state.SkipWithError("the autosave did not write");
-            return;
-        }
-        window.followWrite();
-        state.SetIterationTime(double(bench::threadCpuNs() - cpuBefore) / 1e9);
-        if (++typedOnLine == bench::kKeysPerLine) {
-            bench::placeCaretOnTheNextLine(*editor);
-            QCoreApplication::processEvents();
-            typedOnLine = 0;
-        }
+    QSignalSpy saved(&saveStatus, &EditorSaveStatus::finished);
+    QElapsedTimer sinceKeystroke;
+    sinceKeystroke.start();
+    bench::typeCharacter(editor);
+    QCoreApplication::processEvents();
+    waitUntil(sinceKeystroke, kMeasuredFromMs);
+    const std::int64_t cpuBefore = bench::threadCpuNs();
+    waitUntil(sinceKeystroke, kTimersDoneMs);
+    if (saved.isEmpty() && !saved.wait(kSaveTimeoutMs)) {
+        return std::nullopt;
     }
-    window.settle();
+    window.followWrite();
+    return double(bench::threadCpuNs() - cpuBefore) / 1e9;
 }
 
-void BM_WorkspaceAutosave(benchmark::State& state, LongPrompt prompt)
+// Turns of the 2 KB prompt and the 20 MB one shown in the workspace, each typed into and paused
+// after a few times.
+void BM_WorkspaceAutosave(benchmark::State& state)
 {
-    autosaveEachKeystroke(state, prompt);
+    bench::LongPromptWindow& window = bench::LongPromptWindow::shared();
+    if (!window.error().isEmpty()) {
+        state.SkipWithError("the program's window did not come up");
+        return;
+    }
+    ComposerTextEditor* editor = nullptr;
+    const auto show = [&](LongPrompt prompt) {
+        editor = state.error_occurred() ? nullptr : window.show(prompt, false);
+        if (editor == nullptr) {
+            if (!state.error_occurred()) {
+                state.SkipWithError("the prompt was not shown");
+            }
+            return;
+        }
+        bench::placeCaretInTheMiddle(*editor);
+        QCoreApplication::processEvents();
+    };
+    const auto autosaves = [&]() -> double {
+        double seconds = 0;
+        for (int autosave = 0; autosave < kAutosavesPerTurn && editor != nullptr; ++autosave) {
+            const std::optional<double> measured = autosaveAfterKeystroke(window, *editor);
+            if (!measured) {
+                state.SkipWithError("the autosave did not write");
+                editor = nullptr;
+                break;
+            }
+            seconds += *measured;
+        }
+        return seconds / kAutosavesPerTurn;
+    };
+    bench::PairedTiming timing(state, {{"small", autosaves, [&] { show(LongPrompt::small); }},
+                                       {"large", autosaves, [&] { show(LongPrompt::large); }}});
+    for (auto _ : state) {
+        timing.iterate();
+    }
+    timing.report();
+    window.settle();
 }
 
 void BM_IdleEventLoop(benchmark::State& state)
@@ -250,14 +283,7 @@ BENCHMARK_CAPTURE(BM_NotepadPause, large, LongPrompt::large)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WorkspaceAutosave, small, LongPrompt::small)
-    ->UseManualTime()
-    ->Iterations(16)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WorkspaceAutosave, large, LongPrompt::large)
-    ->UseManualTime()
-    ->Iterations(16)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorkspaceAutosave)->UseManualTime()->Iterations(kAutosaveTurns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleEventLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorkspaceOpen, shortLines, LongPrompt::shortLines)
     ->UseManualTime()
@@ -281,7 +307,7 @@ BENCHMARK_CAPTURE(BM_BareOpen, shortLines, LongPrompt::shortLines)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareOpen, large, LongPrompt::large)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-const bench::BenchmarkRatio autosaveGuiRatio{"GUI thread per autosave, 20 MB / 2 KB", "BM_WorkspaceAutosave/large",
-                                             "BM_WorkspaceAutosave/small", 1.5};
+const bench::BenchmarkRatio autosaveGuiRatio{"GUI thread per autosave, 20 MB / 2 KB", "BM_WorkspaceAutosave", "large",
+                                             1.5};
 
 } // namespace quillory

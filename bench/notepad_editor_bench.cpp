@@ -1,7 +1,12 @@
-// The open prompt of notepad mode with its line-number gutter and minimap, holding a 1 MB prompt:
-// one keystroke from the key event to the repainted block, and one page of scrolling to the
-// repainted block, each next to the same step in a bare QPlainTextEdit holding the same text.
+// The open prompt of notepad mode with its line-number gutter and minimap, holding a 1 MB prompt,
+// each step next to the same in a bare QPlainTextEdit holding the same text, shown beside it, both
+// timed in one loop:
+//
+//   BM_NotepadKeystroke    One keystroke, from the key event to the repainted block (notepad) or
+//                          editor (bare).
+//   BM_NotepadScrollPage   One page of scrolling, to the repainted block or editor.
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include "application/notepad/notepad_document_metrics_tracker.h"
 #include "application/services/editor/composer_text_controller.h"
@@ -112,52 +117,44 @@ struct BareEditor {
     QPlainTextEdit editor;
 };
 
-void BM_NotepadKeystroke(benchmark::State& state)
+// A step taken in both, each then repainted.
+template <typename Step> void stepBoth(benchmark::State& state, Step step)
 {
-    NotepadBlock shown;
+    BareEditor bare;
+    NotepadBlock notepad;
+    bench::PairedTiming timing(state, {{"bare",
+                                        [&] {
+                                            step(bare.editor);
+                                            bare.repaint();
+                                        }},
+                                       {"notepad", [&] {
+                                            step(notepad.block->editor());
+                                            notepad.repaint();
+                                        }}});
     for (auto _ : state) {
-        typeInto(shown.block->editor());
-        shown.repaint();
+        timing.iterate();
     }
+    timing.report();
 }
 
-void BM_BareKeystroke(benchmark::State& state)
+void BM_NotepadKeystroke(benchmark::State& state)
 {
-    BareEditor shown;
-    for (auto _ : state) {
-        typeInto(shown.editor);
-        shown.repaint();
-    }
+    stepBoth(state, [](QPlainTextEdit& editor) { typeInto(editor); });
 }
 
 void BM_NotepadScrollPage(benchmark::State& state)
 {
-    NotepadBlock shown;
-    for (auto _ : state) {
-        scrollOnePage(*shown.block->editor().verticalScrollBar());
-        shown.repaint();
-    }
-}
-
-void BM_BareScrollPage(benchmark::State& state)
-{
-    BareEditor shown;
-    for (auto _ : state) {
-        scrollOnePage(*shown.editor.verticalScrollBar());
-        shown.repaint();
-    }
+    stepBoth(state, [](QPlainTextEdit& editor) { scrollOnePage(*editor.verticalScrollBar()); });
 }
 
 } // namespace
 
-BENCHMARK(BM_NotepadKeystroke)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareKeystroke)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NotepadScrollPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareScrollPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NotepadKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NotepadScrollPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 const bench::BenchmarkRatio notepadKeystrokeRatio{"notepad keystroke, 1 MB prompt with gutter and minimap",
-                                                  "BM_NotepadKeystroke", "BM_BareKeystroke", 1.5};
+                                                  "BM_NotepadKeystroke", "notepad", 1.5};
 const bench::BenchmarkRatio notepadScrollRatio{"notepad page scroll, 1 MB prompt with gutter and minimap",
-                                               "BM_NotepadScrollPage", "BM_BareScrollPage", 1.5};
+                                               "BM_NotepadScrollPage", "notepad", 1.5};
 
 } // namespace quillory

@@ -1,14 +1,18 @@
 // Entering notepad mode with a long list of saved tabs, next to entering it with one, on the
 // program's window at 1440 x 900 over a generated library of 5,000 tasks (one prompt each):
 //
-//   BM_NotepadEntryFiveThousandSavedTabs  The program starts with every task saved as an open tab
-//                                         (5,000); once its workspace is up, from the click on the
-//                                         entry button to notepad's first frame: the newest 100
-//                                         tabs restored, their strip built and the window painted.
-//   BM_NotepadEntryOneSavedTab            The same start and click with one tab saved.
+//   BM_NotepadEntrySavedTabs  Both sides timed in one loop:
+//                             one_tab             The program starts with one task saved as an
+//                                                 open tab; once its workspace is up, from the
+//                                                 click on the entry button to notepad's first
+//                                                 frame.
+//                             five_thousand_tabs  The same start and click with every task saved
+//                                                 as an open tab (5,000): the newest 100 tabs
+//                                                 restored, their strip built and the window
+//                                                 painted.
 //
-// Every repetition starts the program anew over a copy of the same library, since the saved list
-// is read once, at start. Run through scripts/bench.sh.
+// Every run starts the program anew over a copy of the same library, since the saved list is
+// read once, at start; only the entry is timed. Run through scripts/bench.sh.
 #include "app/running_app.h"
 #include "app/workspace_scoped_app.h"
 #include "application/notepad/notepad_mode_bridge.h"
@@ -36,6 +40,7 @@
 
 #include "application_end.h"
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +87,7 @@ struct TemplateLibrary {
     testing::GeneratedLibrary library;
 };
 
-// Made once for both benchmarks; its folder goes before the application does.
+// Made once for both sides; its folder goes before the application does.
 const TemplateLibrary& templateLibrary()
 {
     static const TemplateLibrary& made = bench::keptUntilApplicationEnd(std::make_unique<TemplateLibrary>());
@@ -154,33 +159,38 @@ struct NotepadStart {
     int shownTabs = 0;
 };
 
-void enterWithSavedTabs(benchmark::State& state, int savedTabs)
+// Starts the program with `savedTabs` saved and answers the seconds its entry into notepad took;
+// the program ends before the next side starts its own.
+double enterWithSavedTabs(int savedTabs, int& shownTabs)
 {
-    int shownTabs = 0;
+    NotepadStart start(savedTabs);
+    const double seconds = start.enter();
+    shownTabs = start.shownTabs;
+    return seconds;
+}
+
+void BM_NotepadEntrySavedTabs(benchmark::State& state)
+{
+    constexpr int kAllTabs = kProjects * kTasksPerProject;
+    int shownOfOne = 0;
+    int shownOfAll = 0;
+    bench::PairedTiming timing(state,
+                               {{"one_tab", [&] { return enterWithSavedTabs(1, shownOfOne); }},
+                                {"five_thousand_tabs", [&] { return enterWithSavedTabs(kAllTabs, shownOfAll); }}});
     for (auto _ : state) {
-        NotepadStart start(savedTabs);
-        state.SetIterationTime(start.enter());
-        shownTabs = start.shownTabs;
+        timing.iterate();
     }
-    state.counters["saved"] = savedTabs;
-    state.counters["shown"] = shownTabs;
+    timing.report();
+    state.counters["saved"] = kAllTabs;
+    state.counters["shown"] = shownOfAll;
+    state.counters["one_tab_saved"] = 1;
+    state.counters["one_tab_shown"] = shownOfOne;
 }
 
-void BM_NotepadEntryFiveThousandSavedTabs(benchmark::State& state)
-{
-    enterWithSavedTabs(state, kProjects * kTasksPerProject);
-}
-
-void BM_NotepadEntryOneSavedTab(benchmark::State& state)
-{
-    enterWithSavedTabs(state, 1);
-}
-
-BENCHMARK(BM_NotepadEntryFiveThousandSavedTabs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NotepadEntryOneSavedTab)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotepadEntrySavedTabs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio savedTabsRatio{"notepad entry with 5,000 saved tabs next to one saved tab",
-                                           "BM_NotepadEntryFiveThousandSavedTabs", "BM_NotepadEntryOneSavedTab", 2.0};
+                                           "BM_NotepadEntrySavedTabs", "five_thousand_tabs", 2.0};
 
 } // namespace
 } // namespace quillory

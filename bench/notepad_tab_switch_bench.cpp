@@ -1,13 +1,18 @@
 // Switching notepad's tabs between two tasks of 500 prompts each, next to opening the same tasks
 // in the workspace's task pane, on the program's window at 1440 x 900 over a generated library:
 //
-//   BM_NotepadTabSwitch    From the click on the other tab to the first frame that shows that
-//                          task editable: the editor service selects the task and loads its open
-//                          prompt, the notepad editor takes its prompt list (500 rows) and its
-//                          block over the service's composer, and the window is painted.
-//   BM_WorkspacePaneOpen   The same two tasks opened alternately in the workspace (the task
-//                          list's click): the editor service selects the task, the pane's
-//                          timeline takes its 500 prompts, and the window is painted.
+//   BM_NotepadTabSwitch  Both sides timed in one loop, each on a window of its own (the program
+//                        started twice, each over its own copy of the library), both windows up
+//                        for the whole loop:
+//                        workspace_pane  The two tasks opened alternately in the workspace (the
+//                                        task list's click): the editor service selects the task,
+//                                        the pane's timeline takes its 500 prompts, and the
+//                                        window is painted.
+//                        notepad         From the click on the other tab to the first frame that
+//                                        shows that task editable: the editor service selects
+//                                        the task and loads its open prompt, the notepad editor
+//                                        takes its prompt list (500 rows) and its block over the
+//                                        service's composer, and the window is painted.
 //
 // Run through scripts/bench.sh.
 #include "app/running_app.h"
@@ -33,6 +38,7 @@
 
 #include "application_end.h"
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,43 +167,50 @@ struct SwitchWindow {
     WorkspaceScopedApp* app = nullptr;
 };
 
-// Shown once for both benchmarks; the window and its library go before the application does.
-SwitchWindow& window()
+// One window per side, both shown for the whole run: notepad's mode and the workspace's pane
+// cannot both be on screen in one window, and switching modes between runs would time the first
+// switch after entering instead of the steady one. They go before the application does.
+struct SideWindows {
+    SideWindows()
+    {
+        notepad.setNotepadMode(true);
+        notepad.openTabs();
+    }
+
+    SwitchWindow workspace;
+    SwitchWindow notepad;
+};
+
+SideWindows& windows()
 {
-    static SwitchWindow& shown = bench::keptUntilApplicationEnd(std::make_unique<SwitchWindow>());
+    static SideWindows& shown = bench::keptUntilApplicationEnd(std::make_unique<SideWindows>());
     return shown;
+}
+
+// The task of the two that `window` is not editing: each run shows the other one.
+const QString& otherTask(const SwitchWindow& window)
+{
+    const QStringList& tasks = window.library.conversationIds;
+    return window.editing(tasks[0]) ? tasks[1] : tasks[0];
 }
 
 void BM_NotepadTabSwitch(benchmark::State& state)
 {
-    SwitchWindow& shown = window();
-    shown.setNotepadMode(true);
-    shown.openTabs();
-    int next = 0;
+    SwitchWindow& workspace = windows().workspace;
+    SwitchWindow& notepad = windows().notepad;
+    bench::PairedTiming timing(state, {{"workspace_pane", [&] { return workspace.openInPane(otherTask(workspace)); }},
+                                       {"notepad", [&] { return notepad.switchTab(otherTask(notepad)); }}});
     for (auto _ : state) {
-        state.SetIterationTime(shown.switchTab(shown.library.conversationIds[next]));
-        next = 1 - next;
+        timing.iterate();
     }
-    state.counters["prompts"] = kPrompts;
-}
-
-void BM_WorkspacePaneOpen(benchmark::State& state)
-{
-    SwitchWindow& shown = window();
-    shown.setNotepadMode(false);
-    int next = shown.editing(shown.library.conversationIds[0]) ? 1 : 0;
-    for (auto _ : state) {
-        state.SetIterationTime(shown.openInPane(shown.library.conversationIds[next]));
-        next = 1 - next;
-    }
+    timing.report();
     state.counters["prompts"] = kPrompts;
 }
 
 BENCHMARK(BM_NotepadTabSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkspacePaneOpen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio switchRatio{"notepad tab switch next to the task pane (500 prompts)", "BM_NotepadTabSwitch",
-                                        "BM_WorkspacePaneOpen", 1.2};
+                                        "notepad", 1.2};
 
 } // namespace
 } // namespace quillory

@@ -1,9 +1,14 @@
 // A keystroke in the composer of a task of 500 prompts of 2 KB each, from the key event to the
-// repainted composer and timeline, with find-in-view open over the task (its prompts, its title
-// and the composer all searched for a word that each of them holds) next to the same keystroke
-// with find-in-view closed. Open, the keystroke moves the composer's own matches through the edit
-// and repaints; it searches none of the prompts again.
+// repainted composer and timeline, both timed in one loop:
+//
+//   BM_ComposerKeystrokeQuickFind   Open: with find-in-view open over the task (its prompts, its
+//                                   title and the composer all searched for a word that each of
+//                                   them holds). Closed: the same keystroke in a second such task
+//                                   on screen, with find-in-view closed. Open, the keystroke moves
+//                                   the composer's own matches through the edit and repaints; it
+//                                   searches none of the prompts again.
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include "application/search/workspace_quick_search_service.h"
 #include "application/search/workspace_quick_search_workspace_scope.h"
@@ -122,35 +127,29 @@ struct TaskOnScreen {
     std::unique_ptr<QuickSearchViewRefresher> refresher;
 };
 
-void BM_ComposerKeystrokeQuickFindClosed(benchmark::State& state)
+void BM_ComposerKeystrokeQuickFind(benchmark::State& state)
 {
-    TaskOnScreen shown;
-    for (auto _ : state) {
-        shown.typeAndRepaint();
-    }
-}
-
-void BM_ComposerKeystrokeQuickFindOpen(benchmark::State& state)
-{
-    TaskOnScreen shown;
-    shown.quickSearch.open();
+    TaskOnScreen closed;
+    TaskOnScreen open;
+    open.quickSearch.open();
     QCoreApplication::processEvents();
-    shown.settleTimeline();
-    state.counters["matches"] = double(shown.quickSearch.matches().size());
+    open.settleTimeline();
+    state.counters["matches"] = double(open.quickSearch.matches().size());
+    bench::PairedTiming timing(
+        state, {{"closed", [&] { closed.typeAndRepaint(); }}, {"open", [&] { open.typeAndRepaint(); }}});
     for (auto _ : state) {
-        shown.typeAndRepaint();
+        timing.iterate();
     }
+    timing.report();
     // A keystroke in the composer leaves the prompts' cards as they were measured.
-    state.counters["rowsLeftToMeasure"] = double(shown.timeline.extents().estimatedCount());
+    state.counters["rowsLeftToMeasure"] = double(open.timeline.extents().estimatedCount());
 }
 
 } // namespace
 
-BENCHMARK(BM_ComposerKeystrokeQuickFindClosed)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposerKeystrokeQuickFindOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposerKeystrokeQuickFind)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 const bench::BenchmarkRatio quickFindKeystrokeRatio{"composer keystroke, quick find open (500 prompts of 2 KB)",
-                                                    "BM_ComposerKeystrokeQuickFindOpen",
-                                                    "BM_ComposerKeystrokeQuickFindClosed", 1.5};
+                                                    "BM_ComposerKeystrokeQuickFind", "open", 1.5};
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #include "ratio_reporter.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,32 +29,40 @@ std::string pairName(const std::string& runName)
     return name;
 }
 
-double median(std::vector<double> times)
+std::string runPairName(const benchmark::BenchmarkReporter::Run& run)
 {
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    return pairName(run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate ? run.run_name.str()
+                                                                                    : run.benchmark_name());
 }
 
-double fastest(const std::vector<double>& times)
+std::vector<const BenchmarkRatio*> ratiosOf(const std::string& benchmark)
 {
-    return *std::min_element(times.begin(), times.end());
+    std::vector<const BenchmarkRatio*> found;
+    for (const BenchmarkRatio* ratio : BenchmarkRatio::all()) {
+        if (ratio->benchmark == benchmark) {
+            found.push_back(ratio);
+        }
+    }
+    return found;
 }
 
-bool isSideOfPair(const std::string& pair)
+bool countsWhatWasRead(const std::string& counter)
 {
-    const std::vector<const BenchmarkRatio*>& ratios = BenchmarkRatio::all();
-    return std::any_of(ratios.begin(), ratios.end(), [&pair](const BenchmarkRatio* ratio) {
-        return ratio->measured == pair || ratio->floor == pair;
-    });
+    for (const std::string read : {"rows", "hits"}) {
+        if (counter == read || (counter.size() > read.size() + 1 && counter.ends_with("_" + read))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
 std::optional<std::string> RatioReporter::failureOf(const Run& run)
 {
-    const std::string pair = pairName(run.run_type == Run::RT_Aggregate ? run.run_name.str() : run.benchmark_name());
-    if (!isSideOfPair(pair)) {
+    const std::string pair = runPairName(run);
+    const std::vector<const BenchmarkRatio*> ratios = ratiosOf(pair);
+    if (ratios.empty()) {
         return std::nullopt;
     }
     if (run.error_occurred) {
@@ -64,10 +73,15 @@ std::optional<std::string> RatioReporter::failureOf(const Run& run)
         return std::nullopt;
     }
     // The counters that say how much a side read; a side that read nothing measured nothing.
-    for (const char* counter : {"rows", "hits"}) {
-        if (const auto found = run.counters.find(counter); found != run.counters.end() && found->second.value <= 0) {
-            return pair + " answered no rows (" + counter + " " +
-                   std::to_string(static_cast<long long>(found->second.value)) + ")";
+    for (const auto& [name, counter] : run.counters) {
+        if (countsWhatWasRead(name) && counter.value <= 0) {
+            return pair + " answered no rows (" + name + " " + std::to_string(static_cast<long long>(counter.value)) +
+                   ")";
+        }
+    }
+    for (const BenchmarkRatio* ratio : ratios) {
+        if (!run.counters.contains(ratio->counter())) {
+            return pair + " timed no " + ratio->side + " beside its floor";
         }
     }
     return std::nullopt;
@@ -89,46 +103,39 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         if (run.error_occurred) {
             continue;
         }
-        // With --benchmark_report_aggregates_only the repetitions come only as their aggregates.
-        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-            reportedMedians_[pairName(run.run_name.str())] = run.GetAdjustedRealTime();
-        } else if (run.run_type == Run::RT_Iteration) {
-            timesPerIteration_[pairName(run.benchmark_name())].push_back(run.GetAdjustedRealTime());
+        for (const BenchmarkRatio* ratio : ratiosOf(runPairName(run))) {
+            const double value = run.counters.at(ratio->counter()).value;
+            // With --benchmark_report_aggregates_only the repetitions come only as their aggregates.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                reportedMedians_[ratio->label] = value;
+            } else if (run.run_type == Run::RT_Iteration) {
+                repetitionRatios_[ratio->label].push_back(value);
+            }
         }
     }
-}
-
-std::optional<RatioReporter::Times> RatioReporter::timesOf(const std::string& pair) const
-{
-    if (const auto times = timesPerIteration_.find(pair); times != timesPerIteration_.end()) {
-        return Times{median(times->second), fastest(times->second)};
-    }
-    if (const auto reported = reportedMedians_.find(pair); reported != reportedMedians_.end()) {
-        return Times{reported->second, std::nullopt};
-    }
-    return std::nullopt;
 }
 
 void RatioReporter::printRatios() const
 {
     bool header = false;
     for (const BenchmarkRatio* ratio : BenchmarkRatio::all()) {
-        const std::optional<Times> measured = timesOf(ratio->measured);
-        const std::optional<Times> floor = timesOf(ratio->floor);
-        if (!measured || !floor || floor->median <= 0) {
+        double value = 0;
+        char range[40] = "";
+        if (const auto repetitions = repetitionRatios_.find(ratio->label); repetitions != repetitionRatios_.end()) {
+            value = median(repetitions->second);
+            const auto [low, high] = std::minmax_element(repetitions->second.begin(), repetitions->second.end());
+            std::snprintf(range, sizeof range, "(%.2f-%.2fx)", *low, *high);
+        } else if (const auto reported = reportedMedians_.find(ratio->label); reported != reportedMedians_.end()) {
+            value = reported->second;
+        } else {
             continue;
         }
         if (!header) {
-            std::printf(
-                "\nratios to each pair's floor (medians of the repetitions; fastest repetitions in brackets):\n");
+            std::printf("\nratios to each pair's floor, both timed in one loop (median of the repetitions' ratios, "
+                        "each the median of its iterations'; their range in brackets):\n");
             header = true;
         }
-        const double value = measured->median / floor->median;
-        char fastestRatio[32] = "";
-        if (measured->fastest && floor->fastest && *floor->fastest > 0) {
-            std::snprintf(fastestRatio, sizeof fastestRatio, "(%.2fx)", *measured->fastest / *floor->fastest);
-        }
-        std::printf("%-48s %6.2fx  %-8s (target %.1fx: %s)\n", ratio->label.c_str(), value, fastestRatio, ratio->target,
+        std::printf("%-48s %6.2fx  %-13s (target %.1fx: %s)\n", ratio->label.c_str(), value, range, ratio->target,
                     value <= ratio->target ? "within" : "above");
     }
     std::fflush(stdout);

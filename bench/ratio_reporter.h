@@ -17,13 +17,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The console table as usual, keeping each benchmark's time per iteration so that the ratios of
-// the registered pairs can be printed once every benchmark has run.
+// The console table as usual, keeping the ratio counters of every repetition of a registered
+// pair's benchmark so that the pairs' ratios can be printed once every benchmark has run: the
+// median of the repetitions' ratios, and their range.
 //
-// A run of either side of a registered pair that failed throws PairSideFailure out of the
-// benchmark library, so the program ends with that failure rather than with a ratio: a run that
-// reported an error, or one whose "rows" or "hits" counter is not above 0 (a statement that could
-// not run, a search that found nothing to compare with).
+// A run of a registered pair's benchmark that failed throws PairSideFailure out of the benchmark
+// library, so the program ends with that failure rather than with a ratio: a run that reported an
+// error, one that set no ratio for the pair, or one whose "rows" or "hits" counter (or a side's
+// "<side>_rows", "<side>_hits") is not above 0 (a statement that could not run, a search that found
+// nothing to compare with).
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(bool color);
@@ -31,19 +33,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void printRatios() const;
 
-    // Why a run of a benchmark that is one side of a registered pair cannot be compared; none
-    // when it can (and for benchmarks that are no side of a pair).
+    // Why a run of a registered pair's benchmark cannot be compared; none when it can (and for
+    // benchmarks of no pair).
     static std::optional<std::string> failureOf(const Run& run);
 
 private:
-    struct Times {
-        double median = 0;
-        std::optional<double> fastest;
-    };
-    std::optional<Times> timesOf(const std::string& pair) const;
-
-    // Every repetition's time per iteration, by pair name.
-    std::map<std::string, std::vector<double>> timesPerIteration_;
+    // Every repetition's ratio, by pair label.
+    std::map<std::string, std::vector<double>> repetitionRatios_;
     // The medians the library reported when it kept the repetitions to itself.
     std::map<std::string, double> reportedMedians_;
 };

@@ -1,15 +1,21 @@
-// Index upkeep and the prompt list of one large task over a generated library, each next to the
-// bare SQL it is built on. The library is generated once per run (QUILLORY_BENCH_DIALOGS prompts,
-// 100,000 by default, one task of 2,000) in a temporary directory:
+// Index upkeep and the prompt list of one large task over a generated library. The library is
+// generated once per run (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default, one task of 2,000) in
+// a temporary directory:
 //
-//   BM_DialogIndexUpkeep*   One prompt's upkeep: as its own job (the editor after an edit) and in
-//                           batches in one transaction. Its delete finds the row through the
-//                           connection's row map, not by the unindexed prompt id.
-//   BM_LargeTaskIndexUpkeep Every prompt of the large task at once (after a rename): one pass.
-//   BM_BareSql*IndexRow*    The same delete and insert with the values at hand: the floor.
-//   BM_DialogListItems*     The large task's list items, next to the same query stepped bare.
-//   BM_DialogListItemStream From a write to one prompt of the large task to its changed list
-//                           arriving on the main thread.
+//   BM_DialogIndexUpkeepPerJob  One prompt's upkeep as its own job (the editor after an edit).
+//   BM_DialogIndexUpkeepInOneTransaction
+//                               Batches of prompts' upkeep in one transaction (a pull, a rename),
+//                               next to its floor, both timed in one loop: side "upkeep", whose
+//                               delete finds the row through the connection's row map, not by the
+//                               unindexed prompt id; side "bare", the same delete and insert with
+//                               the values and the row id at hand.
+//   BM_LargeTaskIndexUpkeep     Every prompt of the large task at once (after a rename): one pass.
+//   BM_DialogListItemsOfLargeTask
+//                               The large task's list items (side "repository") next to the same
+//                               query stepped bare (side "bare"), both timed in one loop.
+//   BM_DialogListItemStreamAfterAnEdit
+//                               From a write to one prompt of the large task to its changed list
+//                               arriving on the main thread.
 //
 // Times are wall-clock: the statements run on the database worker thread.
 // Run through scripts/bench.sh.
@@ -29,10 +35,12 @@
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,11 +71,12 @@ BenchLibrary& library()
     return *instance;
 }
 
-// The prompts an upkeep benchmark re-indexes: each benchmark takes its batches from a third of the
-// library's prompts of its own, going on from one repetition to the next, so that every iteration
-// re-indexes prompts the run has not re-indexed before, as a pull or a rename does. When every
-// repetition started from the same prompts, only the first repetition of the two sides to run met
-// those prompts' rows where the generation had written them; the others met rows just rewritten.
+// The prompts an upkeep re-indexes: the job per prompt and each side of the pair take their
+// batches from a third of the library's prompts of their own, going on from one repetition to the
+// next, so that every iteration re-indexes prompts the run has not re-indexed before, as a pull or
+// a rename does. When every repetition started from the same prompts, only the first repetition of
+// the two sides to run met those prompts' rows where the generation had written them; the others
+// met rows just rewritten.
 class UpkeepPrompts {
 public:
     UpkeepPrompts(const QStringList& ids, int third)
@@ -131,10 +140,10 @@ std::vector<std::optional<DialogIndexSource>> indexRowsOf(BenchLibrary& bench, c
         }));
 }
 
-// For the upkeep pair: the log is checkpointed between iterations, outside the timing, instead of
-// by the commit that takes it past its limit. Each side writes as many pages of the index, but a
-// checkpoint and its syncs (up to 100 ms each on this disk, traced) fell in whichever side's
-// commit crossed the limit.
+// For the upkeep pair: the log is checkpointed before each side's batch, outside the timing,
+// instead of by the commit that takes it past its limit. Each side writes as many pages of the
+// index, but a checkpoint and its syncs (up to 100 ms each on this disk, traced) fell in whichever
+// side's commit crossed the limit.
 class CheckpointsOutsideTiming {
 public:
     explicit CheckpointsOutsideTiming(AppDatabase& database)
@@ -164,31 +173,98 @@ private:
     const qint64 limit_;
 };
 
-// Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it.
+// Many prompts' upkeep in one transaction, as a sync pull or a task rename runs it (side "upkeep"),
+// next to its floor (side "bare"): the same delete and insert with the values and the row id
+// already at hand. The bare row keeps its id, so the upkeep's row map stays true. Each prompt's own
+// row goes in (its normalised text, tags, task title and project name), read before the timing of
+// its batch: the work of the full-text index grows with the words it takes in and the size of the
+// index, so stand-in values would measure a smaller job than the upkeep's. Each side re-indexes
+// its own third of the prompts, so neither meets rows the other just rewrote.
 void BM_DialogIndexUpkeepInOneTransaction(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     CheckpointsOutsideTiming checkpoints(*bench.database);
     // The connection builds its map of index rows once, at its first upkeep (a pass over the whole
-    // index); measured here is every upkeep after it, as for the bare twin.
+    // index); measured here is every upkeep after it, and the bare side takes its row ids from it.
     runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
-    static UpkeepPrompts prompts(bench.generated.dialogIds, 1);
+    const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
+        QHash<QString, qint64> ids;
+        for (const quillory::SqlRow& row :
+             connection.query(QStringLiteral("SELECT dialog_id, fts_rowid FROM temp.dialog_fts_rows"))) {
+            ids.insert(row.text(QStringLiteral("dialog_id")), row.integer(QStringLiteral("fts_rowid")));
+        }
+        return ids;
+    }));
+    static UpkeepPrompts upkeepPrompts(bench.generated.dialogIds, 1);
+    static UpkeepPrompts barePrompts(bench.generated.dialogIds, 2);
+    // The prompts of the last batch that have an index row, per side: a batch with none would
+    // time the deletes alone.
+    qint64 rows = 0;
+    qint64 bareRows = 0;
+    QStringList upkeepIds;
+    QStringList bareIds;
+    std::vector<std::optional<DialogIndexSource>> bareValues;
+    QStringList bareTouched;
+    const auto withIndexRow = [](const std::vector<std::optional<DialogIndexSource>>& values) {
+        return static_cast<qint64>(std::ranges::count_if(values, [](const auto& row) { return row.has_value(); }));
+    };
+    quillory::bench::PairedTiming timing(
+        state, {{"bare",
+                 [&] {
+                     runToCompletion(bench.database->write<int>([&](WriteContext& context) {
+                         SqliteConnection& connection = context.connection();
+                         for (qsizetype index = 0; index < bareIds.size(); ++index) {
+                             const qint64 rowId = rowIds.value(bareIds.at(index));
+                             connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
+                             const std::optional<DialogIndexSource>& row = bareValues.at(index);
+                             if (!row) {
+                                 continue;
+                             }
+                             connection.execute(
+                                 QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, "
+                                                "tags, conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {rowId, row->dialogId, row->conversationId, row->body, row->tags,
+                                  row->conversationTitle, row->projectName});
+                         }
+                         return 0;
+                     }));
+                 },
+                 [&] {
+                     bareIds = barePrompts.nextBatch(kUpkeepBatch);
+                     checkpoints.checkpoint();
+                     bareValues = indexRowsOf(bench, bareIds);
+                     bareRows = withIndexRow(bareValues);
+                     bareTouched << bareIds;
+                 }},
+                {"upkeep",
+                 [&] {
+                     runToCompletion(bench.database->write<int>([&upkeepIds](WriteContext& context) {
+                         for (const QString& id : upkeepIds) {
+                             SearchRepository::syncDialogIndex(context, id);
+                         }
+                         return 0;
+                     }));
+                 },
+                 [&] {
+                     upkeepIds = upkeepPrompts.nextBatch(kUpkeepBatch);
+                     checkpoints.checkpoint();
+                     rows = withIndexRow(indexRowsOf(bench, upkeepIds));
+                 }}});
     for (auto _ : state) {
-        const QStringList ids = prompts.nextBatch(kUpkeepBatch);
-        state.PauseTiming();
-        checkpoints.checkpoint();
-        benchmark::DoNotOptimize(indexRowsOf(bench, ids));
-        state.ResumeTiming();
-        runToCompletion(bench.database->write<int>([&ids](WriteContext& context) {
-            for (const QString& id : ids) {
-                SearchRepository::syncDialogIndex(context, id);
-            }
-            return 0;
-        }));
+        timing.iterate();
     }
-    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
+    timing.report();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
+    // Put back the rows the upkeep writes for the benchmarks that follow (after the timed loop).
+    runToCompletion(bench.database->write<int>([&bareTouched](WriteContext& context) {
+        for (const QString& id : bareTouched) {
+            SearchRepository::syncDialogIndex(context, id);
+        }
+        return 0;
+    }));
 }
-BENCHMARK(BM_DialogIndexUpkeepInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogIndexUpkeepInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The upkeep of every prompt of the large task at once, as after renaming it: one pass over the
 // full-text table instead of one per prompt.
@@ -203,95 +279,38 @@ void BM_LargeTaskIndexUpkeep(benchmark::State& state)
 }
 BENCHMARK(BM_LargeTaskIndexUpkeep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor under the upkeep: the same delete and insert with the values and the row id already at
-// hand. The row keeps its id, so the upkeep's row map stays true for the benchmarks that follow.
-// Each prompt's own row goes in (its normalised text, tags, task title and project name), read
-// before the timing of its batch: the work of the full-text index grows with the words it takes in
-// and the size of the index, so stand-in values would measure a smaller job than the upkeep's.
-void BM_BareSqlDialogIndexRowInOneTransaction(benchmark::State& state)
-{
-    BenchLibrary& bench = library();
-    CheckpointsOutsideTiming checkpoints(*bench.database);
-    // The map exists once an upkeep has run on this connection.
-    runToCompletion(SearchRepository(*bench.database).syncDialogIndex(bench.generated.dialogIds.front()));
-    const auto rowIds = runToCompletion(bench.database->read<QHash<QString, qint64>>([](SqliteConnection& connection) {
-        QHash<QString, qint64> ids;
-        for (const quillory::SqlRow& row :
-             connection.query(QStringLiteral("SELECT dialog_id, fts_rowid FROM temp.dialog_fts_rows"))) {
-            ids.insert(row.text(QStringLiteral("dialog_id")), row.integer(QStringLiteral("fts_rowid")));
-        }
-        return ids;
-    }));
-    static UpkeepPrompts prompts(bench.generated.dialogIds, 2);
-    QStringList touched;
-    for (auto _ : state) {
-        const QStringList ids = prompts.nextBatch(kUpkeepBatch);
-        state.PauseTiming();
-        checkpoints.checkpoint();
-        const std::vector<std::optional<DialogIndexSource>> values = indexRowsOf(bench, ids);
-        state.ResumeTiming();
-        runToCompletion(bench.database->write<int>([&ids, &values, &rowIds](WriteContext& context) {
-            SqliteConnection& connection = context.connection();
-            for (qsizetype index = 0; index < ids.size(); ++index) {
-                const qint64 rowId = rowIds.value(ids.at(index));
-                connection.execute(QStringLiteral("DELETE FROM dialog_fts WHERE rowid = ?"), {rowId});
-                const std::optional<DialogIndexSource>& row = values.at(index);
-                if (!row) {
-                    continue;
-                }
-                connection.execute(
-                    QStringLiteral("INSERT INTO dialog_fts(rowid, dialog_id, conversation_id, body, "
-                                   "tags, conversation_title, project_name) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {rowId, row->dialogId, row->conversationId, row->body, row->tags, row->conversationTitle,
-                     row->projectName});
-            }
-            return 0;
-        }));
-        touched << ids;
-    }
-    state.SetItemsProcessed(state.iterations() * kUpkeepBatch);
-    // Put back the rows the upkeep writes for the benchmarks that follow (after the timed loop).
-    runToCompletion(bench.database->write<int>([&touched](WriteContext& context) {
-        for (const QString& id : touched) {
-            SearchRepository::syncDialogIndex(context, id);
-        }
-        return 0;
-    }));
-}
-BENCHMARK(BM_BareSqlDialogIndexRowInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The list items of the large task (tags, newest version and attachment count per prompt).
+// The list items of the large task (tags, newest version and attachment count per prompt), side
+// "repository", next to the same query stepped with the sqlite3 C API on the same worker, every
+// column read as SQLite hands it out, nothing built: side "bare", the floor.
 void BM_DialogListItemsOfLargeTask(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     const QString conversationId = bench.generated.largeConversationId;
-    for (auto _ : state) {
-        const auto items = runToCompletion(
-            bench.database->read<std::vector<DialogListItem>>([conversationId](SqliteConnection& connection) {
-                return DialogRepository::dialogListItemsForConversation(connection, conversationId);
-            }));
-        benchmark::DoNotOptimize(items.size());
-    }
-    state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
-}
-BENCHMARK(BM_DialogListItemsOfLargeTask)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same query stepped with the sqlite3 C API on the same worker, every column read as SQLite
-// hands it out, nothing built: the floor of the list items.
-void BM_BareSqlDialogRowsOfLargeTask(benchmark::State& state)
-{
-    BenchLibrary& bench = library();
-    const QString conversationId = bench.generated.largeConversationId;
     const QString& sql = DialogRepository::dialogListItemsForConversationSql();
+    std::size_t rows = 0;
+    qint64 bareRows = 0;
+    quillory::bench::PairedTiming timing(
+        state, {{"bare",
+                 [&] {
+                     bareRows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
+                         return quillory::bench::stepEveryColumn(connection.handle(), sql, {conversationId});
+                     }));
+                 }},
+                {"repository", [&] {
+                     const auto items = runToCompletion(bench.database->read<std::vector<DialogListItem>>(
+                         [conversationId](SqliteConnection& connection) {
+                             return DialogRepository::dialogListItemsForConversation(connection, conversationId);
+                         }));
+                     rows = items.size();
+                 }}});
     for (auto _ : state) {
-        const qint64 rows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
-            return quillory::bench::stepEveryColumn(connection.handle(), sql, {conversationId});
-        }));
-        benchmark::DoNotOptimize(rows);
+        timing.iterate();
     }
-    state.SetItemsProcessed(state.iterations() * kLargeConversationDialogs);
+    timing.report();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
 }
-BENCHMARK(BM_BareSqlDialogRowsOfLargeTask)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogListItemsOfLargeTask)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The list-item stream of the large task: from an autosave-like write of one of its prompts to
 // the changed list arriving on the main thread.
@@ -325,9 +344,8 @@ void BM_DialogListItemStreamAfterAnEdit(benchmark::State& state)
 BENCHMARK(BM_DialogListItemStreamAfterAnEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const quillory::bench::BenchmarkRatio largeTaskRatio{"prompts of a large task", "BM_DialogListItemsOfLargeTask",
-                                                     "BM_BareSqlDialogRowsOfLargeTask", 1.3};
+                                                     "repository", 1.3};
 const quillory::bench::BenchmarkRatio indexUpkeepRatio{"one prompt's index upkeep in a transaction",
-                                                       "BM_DialogIndexUpkeepInOneTransaction",
-                                                       "BM_BareSqlDialogIndexRowInOneTransaction", 2.0};
+                                                       "BM_DialogIndexUpkeepInOneTransaction", "upkeep", 2.0};
 
 } // namespace

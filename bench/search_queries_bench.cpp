@@ -1,12 +1,12 @@
-// The search box's queries over a generated library, next to the bare SQL they come down to. The
-// library is generated once per run (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default); 50
-// prompts, spread over the library, get a word no other prompt holds, so the full-text query
-// answers 50 hits:
+// The search box's queries over a generated library. The library is generated once per run
+// (QUILLORY_BENCH_DIALOGS prompts, 100,000 by default); 50 prompts, spread over the library, get a
+// word no other prompt holds, so the full-text query answers 50 hits:
 //
 //   BM_SearchDialogsFullText   SearchRepository::searchDialogs for that word, as the search box
 //                              runs it (prompt stage, task-title and task-only stages), with the
-//                              highlight ranges of every preview parsed.
-//   BM_BareSqlDialogFullText   The prompt stage's FTS5 statement stepped bare: the floor.
+//                              highlight ranges of every preview parsed: side "search". Side
+//                              "bare", the floor, timed in the same loop: the prompt stage's FTS5
+//                              statement stepped bare.
 //   BM_TaskStagesLookup        The part of the first that the floor does not cover: the task
 //                              candidates for the same word (task-title and task-only stages),
 //                              looked up in the connection's candidate index.
@@ -39,6 +39,7 @@
 #include "bare_sql.h"
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,43 +95,42 @@ BenchLibrary& library()
     return *instance;
 }
 
-// The full-text query as the search box runs it, previews and highlight ranges included.
+// The full-text query as the search box runs it, previews and highlight ranges included, next to
+// the prompt stage's statement stepped with the sqlite3 C API on the same worker: the floor.
 void BM_SearchDialogsFullText(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     SearchRepository search(*bench.database);
-    qsizetype hits = 0;
-    for (auto _ : state) {
-        const std::vector<DialogSearchResult> results =
-            runToCompletion(search.searchDialogs(kPlantedWord, false, std::nullopt, std::nullopt, false, {}));
-        qsizetype ranges = 0;
-        for (const DialogSearchResult& result : results) {
-            ranges += quillory::WorkspaceSearchMatcher::parseMarkedText(result.preview).ranges.size();
-        }
-        benchmark::DoNotOptimize(ranges);
-        hits = static_cast<qsizetype>(results.size());
-    }
-    state.counters["hits"] = static_cast<double>(hits);
-}
-BENCHMARK(BM_SearchDialogsFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The prompt stage's statement stepped with the sqlite3 C API on the same worker: the floor.
-void BM_BareSqlDialogFullText(benchmark::State& state)
-{
-    BenchLibrary& bench = library();
     const QString expression = quillory::FullTextQuery::expression(kPlantedWord, false);
     const QString& sql = quillory::DialogFullTextSearch::rankedHitsSql();
-    qint64 rows = 0;
+    qsizetype hits = 0;
+    qint64 bareHits = 0;
+    quillory::bench::PairedTiming timing(
+        state, {{"bare",
+                 [&] {
+                     bareHits = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
+                         // The scope parameters stay unbound, that is NULL: the whole library.
+                         return quillory::bench::stepEveryColumn(connection.handle(), sql, {expression});
+                     }));
+                 }},
+                {"search", [&] {
+                     const std::vector<DialogSearchResult> results = runToCompletion(
+                         search.searchDialogs(kPlantedWord, false, std::nullopt, std::nullopt, false, {}));
+                     qsizetype ranges = 0;
+                     for (const DialogSearchResult& result : results) {
+                         ranges += quillory::WorkspaceSearchMatcher::parseMarkedText(result.preview).ranges.size();
+                     }
+                     benchmark::DoNotOptimize(ranges);
+                     hits = static_cast<qsizetype>(results.size());
+                 }}});
     for (auto _ : state) {
-        rows = runToCompletion(bench.database->read<qint64>([&](SqliteConnection& connection) {
-            // The scope parameters stay unbound, that is NULL: the whole library.
-            return quillory::bench::stepEveryColumn(connection.handle(), sql, {expression});
-        }));
-        benchmark::DoNotOptimize(rows);
+        timing.iterate();
     }
-    state.counters["hits"] = static_cast<double>(rows);
+    timing.report();
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["bare_hits"] = static_cast<double>(bareHits);
 }
-BENCHMARK(BM_BareSqlDialogFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchDialogsFullText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // How many task candidates a search's task stages get for `chunks`, over the whole library.
 qsizetype taskCandidates(AppDatabase& database, const QList<quillory::WorkspaceSearchChunk>& chunks)
@@ -238,6 +238,6 @@ void BM_RegexScan(benchmark::State& state)
 BENCHMARK(BM_RegexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const quillory::bench::BenchmarkRatio fullTextRatio{"full-text query, 50 hits with previews and ranges",
-                                                    "BM_SearchDialogsFullText", "BM_BareSqlDialogFullText", 1.2};
+                                                    "BM_SearchDialogsFullText", "search", 1.2};
 
 } // namespace

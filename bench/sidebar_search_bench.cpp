@@ -1,32 +1,33 @@
 // The sidebar's search as the user meets it: a library of QUILLORY_BENCH_DIALOGS prompts (100,000
 // by default) in tasks of 10 prompts and projects of 400 tasks, the program's window at 1440 x 900,
-// and a word that most prompts hold.
+// and a word that most prompts hold. Each benchmark times the search in the window ("typed") and
+// the bare statements it comes down to ("bare", the floor) in one loop; the bare side steps them on
+// a connection of its own, over a copy of the library (the program holds its file exclusively),
+// and each side starts from the window at rest with the task list shown.
 //
-//   BM_SidebarSearchTyped        The largest project (the first) shown: from the end of the search
-//                                box's 180 ms pause (the moment the search service starts its
-//                                query) to the results painted: the full-text and task stages on
-//                                the database worker, the hits organised like the task list, the
-//                                previews of the first screenful read, the rows in view measured
-//                                and the window painted.
-//   BM_SidebarSearchBareFts      What that comes down to, stepped bare on a connection of its own
-//                                (over a copy of the library: the program holds its file
-//                                exclusively): the full-text statement that returns the same hits,
-//                                then the excerpts of the first 50.
+//   BM_SidebarSearch             The largest project (the first) shown. Typed: from the end of the
+//                                search box's 180 ms pause (the moment the search service starts
+//                                its query) to the results painted: the full-text and task stages
+//                                on the database worker, the hits organised like the task list,
+//                                the previews of the first screenful read, the rows in view
+//                                measured and the window painted. Bare: the full-text statement
+//                                that returns the same hits, then the excerpts of the first 50.
 //   BM_SidebarSearchAllProjects  Every project shown, a word that most of the library's prompts
-//                                hold: from the end of the pause to the first screenful painted.
-//                                Counters: hits; guiLongestStallMs and guiLongestBusyMs
-//                                (bench::GuiStallProbe) from the pause's end until the list has
-//                                measured its rows and read the previews around the view, and on
-//                                through clearing the field; clearMs, from clearing the field to
-//                                the task list painted; rssBeforeMiB, the resident memory with the
-//                                task list shown before the first search, rssAfterMiB, the most
-//                                after a search had filled, and rssClearedMiB, the most once the
-//                                field had been cleared and what the search freed had had time to go
-//                                back (each repetition's figures are its own searches', so the
-//                                last repetition's tell whether memory grows with every search).
-//   BM_SidebarSearchAllProjectsBareFirstHits
-//                                The ranked full-text statement with its excerpts for the first 50
-//                                hits, every project, stepped bare.
+//                                hold. Typed: from the end of the pause to the first screenful
+//                                painted. Bare: the ranked full-text statement with its excerpts
+//                                for the first 50 hits, stepped as one. Counters: hits, bare_hits;
+//                                guiLongestStallMs and guiLongestBusyMs (bench::GuiStallProbe) from
+//                                the pause's end until the list has measured its rows and read the
+//                                previews around the view, and on through clearing the field;
+//                                clearMs, from clearing the field to the task list painted;
+//                                rssBeforeMiB, the resident memory with the task list shown before
+//                                the first search, rssAfterMiB, the most after a search had filled,
+//                                and rssClearedMiB, the most once the field had been cleared and
+//                                what the search freed had had time to go back (each repetition's
+//                                figures are its own searches', so the last repetition's tell
+//                                whether memory grows with every search). The bare side's
+//                                connection is open beside them: its page cache, some 2 MB, is in
+//                                the figures after a search.
 //
 // Run through scripts/bench.sh.
 #include "app/running_app.h"
@@ -57,6 +58,7 @@
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
 #include "gui_stall_probe.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -224,82 +226,42 @@ SearchWindow& window()
     return shown;
 }
 
-void BM_SidebarSearchTyped(benchmark::State& state)
-{
-    SearchWindow& shown = window();
-    for (auto _ : state) {
-        state.PauseTiming();
-        shown.show(shown.projectId);
-        state.ResumeTiming();
-        state.SetIterationTime(shown.search(kQuery));
-    }
-    state.counters["hits"] = static_cast<double>(shown.hits);
-}
-
-void BM_SidebarSearchBareFts(benchmark::State& state)
+void BM_SidebarSearch(benchmark::State& state)
 {
     SearchWindow& shown = window();
     SqliteConnection connection(shown.bareCopyPath);
     const QString expression = FullTextQuery::expression(kQuery, false);
-    qint64 rows = 0;
-    for (auto _ : state) {
+    qint64 bareHits = 0;
+    const auto bareFts = [&] {
         // ?3, the task scope, stays unbound: NULL, every task of the project. The first
         // screenful's index rows (the hits' first column) are kept for their excerpts.
         QString first = QStringLiteral("[");
         qint64 kept = 0;
-        rows = bench::stepEveryColumn(connection.handle(), DialogFullTextSearch::rankedHitsSql(),
-                                      {expression, shown.projectId}, [&](sqlite3_stmt* statement) {
-                                          if (kept < kFirstHits) {
-                                              first += (kept++ > 0 ? QStringLiteral(",") : QString()) +
-                                                       QString::number(sqlite3_column_int64(statement, 0));
-                                          }
-                                      });
+        bareHits = bench::stepEveryColumn(connection.handle(), DialogFullTextSearch::rankedHitsSql(),
+                                          {expression, shown.projectId}, [&](sqlite3_stmt* statement) {
+                                              if (kept < kFirstHits) {
+                                                  first += (kept++ > 0 ? QStringLiteral(",") : QString()) +
+                                                           QString::number(sqlite3_column_int64(statement, 0));
+                                              }
+                                          });
         first += QLatin1Char(']');
         benchmark::DoNotOptimize(
             bench::stepEveryColumn(connection.handle(), DialogFullTextSearch::previewsSql(), {expression, first}));
+    };
+    // The last search's rows are measured and its previews read on idle turns and on the worker:
+    // both sides start once that is done and the task list is shown again.
+    const auto atRest = [&] { shown.show(shown.projectId); };
+    bench::PairedTiming timing(state,
+                               {{"bare", bareFts, atRest}, {"typed", [&] { return shown.search(kQuery); }, atRest}});
+    for (auto _ : state) {
+        timing.iterate();
     }
-    state.counters["hits"] = static_cast<double>(rows);
+    timing.report();
+    state.counters["hits"] = static_cast<double>(shown.hits);
+    state.counters["bare_hits"] = static_cast<double>(bareHits);
 }
 
 void BM_SidebarSearchAllProjects(benchmark::State& state)
-{
-    SearchWindow& shown = window();
-    double longestStallMs = 0;
-    double longestBusyMs = 0;
-    double clearMs = 0;
-    double rssAfterMiB = 0;
-    double rssClearedMiB = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shown.show(std::nullopt);
-        if (shown.rssBeforeMiB == 0) {
-            shown.rssBeforeMiB = residentMiB();
-        }
-        bench::GuiStallProbe stalls;
-        stalls.start();
-        state.ResumeTiming();
-        state.SetIterationTime(shown.search(kCommonQuery));
-        state.PauseTiming();
-        shown.waitUntilFilled();
-        rssAfterMiB = std::max(rssAfterMiB, residentMiB());
-        clearMs = std::max(clearMs, shown.clear());
-        QTest::qWait(200);
-        stalls.stop();
-        rssClearedMiB = std::max(rssClearedMiB, residentMiB());
-        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
-        longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
-        state.ResumeTiming();
-    }
-    state.counters["hits"] = static_cast<double>(shown.hits);
-    state.counters["guiLongestStallMs"] = longestStallMs;
-    state.counters["guiLongestBusyMs"] = longestBusyMs;
-    state.counters["clearMs"] = clearMs;
-    state.counters["rssBeforeMiB"] = shown.rssBeforeMiB;
-    state.counters["rssAfterMiB"] = rssAfterMiB;
-    state.counters["rssClearedMiB"] = rssClearedMiB;
-}
-
-void BM_SidebarSearchAllProjectsBareFirstHits(benchmark::State& state)
 {
     SearchWindow& shown = window();
     SqliteConnection connection(shown.bareCopyPath);
@@ -310,23 +272,60 @@ void BM_SidebarSearchAllProjectsBareFirstHits(benchmark::State& state)
     sql.replace(sql.indexOf(QStringLiteral("SELECT\n")), 7,
                 QStringLiteral("SELECT\nsnippet(dialog_fts, 2, '<mark>', '</mark>', ' \u2026 ', 18) AS preview,\n"));
     sql += QStringLiteral("\nLIMIT %1").arg(kFirstHits);
-    qint64 rows = 0;
+    qint64 bareHits = 0;
+
+    double longestStallMs = 0;
+    double longestBusyMs = 0;
+    double clearMs = 0;
+    double rssAfterMiB = 0;
+    double rssClearedMiB = 0;
+    // Answers the time to the first screenful only; the stall probe runs on until the field is
+    // cleared, and the memory is read after.
+    const auto typed = [&] {
+        bench::GuiStallProbe stalls;
+        stalls.start();
+        const double seconds = shown.search(kCommonQuery);
+        shown.waitUntilFilled();
+        rssAfterMiB = std::max(rssAfterMiB, residentMiB());
+        clearMs = std::max(clearMs, shown.clear());
+        QTest::qWait(200);
+        stalls.stop();
+        rssClearedMiB = std::max(rssClearedMiB, residentMiB());
+        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
+        longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
+        return seconds;
+    };
+    const auto atRest = [&] { shown.show(std::nullopt); };
+    const auto typedAtRest = [&] {
+        atRest();
+        if (shown.rssBeforeMiB == 0) {
+            shown.rssBeforeMiB = residentMiB();
+        }
+    };
+    bench::PairedTiming timing(
+        state, {{"bare", [&] { bareHits = bench::stepEveryColumn(connection.handle(), sql, {expression}); }, atRest},
+                {"typed", typed, typedAtRest}});
     for (auto _ : state) {
-        rows = bench::stepEveryColumn(connection.handle(), sql, {expression});
+        timing.iterate();
     }
-    state.counters["hits"] = static_cast<double>(rows);
+    timing.report();
+    state.counters["hits"] = static_cast<double>(shown.hits);
+    state.counters["bare_hits"] = static_cast<double>(bareHits);
+    state.counters["guiLongestStallMs"] = longestStallMs;
+    state.counters["guiLongestBusyMs"] = longestBusyMs;
+    state.counters["clearMs"] = clearMs;
+    state.counters["rssBeforeMiB"] = shown.rssBeforeMiB;
+    state.counters["rssAfterMiB"] = rssAfterMiB;
+    state.counters["rssClearedMiB"] = rssClearedMiB;
 }
 
-BENCHMARK(BM_SidebarSearchTyped)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SidebarSearchBareFts)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidebarSearch)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SidebarSearchAllProjects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SidebarSearchAllProjectsBareFirstHits)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-const bench::BenchmarkRatio searchRatio{"sidebar search, largest project (results painted)", "BM_SidebarSearchTyped",
-                                        "BM_SidebarSearchBareFts", 2.0};
+const bench::BenchmarkRatio searchRatio{"sidebar search, largest project (results painted)", "BM_SidebarSearch",
+                                        "typed", 2.0};
 const bench::BenchmarkRatio allProjectsRatio{"sidebar search, every project (first screenful painted)",
-                                             "BM_SidebarSearchAllProjects", "BM_SidebarSearchAllProjectsBareFirstHits",
-                                             2.0};
+                                             "BM_SidebarSearchAllProjects", "typed", 2.0};
 
 } // namespace
 } // namespace quillory

@@ -1,13 +1,14 @@
 // The sidebar's task list following a committed change, on a project of 10,000 tasks:
 //
-//   BM_SidebarStatusChange*   Typed: one task's status is written through AppDatabase, the list
-//                             watch runs its query again on the worker, and the sidebar's
+//   BM_SidebarStatusChange    Side "typed": one task's status is written through AppDatabase, the
+//                             list watch runs its query again on the worker, and the sidebar's
 //                             controller reduces, filters, orders and groups the records and brings
 //                             its entry model up to date (the tile moves to its new group); timed
-//                             until the model shows the new status. Bare: the same UPDATE and the
-//                             project's list query stepped with the sqlite3 C API, every column
-//                             read, nothing built, on a connection opened as the program opens
-//                             its own.
+//                             until the model shows the new status. Side "bare", the floor: the
+//                             same UPDATE and the project's list query stepped with the sqlite3 C
+//                             API, every column read, nothing built, on a connection opened as the
+//                             program opens its own. Both are timed in one loop; the program holds
+//                             its file exclusively, so the bare side changes a copy of the library.
 //
 // Run through scripts/bench.sh.
 #include "application/workspace/sidebar/sidebar_task_list_controller.h"
@@ -28,12 +29,16 @@
 #include "bare_sql.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <stdexcept>
 
 namespace quillory {
 namespace {
@@ -72,15 +77,26 @@ void generateLibrary(const QString& path)
     });
 }
 
-const QString& libraryPath()
+// The generated library, and a copy of it for the bare side: the program holds its file
+// exclusively while it is open, and the two sides' changes stay out of each other's pages.
+struct Library {
+    QString path;
+    QString bareCopyPath;
+};
+
+const Library& library()
 {
     static testing::TemporaryStorageRoot root;
-    static const QString path = [] {
-        const QString file = root.filePath(QStringLiteral("data.sqlite"));
-        generateLibrary(file);
-        return file;
+    static const Library generated = [] {
+        Library made{root.filePath(QStringLiteral("data.sqlite")), root.filePath(QStringLiteral("bare-copy.sqlite"))};
+        // Closed when it returns, its log folded into the file, so that the copy is the whole library.
+        generateLibrary(made.path);
+        if (!QFile::copy(made.path, made.bareCopyPath)) {
+            throw std::runtime_error("the generated library could not be copied for the bare side");
+        }
+        return made;
     }();
-    return path;
+    return generated;
 }
 
 // The watched task's status flips between two groups, so every change moves its tile.
@@ -127,10 +143,10 @@ QString shownStatus(const SidebarTaskListController& list)
     return bench::stepEveryColumn(connection.handle(), listSql, {kProject});
 }
 
-void BM_SidebarStatusChangeTyped(benchmark::State& state)
+void BM_SidebarStatusChange(benchmark::State& state)
 {
     testing::ManualClock clock(kNowMs);
-    AppDatabase database(libraryPath(), clock);
+    AppDatabase database(library().path, clock);
     IdGenerator ids;
     ConversationRepository conversations(database, ids, clock);
     ProjectRepository projects(database, ids, clock);
@@ -144,32 +160,30 @@ void BM_SidebarStatusChangeTyped(benchmark::State& state)
     // One change before the timing: the first one fills what later changes reuse (the places of
     // the ordered tasks), which no user waits for twice.
     changeStatusTyped(database, list, statusOf(++edit));
-    for (auto _ : state) {
-        measuredChangeTyped(database, list, statusOf(++edit));
-    }
-    state.counters["rows"] = static_cast<double>(list.model().rowCount());
-}
 
-void BM_SidebarStatusChangeBareSql(benchmark::State& state)
-{
-    SqliteConnection connection(libraryPath());
+    SqliteConnection connection(library().bareCopyPath);
     // The program's opening (WAL, synchronous NORMAL), so that both UPDATEs commit alike: with
     // SQLite's defaults every bare commit would wait for a disk sync the program never makes.
     AppSchema::openingSequence(connection, kNowMs);
-    static const QString listSql = ConversationListQueries::listOrderSql() + QStringLiteral("\nAND c.project_id = ?");
-    qint64 edit = 0;
-    qint64 rows = 0;
+    const QString listSql = ConversationListQueries::listOrderSql() + QStringLiteral("\nAND c.project_id = ?");
+    qint64 bareEdit = 0;
+    qint64 bareRows = 0;
+
+    bench::PairedTiming timing(
+        state, {{"bare", [&] { bareRows = changeStatusBare(connection, listSql, statusOf(++bareEdit)); }},
+                {"typed", [&] { measuredChangeTyped(database, list, statusOf(++edit)); }}});
     for (auto _ : state) {
-        rows = changeStatusBare(connection, listSql, statusOf(++edit));
+        timing.iterate();
     }
-    state.counters["rows"] = static_cast<double>(rows);
+    timing.report();
+    state.counters["rows"] = static_cast<double>(list.model().rowCount());
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
 }
 
-BENCHMARK(BM_SidebarStatusChangeTyped)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SidebarStatusChangeBareSql)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidebarStatusChange)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bench::BenchmarkRatio statusChangeRatio{"sidebar list after a status change (10,000 tasks)",
-                                              "BM_SidebarStatusChangeTyped", "BM_SidebarStatusChangeBareSql", 1.5};
+                                              "BM_SidebarStatusChange", "typed", 1.5};
 
 } // namespace
 } // namespace quillory

@@ -1,37 +1,42 @@
-// A first pull of a whole library from the test server's feed, apply only: the loopback sync
-// server's library is filled beforehand with the creates another device pushed (tasks in projects
-// of 40, QUILLORY_BENCH_DIALOGS prompts, 100,000 by default, ten to a task, with plausible text),
-// and its answers to every pull request (pages of 200) are read into records before the timing,
-// so that no HTTP and no JSON parsing is measured.
+// A first pull of a whole library from the test server's feed: the loopback sync server's library
+// is filled beforehand with the creates another device pushed (tasks in projects of 40,
+// QUILLORY_BENCH_DIALOGS prompts, 100,000 by default, ten to a task, with plausible text), and its
+// answers to every pull request (pages of 200) are read into records before the timing, so that no
+// HTTP and no JSON parsing is measured.
 //
-//   BM_FirstPullApply        LocalSyncPullService::pullChanges into an empty library: every change
+//   BM_FirstPullApply        Four whole pulls per iteration, each into a fresh empty library made
+//                            before its clock starts, timed back to back (the first changing from
+//                            one repetition to the next), each side's ratio taken to the bare one:
+//     bare                   The floor: the same rows with the same transaction boundaries through
+//                            the sqlite3 C API on the calling thread, per change one transaction
+//                            inserting the content row (for a prompt also its full-text row and its
+//                            task's counts and preview), the metadata row, and the cursor update.
+//                            bare_rows counts the changes whose every statement went through.
+//     apply                  LocalSyncPullService::pullChanges into an empty library: every change
 //                            in a transaction of its own on the database worker (the snapshot
 //                            applier's decisions, the rows, the task's summary, the prompt's
 //                            full-text row, the sync metadata and the cursor), a page reaching
-//                            the worker in runs of changes, two at a time. Counters
-//                            (bench::GuiStallProbe): guiLongestStallMs, the longest time the GUI
-//                            thread's event loop did not turn during the pass by the wall clock
-//                            (a precise 1 ms timer ticks on it; the stretch after the last tick
-//                            counts); guiLongestBusyMs, the most CPU time the GUI thread spent
-//                            within one such gap, which a busy machine does not inflate;
-//                            guiFramesMissed, gaps over 16 ms.
-//   BM_FirstPullApplyBareSql The same rows with the same transaction boundaries through the sqlite3
-//                            C API on the calling thread: per change one transaction inserting the
-//                            content row (for a prompt also its full-text row and its task's counts
-//                            and preview), the metadata row, and the cursor update.
-//   BM_IdleEventLoop         The probe on an idle event loop for 10 s: the gaps the machine itself
-//                            causes (a thread that waits wakes late when the host is busy), the
-//                            floor under guiLongestStallMs.
-//   BM_FirstPullApplyWindow/workspace
-//   BM_FirstPullApplyWindow/board
-//                            The same pull into the library of the program's window at 1440 x 900,
+//                            the worker in runs of changes, two at a time.
+//     workspace, board       The same pull into the library of the program's window at 1440 x 900,
 //                            which holds one task of 2,000 prompts beforehand: the workspace with
 //                            every project in the sidebar and that task open in the pane, or the
 //                            board on screen. Every list the window shows follows the pull as it
 //                            lands (at most once a second, as the pull holds the announcements of
 //                            its writes), so the stall counters say whether the window stays smooth.
+//                            One window at a time: each is closed when its pull ends.
+//                            Counters of the program's sides, each named after its side (apply_,
+//                            workspace_, board_; bench::GuiStallProbe): _rows, the changes it
+//                            applied; _guiLongestStallMs, the longest time the GUI thread's event
+//                            loop did not turn during the pass by the wall clock (a precise 1 ms
+//                            timer ticks on it; the stretch after the last tick counts);
+//                            _guiLongestBusyMs, the most CPU time the GUI thread spent within one
+//                            such gap, which a busy machine does not inflate; _guiFramesMissed,
+//                            gaps over 16 ms.
+//   BM_IdleEventLoop         The probe on an idle event loop for 10 s: the gaps the machine itself
+//                            causes (a thread that waits wakes late when the host is busy), the
+//                            floor under the sides' _guiLongestStallMs.
 //
-// Run through scripts/bench.sh; a repetition is one whole pull.
+// Run through scripts/bench.sh; an iteration is one whole pull of each side.
 #include "app/running_app.h"
 #include "app/storage_scope.h"
 #include "app/workspace_scope.h"
@@ -68,12 +73,15 @@
 #include "benchmark_ratio.h"
 #include "generated_bench_library.h"
 #include "gui_stall_probe.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace quillory {
@@ -201,34 +209,49 @@ struct EmptyLibrary {
     std::unique_ptr<AppDatabase> database;
 };
 
-// The longest stalls over a benchmark's repetitions, reported as its counters.
-struct PullStallCounters {
-    void add(const bench::GuiStallProbe& stalls)
+// What one side's pulls came to over a benchmark's iterations (the longest stalls among them),
+// reported as counters named after the side.
+class PullSideCounters {
+public:
+    explicit PullSideCounters(std::string side)
+        : side_(std::move(side))
     {
-        longestStallMs = std::max(longestStallMs, stalls.longestStallMs());
-        longestBusyMs = std::max(longestBusyMs, stalls.longestBusyMs());
-        framesMissed += stalls.framesMissed();
+    }
+
+    void add(const bench::GuiStallProbe& stalls, qint64 applied)
+    {
+        applied_ = applied;
+        longestStallMs_ = std::max(longestStallMs_, stalls.longestStallMs());
+        longestBusyMs_ = std::max(longestBusyMs_, stalls.longestBusyMs());
+        framesMissed_ += stalls.framesMissed();
     }
 
     void report(benchmark::State& state) const
     {
-        state.counters["changes"] = static_cast<double>(feed().changes.size());
-        state.counters["guiLongestStallMs"] = longestStallMs;
-        state.counters["guiLongestBusyMs"] = longestBusyMs;
-        state.counters["guiFramesMissed"] = framesMissed;
+        state.counters[side_ + "_rows"] = static_cast<double>(applied_);
+        state.counters[side_ + "_guiLongestStallMs"] = longestStallMs_;
+        state.counters[side_ + "_guiLongestBusyMs"] = longestBusyMs_;
+        state.counters[side_ + "_guiFramesMissed"] = framesMissed_;
     }
 
-    double longestStallMs = 0;
-    double longestBusyMs = 0;
-    int framesMissed = 0;
+private:
+    std::string side_;
+    qint64 applied_ = 0;
+    double longestStallMs_ = 0;
+    double longestBusyMs_ = 0;
+    int framesMissed_ = 0;
 };
 
-// One timed first pull into `database`, under the stall probe; the services it needs are made
-// with the timing paused. The timing runs on entry and on return.
-void timedPull(benchmark::State& state, AppDatabase& database, const AppStorageLayout& layout,
-               PullStallCounters& counters)
+double secondsSince(std::chrono::steady_clock::time_point start)
 {
-    state.PauseTiming();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One first pull into `database` under the stall probe, answering its seconds. The services it
+// needs are made before the clock starts; the side's own teardown after it returns stays untimed.
+double timedPull(benchmark::State& state, AppDatabase& database, const AppStorageLayout& layout,
+                 PullSideCounters& counters)
+{
     IdGenerator ids;
     AttachmentStorageService storage(ids, layout);
     LibraryOperationCoordinator operations;
@@ -236,39 +259,21 @@ void timedPull(benchmark::State& state, AppDatabase& database, const AppStorageL
     PreparedFeedTransport transport;
     LocalSyncPullService service(database, transport, purge, ids, SystemClock::shared());
     bench::GuiStallProbe stalls;
-    state.ResumeTiming();
 
+    const auto start = std::chrono::steady_clock::now();
     stalls.start();
     const LocalSyncPullResult result = runToCompletion(
         service.pullChanges(kAccount, kPageLimit, QStringLiteral("device-this"), QStringLiteral("Bench")));
     stalls.stop();
+    const double seconds = secondsSince(start);
     benchmark::DoNotOptimize(result.appliedCount);
 
-    state.PauseTiming();
     if (result.appliedCount != static_cast<qint64>(feed().changes.size())) {
         state.SkipWithError("not every change was applied");
     }
-    counters.add(stalls);
-    state.ResumeTiming();
+    counters.add(stalls, result.appliedCount);
+    return seconds;
 }
-
-void BM_FirstPullApply(benchmark::State& state)
-{
-    feed();
-    PullStallCounters counters;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto library = std::make_unique<EmptyLibrary>();
-        state.ResumeTiming();
-        timedPull(state, *library->database, library->layout, counters);
-        state.PauseTiming();
-        runToCompletion(library->database->close());
-        library.reset();
-        state.ResumeTiming();
-    }
-    counters.report(state);
-}
-BENCHMARK(BM_FirstPullApply)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A library of one task of 2,000 prompts, bound to the account and waiting for its first pull:
 // made once, copied into each repetition's window.
@@ -362,30 +367,190 @@ struct PullWindow {
     WorkspaceScopedApp* app = nullptr;
 };
 
-void BM_FirstPullApplyWindow(benchmark::State& state, OnScreen shown)
+// Runs one statement with its parameters bound in order; answers whether it ran to its end.
+bool run(sqlite3_stmt* statement, const std::vector<SqlValue>& parameters)
+{
+    sqlite3_reset(statement);
+    for (std::size_t index = 0; index < parameters.size(); ++index) {
+        const int position = static_cast<int>(index) + 1;
+        const SqlValue& value = parameters[index];
+        if (const auto* integer = std::get_if<qint64>(&value)) {
+            sqlite3_bind_int64(statement, position, *integer);
+        } else if (const auto* text = std::get_if<QString>(&value)) {
+            const QByteArray bytes = text->toUtf8();
+            sqlite3_bind_text(statement, position, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(statement, position);
+        }
+    }
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+QString text(const Json& snapshot, const char* key)
+{
+    return QString::fromStdString(snapshot.at(key).get<std::string>());
+}
+
+// The bare twin's own connection to a fresh empty library, its statements prepared; closed with it.
+class BarePull {
+public:
+    BarePull()
+    {
+        const QString path = library_.layout.databaseFilePath();
+        runToCompletion(library_.database->close());
+        sqlite3_open(path.toUtf8().constData(), &handle_);
+        sqlite3_exec(handle_,
+                     "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                     "PRAGMA foreign_keys = ON;",
+                     nullptr, nullptr, nullptr);
+        begin_ = prepare("BEGIN IMMEDIATE");
+        commit_ = prepare("COMMIT");
+        project_ = prepare("INSERT INTO projects (id, name, normalized_name, created_at, updated_at) "
+                           "VALUES (?, ?, lower(?), ?, ?)");
+        task_ = prepare(
+            "INSERT INTO conversations (id, project_id, title, status, derived_title, pinned, priority, created_at, "
+            "updated_at, last_activity_at) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
+        prompt_ = prepare("INSERT INTO dialogs (id, conversation_id, status, draft_text, plain_text_search_body, "
+                          "sort_order, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        index_ = prepare("INSERT INTO dialog_fts (dialog_id, conversation_id, body, tags, conversation_title, "
+                         "project_name) SELECT ?, c.id, ?, '', c.title, p.name FROM conversations c JOIN "
+                         "projects p ON p.id = c.project_id WHERE c.id = ?");
+        summary_ = prepare("UPDATE conversations SET dialog_count = dialog_count + 1, open_dialog_count = "
+                           "open_dialog_count + 1, preview_text = ? WHERE id = ?");
+        meta_ = prepare("INSERT INTO entity_sync_meta (entity_type, entity_id, account_id, "
+                        "last_known_server_row_version, dirty, pending_delete, updated_at) VALUES (?, ?, ?, ?, 0, 0, "
+                        "?)");
+        cursor_ = prepare("UPDATE sync_state SET last_applied_commit_id = ?, updated_at = ? WHERE account_id = ?");
+    }
+
+    BarePull(const BarePull&) = delete;
+    BarePull& operator=(const BarePull&) = delete;
+
+    ~BarePull()
+    {
+        for (sqlite3_stmt* statement : {begin_, commit_, project_, task_, prompt_, index_, summary_, meta_, cursor_}) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(handle_);
+    }
+
+    // Writes every change of the feed; answers how many had every statement run to its end (a
+    // statement that no longer fits the schema does not prepare, and its changes count not).
+    qint64 apply()
+    {
+        qint64 written = 0;
+        for (const SyncPullChange& change : feed().changes) {
+            const Json& snapshot = change.snapshot;
+            bool done = run(begin_, {});
+            const qint64 createdAt = snapshot.at("createdAt").get<qint64>();
+            const qint64 updatedAt = snapshot.at("updatedAt").get<qint64>();
+            if (change.entityType == SyncEntityType::project) {
+                const QString name = text(snapshot, "name");
+                done = run(project_, {change.entityId, name, name, createdAt, updatedAt}) && done;
+            } else if (change.entityType == SyncEntityType::conversation) {
+                const QString title = text(snapshot, "title");
+                done = run(task_, {change.entityId, text(snapshot, "projectId"), title, text(snapshot, "status"), title,
+                                   snapshot.at("priority").get<qint64>(), createdAt, updatedAt, updatedAt}) &&
+                       done;
+            } else {
+                const QString draft = text(snapshot, "draftText");
+                const QString conversationId = text(snapshot, "conversationId");
+                done = run(prompt_, {change.entityId, conversationId, text(snapshot, "status"), draft, draft,
+                                     snapshot.at("sortOrder").get<qint64>(), createdAt, updatedAt}) &&
+                       done;
+                done = run(index_, {change.entityId, draft, conversationId}) && done;
+                done = run(summary_, {draft.left(160), conversationId}) && done;
+            }
+            done = run(meta_, {change.rawEntityType, change.entityId, kAccount, change.rowVersion, updatedAt}) && done;
+            done = run(cursor_, {change.commitId, updatedAt, kAccount}) && done;
+            done = run(commit_, {}) && done;
+            written += done ? 1 : 0;
+        }
+        return written;
+    }
+
+private:
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr);
+        return statement;
+    }
+
+    EmptyLibrary library_;
+    sqlite3* handle_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* project_ = nullptr;
+    sqlite3_stmt* task_ = nullptr;
+    sqlite3_stmt* prompt_ = nullptr;
+    sqlite3_stmt* index_ = nullptr;
+    sqlite3_stmt* summary_ = nullptr;
+    sqlite3_stmt* meta_ = nullptr;
+    sqlite3_stmt* cursor_ = nullptr;
+};
+
+// The four pulls of one iteration, each side's library made fresh in its prepare and closed at the
+// end of its run, after its clock stopped: no side's library or window is open during another's.
+void BM_FirstPullApply(benchmark::State& state)
 {
     feed();
     windowTemplate();
-    PullStallCounters counters;
+    const auto changes = static_cast<qint64>(feed().changes.size());
+
+    std::unique_ptr<BarePull> bare;
+    qint64 bareRows = 0;
+    std::unique_ptr<EmptyLibrary> library;
+    std::unique_ptr<PullWindow> window;
+    PullSideCounters apply("apply");
+    PullSideCounters workspace("workspace");
+    PullSideCounters board("board");
+
+    const auto windowSide = [&state, &window](std::string name, OnScreen shown, PullSideCounters& counters) {
+        return bench::PairSide(
+            std::move(name),
+            [&state, &window, &counters] {
+                const double seconds =
+                    timedPull(state, window->database(), AppStorageLayout(window->running.libraryPath()), counters);
+                window.reset();
+                return seconds;
+            },
+            [&window, shown] { window = std::make_unique<PullWindow>(shown); });
+    };
+    bench::PairedTiming timing(state, {{"bare",
+                                        [&] {
+                                            const auto start = std::chrono::steady_clock::now();
+                                            bareRows = bare->apply();
+                                            const double seconds = secondsSince(start);
+                                            bare.reset();
+                                            if (bareRows != changes) {
+                                                state.SkipWithError("the bare pass did not write every change");
+                                            }
+                                            return seconds;
+                                        },
+                                        [&] { bare = std::make_unique<BarePull>(); }},
+                                       {"apply",
+                                        [&] {
+                                            const double seconds =
+                                                timedPull(state, *library->database, library->layout, apply);
+                                            runToCompletion(library->database->close());
+                                            library.reset();
+                                            return seconds;
+                                        },
+                                        [&] { library = std::make_unique<EmptyLibrary>(); }},
+                                       windowSide("workspace", OnScreen::workspace, workspace),
+                                       windowSide("board", OnScreen::board, board)});
     for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<PullWindow>(shown);
-        state.ResumeTiming();
-        timedPull(state, window->database(), AppStorageLayout(window->running.libraryPath()), counters);
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
+        timing.iterate();
     }
-    counters.report(state);
+    timing.report();
+    state.counters["changes"] = static_cast<double>(changes);
+    state.counters["bare_rows"] = static_cast<double>(bareRows);
+    apply.report(state);
+    workspace.report(state);
+    board.report(state);
 }
-BENCHMARK_CAPTURE(BM_FirstPullApplyWindow, workspace, OnScreen::workspace)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_FirstPullApplyWindow, board, OnScreen::board)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_FirstPullApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The machine's own share of the stall: the same probe on an event loop that has nothing to do.
 void BM_IdleEventLoop(benchmark::State& state)
@@ -404,114 +569,10 @@ void BM_IdleEventLoop(benchmark::State& state)
 }
 BENCHMARK(BM_IdleEventLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Runs one statement with its parameters bound in order.
-void run(sqlite3_stmt* statement, const std::vector<SqlValue>& parameters)
-{
-    sqlite3_reset(statement);
-    for (std::size_t index = 0; index < parameters.size(); ++index) {
-        const int position = static_cast<int>(index) + 1;
-        const SqlValue& value = parameters[index];
-        if (const auto* integer = std::get_if<qint64>(&value)) {
-            sqlite3_bind_int64(statement, position, *integer);
-        } else if (const auto* text = std::get_if<QString>(&value)) {
-            const QByteArray bytes = text->toUtf8();
-            sqlite3_bind_text(statement, position, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(statement, position);
-        }
-    }
-    sqlite3_step(statement);
-}
-
-QString text(const Json& snapshot, const char* key)
-{
-    return QString::fromStdString(snapshot.at(key).get<std::string>());
-}
-
-void BM_FirstPullApplyBareSql(benchmark::State& state)
-{
-    feed();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto library = std::make_unique<EmptyLibrary>();
-        const QString path = library->layout.databaseFilePath();
-        runToCompletion(library->database->close());
-        sqlite3* handle = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &handle);
-        sqlite3_exec(handle,
-                     "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                     "PRAGMA foreign_keys = ON;",
-                     nullptr, nullptr, nullptr);
-        const auto prepare = [handle](const char* sql) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
-            return statement;
-        };
-        sqlite3_stmt* begin = prepare("BEGIN IMMEDIATE");
-        sqlite3_stmt* commit = prepare("COMMIT");
-        sqlite3_stmt* project = prepare("INSERT INTO projects (id, name, normalized_name, created_at, updated_at) "
-                                        "VALUES (?, ?, lower(?), ?, ?)");
-        sqlite3_stmt* task = prepare(
-            "INSERT INTO conversations (id, project_id, title, status, derived_title, pinned, priority, created_at, "
-            "updated_at, last_activity_at) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
-        sqlite3_stmt* prompt = prepare("INSERT INTO dialogs (id, conversation_id, status, draft_text, "
-                                       "plain_text_search_body, sort_order, created_at, updated_at) VALUES (?, ?, ?, "
-                                       "?, ?, ?, ?, ?)");
-        sqlite3_stmt* index =
-            prepare("INSERT INTO dialog_fts (dialog_id, conversation_id, body, tags, conversation_title, "
-                    "project_name) SELECT ?, c.id, ?, '', c.title, p.name FROM conversations c JOIN "
-                    "projects p ON p.id = c.project_id WHERE c.id = ?");
-        sqlite3_stmt* summary = prepare("UPDATE conversations SET dialog_count = dialog_count + 1, open_dialog_count = "
-                                        "open_dialog_count + 1, preview_text = ? WHERE id = ?");
-        sqlite3_stmt* meta = prepare("INSERT INTO entity_sync_meta (entity_type, entity_id, account_id, "
-                                     "last_known_server_row_version, dirty, pending_delete, updated_at) VALUES (?, "
-                                     "?, ?, ?, 0, 0, ?)");
-        sqlite3_stmt* cursor = prepare("UPDATE sync_state SET last_applied_commit_id = ?, updated_at = ? WHERE "
-                                       "account_id = ?");
-        state.ResumeTiming();
-
-        for (const SyncPullChange& change : feed().changes) {
-            const Json& snapshot = change.snapshot;
-            run(begin, {});
-            const qint64 createdAt = snapshot.at("createdAt").get<qint64>();
-            const qint64 updatedAt = snapshot.at("updatedAt").get<qint64>();
-            if (change.entityType == SyncEntityType::project) {
-                const QString name = text(snapshot, "name");
-                run(project, {change.entityId, name, name, createdAt, updatedAt});
-            } else if (change.entityType == SyncEntityType::conversation) {
-                const QString title = text(snapshot, "title");
-                run(task, {change.entityId, text(snapshot, "projectId"), title, text(snapshot, "status"), title,
-                           snapshot.at("priority").get<qint64>(), createdAt, updatedAt, updatedAt});
-            } else {
-                const QString draft = text(snapshot, "draftText");
-                const QString conversationId = text(snapshot, "conversationId");
-                run(prompt, {change.entityId, conversationId, text(snapshot, "status"), draft, draft,
-                             snapshot.at("sortOrder").get<qint64>(), createdAt, updatedAt});
-                run(index, {change.entityId, draft, conversationId});
-                run(summary, {draft.left(160), conversationId});
-            }
-            run(meta, {change.rawEntityType, change.entityId, kAccount, change.rowVersion, updatedAt});
-            run(cursor, {change.commitId, updatedAt, kAccount});
-            run(commit, {});
-        }
-
-        state.PauseTiming();
-        for (sqlite3_stmt* statement : {begin, commit, project, task, prompt, index, summary, meta, cursor}) {
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(handle);
-        library.reset();
-        state.ResumeTiming();
-    }
-    state.counters["changes"] = static_cast<double>(feed().changes.size());
-}
-BENCHMARK(BM_FirstPullApplyBareSql)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-const bench::BenchmarkRatio firstPull{"first pull, apply only", "BM_FirstPullApply", "BM_FirstPullApplyBareSql", 1.5};
-const bench::BenchmarkRatio firstPullWorkspace{"first pull, workspace on screen", "BM_FirstPullApplyWindow/workspace",
-                                               "BM_FirstPullApplyBareSql", 1.5};
-const bench::BenchmarkRatio firstPullBoard{"first pull, board on screen", "BM_FirstPullApplyWindow/board",
-                                           "BM_FirstPullApplyBareSql", 1.5};
+const bench::BenchmarkRatio firstPull{"first pull, apply only", "BM_FirstPullApply", "apply", 1.5};
+const bench::BenchmarkRatio firstPullWorkspace{"first pull, workspace on screen", "BM_FirstPullApply", "workspace",
+                                               1.5};
+const bench::BenchmarkRatio firstPullBoard{"first pull, board on screen", "BM_FirstPullApply", "board", 1.5};
 
 } // namespace
 } // namespace quillory

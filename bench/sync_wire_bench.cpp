@@ -1,11 +1,12 @@
-// The sync protocol's messages, each next to nlohmann::ordered_json doing the JSON part alone:
+// The sync protocol's messages, each next to nlohmann::ordered_json doing the JSON part alone, both
+// timed in one loop:
 //
-//   BM_PushRequestEncode    100 outbox mutations written as a push body, next to dumping the
-//                           same document already built (BM_PushRequestDump).
-//   BM_PushResponseDecode   The server's 100 results read into records, next to parsing the
-//                           same text (BM_PushResponseParse).
-//   BM_PullPageDecode       A change-feed page of 200 prompt snapshots read into records, next to
-//                           parsing the same text (BM_PullPageParse).
+//   BM_PushRequest    100 outbox mutations written as a push body ("encoded"), next to dumping
+//                     the same document already built ("dumped").
+//   BM_PushResponse   The server's 100 results read into records ("decoded"), next to parsing the
+//                     same text ("parsed"); rows and parsed_rows count the results each found.
+//   BM_PullPage       A change-feed page of 200 prompt snapshots read into records ("decoded"),
+//                     next to parsing the same text ("parsed"), counted the same way.
 //
 // Run through scripts/bench.sh.
 
@@ -15,6 +16,7 @@
 #include "infrastructure/network/sync/sync_wire_reader.h"
 
 #include "benchmark_ratio.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,65 +126,70 @@ QByteArray pullPage()
     return QByteArray::fromStdString(page.dump());
 }
 
-void BM_PushRequestEncode(benchmark::State& state)
+void BM_PushRequest(benchmark::State& state)
 {
     const std::vector<SyncPushMutationRequest> mutations = pushMutations();
-    for (auto _ : state) {
+    const Json document = pushDocument(mutations);
+    const auto dump = [&] { benchmark::DoNotOptimize(QByteArray::fromStdString(document.dump())); };
+    const auto encode = [&] {
         benchmark::DoNotOptimize(SyncRequestBodies::push(mutations, QStringLiteral("generation-7c1d")));
-    }
-}
-BENCHMARK(BM_PushRequestEncode);
-
-void BM_PushRequestDump(benchmark::State& state)
-{
-    const Json document = pushDocument(pushMutations());
+    };
+    quillory::bench::PairedTiming timing(state, {{"dumped", dump}, {"encoded", encode}});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(QByteArray::fromStdString(document.dump()));
+        timing.iterate();
     }
+    timing.report();
 }
-BENCHMARK(BM_PushRequestDump);
+BENCHMARK(BM_PushRequest)->UseManualTime();
 
-void BM_PushResponseDecode(benchmark::State& state)
+void BM_PushResponse(benchmark::State& state)
 {
     const QByteArray body = pushResponse();
+    std::size_t rows = 0;
+    std::size_t parsedRows = 0;
+    const auto parse = [&] { parsedRows = Json::parse(body.begin(), body.end()).at("results").size(); };
+    const auto decode = [&] {
+        const std::vector<SyncPushMutationResult> results =
+            SyncPushMutationResult::listFromResponse(sync_wire::parseBody(body), "", "");
+        rows = results.size();
+        benchmark::DoNotOptimize(results.data());
+    };
+    quillory::bench::PairedTiming timing(state, {{"parsed", parse}, {"decoded", decode}});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SyncPushMutationResult::listFromResponse(sync_wire::parseBody(body), "", ""));
+        timing.iterate();
     }
+    timing.report();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["parsed_rows"] = static_cast<double>(parsedRows);
 }
-BENCHMARK(BM_PushResponseDecode);
+BENCHMARK(BM_PushResponse)->UseManualTime();
 
-void BM_PushResponseParse(benchmark::State& state)
-{
-    const QByteArray body = pushResponse();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Json::parse(body.begin(), body.end()));
-    }
-}
-BENCHMARK(BM_PushResponseParse);
-
-void BM_PullPageDecode(benchmark::State& state)
-{
-    const QByteArray body = pullPage();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(SyncPullResponse::fromJson(sync_wire::parseBody(body)));
-    }
-}
-BENCHMARK(BM_PullPageDecode);
-
-void BM_PullPageParse(benchmark::State& state)
+void BM_PullPage(benchmark::State& state)
 {
     const QByteArray body = pullPage();
+    std::size_t rows = 0;
+    std::size_t parsedRows = 0;
+    const auto parse = [&] { parsedRows = Json::parse(body.begin(), body.end()).at("changes").size(); };
+    const auto decode = [&] {
+        const SyncPullResponse page = SyncPullResponse::fromJson(sync_wire::parseBody(body));
+        rows = page.changes.size();
+        benchmark::DoNotOptimize(page.changes.data());
+    };
+    quillory::bench::PairedTiming timing(state, {{"parsed", parse}, {"decoded", decode}});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Json::parse(body.begin(), body.end()));
+        timing.iterate();
     }
+    timing.report();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["parsed_rows"] = static_cast<double>(parsedRows);
 }
-BENCHMARK(BM_PullPageParse);
+BENCHMARK(BM_PullPage)->UseManualTime();
 
-const quillory::bench::BenchmarkRatio pushEncodeRatio{"push of 100 mutations, encoded / dumped", "BM_PushRequestEncode",
-                                                      "BM_PushRequestDump", 1.3};
+const quillory::bench::BenchmarkRatio pushEncodeRatio{"push of 100 mutations, encoded / dumped", "BM_PushRequest",
+                                                      "encoded", 1.3};
 const quillory::bench::BenchmarkRatio pushDecodeRatio{"push results of 100 mutations, decoded / parsed",
-                                                      "BM_PushResponseDecode", "BM_PushResponseParse", 1.3};
-const quillory::bench::BenchmarkRatio pullDecodeRatio{"pull page of 200 snapshots, decoded / parsed",
-                                                      "BM_PullPageDecode", "BM_PullPageParse", 1.3};
+                                                      "BM_PushResponse", "decoded", 1.3};
+const quillory::bench::BenchmarkRatio pullDecodeRatio{"pull page of 200 snapshots, decoded / parsed", "BM_PullPage",
+                                                      "decoded", 1.3};
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks on a Release tree of their own and runs them; extra arguments go to every
 # benchmark (for example --benchmark_filter=ListOrder or --benchmark_repetitions=9) after the
-# defaults: five repetitions of each, interleaved at random, so that a slow phase of the machine
-# falls on both sides of a pair instead of on whichever runs first.
+# defaults: five repetitions of each, interleaved at random. A pair's two sides are timed in one
+# benchmark, back to back in every iteration (bench/README.md says why).
 # QUILLORY_BENCH_DIALOGS sets the size of the generated library (100,000 prompts by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
