@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <string>
